@@ -5,6 +5,8 @@
 #include "platform/core/Windows1252.h"
 #include "server/EscopoRegiao.h"
 #include "server/HistoricoCliente.h"
+#include "server/PortaServidor.h"
+#include "server/ValorColuna.h"
 
 #include "client/shell/CriacaoBanco.h"
 #include "client/shell/LegendasTabelas.h"
@@ -45,6 +47,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype MaxRequestSize = qsizetype(1) << 30;
+const QString Ocupado = u"Servidor ocupado: tente novamente em instantes."_s;
+constexpr int BusyRetrySeconds = 5;
 const QString Resposta = u"RESPOSTA"_s;
 
 Wire::Params answer(const QString &text)
@@ -105,6 +109,7 @@ public:
         }
         connect(socket, &QIODevice::bytesWritten, &m_idleTimer, qOverload<>(&QTimer::start));
         connect(socket, &QIODevice::bytesWritten, this, [this] {
+            m_moved = steadyMs();
             if (m_socket->bytesToWrite() == 0 && m_answered < m_requests) {
                 m_answered = m_requests;
                 m_since = steadyMs();
@@ -116,6 +121,9 @@ public:
 
     // A request came whole and its reply is not all written.
     bool serving() const { return m_answered < m_requests || m_socket->bytesToWrite() > 0; }
+    // A reply waits to be written and the client has taken none of it since `moved()`.
+    bool stalled() const { return m_socket->bytesToWrite() > 0; }
+    qint64 moved() const { return std::max(m_moved, m_since); }
     // A request's head or body is arriving.
     bool receiving() const { return !m_head.isEmpty() || m_bodyLeft > 0; }
     // Since when (steadyMs) the connection has been idle, or receiving its request.
@@ -237,6 +245,7 @@ private:
     qint64 m_requests = 0; // received whole
     qint64 m_answered = 0; // of them, with their reply all written
     qint64 m_since = steadyMs();
+    qint64 m_moved = 0; // steadyMs of the last bytes written
     QByteArray m_token;
     QTimer m_headerTimer;
     QTimer m_idleTimer;
@@ -250,8 +259,9 @@ private:
 // any further one closed at once. With `total` open, a new connection is
 // let in in the place of one waiting past the grace (idle, or still
 // sending its request): one without a logged-in token first, then of the
-// address holding the most; one being answered is never closed. Without
-// such a one the new connection is closed.
+// address holding the most; one being answered is never closed unless its
+// reply has waited, unread, past the grace. Without such a one the new
+// connection is closed.
 class GuardedServer : public QTcpServer
 {
 public:
@@ -286,7 +296,7 @@ protected:
             socket->deleteLater();
             return;
         }
-        if (m_sockets.size() >= m_total && !makeRoom()) {
+        if (m_sockets.size() >= m_total && !makeRoom(address)) {
             qWarning("Conexão de %s recusada: %d conexões abertas no total", qPrintable(address),
                      int(m_sockets.size()));
             socket->abort();
@@ -325,22 +335,32 @@ private:
     }
 
     // Closes the connection that has waited past the grace (idle first),
-    // of the address holding the most; false when none has.
-    bool makeRoom()
+    // of the address holding the most; else one idle or stalled that was
+    // not accepted within the grace; false when none is. Only an address
+    // holding two more than the newcomer's gives its place: two addresses at
+    // the cap do not take turns with each other.
+    bool makeRoom(const QString &address)
     {
         const qint64 now = steadyMs();
+        const int newcomer = m_open.value(address);
         QTcpSocket *chosen = nullptr;
-        std::tuple<bool, int, bool, qint64> best{};
+        std::tuple<bool, bool, int, bool, qint64> best{};
         for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open) {
-            const BodyGuard *guard = open->guard;
-            if (guard && guard->serving())
+            if (m_open.value(open->address) < newcomer + 2)
                 continue;
-            const qint64 since = guard ? guard->since() : open->accepted; // still in its TLS handshake
-            if (now - since < m_limits.graceMs)
+            const BodyGuard *guard = open->guard;
+            const bool stalled = guard && guard->serving() && guard->stalled();
+            if (guard && guard->serving() && !stalled)
+                continue;
+            // still in its TLS handshake: since it was accepted
+            const qint64 since = stalled ? guard->moved() : guard ? guard->since() : open->accepted;
+            // Past the grace first; else one idle or stalled that is not new.
+            const bool past = now - since >= m_limits.graceMs;
+            if (!past && (!guard || guard->receiving() || now - open->accepted < m_limits.graceMs))
                 continue;
             const bool anonymous = !guard || guard->token().isEmpty() || !m_known(guard->token());
-            const std::tuple<bool, int, bool, qint64> rank{ anonymous, m_open.value(open->address),
-                                                            guard && !guard->receiving(), now - since };
+            const std::tuple<bool, bool, int, bool, qint64> rank{ past, anonymous, m_open.value(open->address),
+                                                                  guard && !guard->receiving(), now - since };
             if (!chosen || rank > best) {
                 chosen = open.key();
                 best = rank;
@@ -355,6 +375,17 @@ private:
         return true;
     }
 
+public:
+    // The bytes of replies waiting in the connections to be written.
+    qint64 pendingBytes() const
+    {
+        qint64 bytes = 0;
+        for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open)
+            bytes += open.key()->bytesToWrite();
+        return bytes;
+    }
+
+private:
     void release(QTcpSocket *socket)
     {
         const auto open = m_sockets.find(socket);
@@ -467,8 +498,10 @@ TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
 void TStandInServer::createServerTables()
 {
     const QList<std::pair<QString, QString>> tables{
+        // The sends finished, by the user and equipment that started them.
         { u"SERVIDOR_TRANSACAO"_s,
-          u"CREATE TABLE SERVIDOR_TRANSACAO (ID_EQUIPAMENTO NUMERIC(18) NOT NULL, ID_SINCRONISMO NUMERIC(18) NOT NULL)"_s },
+          u"CREATE TABLE SERVIDOR_TRANSACAO (ID_USUARIO NUMERIC(18), ID_EQUIPAMENTO NUMERIC(18) NOT NULL, "
+          u"ID_SINCRONISMO NUMERIC(18) NOT NULL)"_s },
         { u"SERVIDOR_USUARIO_REGIAO"_s,
           u"CREATE TABLE SERVIDOR_USUARIO_REGIAO (ID_USUARIO NUMERIC(18) NOT NULL PRIMARY KEY, "
           u"ID_REGIAO NUMERIC(18) NOT NULL)"_s },
@@ -478,10 +511,10 @@ void TStandInServer::createServerTables()
           u"CREATE TABLE SERVIDOR_CHAVE_ORIGEM (DS_TABELA VARCHAR(63) NOT NULL, ID_CHAVE NUMERIC(18) NOT NULL, "
           u"ID_USUARIO NUMERIC(18), ID_EQUIPAMENTO NUMERIC(18) NOT NULL, NR_MOMENTO NUMERIC(18), "
           u"DT_ORIGEM TIMESTAMP, PRIMARY KEY (DS_TABELA, ID_CHAVE))"_s },
-        // When each equipment was last served each table's rows.
+        // When each user's equipment was last served each table's rows.
         { u"SERVIDOR_TABELA_SERVIDA"_s,
-          u"CREATE TABLE SERVIDOR_TABELA_SERVIDA (ID_EQUIPAMENTO NUMERIC(18) NOT NULL, DS_TABELA VARCHAR(63) NOT NULL, "
-          u"NR_MOMENTO NUMERIC(18) NOT NULL, DT_SERVIDA TIMESTAMP, PRIMARY KEY (ID_EQUIPAMENTO, DS_TABELA))"_s },
+          u"CREATE TABLE SERVIDOR_TABELA_SERVIDA (ID_USUARIO NUMERIC(18), ID_EQUIPAMENTO NUMERIC(18) NOT NULL, "
+          u"DS_TABELA VARCHAR(63) NOT NULL, NR_MOMENTO NUMERIC(18) NOT NULL, DT_SERVIDA TIMESTAMP)"_s },
         { u"SERVIDOR_USUARIO_REPRESENTANTE"_s,
           u"CREATE TABLE SERVIDOR_USUARIO_REPRESENTANTE (ID_USUARIO NUMERIC(18) NOT NULL PRIMARY KEY, "
           u"ID_PESSOA NUMERIC(18) NOT NULL)"_s },
@@ -518,6 +551,40 @@ void TStandInServer::createServerTables()
     if (!sequence)
         transaction.executeImmediate(u"CREATE SEQUENCE SERVIDOR_MOMENTO"_s);
     transaction.commit();
+    // A database made before transactions and servings were kept per user:
+    // its rows keep no user (they answer for their equipment, whoever asks
+    // for it, until the user's own are recorded).
+    for (const QString &table : { u"SERVIDOR_TRANSACAO"_s, u"SERVIDOR_TABELA_SERVIDA"_s }) {
+        FbStatement user(transaction,
+                         u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
+                         u"AND RDB$FIELD_NAME = 'ID_USUARIO'"_s);
+        user.setString(u"T", table);
+        user.open();
+        user.fetch();
+        const bool has = user.getInt64(0) > 0;
+        user.close();
+        if (!has)
+            transaction.executeImmediate(u"ALTER TABLE "_s + table + u" ADD ID_USUARIO NUMERIC(18)"_s);
+    }
+    FbStatement key(transaction,
+                    u"SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = "
+                    u"'SERVIDOR_TABELA_SERVIDA' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"_s);
+    key.open();
+    const QString oldKey = key.fetch() ? key.getString(0).trimmed() : QString();
+    key.close();
+    if (!oldKey.isEmpty())
+        transaction.executeImmediate(u"ALTER TABLE SERVIDOR_TABELA_SERVIDA DROP CONSTRAINT "_s + quoted(oldKey));
+    FbStatement index(transaction,
+                      u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'SERVIDOR_TABELA_SERVIDA_UK'"_s);
+    index.open();
+    index.fetch();
+    const bool indexed = index.getInt64(0) > 0;
+    index.close();
+    transaction.commit();
+    if (!indexed)
+        transaction.executeImmediate(u"CREATE UNIQUE INDEX SERVIDOR_TABELA_SERVIDA_UK ON SERVIDOR_TABELA_SERVIDA "
+                                     u"(ID_USUARIO, ID_EQUIPAMENTO, DS_TABELA)"_s);
+    transaction.commit();
     // Users were served with their stored main-user flag: the date of a
     // listed USUARIO moves once, so that every notebook reloads it.
     if (!any(u"SELECT COUNT(*) FROM SERVIDOR_MUDANCA WHERE DS_MUDANCA = :N"_s, u"USUARIO_PRINCIPAL"_s)) {
@@ -552,10 +619,12 @@ quint16 TStandInServer::listen(quint16 port)
     const GuardedServer::Known known = [this](const QByteArray &token) { return m_sessions.contains(token); };
     auto server = std::make_unique<GuardedServer>(cap, known, m_limits, total, m_tls);
     if (!server->listen(QHostAddress::LocalHost, port)) {
-        qWarning("Não foi possível escutar na porta %d: %s", int(port), qPrintable(server->errorString()));
+        qWarning("%s", qPrintable(EscutaRecusada(port, server->serverError())));
         return m_port = 0;
     }
     m_port = server->serverPort();
+    m_pendingBytes
+        = [guarded = QPointer<GuardedServer>(server.get())] { return guarded ? guarded->pendingBytes() : 0; };
     m_http->bind(server.release()); // owned by the HTTP server
     return m_port;
 }
@@ -606,17 +675,22 @@ std::pair<int, QByteArray> failureAnswer(const QString &path)
     try {
         throw;
     } catch (const Refused &refused) {
-        if (refused.status == 413 || refused.status == 400)
+        if (refused.status == 413 || refused.status == 400 || refused.status == 409 || refused.status == 503)
             qWarning("Pedido recusado em %s: %s", qPrintable(path), qPrintable(refused.text));
         return { refused.status, errorBody(refused.text) };
     } catch (const Wire::Malformed &error) {
         // Rows sent within a request, read only when they are taken.
         qWarning("Pedido recusado em %s: malformado (%s)", qPrintable(path), qPrintable(error.part()));
         return { 400, errorBody(u"Pedido malformado (%1)."_s.arg(error.part())) };
-    } catch (const Exception &error) {
-        return { 500, errorBody(error.message()) };
     } catch (const std::exception &error) {
-        return { 500, errorBody(QString::fromUtf8(error.what())) };
+        // The engine's words and statement stay here, under an id the user can quote.
+        const QString id = QString::number(QRandomGenerator::global()->generate(), 16).toUpper();
+        const auto *known = dynamic_cast<const Exception *>(&error);
+        qWarning("Erro interno %s em %s: %s", qPrintable(id), qPrintable(path),
+                 known ? qPrintable(known->message()) : error.what());
+        return { 500,
+                 errorBody(u"Erro interno do servidor (ocorrência %1): tente novamente; persistindo, informe "
+                           u"o suporte."_s.arg(id)) };
     }
 }
 
@@ -778,6 +852,9 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             return;
         }
 
+        // Replies that may be large wait for room among those not yet written.
+        if (!login && path != u"/pedido" && pendingReplyBytes() >= m_limits.replyBytes)
+            throw Refused{ 503, Ocupado };
         if (login) {
             reply = handleLogin(body, request.remoteAddress().toString(), status, fault, wait);
         } else if (fault.kind == TStandInFault::ErrorText && path == u"/pedido") {
@@ -815,9 +892,13 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         } else {
             reply = handleBlob(*session, params);
         }
+        if (reply.size() > MaxCachedReplySize && pendingReplyBytes() + reply.size() > m_limits.replyBytes)
+            throw Refused{ 503, Ocupado };
     } catch (...) {
         std::tie(status, reply) = failureAnswer(path);
     }
+    if (status == 503)
+        wait = BusyRetrySeconds;
     if (fault.kind == TStandInFault::DropAfter) {
         responder.socket()->abort();
         return;
@@ -908,6 +989,14 @@ void TStandInServer::endSession(QHash<QByteArray, Session>::iterator session)
 void TStandInServer::sweepSessions()
 {
     const qint64 now = m_sessionClock();
+    for (auto staging = m_staging.begin(); staging != m_staging.end();) {
+        if (now - staging->lastUsed > m_stagingLimits.idleMs) {
+            qWarning("Envio em andamento expirado: %s", qPrintable(QString(staging.key()).replace(u'\n', u' ')));
+            staging = m_staging.erase(staging);
+        } else {
+            ++staging;
+        }
+    }
     for (auto session = m_sessions.begin(); session != m_sessions.end();) {
         if (now - session->lastUsed > m_sessionIdleMs) {
             qWarning("Sessão expirada: %s", qPrintable(session->user));
@@ -917,6 +1006,30 @@ void TStandInServer::sweepSessions()
             ++session;
         }
     }
+}
+
+void TStandInServer::boundSessions(const QString &user, const QByteArray &made)
+{
+    // The idlest first: those of the user past his bound, then any past the
+    // total; never the one just made.
+    const auto endIdlest = [this, &made](const QString &of) {
+        auto idlest = m_sessions.end();
+        for (auto session = m_sessions.begin(); session != m_sessions.end(); ++session)
+            if ((of.isEmpty() || session->user == of) && session.key() != made
+                && (idlest == m_sessions.end() || session->lastUsed < idlest->lastUsed))
+                idlest = session;
+        if (idlest == m_sessions.end())
+            return;
+        qWarning("Sessão encerrada (a mais ociosa): %s", qPrintable(idlest->user));
+        endSession(idlest);
+    };
+    qsizetype own = 0;
+    for (const Session &session : std::as_const(m_sessions))
+        own += session.user == user;
+    for (; own > m_sessionLimits.perUser; --own)
+        endIdlest(user);
+    while (m_sessions.size() > m_sessionLimits.total)
+        endIdlest({});
 }
 
 void TStandInServer::setSessionSweepMs(int milliseconds)
@@ -1031,6 +1144,7 @@ QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &ad
     session.representative = representative;
     session.lastUsed = m_sessionClock();
     m_sessions.insert(token, session);
+    boundSessions(user, token);
     return Wire::encodeMap({ { u"token"_s, QString::fromLatin1(token) } });
 }
 
@@ -1121,9 +1235,15 @@ Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire:
         session.newTransaction = true;
         return answer(u"OK"_s);
     case 9000: {
-        const QString sql = actionSql(action);
-        if (sql.isEmpty())
-            return answer(u"Ação desconhecida: "_s + action);
+        // One text per action, shared by every session it is handed to.
+        auto known = m_actionSql.constFind(action);
+        if (known == m_actionSql.cend()) {
+            const QString made = actionSql(action);
+            if (made.isEmpty())
+                return answer(u"Ação desconhecida: "_s + action);
+            known = m_actionSql.insert(action, made);
+        }
+        const QString sql = *known;
         session.sqlHandedOut.insert(sql);
         // A table's rows asked for by an equipment: its serving is recorded.
         const QVariant equipment = params.value(u"ID_EQUIPAMENTO");
@@ -1147,17 +1267,27 @@ Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire:
             return answer(u"OK;"_s + QString::number(count));
         }
         if (action == u"Verificar TRANSACAO")
-            return answer(finished(equipment, transaction) ? u"OK"_s : u"NÃO"_s);
+            return answer(finished(session, equipment, transaction) ? u"OK"_s : u"NÃO"_s);
         if (action == u"Finalizar TRANSACAO")
             return finish(session, equipment, transaction);
         break;
     case 9001:
         if (action == u"Iniciar TRANSACAO 2.21") {
-            m_staging.insert(stagingKey(session, equipment), Staging{ session.region, equipment, transaction, {} });
+            const QString key = stagingKey(session, equipment);
+            int others = 0;
+            for (auto staged = m_staging.cbegin(); staged != m_staging.cend(); ++staged)
+                others += staged.key() != key && staged.key().startsWith(session.user + u'\n');
+            if (others >= m_stagingLimits.equipments) {
+                qWarning("Envio recusado de %s: %d envios em andamento", qPrintable(session.user), others);
+                return answer(u"Envio recusado: o usuário já tem %1 envios em andamento em outros equipamentos. "
+                              u"Conclua um deles ou aguarde %2 minutos e sincronize de novo."_s.arg(others)
+                                  .arg((m_stagingLimits.idleMs + 59999) / 60000));
+            }
+            m_staging.insert(key, Staging{ session.region, equipment, transaction, {}, 0, m_sessionClock() });
             session.equipments.insert(equipment);
             session.newTransaction = true;
-            run(u"DELETE FROM SERVIDOR_TRANSACAO WHERE ID_EQUIPAMENTO = ? AND ID_SINCRONISMO = ?"_s,
-                { equipment, transaction });
+            run(u"DELETE FROM SERVIDOR_TRANSACAO WHERE ID_USUARIO = ? AND ID_EQUIPAMENTO = ? AND ID_SINCRONISMO = ?"_s,
+                { session.userId, equipment, transaction });
             return answer(u"OK"_s);
         }
         return stageTable(session, action, params, body);
@@ -1167,14 +1297,14 @@ Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire:
     return answer(u"Pedido desconhecido: "_s + QString::number(code) + u' ' + action);
 }
 
-const QHash<QString, QString> &TStandInServer::columnTypes(const QString &table)
+const QHash<QString, FbFieldType> &TStandInServer::columnTypes(const QString &table)
 {
     auto found = m_columns.find(table);
     if (found == m_columns.end()) {
         FbTransaction transaction(m_database);
-        QHash<QString, QString> types;
+        QHash<QString, FbFieldType> types;
         for (const FbFieldInfo &field : FbMetadata(transaction).fields(table))
-            types.insert(field.name, field.type.name());
+            types.insert(field.name, field.type);
         found = m_columns.insert(table, types);
     }
     return *found;
@@ -1229,13 +1359,14 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
     auto staging = m_staging.find(stagingKey(session, equipment));
     if (staging == m_staging.end())
         return answer(u"Nenhuma transação iniciada para o equipamento."_s);
+    staging->lastUsed = m_sessionClock();
 
     QStringList columns;
     for (int i = 0; params.contains(u"PARAM_"_s + QString::number(i)); ++i)
         columns += params.value(u"PARAM_"_s + QString::number(i)).toString();
     if (columns.isEmpty() || columns.takeFirst() != u"${PID_EQUIPAMENTO}")
         return answer(u"Parâmetros inválidos para "_s + action);
-    const QHash<QString, QString> &types = columnTypes(entry.TableName);
+    const QHash<QString, FbFieldType> &types = columnTypes(entry.TableName);
     for (const QString &column : columns)
         if (!types.contains(column))
             return answer(u"Coluna desconhecida na tabela "_s + entry.TableName + u": "_s + column);
@@ -1263,12 +1394,43 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
     // Read through here, so that a malformed one refuses this request; kept
     // as they came (a view of the body) and checked at "Finalizar
     // TRANSACAO": a row's link may arrive later in the send.
+    // Each value fits its column, or the send is refused naming the column and its limit.
+    QList<FbFieldType> keptTypes;
+    for (const QString &column : std::as_const(kept))
+        keptTypes += types.value(column);
     QVariantList row;
-    while (reader.next(row)) { }
+    while (reader.next(row)) {
+        for (int i = 0; i < positions.size(); ++i) {
+            const QString why = RecusaValorColuna(keptTypes[i], row.value(positions[i]));
+            if (why.isEmpty())
+                continue;
+            const QString caption
+                = LegendaTabela(entry.TableName).isEmpty() ? entry.TableName : LegendaTabela(entry.TableName);
+            throw Refused{ 400, u"Envio recusado: o campo %1 da tabela \"%2\" %3."_s.arg(kept[i], caption, why) };
+        }
+    }
+    // The user's staged sends together hold at most so many bytes; a table
+    // sent again within one transaction replaces what came before.
+    qint64 held = 0;
+    for (auto other = m_staging.cbegin(); other != m_staging.cend(); ++other)
+        if (other.key().startsWith(session.user + u'\n'))
+            held += other->bytes;
+    for (const StagedTable &earlier : std::as_const(staging->tables))
+        if (earlier.table == entry.TableName)
+            held -= earlier.body.size();
+    if (held + body.size() > m_stagingLimits.bytes) {
+        qWarning("Envio recusado de %s: %lld bytes em envios em andamento", qPrintable(session.user),
+                 static_cast<long long>(held + body.size()));
+        return answer(u"Envio recusado: os envios em andamento do usuário passariam de %1 MB. Conclua um "
+                      u"deles ou aguarde %2 minutos e sincronize de novo."_s.arg(m_stagingLimits.bytes >> 20)
+                          .arg((m_stagingLimits.idleMs + 59999) / 60000));
+    }
     const StagedTable staged{ entry.TableName, kept, positions, body, rows };
-    // A table sent again within one transaction replaces what came before.
     staging->tables.removeIf([&](const StagedTable &earlier) { return earlier.table == staged.table; });
     staging->tables += staged;
+    staging->bytes = 0;
+    for (const StagedTable &table : std::as_const(staging->tables))
+        staging->bytes += table.body.size();
     return answer(u"OK"_s);
 }
 
@@ -1473,6 +1635,7 @@ Wire::Params TStandInServer::keyTaken(KeyOrigins &origins, SendCheck &check, con
     // a run sends before it receives: a key stored before this equipment's
     // last serving of the table is a row it got from the company.
     FbStatement &served = origins.served;
+    served.setValue(u"U", session.userId);
     served.setInt64(u"E", staging.equipment);
     served.setString(u"T", table);
     served.open();
@@ -1528,11 +1691,13 @@ void throwIfRefusedValue(const FbError &error, const QString &table, const QStri
 
 } // namespace
 
-bool TStandInServer::finished(qint64 equipment, qint64 transaction)
+bool TStandInServer::finished(const Session &session, qint64 equipment, qint64 transaction)
 {
     FbTransaction read(m_database);
     FbStatement query(read,
-                      u"SELECT COUNT(*) FROM SERVIDOR_TRANSACAO WHERE ID_EQUIPAMENTO = :E AND ID_SINCRONISMO = :S"_s);
+                      u"SELECT COUNT(*) FROM SERVIDOR_TRANSACAO WHERE (ID_USUARIO = :U OR ID_USUARIO IS NULL) "
+                      u"AND ID_EQUIPAMENTO = :E AND ID_SINCRONISMO = :S"_s);
+    query.setValue(u"U", session.userId);
     query.setInt64(u"E", equipment);
     query.setInt64(u"S", transaction);
     query.open();
@@ -1544,7 +1709,7 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
 {
     auto staging = m_staging.find(stagingKey(session, equipment));
     if (staging == m_staging.end() || staging->transaction != transaction)
-        throw Exception(u"Transação não iniciada."_s);
+        throw Refused{ 409, u"Transação não iniciada."_s };
     // Each row is checked against the company as it was before the send (a
     // transaction of its own, which sees none of the send's writes), then
     // written, as it is read: one refused row rolls the whole send back.
@@ -1559,9 +1724,11 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
                            u"INSERT INTO SERVIDOR_CHAVE_ORIGEM (DS_TABELA, ID_CHAVE, ID_USUARIO, ID_EQUIPAMENTO, "
                            u"NR_MOMENTO, DT_ORIGEM) VALUES (:T, :C, :U, :E, GEN_ID(SERVIDOR_MOMENTO, 1), "
                            u"CURRENT_TIMESTAMP)"_s);
+        // The user's own serving first; one an older file kept without user after it.
         FbStatement served(write,
-                           u"SELECT NR_MOMENTO FROM SERVIDOR_TABELA_SERVIDA WHERE ID_EQUIPAMENTO = :E "
-                           u"AND DS_TABELA = :T"_s);
+                           u"SELECT FIRST 1 NR_MOMENTO FROM SERVIDOR_TABELA_SERVIDA WHERE (ID_USUARIO = :U "
+                           u"OR ID_USUARIO IS NULL) AND ID_EQUIPAMENTO = :E AND DS_TABELA = :T "
+                           u"ORDER BY ID_USUARIO NULLS LAST"_s);
         KeyOrigins origins{ origin, record, served };
         for (StagedTable &table : staging->tables) {
             const QStringList key = primaryKey(table.table);
@@ -1642,7 +1809,10 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
             date.setString(u"N", table.table);
             date.execute();
         }
-        FbStatement done(write, u"INSERT INTO SERVIDOR_TRANSACAO (ID_EQUIPAMENTO, ID_SINCRONISMO) VALUES (:E, :S)"_s);
+        FbStatement done(write,
+                         u"INSERT INTO SERVIDOR_TRANSACAO (ID_USUARIO, ID_EQUIPAMENTO, ID_SINCRONISMO) "
+                         u"VALUES (:U, :E, :S)"_s);
+        done.setValue(u"U", session.userId);
         done.setInt64(u"E", equipment);
         done.setInt64(u"S", transaction);
         done.execute();
@@ -1659,7 +1829,7 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
                                  bool dropMidway)
 {
     if (!session.sqlHandedOut.contains(sql))
-        throw Exception(u"SQL não autorizado."_s);
+        throw Refused{ 400, u"SQL não autorizado."_s };
     // The moment before the rows are read: a key stored after it is not among them.
     const auto serve = session.serves.constFind(sql);
     qint64 moment = 0;
@@ -1674,9 +1844,9 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
     }
     const TServe served = serve != session.serves.cend() ? *serve : TServe{};
     if (streamRows(session, sql, params, socket, dropMidway, true) && moment > 0)
-        run(u"UPDATE OR INSERT INTO SERVIDOR_TABELA_SERVIDA (ID_EQUIPAMENTO, DS_TABELA, NR_MOMENTO, DT_SERVIDA) "
-            u"VALUES (?, ?, ?, CURRENT_TIMESTAMP) MATCHING (ID_EQUIPAMENTO, DS_TABELA)"_s,
-            { served.equipment, served.table, moment });
+        run(u"UPDATE OR INSERT INTO SERVIDOR_TABELA_SERVIDA (ID_USUARIO, ID_EQUIPAMENTO, DS_TABELA, NR_MOMENTO, "
+            u"DT_SERVIDA) VALUES (?, ?, ?, ?, CURRENT_TIMESTAMP) MATCHING (ID_USUARIO, ID_EQUIPAMENTO, DS_TABELA)"_s,
+            { session.userId, served.equipment, served.table, moment });
 }
 
 QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &params)
@@ -1797,10 +1967,10 @@ QByteArray TStandInServer::handleBlob(const Session &session, const Wire::Params
             known = known
                 || (blob.TableBlobServer == table && blob.ColumnBlobServer == column && blob.PkBlobServer == key);
     if (!known)
-        throw Exception(u"Conteúdo não disponível."_s);
+        throw Refused{ 400, u"Conteúdo não disponível."_s };
     const QVariant value = params.value(u"VALOR");
     if (value.typeId() != QMetaType::LongLong)
-        throw Exception(u"Chave inválida."_s);
+        throw Refused{ 400, u"Chave inválida."_s };
     // The row as a download of its table would give it: one out of reach reads as none.
     const QString filter = FiltroRegiao(table, u"T"_s);
     FbTransaction read(m_database);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/FbAttachment.h"
+#include "platform/data/FbMetadata.h"
 #include "platform/middleware/Wire.h"
 
 #include <QDateTime>
@@ -135,6 +136,25 @@ public:
     static constexpr int DefaultSessionSweepMs = 60 * 1000;
     void setSessionIdleMs(qint64 milliseconds) { m_sessionIdleMs = milliseconds; }
     void setSessionSweepMs(int milliseconds);
+    // Sessions one user, and all, may hold: past either a login ends the
+    // idlest. A session's SQL texts are shared with the others'.
+    struct SessionLimits
+    {
+        int perUser = 32;
+        int total = 1024;
+    };
+    void setSessionLimits(const SessionLimits &limits) { m_sessionLimits = limits; }
+    // Sends started and not finished: one ends when unused for idleMs (by
+    // the session clock, at the sweep); a user holds them for at most so
+    // many equipments and bytes, refused past either with a text.
+    struct StagingLimits
+    {
+        int equipments = 8;
+        qint64 bytes = qint64(128) << 20;
+        qint64 idleMs = qint64(30) * 60 * 1000;
+    };
+    void setStagingLimits(const StagingLimits &limits) { m_stagingLimits = limits; }
+    qsizetype stagedSends() const { return m_staging.size(); }
     // The steady clock sessions age by, in milliseconds (tests move it).
     void setSessionClock(std::function<qint64()> clock) { m_sessionClock = std::move(clock); }
     // How long a connection may take and hold, and how many one address,
@@ -143,7 +163,10 @@ public:
     // 64 below it. With `total` open, a new connection takes the place of
     // one that has been idle, or sending its request, for over graceMs:
     // one without a logged-in token first, then of the address holding the
-    // most; one being answered is never closed.
+    // most; one being answered is never closed unless its reply has waited
+    // unread (nothing written) for over graceMs. Replies waiting to be
+    // written hold at most `replyBytes` between them: past it a request
+    // for a large reply (a download, an attachment) gets 503.
     struct ConnectionLimits
     {
         int headerMs = 10000; // a request's header, whole, from its first byte
@@ -152,8 +175,11 @@ public:
         int perAddress = 256;
         int total = 1024;
         int graceMs = 2000;
+        qint64 replyBytes = qint64(64) << 20;
     };
     void setConnectionLimits(const ConnectionLimits &limits) { m_limits = limits; }
+    // The bytes of replies waiting in the connections to be written.
+    qint64 pendingReplyBytes() const { return m_pendingBytes ? m_pendingBytes() : 0; }
     // Forgets failed logins and the waits they imposed.
     void clearLoginFailures() { m_failures.clear(); }
     // Serves HTTPS with this certificate and key (PEM); throws Exception
@@ -169,7 +195,7 @@ private:
         QByteArray reply;
         QByteArray request; // digest of the path and body: a copy matches it
     };
-    // The table whose rows an SQL text handed out serves, and to which equipment.
+    // The table whose rows an SQL text handed out serves, and to which of the session user's equipments.
     struct TServe
     {
         QString table;
@@ -215,6 +241,8 @@ private:
         qint64 equipment = 0;
         qint64 transaction = 0;
         QList<StagedTable> tables;
+        qint64 bytes = 0; // of the tables' bodies
+        qint64 lastUsed = 0; // by the session clock
     };
 
     void createServerTables();
@@ -226,6 +254,8 @@ private:
     // Within the bounds per session and over all sessions.
     void trimCache(Session &session);
     void endSession(QHash<QByteArray, Session>::iterator session);
+    // Ends the idlest sessions past the bounds, the user's first.
+    void boundSessions(const QString &user, const QByteArray &made);
     void sweepSessions();
     void handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path);
     QByteArray readBody(const QHttpServerRequest &request, qsizetype cap) const;
@@ -291,8 +321,9 @@ private:
     Wire::Params finish(Session &session, qint64 equipment, qint64 transaction);
     static QString stagingKey(const Session &session, qint64 equipment);
     bool hasColumn(const QString &table, const QString &column) { return columnTypes(table).contains(column); }
-    bool finished(qint64 equipment, qint64 transaction);
-    const QHash<QString, QString> &columnTypes(const QString &table);
+    // Whether the user of the session finished this transaction of the equipment.
+    bool finished(const Session &session, qint64 equipment, qint64 transaction);
+    const QHash<QString, FbFieldType> &columnTypes(const QString &table);
     QStringList primaryKey(const QString &table);
 
     FbAttachment m_database;
@@ -310,9 +341,13 @@ private:
     QHash<QString, Failures> m_failures; // failed logins, by login and by address
     qsizetype m_maxBodySize = DefaultMaxBodySize;
     qint64 m_sessionIdleMs = DefaultSessionIdleMs;
+    SessionLimits m_sessionLimits;
+    StagingLimits m_stagingLimits;
+    QHash<QString, QString> m_actionSql; // by action
     ConnectionLimits m_limits;
     std::function<qint64()> m_sessionClock;
-    QHash<QString, QHash<QString, QString>> m_columns; // table -> column -> type name
+    std::function<qint64()> m_pendingBytes;
+    QHash<QString, QHash<QString, FbFieldType>> m_columns; // table -> column -> type
     QHash<QString, QStringList> m_keys; // table -> primary key columns
     QList<std::shared_ptr<QHttpServerResponder>> m_silent;
     QHash<QByteArray, TStandInFault> m_loginFaults; // by X-Pedido: a resent login copy meets the same fault

@@ -5,6 +5,7 @@
 #include "platform/data/FbTransaction.h"
 #include "server/CopiasDemo.h"
 #include "server/EmpresaDemo.h"
+#include "server/PortaServidor.h"
 #include "server/StandInServer.h"
 
 #include <QCommandLineParser>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 
 #include <malloc.h>
 
@@ -27,8 +29,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Servidor de demonstração do sincronismo (somente 127.0.0.1)."));
     parser.addHelpOption();
-    parser.addOption({ QStringLiteral("porta"), QStringLiteral("Porta (padrão 9000)."), QStringLiteral("porta"),
-                       QStringLiteral("9000") });
+    parser.addOption({ QStringLiteral("porta"),
+                       QStringLiteral("Porta, de 0 a 65535 (padrão 9000; 0: qualquer porta livre)."),
+                       QStringLiteral("porta"), QStringLiteral("9000") });
     parser.addOption({ QStringLiteral("banco"), QStringLiteral("Arquivo do banco da empresa."),
                        QStringLiteral("arquivo"), QDir::current().filePath(QStringLiteral("servidor-demo.fdb")) });
     parser.addOption({ QStringLiteral("escala"),
@@ -57,6 +60,13 @@ int main(int argc, char *argv[])
         const qint64 limite = parser.value(QStringLiteral("limite")).toLongLong(&limiteValido);
         if (!limiteValido || limite < 1 || limite > 4096)
             throw Exception(QStringLiteral("Limite inválido: informe de 1 a 4096 MB."));
+        const quint16 porta = PortaServidor(parser.value(QStringLiteral("porta")));
+        // The port is taken before the database file is made.
+        if (porta != 0 && !parser.isSet(QStringLiteral("copias"))) {
+            QTcpServer prova;
+            if (!prova.listen(QHostAddress::LocalHost, porta))
+                throw Exception(EscutaRecusada(porta, prova.serverError()));
+        }
         const QString banco = QFileInfo(parser.value(QStringLiteral("banco"))).absoluteFilePath();
         const bool novo = !QFile::exists(banco);
         if (!novo && parser.isSet(QStringLiteral("escala")))
@@ -97,8 +107,12 @@ int main(int argc, char *argv[])
             servidor->setTls(ler(parser.value(QStringLiteral("certificado"))),
                              ler(parser.value(QStringLiteral("chave"))));
         }
-        if (servidor->listen(quint16(parser.value(QStringLiteral("porta")).toUInt())) == 0) {
-            std::fprintf(stderr, "Porta indisponível: %s\n", qPrintable(parser.value(QStringLiteral("porta"))));
+        if (servidor->listen(porta) == 0) {
+            // Taken meanwhile: a database made for this run does not stay behind.
+            if (novo) {
+                servidor.reset();
+                QFile::remove(banco);
+            }
             return 1;
         }
         std::printf("Servidor de demonstração em %s://127.0.0.1:%u (banco %s)\n", https ? "https" : "http",

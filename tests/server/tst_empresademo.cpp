@@ -3,12 +3,14 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "server/EmpresaDemo.h"
+#include "server/PortaServidor.h"
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
 #include "tools/geracao-anterior/GeracaoAnterior.h"
 
 #include <QImage>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -378,6 +380,67 @@ private slots:
             QFAIL("accepted");
         } catch (const Exception &erro) {
             QCOMPARE(erro.message(), u"Escala inválida: \"%1\". Informe um número inteiro a partir de 1."_s.arg(texto));
+        }
+    }
+
+    void portText_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("porta"); // -1: refused
+        QTest::newRow("9000") << u"9000"_s << 9000;
+        QTest::newRow("any free port") << u"0"_s << 0;
+        QTest::newRow("highest") << u"65535"_s << 65535;
+        QTest::newRow("word") << u"abc"_s << -1;
+        QTest::newRow("negative") << u"-1"_s << -1;
+        QTest::newRow("beyond 65535") << u"70000"_s << -1;
+        QTest::newRow("65536") << u"65536"_s << -1;
+        QTest::newRow("signed") << u"+80"_s << -1;
+        QTest::newRow("blank before") << u" 80"_s << -1;
+        QTest::newRow("empty") << QString() << -1;
+    }
+
+    void portText()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, porta);
+        if (porta >= 0) {
+            QCOMPARE(int(PortaServidor(texto)), porta);
+            return;
+        }
+        try {
+            PortaServidor(texto);
+            QFAIL("accepted");
+        } catch (const Exception &erro) {
+            QCOMPARE(erro.message(),
+                     u"Porta inválida: \"%1\". Informe um número inteiro de 0 a 65535 (0: qualquer porta livre)."_s.arg(
+                         texto));
+        }
+    }
+
+    // A port refused, or in use, ends the program with its reason in
+    // Portuguese before the database file is made.
+    void programRefusesItsPortBeforeTheFile()
+    {
+        QTcpServer ocupada;
+        QVERIFY(ocupada.listen(QHostAddress::LocalHost, 0));
+        const QString emUso = QString::number(ocupada.serverPort());
+        for (const auto &[porta, texto] :
+             { std::pair{ emUso,
+                          u"Não foi possível escutar na porta %1: já está em uso por outro programa."_s.arg(emUso) },
+               std::pair{ u"abc"_s,
+                          u"Porta inválida: \"abc\". Informe um número inteiro de 0 a 65535 (0: qualquer "
+                          u"porta livre)."_s },
+               std::pair{ u"70000"_s,
+                          u"Porta inválida: \"70000\". Informe um número inteiro de 0 a 65535 (0: "
+                          u"qualquer porta livre)."_s } }) {
+            QTemporaryDir pasta;
+            const QString banco = pasta.filePath(u"empresa.fdb"_s);
+            QProcess programa;
+            programa.start(QStringLiteral(SERVIDOR_DEMO), { u"--porta"_s, porta, u"--banco"_s, banco });
+            QVERIFY(programa.waitForFinished(60000));
+            QCOMPARE(programa.exitCode(), 1);
+            QCOMPARE(QString::fromUtf8(programa.readAllStandardError()).trimmed(), texto);
+            QVERIFY(!QFile::exists(banco));
         }
     }
 

@@ -30,7 +30,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cmath>
 #include <future>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -151,6 +153,15 @@ QString enviar(TMiddlewareClient &cliente, qint64 equipamento, const QString &ac
         params.add(u"PARAM_"_s + QString::number(i + 1), colunas[i]);
     const auto resposta = cliente.request(9001, params);
     return resposta ? resposta->value(u"RESPOSTA").toString() : cliente.lastError();
+}
+
+// The table a send's action writes.
+QString tabelaDaAcao(const QString &acao)
+{
+    for (const TSyncronismTable &tabela : MontarTabelasSincronismo())
+        if (tabela.ExportActionName == acao)
+            return tabela.TableName;
+    return {};
 }
 
 QString iniciar(TMiddlewareClient &cliente, qint64 equipamento, qint64 transacao)
@@ -321,6 +332,8 @@ private slots:
                         u"(7705, 'AVISO', 'PARA O OUTRO', 1)"_s);
         m_servidor->run(u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, EMAIL, "
                         u"BO_LIDA) VALUES (7706, 7705, 2, 'OUTRO', 'N')"_s);
+        // Many notebooks of DEMO leave their refused sends behind, test after test.
+        m_servidor->setStagingLimits({ 1000, qint64(1) << 30, qint64(30) * 60 * 1000 });
         QVERIFY(m_servidor->listen() != 0);
     }
 
@@ -1031,16 +1044,18 @@ private slots:
 
     void editOrClashByWhatWasServed_data()
     {
-        QTest::addColumn<int>("servida"); // 0 never, 1 whole, 2 cut short, 3 asked without the equipment
+        QTest::addColumn<int>("servida"); // 0 never, 1 whole, 2 cut short, 3 asked without the equipment,
+                                          // 4 asked by another user naming the equipment
         QTest::addColumn<bool>("edicao");
         QTest::newRow("never served: a clash") << 0 << false;
         QTest::newRow("served whole after the key: an edit") << 1 << true;
         QTest::newRow("the rows cut short: not served") << 2 << false;
         QTest::newRow("asked for without the equipment: not counted") << 3 << false;
+        QTest::newRow("asked for by another user: not counted") << 4 << false;
     }
 
     // Another device's client key is an edit only once its table was served
-    // whole to the sender's equipment, its SQL request naming the equipment.
+    // whole to the sender's user and equipment, its SQL request naming the equipment.
     void editOrClashByWhatWasServed()
     {
         QFETCH(int, servida);
@@ -1058,7 +1073,9 @@ private slots:
             Wire::Params pedido{ { u"ACTION_NAME"_s, acao } };
             if (servida != 3)
                 pedido.add(u"ID_EQUIPAMENTO"_s, equipamento);
-            const auto sql = segundo->request(9000, pedido);
+            auto outro = servida == 4 ? conectar(u"OUTRO"_s, u"OUTRA"_s) : nullptr;
+            TMiddlewareClient &baixa = outro ? *outro : *segundo;
+            const auto sql = baixa.request(9000, pedido);
             QVERIFY(sql);
             m_servidor->setFaultHandler([servida](const TStandInRequest &r) {
                 TStandInFault falha;
@@ -1068,7 +1085,7 @@ private slots:
             });
             const auto restaurar = qScopeGuard([this] { m_servidor->setFaultHandler({}); });
             try {
-                segundo->openDataSet(
+                baixa.openDataSet(
                     sql->value(u"SQL").toString(), {}, [](auto &) {}, [](auto &) {});
                 QVERIFY(servida != 2);
             } catch (const Exception &) {
@@ -1080,6 +1097,84 @@ private slots:
         QCOMPARE(resposta == u"OK", edicao);
         QCOMPARE(valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(chave)).toString(),
                  edicao ? u"SEGUNDO"_s : u"PRIMEIRO"_s);
+    }
+
+    // A transaction belongs to the user and equipment that started it:
+    // another user's start, finish or check under the same equipment and
+    // number neither sets, clears nor answers for it.
+    void transactionOfItsUserOnly()
+    {
+        auto demo = conectar();
+        auto outro = conectar(u"OUTRO"_s, u"OUTRA"_s);
+        const auto verificar = [](TMiddlewareClient &cliente, qint64 equipamento, qint64 transacao) {
+            const auto r = cliente.request(9004,
+                                           { { u"ACTION_NAME"_s, u"Verificar TRANSACAO"_s },
+                                             { u"${PID_EQUIPAMENTO}"_s, equipamento },
+                                             { u"${PID_SINCRONISMO}"_s, transacao } });
+            return r ? r->value(u"RESPOSTA").toString() : cliente.lastError();
+        };
+        // Another user finishes an empty send under DEMO's equipment and number.
+        QCOMPARE(iniciar(*demo, 77, 7701), u"OK"_s);
+        QCOMPARE(enviarTudo(*outro, 77, 7701, {}), u"OK"_s);
+        QCOMPARE(verificar(*outro, 77, 7701), u"OK"_s);
+        QCOMPARE(verificar(*demo, 77, 7701), u"NÃO"_s);
+        // DEMO's own send finishes as his; the other's start of the same number clears nothing of it.
+        QCOMPARE(
+            enviar(*demo, 77, u"Executar INSERIR CLIENTE 2.26"_s, { u"ID_PESSOA"_s, u"ID_REGIAO"_s }, { { 8771, 10 } }),
+            u"OK"_s);
+        QCOMPARE(finalizar(*demo, 77, 7701), u"OK"_s);
+        QCOMPARE(iniciar(*outro, 77, 7701), u"OK"_s);
+        QCOMPARE(verificar(*demo, 77, 7701), u"OK"_s);
+        QCOMPARE(verificar(*outro, 77, 7701), u"NÃO"_s);
+        // Nor may the other finish DEMO's send started on the same equipment.
+        QCOMPARE(iniciar(*demo, 77, 7702), u"OK"_s);
+        QCOMPARE(finalizar(*outro, 77, 7702), u"Transação não iniciada."_s);
+        QCOMPARE(verificar(*demo, 77, 7702), u"NÃO"_s);
+        QCOMPARE(finalizar(*demo, 77, 7702), u"OK"_s);
+        QCOMPARE(verificar(*demo, 77, 7702), u"OK"_s);
+    }
+
+    // A file made before transactions and servings kept their user gains
+    // the column at open; its older rows answer for their equipment.
+    void olderFileGainsTheUser()
+    {
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(u"antigo.fdb"_s);
+        {
+            TStandInServer antigo(arquivo);
+            for (const QString &sql :
+                 { u"DROP INDEX SERVIDOR_TABELA_SERVIDA_UK"_s, u"ALTER TABLE SERVIDOR_TABELA_SERVIDA DROP ID_USUARIO"_s,
+                   u"ALTER TABLE SERVIDOR_TABELA_SERVIDA ADD PRIMARY KEY (ID_EQUIPAMENTO, DS_TABELA)"_s,
+                   u"ALTER TABLE SERVIDOR_TRANSACAO DROP ID_USUARIO"_s,
+                   u"INSERT INTO SERVIDOR_TRANSACAO (ID_EQUIPAMENTO, ID_SINCRONISMO) VALUES (61, 601)"_s,
+                   u"INSERT INTO SERVIDOR_TABELA_SERVIDA (ID_EQUIPAMENTO, DS_TABELA, NR_MOMENTO) "
+                   u"VALUES (61, 'CLIENTE', 5)"_s,
+                   u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA) VALUES (1, 'DEMO', 'Demo', 'DEMO')"_s })
+                antigo.run(sql);
+        }
+        TStandInServer servidor(arquivo);
+        FbTransaction leitura(servidor.database());
+        QCOMPARE(queryValue(leitura,
+                            u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'ID_USUARIO' "
+                            u"AND RDB$RELATION_NAME IN ('SERVIDOR_TRANSACAO', 'SERVIDOR_TABELA_SERVIDA')"_s)
+                     .toLongLong(),
+                 2);
+        QCOMPARE(queryValue(leitura,
+                            u"SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = "
+                            u"'SERVIDOR_TABELA_SERVIDA' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"_s)
+                     .toLongLong(),
+                 0);
+        leitura.commit();
+        QVERIFY(servidor.listen() != 0);
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        const auto r = cliente.request(9004,
+                                       { { u"ACTION_NAME"_s, u"Verificar TRANSACAO"_s },
+                                         { u"${PID_EQUIPAMENTO}"_s, 61 },
+                                         { u"${PID_SINCRONISMO}"_s, 601 } });
+        QVERIFY(r);
+        QCOMPARE(r->value(u"RESPOSTA").toString(), u"OK"_s);
     }
 
     // A message another device made, with its own keys: its recipient,
@@ -1371,6 +1466,113 @@ private slots:
                  u"OK"_s);
     }
 
+    // A value its column cannot hold is refused with 400 before any
+    // statement runs, naming the table's caption, the column and its limit;
+    // nothing of the engine reaches the client, nothing is written.
+    void hostileValuesRefused_data()
+    {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QStringList>("colunas");
+        QTest::addColumn<QVariantList>("linha");
+        QTest::addColumn<QString>("texto");
+        const QString cliente = u"Executar INSERIR CLIENTE 2.26"_s;
+        const QString item = u"Executar INSERIR PEDIDO ITEM 2.29"_s;
+        const QStringList colunasCliente{ u"ID_PESSOA"_s, u"ID_REGIAO"_s, u"RAZAO_SOCIAL"_s };
+        const QStringList colunasItem{ u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s, u"QT_PRODUTO"_s };
+        const QString razao = u"Envio recusado: o campo RAZAO_SOCIAL da tabela \"Cliente\" %1."_s;
+        const QString quantidade = u"Envio recusado: o campo QT_PRODUTO da tabela \"Item do Pedido\" %1."_s;
+        QTest::newRow("razão social de 10.000 caracteres")
+            << cliente << colunasCliente << QVariantList{ 8761, 10, QString(10000, u'A') }
+            << razao.arg(u"aceita no máximo 250 caracteres"_s);
+        QTest::newRow("razão social fora do Windows-1252")
+            << cliente << colunasCliente << QVariantList{ 8761, 10, u"LOJA \u4E2D"_s }
+            << razao.arg(u"aceita só caracteres do Windows-1252"_s);
+        QTest::newRow("protocolo de 10.000 caracteres")
+            << u"Executar INSERIR PEDIDO 1.0.0.43"_s << QStringList{ u"ID_PEDIDO"_s, u"ID_REGIAO"_s, u"NR_PROTOCOLO"_s }
+            << QVariantList{ 8762, 10, QString(10000, u'9') }
+            << u"Envio recusado: o campo NR_PROTOCOLO da tabela \"Pedido\" aceita no máximo 250 caracteres."_s;
+        QTest::newRow("quantidade 1e20") << item << colunasItem << QVariantList{ 8763, 9202, 1e20 }
+                                         << quantidade.arg(u"aceita números de no máximo 6 dígitos antes da vírgula"_s);
+        QTest::newRow("quantidade 1000000")
+            << item << colunasItem << QVariantList{ 8763, 9202, 1000000 }
+            << quantidade.arg(u"aceita números de no máximo 6 dígitos antes da vírgula"_s);
+        QTest::newRow("quantidade NaN") << item << colunasItem
+                                        << QVariantList{ 8763, 9202, std::numeric_limits<double>::quiet_NaN() }
+                                        << quantidade.arg(u"aceita só números"_s);
+        QTest::newRow("quantidade inf") << item << colunasItem
+                                        << QVariantList{ 8763, 9202, std::numeric_limits<double>::infinity() }
+                                        << quantidade.arg(u"aceita só números"_s);
+        QTest::newRow("quantidade \"12,5abc\"") << item << colunasItem << QVariantList{ 8763, 9202, u"12,5abc"_s }
+                                                << quantidade.arg(u"aceita só números"_s);
+        QTest::newRow("70 kB em DS_ANEXO")
+            << u"Executar INSERIR ANEXO"_s << QStringList{ u"ID_ANEXO"_s, u"ID_ATENDIMENTO"_s, u"DS_ANEXO"_s }
+            << QVariantList{ 8764, m_atendimento, QString(70 * 1024, u'x') }
+            << u"Envio recusado: o campo DS_ANEXO da tabela \"Anexo\" aceita no máximo 250 caracteres."_s;
+    }
+    void hostileValuesRefused()
+    {
+        QFETCH(QString, acao);
+        QFETCH(QStringList, colunas);
+        QFETCH(QVariantList, linha);
+        QFETCH(QString, texto);
+        auto cliente = conectar();
+        QCOMPARE(iniciar(*cliente, 132, 1321), u"OK"_s);
+        QCOMPARE(enviar(*cliente, 132, acao, colunas, { linha }), texto);
+        QVERIFY(cliente->replied());
+        QCOMPARE(cliente->lastDetail().section(u": "_s, 1), u"código HTTP 400"_s);
+        QCOMPARE(finalizar(*cliente, 132, 1321), u"OK"_s);
+        const QString tabela = tabelaDaAcao(acao);
+        QCOMPARE(
+            valor(u"SELECT COUNT(*) FROM %1 WHERE %2 = %3"_s.arg(tabela, colunas.first(), linha.first().toString()))
+                .toLongLong(),
+            0);
+    }
+
+    // Any other engine error is answered 500 with a generic text and an
+    // id; the server's log holds the id beside the engine's words. Client
+    // faults are 400 or 409, never 401 nor 500.
+    void engineErrorAnsweredGenerically()
+    {
+        static QStringList avisos;
+        avisos.clear();
+        const QtMessageHandler anterior = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &texto) { avisos += texto; });
+        const auto restaurar = qScopeGuard([&] {
+            qInstallMessageHandler(anterior);
+            m_servidor->run(u"ALTER TABLE COMPOSICAOCARGA DROP CONSTRAINT CK_CARGA_TESTE"_s);
+        });
+        m_servidor->run(u"ALTER TABLE COMPOSICAOCARGA ADD CONSTRAINT CK_CARGA_TESTE CHECK (ID_EMPRESA <> 99)"_s);
+        auto cliente = conectar();
+        const QString resposta = enviarTudo(*cliente, 133, 1331,
+                                            { { u"Executar INSERIR COMPOSICAO CARGA"_s,
+                                                { u"ID_COMPOSICAOCARGA"_s, u"ID_EMPRESA"_s, u"ID_REGIAO"_s },
+                                                { { 8952, 99, 10 } } } });
+        static const QRegularExpression generico(
+            u"^Erro interno do servidor \\(ocorrência ([0-9A-F]+)\\): tente novamente; persistindo, informe o "
+            u"suporte\\.$"_s);
+        const QRegularExpressionMatch ocorrencia = generico.match(resposta);
+        QVERIFY2(ocorrencia.hasMatch(), qPrintable(resposta));
+        QCOMPARE(cliente->lastDetail().section(u": "_s, 1), u"código HTTP 500"_s);
+        const QString id = ocorrencia.captured(1);
+        QVERIFY(std::any_of(avisos.begin(), avisos.end(), [&](const QString &aviso) {
+            return aviso.startsWith(u"Erro interno %1 em /pedido: "_s.arg(id)) && aviso.contains(u"CK_CARGA_TESTE"_s);
+        }));
+
+        // The client's own faults.
+        const auto status = [&] { return cliente->lastDetail().section(u": "_s, 1); };
+        QCOMPARE(finalizar(*cliente, 133, 9999), u"Transação não iniciada."_s);
+        QCOMPARE(status(), u"código HTTP 409"_s);
+        QVERIFY_THROWS_EXCEPTION(
+            Exception,
+            cliente->openDataSet(
+                u"SELECT * FROM USUARIO"_s, {}, [](const QList<Wire::Column> &) {}, [](const QVariantList &) {}));
+        QCOMPARE(cliente->lastError(), u"SQL não autorizado."_s);
+        QCOMPARE(status(), u"código HTTP 400"_s);
+        QVERIFY_THROWS_EXCEPTION(Exception, cliente->fetchBlob(u"USUARIO"_s, u"SENHA"_s, u"ID_USUARIO"_s, 1));
+        QCOMPARE(cliente->lastError(), u"Conteúdo não disponível."_s);
+        QCOMPARE(status(), u"código HTTP 400"_s);
+    }
+
     // A login the company's column cannot hold (outside Windows-1252) is
     // refused as a wrong one, and counted by the throttle.
     void loginOutsideTheCodePageRefused()
@@ -1529,6 +1731,211 @@ private slots:
         QCOMPARE(servidor.cachedBytes(), 0);
     }
 
+    // Clients that ask for a large attachment and never read it, from two
+    // addresses at the total: past the grace their connections give their
+    // place, the replies waiting to be written stay within their bound (a
+    // request past it gets 503), and a normal client logs in 20 of 20.
+    void slowReadersOfABigReply()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.headerMs = 60000;
+        limites.idleMs = 60000;
+        limites.perAddress = 100;
+        limites.total = 60;
+        limites.graceMs = 500;
+        limites.replyBytes = qint64(32) << 20;
+        servidor.setConnectionLimits(limites);
+        QVERIFY(servidor.listen() != 0);
+        // Random bytes: compressed, the reply stays as large.
+        QByteArray anexo(8 << 20, Qt::Uninitialized);
+        QRandomGenerator(79).fillRange(reinterpret_cast<quint32 *>(anexo.data()), anexo.size() / 4);
+        m_servidor->run(u"INSERT INTO ANEXO (ID_ANEXO, NOME_ARQUIVO, ID_ATENDIMENTO, CONTEUDO) VALUES "
+                        u"(7791, 'lento.pdf', ?, ?)"_s,
+                        { m_atendimento, anexo });
+        const auto apagar = qScopeGuard([this] { m_servidor->run(u"DELETE FROM ANEXO WHERE ID_ANEXO = 7791"_s); });
+        const QByteArray token
+            = Wire::decodeMap(postar(servidor.port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s)).corpo)
+                  .value(u"token"_s)
+                  .toByteArray();
+        QVERIFY(!token.isEmpty());
+        const QByteArray corpo
+            = Wire::deflate(Wire::encodeBlobRequest({ u"ANEXO"_s, u"CONTEUDO"_s, u"ID_ANEXO"_s, 7791 }));
+        const QByteArray pedido
+            = cabeca(u"/blob"_s,
+                     "Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\n", token)
+            + corpo;
+
+        // 150 slow readers, 75 from each address: a 4 KB window, nothing read.
+        std::vector<std::unique_ptr<QTcpSocket>> lentos;
+        int abertos = 0;
+        qint64 maiorPendente = 0;
+        const auto abrir = [&] {
+            std::erase_if(lentos, [](const auto &c) { return c->state() == QAbstractSocket::UnconnectedState; });
+            while (lentos.size() < 150 && abertos < 600) {
+                auto &conexao = lentos.emplace_back(std::make_unique<QTcpSocket>());
+                conexao->setReadBufferSize(4096);
+                conexao->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+                conexao->bind(QHostAddress(abertos % 2 ? u"127.0.0.2"_s : u"127.0.0.3"_s));
+                conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
+                conexao->write(pedido);
+                ++abertos;
+            }
+            maiorPendente = std::max(maiorPendente, servidor.pendingReplyBytes());
+        };
+        QTimer pressao;
+        connect(&pressao, &QTimer::timeout, this, abrir);
+        abrir();
+        pressao.start(50);
+        // Each of them answered (503) or stalled, past the grace.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return std::all_of(lentos.begin(), lentos.end(), [](const auto &c) {
+                    return c->state() != QAbstractSocket::ConnectedState || c->bytesAvailable() > 0;
+                });
+            },
+            60000));
+        QTest::qWait(4 * limites.graceMs);
+
+        int aceitos = 0;
+        for (int i = 0; i < 20; ++i) {
+            TMiddlewareClient cliente;
+            cliente.setServer(u"127.0.0.1"_s, servidor.port());
+            cliente.setTimeout(10000);
+            const bool aceito
+                = cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s) == TMiddlewareClient::LoginResult::Accepted;
+            if (!aceito)
+                qWarning("login %d: %s", i, qPrintable(cliente.lastError()));
+            aceitos += aceito;
+            QTest::qWait(100);
+        }
+        pressao.stop();
+        QCOMPARE(aceitos, 20);
+        QVERIFY(abertos > 150); // closed by the server: opened again
+        // Within the bound, and one reply over it at the most (made before it was counted).
+        QVERIFY2(maiorPendente <= limites.replyBytes + anexo.size() + 64 * 1024,
+                 qPrintable(QString::number(maiorPendente)));
+    }
+
+    // Sends started and never finished: a user holds them for so many
+    // equipments and bytes, refused past either with a text; a send goes
+    // on under a new login; one unused past its limit ends at the sweep.
+    void stagedSendsBounded()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        auto tempo = std::make_shared<qint64>(0);
+        servidor.setSessionClock([tempo] { return *tempo; });
+        servidor.setSessionSweepMs(50);
+        servidor.setStagingLimits({ 4, qint64(2) << 20, 120000 });
+        QVERIFY(servidor.listen() != 0);
+        const auto entrar = [&] {
+            auto cliente = std::make_unique<TMiddlewareClient>();
+            cliente->setServer(u"127.0.0.1"_s, servidor.port());
+            cliente->setTimeout(20000);
+            cliente->login(u"DEMO"_s, u"DEMO"_s, u"teste"_s);
+            return cliente;
+        };
+        auto cliente = entrar();
+        // Eight equipment numbers: four held, the others refused.
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(iniciar(*cliente, 180 + i, 1800 + i),
+                     i < 4 ? u"OK"_s
+                           : u"Envio recusado: o usuário já tem 4 envios em andamento em outros equipamentos. "
+                             u"Conclua um deles ou aguarde 2 minutos e sincronize de novo."_s);
+        // 700 KB in each: the third passes the user's 2 MB.
+        const QStringList colunas{ u"ID_PESSOA"_s, u"ID_REGIAO"_s, u"RAZAO_SOCIAL"_s };
+        QList<QVariantList> linhas;
+        for (int i = 0; i < 2800; ++i)
+            linhas += QVariantList{ 20000 + i, 10, QString(250, QChar(u'A' + i % 26)) };
+        const QString acao = u"Executar INSERIR CLIENTE 2.26"_s;
+        QCOMPARE(enviar(*cliente, 180, acao, colunas, linhas), u"OK"_s);
+        QCOMPARE(enviar(*cliente, 181, acao, colunas, linhas), u"OK"_s);
+        QCOMPARE(enviar(*cliente, 181, acao, colunas, linhas), u"OK"_s); // sent again: in its own place
+        QCOMPARE(enviar(*cliente, 182, acao, colunas, linhas),
+                 u"Envio recusado: os envios em andamento do usuário passariam de 2 MB. Conclua um deles ou "
+                 u"aguarde 2 minutos e sincronize de novo."_s);
+
+        // Under a new login, after the first logged out, the send finishes.
+        cliente->logout();
+        auto novo = entrar();
+        *tempo += 60000;
+        QCOMPARE(finalizar(*novo, 180, 1800), u"OK"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA BETWEEN 20000 AND 22799"_s).toLongLong(), 2800);
+        m_servidor->run(u"DELETE FROM CLIENTE WHERE ID_PESSOA BETWEEN 20000 AND 22799"_s);
+        QCOMPARE(servidor.stagedSends(), 3);
+        // 181 used a minute later than the others: it outlives them.
+        QCOMPARE(enviar(*novo, 181, acao, colunas, { { 20000, 10, u"X"_s } }), u"OK"_s);
+        *tempo += 61000;
+        QTRY_COMPARE(servidor.stagedSends(), 1);
+        QCOMPARE(enviar(*novo, 182, acao, colunas, { { 20000, 10, u"X"_s } }),
+                 u"Nenhuma transação iniciada para o equipamento."_s);
+        *tempo += 60000;
+        QTRY_COMPARE(servidor.stagedSends(), 0);
+        QCOMPARE(iniciar(*novo, 187, 1807), u"OK"_s);
+    }
+
+    // One user logging in again and again and asking for SQL texts, never
+    // logging out, while two notebooks of that user sync: the sessions stay
+    // within the user's bound, the idlest ending first, and neither
+    // notebook is logged out.
+    void sessionsBoundedPerUser()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        auto tempo = std::make_shared<qint64>(0);
+        servidor.setSessionClock([tempo] { return ++*tempo; });
+        servidor.setSessionLimits({ 8, 12 });
+        QVERIFY(servidor.listen() != 0);
+        const auto entrar = [&](int *relogins) {
+            auto cliente = std::make_unique<TMiddlewareClient>();
+            cliente->setServer(u"127.0.0.1"_s, servidor.port());
+            cliente->setTimeout(20000);
+            cliente->setRelogin([relogins] {
+                ++*relogins;
+                return false;
+            });
+            cliente->login(u"DEMO"_s, u"DEMO"_s, u"teste"_s);
+            return cliente;
+        };
+        int relogins = 0;
+        auto notebookUm = entrar(&relogins);
+        auto notebookDois = entrar(&relogins);
+        auto atacante = entrar(&relogins);
+        const QString acao = LocalizarTabelaSincronismo(MontarTabelasSincronismo(), u"CLIENTE"_s).ImportActionName;
+        int sincronismos = 0;
+        for (int i = 0; i < 60; ++i) {
+            QCOMPARE(atacante->login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+            QVERIFY(atacante->request(9000, { { u"ACTION_NAME"_s, acao } }));
+            QVERIFY(servidor.sessionCount() <= 8);
+            if (i % 3 == 0) {
+                for (TMiddlewareClient *notebook : { notebookUm.get(), notebookDois.get() }) {
+                    const qint64 equipamento = notebook == notebookUm.get() ? 191 : 192;
+                    QCOMPARE(receber(*notebook, acao, { { u"ID_EQUIPAMENTO"_s, equipamento } }).isEmpty(), false);
+                    QCOMPARE(enviarTudo(*notebook, equipamento, 19000 + i,
+                                        { { u"Executar INSERIR CLIENTE 2.26"_s,
+                                            { u"ID_PESSOA"_s, u"ID_REGIAO"_s },
+                                            { { 8590 + equipamento, 10 } } } }),
+                             u"OK"_s);
+                    ++sincronismos;
+                }
+            }
+        }
+        QCOMPARE(relogins, 0);
+        QCOMPARE(sincronismos, 40);
+        QCOMPARE(servidor.sessionCount(), 8);
+        m_servidor->run(u"DELETE FROM CLIENTE WHERE ID_PESSOA IN (8781, 8782)"_s);
+        // Another user's logins count against the total, the idlest of all ending.
+        std::vector<std::unique_ptr<TMiddlewareClient>> outros;
+        for (int i = 0; i < 10; ++i) {
+            auto &outro = outros.emplace_back(std::make_unique<TMiddlewareClient>());
+            outro->setServer(u"127.0.0.1"_s, servidor.port());
+            QCOMPARE(outro->login(u"OUTRO"_s, u"OUTRA"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        }
+        QCOMPARE(servidor.sessionCount(), 12);
+        const auto rota = outros.front()->request(9004, { { u"ACTION_NAME"_s, u"Verificar ROTA"_s } });
+        QVERIFY(!rota); // one of the other user's own, past his 8
+        QVERIFY(outros.back()->request(9004, { { u"ACTION_NAME"_s, u"Verificar ROTA"_s } }));
+    }
+
     // Idle connections from several addresses and bodies trickled from
     // others fill the server's total; closed, they come back at once. A
     // normal client from its own address is served throughout, a request
@@ -1632,7 +2039,7 @@ private slots:
         TStandInServer::ConnectionLimits limites;
         limites.idleMs = lugar ? 60000 : 300;
         limites.headerMs = 60000;
-        limites.total = 3;
+        limites.total = 4;
         limites.graceMs = 300;
         servidor.setConnectionLimits(limites);
         QVERIFY(servidor.listen() != 0);
@@ -1640,6 +2047,10 @@ private slots:
         cliente.setServer(u"127.0.0.1"_s, servidor.port());
         cliente.setTimeout(10000);
         QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        // A second client of the address: it holds two, one may give its place.
+        TMiddlewareClient vizinho;
+        vizinho.setServer(u"127.0.0.1"_s, servidor.port());
+        QCOMPARE(vizinho.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
         const QRegularExpression fechada(lugar ? u"Conexão de 127.0.0.1 encerrada: lugar dado"_s
                                                : u"Conexão de 127.0.0.1 encerrada: conexão ociosa"_s);
         std::vector<std::unique_ptr<QTcpSocket>> outras;
@@ -1647,15 +2058,17 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, fechada);
             QTest::qWait(700);
             if (lugar) {
-                // Three new ones from another address: the client's, the only one past the grace, goes.
-                outras.clear();
-                for (int i = 0; i < limites.total; ++i) {
+                // Three new ones from addresses holding none: one of the client's
+                // address, past the grace, goes; then they leave.
+                for (int i = 0; i < 3; ++i) {
                     auto &conexao = outras.emplace_back(std::make_unique<QTcpSocket>());
-                    conexao->bind(QHostAddress(u"127.0.0.2"_s));
+                    conexao->bind(QHostAddress(u"127.0.0.%1"_s.arg(2 + i)));
                     conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
                     QVERIFY(conexao->waitForConnected(5000));
                 }
-                QTest::qWait(800); // the others past the grace: one gives its place to the client's next
+                QTest::qWait(300);
+                outras.clear();
+                QTest::qWait(300);
             }
             QVERIFY2(cliente.request(9003, {}), qPrintable(cliente.lastError()));
         }
