@@ -111,7 +111,7 @@ private slots:
         QTest::addColumn<Abrir>("abrir");
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("valor");
-        QTest::newRow("telefone") << Abrir(telefone) << u"dbNR_TELEFONE"_s << u"4733334444"_s;
+        QTest::newRow("telefone") << Abrir(telefone) << u"dbNR_TELEFONE"_s << u"(47)3333-4444_"_s; // in its typing mask
         QTest::newRow("contato") << Abrir(contato) << u"dbNomeContato"_s << u"MARIA"_s;
         QTest::newRow("endereço") << Abrir(endereco) << u"dbDS_LOGRADOURO"_s << u"PAULISTA"_s;
         QTest::newRow("etiqueta") << Abrir(etiqueta) << u"edCEP"_s << u"89010-100"_s;
