@@ -17,6 +17,18 @@ using TelasLeitura::novaConsulta;
 
 namespace {
 
+// The price columns of a table row of a dataset.
+TLimitePreco limiteDaLinha(const DataSet &linha)
+{
+    const auto valor = [&linha](QStringView coluna) { return linha.fieldByName(coluna).asFloat(); };
+    TLimitePreco limite;
+    limite.VL_PRECO_VENDA = valor(u"VL_PRECO_VENDA");
+    limite.VL_PRECO_VENDA_ABAIXO = valor(u"VL_PRECO_VENDA_ABAIXO");
+    limite.VL_PRECO_VENDA_ABAIXO_AVISTA = valor(u"VL_PRECO_VENDA_ABAIXO_AVISTA");
+    limite.VL_PRECO_VENDA_ACIMA = valor(u"VL_PRECO_VENDA_ACIMA");
+    return limite;
+}
+
 void gravarValorItem(DataSet &dados, QStringView coluna, double valor)
 {
     dados.fieldByName(coluna).setAsNumeric(Numeric::fromDouble(valor, 2));
@@ -174,11 +186,11 @@ void TItemPedidoDados::abrirDerivacoes(const QString &produto)
 void TItemPedidoDados::escolherProduto(DataSet &linhaTabela)
 {
     const QString produto = linhaTabela.fieldByName(u"CD_PRODUTO").asString();
-    // The rows the save and the discount read too: a customer row overrides
-    // the table's price and limits.
-    const auto precos = AtendimentoPedidoEdicao::LerPrecosItem(m_context.transaction(), m_pedido, idTabela(), produto);
-    m_tabela = precos.tabela;
-    m_cliente = precos.cliente;
+    // The table row is the one chosen (a bracket picked from the list keeps
+    // its own price); the customer row, read as the save and the discount
+    // read it, overrides the table's price and limits.
+    m_tabela = limiteDaLinha(linhaTabela);
+    m_cliente = AtendimentoPedidoEdicao::LerPrecosItem(m_context.transaction(), m_pedido, idTabela(), produto).cliente;
     m_tabelaLida = idTabela();
     m_codRef = linhaTabela.fieldByName(u"CODREF").asString();
     m_dsProduto = linhaTabela.fieldByName(u"DS_PRODUTO").asString();
