@@ -53,13 +53,14 @@ TDialogosPedido dialogosReais(TFMenu &menu)
         return true;
     };
     dialogos.ProdutosPedido = [&menu, aceito](TAtendimentoPedidoDados &dados, QWidget *dono) {
+        dados.ItemPedido().setSessao(&menu.dados());
         TFProdutosPedido dialogo(menu.context(), dados.ItemPedido(), dono);
         return aceito(dialogo);
     };
     dialogos.DescontoAcrescimo = [&menu, aceito](TAtendimentoPedidoDados &dados, const QList<qint64> &selecionados,
                                                  QWidget *dono) {
         TFDescontoAcrescimo dialogo(menu.context(), dados.DadosPedido(), &dados.TPedidoItem(), selecionados, dono);
-        return aceito(dialogo);
+        return aceito(dialogo) && dialogo.TodosAplicados();
     };
     dialogos.CondicaoPagamentoARMARIO
         = [&menu, aceito](QueryDataSet *TPedidoAtendimentoDivisao, QueryDataSet *TCondicaoPagamento, QWidget *dono) {

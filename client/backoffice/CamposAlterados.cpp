@@ -5,6 +5,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/FieldValue.h"
+#include "platform/data/Savepoint.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -151,23 +152,18 @@ bool applyMaskOnSave(DataSet &dataSet, const QString &tabela)
 
 void CancelarAlteracoes(FbTransaction &transacao, qint64 idPessoa)
 {
-    transacao.executeImmediate(QStringLiteral("SAVEPOINT CANCELAR_ALTERACOES"));
-    try {
-        FbStatement enderecos(transacao,
-                              QStringLiteral("UPDATE ENDERECO SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
-                                             "WHERE ID_PESSOA = :ID_PESSOA AND ID_ENDERECO > 0"));
-        enderecos.setInt64(u"ID_PESSOA", idPessoa);
-        enderecos.execute();
-        FbStatement cliente(transacao,
-                            QStringLiteral("UPDATE CLIENTE SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
-                                           "WHERE ID_PESSOA = :ID_PESSOA AND ID_PESSOA > 0"));
-        cliente.setInt64(u"ID_PESSOA", idPessoa);
-        cliente.execute();
-        transacao.commitRetaining();
-    } catch (...) {
-        transacao.executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT CANCELAR_ALTERACOES"));
-        throw;
-    }
+    Savepoint ponto(transacao, QStringLiteral("CANCELAR_ALTERACOES"));
+    FbStatement enderecos(transacao,
+                          QStringLiteral("UPDATE ENDERECO SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
+                                         "WHERE ID_PESSOA = :ID_PESSOA AND ID_ENDERECO > 0"));
+    enderecos.setInt64(u"ID_PESSOA", idPessoa);
+    enderecos.execute();
+    FbStatement cliente(transacao,
+                        QStringLiteral("UPDATE CLIENTE SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
+                                       "WHERE ID_PESSOA = :ID_PESSOA AND ID_PESSOA > 0"));
+    cliente.setInt64(u"ID_PESSOA", idPessoa);
+    cliente.execute();
+    ponto.commitRetaining();
 }
 
 } // namespace CamposAlterados

@@ -7,6 +7,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/FieldValue.h"
+#include "platform/data/Savepoint.h"
 #include "qn/utils/QNInscEstaduais.h"
 
 #include <algorithm>
@@ -397,7 +398,7 @@ void RemoverCliente(FbTransaction &transacao, qint64 idPessoa)
         { u"o registro de envio do cliente"_s, u"DELETE FROM CLIENTE_NAO_ENVIADO WHERE ID_PESSOA = :ID"_s },
         { u"o cliente"_s, u"DELETE FROM CLIENTE WHERE ID_PESSOA = :ID"_s },
     };
-    transacao.executeImmediate(u"SAVEPOINT REMOVER_CLIENTE"_s);
+    Savepoint ponto(transacao, u"REMOVER_CLIENTE"_s);
     QString lista;
     try {
         for (const auto &passo : passos) {
@@ -406,9 +407,9 @@ void RemoverCliente(FbTransaction &transacao, qint64 idPessoa)
             excluir.setInt64(u"ID", idPessoa);
             excluir.execute();
         }
-        transacao.commitRetaining();
+        ponto.commitRetaining();
     } catch (const Exception &erro) {
-        transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT REMOVER_CLIENTE"_s);
+        ponto.rollback();
         const auto *banco = dynamic_cast<const FbError *>(&erro);
         throw Exception(u"Não foi possível excluir %1; o cliente não foi excluído.\n%2"_s.arg(
             lista, banco ? banco->engineText() : erro.message()));

@@ -6,6 +6,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/data/Savepoint.h"
 #include "qn/archive/QNAttachmentRules.h"
 
 using namespace Qt::StringLiterals;
@@ -274,7 +275,7 @@ int TMensagemLanDados::AdicionarUsuarios(const QList<QVariant> &ids)
     if (m_TMensagem->isEditing())
         m_TMensagem->post();
     // A failure takes back this pick only, never the message written so far.
-    m_transacao->executeImmediate(u"SAVEPOINT DESTINATARIOS"_s);
+    Savepoint ponto(*m_transacao, u"DESTINATARIOS"_s);
     int adicionados = 0;
     try {
         FbStatement usuario(*m_transacao,
@@ -288,10 +289,11 @@ int TMensagemLanDados::AdicionarUsuarios(const QList<QVariant> &ids)
             }
             usuario.close();
         }
+        ponto.release();
     } catch (...) {
         if (m_TDestino->isEditing())
             m_TDestino->cancel();
-        m_transacao->executeImmediate(u"ROLLBACK TO SAVEPOINT DESTINATARIOS"_s);
+        ponto.rollback();
         m_TDestino->close();
         m_TDestino->open();
         throw;

@@ -559,7 +559,8 @@ void TFAtendimentoPedido::actDescontoExecute()
         context().Mensagem(u"Selecione o(s) produto(s) que deseja aplicar o desconto."_s, mtWarning);
         return;
     }
-    // Applied: the ticks go; refused or cancelled, they stay for another try.
+    // Applied to every item: the ticks go; stopped at an item, refused or
+    // cancelled, they stay for another try.
     if (m_dialogos.DescontoAcrescimo(*m_dados, selecionados, this))
         m_ui->GPedidoItem->UnSelectAllRecords();
     m_dados->log(u"Abriu tela desconto"_s);

@@ -33,7 +33,7 @@ struct TDialogosPedido
     // or edit and its derivation row, priced and posted through it when kept.
     std::function<bool(TAtendimentoPedidoDados &dados, QWidget *dono)> ProdutosPedido;
     // Discount or surcharge over the selected items of TPedidoItem
-    // (ID_PEDIDO_ITEM, in the order ticked).
+    // (ID_PEDIDO_ITEM, in the order ticked); true when every item took it.
     std::function<bool(TAtendimentoPedidoDados &dados, const QList<qint64> &selecionados, QWidget *dono)>
         DescontoAcrescimo;
     // The condition of the new order of a split, and of the remaining one.

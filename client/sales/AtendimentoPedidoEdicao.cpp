@@ -74,18 +74,40 @@ std::optional<QString> VerificaPisos(FbTransaction &transacao, qint64 idPedido, 
             itens.append({ consulta.isNull(0) ? 0 : consulta.getInt64(0), consulta.getString(1), numero(consulta, 2),
                            numero(consulta, 3), consulta.getString(4) });
     }
-    const bool aVista = CondicaoAVista(condicao.TP_CONDICAO);
+    TDadosPedido pedido;
+    pedido.idPessoa = idPessoa;
+    pedido.cdEmpresa = cdEmpresa;
+    pedido.prazoMedio = condicao.PRAZOMEDIO;
+    pedido.tpCondicao = condicao.TP_CONDICAO;
     for (const TItem &item : itens) {
-        const auto tabela = TValidaPrecos(transacao, item.tabela, item.produto, cdEmpresa);
-        const auto cliente = TValidaPorClienteSalvar(transacao, idPessoa, item.tabela, item.produto, cdEmpresa);
-        const auto faixa = TPrecoComissao(
-            transacao,
-            { item.tabela, cdEmpresa, item.produto, item.quantidade, condicao.PRAZOMEDIO, aVista, item.unitario });
-        const double piso = PisoSalvar(condicao.TP_CONDICAO, tabela, cliente, faixa);
+        const TPrecosItem precos = LerPrecosItem(transacao, pedido, item.tabela, item.produto);
+        const auto faixa = FaixaItem(transacao, pedido, item.tabela, item.produto, item.quantidade, item.unitario);
+        const double piso = PisoSalvar(condicao.TP_CONDICAO, precos.tabela, precos.cliente, faixa);
         if (auto recusa = VerificaPisoSalvar(item.unitario, piso, item.descricao))
             return recusa;
     }
     return std::nullopt;
+}
+
+TPrecosItem LerPrecosItem(FbTransaction &transacao, const TDadosPedido &pedido, qint64 idTabela,
+                          const QString &cdProduto)
+{
+    return { TValidaPrecos(transacao, idTabela, cdProduto, pedido.cdEmpresa),
+             TValidaPorClienteSalvar(transacao, pedido.idPessoa, idTabela, cdProduto, pedido.cdEmpresa) };
+}
+
+std::optional<TLimitePreco> FaixaItem(FbTransaction &transacao, const TDadosPedido &pedido, qint64 idTabela,
+                                      const QString &cdProduto, double quantidade, double vlUnitario)
+{
+    TParametrosComissao parametros;
+    parametros.PID_TABELA = idTabela;
+    parametros.PCD_EMPRESA = pedido.cdEmpresa;
+    parametros.PCD_PRODUTO = cdProduto;
+    parametros.PQUANTIDADE = quantidade;
+    parametros.PPZ_MEDIO = pedido.prazoMedio;
+    parametros.PAVISTA = CondicaoAVista(pedido.tpCondicao);
+    parametros.PVL_PRODUTO = vlUnitario;
+    return TPrecoComissao(transacao, parametros);
 }
 
 void RecalcularItem(DataSet &itens, FbTransaction &transacao, qint64 cdEmpresa, qint64 idPessoa,

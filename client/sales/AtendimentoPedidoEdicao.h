@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/sales/AtendimentoPedidoRegras.h"
+#include "client/sales/DadosPedido.h"
 #include "platform/data/Numeric.h"
 
 #include <QString>
@@ -54,8 +55,29 @@ struct TCondicao
 std::optional<QString> VerificaPisos(FbTransaction &transacao, qint64 idPedido, qint64 cdEmpresa, qint64 idPessoa,
                                      const TCondicao &condicao);
 
-// Reprices the current item row (in edit or insert): calcularProdutos, then
-// calculaImposto with the order's tax sources. Does not post.
+// --- An item's pricing ----------------------------------------------------------
+// The item dialog, the discount, the save's floor and the repricing of the
+// order's items all read and compute an item through these.
+
+// The price rows of an item: its table's row and the order customer's row,
+// for the logged company, the main row first and ties by key.
+struct TPrecosItem
+{
+    std::optional<AtendimentoPedidoRegras::TLimitePreco> tabela;
+    std::optional<AtendimentoPedidoRegras::TLimitePreco> cliente;
+};
+TPrecosItem LerPrecosItem(FbTransaction &transacao, const TDadosPedido &pedido, qint64 idTabela,
+                          const QString &cdProduto);
+
+// The commission bracket an item of the order meets at `vlUnitario`, with
+// the order's condition; empty when none.
+std::optional<AtendimentoPedidoRegras::TLimitePreco> FaixaItem(FbTransaction &transacao, const TDadosPedido &pedido,
+                                                               qint64 idTabela, const QString &cdProduto,
+                                                               double quantidade, double vlUnitario);
+
+// Reprices the current item row (in edit or insert) from its quantity and
+// prices: calcularProdutos, then calculaImposto with the order's tax
+// sources. Does not post.
 void RecalcularItem(DataSet &itens, FbTransaction &transacao, qint64 cdEmpresa, qint64 idPessoa,
                     const QString &boIpiBaseCalculo);
 

@@ -60,14 +60,19 @@ double PrecoUnitario(double valor)
     return round2(valor);
 }
 
+bool PrecoGravavel(double valor)
+{
+    // The price columns hold 13 digits with 2 decimals.
+    return std::isfinite(valor) && valor >= 0 && valor <= 99999999999.99;
+}
+
 TItemPedidoValores calcularProdutos(TItemPedidoValores item, double PC_IPI)
 {
-    // The quantity columns hold 8 digits with 2 decimals; prices 13 with 2.
-    if (!std::isfinite(item.QT_PRODUTO) || item.QT_PRODUTO < 0 || item.QT_PRODUTO > 999999.99)
+    // The quantity columns hold 8 digits with 2 decimals; an item has some.
+    if (!std::isfinite(item.QT_PRODUTO) || item.QT_PRODUTO <= 0 || item.QT_PRODUTO > 999999.99)
         throw Exception(QStringLiteral("Quantidade inválida: informe um valor maior que zero e até 999.999,99."));
-    if (!std::isfinite(item.VL_UNITARIO) || item.VL_UNITARIO < 0 || item.VL_UNITARIO > 99999999999.99
-        || !std::isfinite(item.VL_UNITARIO_ORIGINAL) || item.VL_UNITARIO_ORIGINAL < 0)
-        throw Exception(QStringLiteral("Preço unitário inválido: informe um valor maior que zero."));
+    if (!PrecoGravavel(item.VL_UNITARIO) || !PrecoGravavel(item.VL_UNITARIO_ORIGINAL))
+        throw Exception(PrecoInvalido);
     item.VL_UNITARIO = PrecoUnitario(item.VL_UNITARIO);
     item.VL_TOTAL_BRUTO = round2((long double)item.QT_PRODUTO * item.VL_UNITARIO);
     item.VL_IPI = PC_IPI > 0 ? round2(PC_IPI * ((long double)item.VL_TOTAL_BRUTO / 100)) : 0.0;
@@ -345,30 +350,6 @@ std::optional<QString> VerificaPisoSalvar(double vlUnitario, double piso, const 
     return QStringLiteral("O Valor unitário do produto %1 é menor que o valor mínimo R$ %2 permitido para a "
                           "condição de pagamento selecionada.")
         .arg(dsProduto, FloatToStr(piso));
-}
-
-TValoresPedido SomarItens(const QList<TItemPedidoValores> &itens)
-{
-    // Exact sums of the stored 2-decimal amounts.
-    struct Soma
-    {
-        Numeric total{ 0, 2 };
-        void operator+=(double valor) { total = total + Numeric::fromDouble(valor, 2); }
-        double valor() const { return total.toDouble(); }
-    };
-    Soma liquido, ipi, bruto, icms, subst, pisCofins, descIcms, desconto;
-    for (const TItemPedidoValores &item : itens) {
-        liquido += item.VL_TOTAL_LIQUIDO;
-        ipi += item.VL_IPI;
-        bruto += item.VL_TOTAL_BRUTO;
-        icms += item.VL_ICMS;
-        subst += item.VL_ICMS_SUBST;
-        pisCofins += item.VL_DESC_PISCOFINS;
-        descIcms += item.VL_DESC_ICMS;
-        desconto += item.VL_DESCONTO;
-    }
-    return { liquido.valor(), ipi.valor(),       bruto.valor(),    icms.valor(),
-             subst.valor(),   pisCofins.valor(), descIcms.valor(), desconto.valor() };
 }
 
 int MaximoParcelas(double vlTotalLiquido, double vlMinimoParcela)

@@ -9,7 +9,7 @@ class DataSet;
 class FbTransaction;
 
 // Rules of the order screen without its widgets: the item's amounts and taxes,
-// the commission bracket, the save's price floor, the order's totals and the
+// the commission bracket, the save's price floor and the
 // number of instalments. Amounts are plain values in reais; every rounding is
 // ArredondaValor to 2 decimals (instalment counts to 0).
 namespace AtendimentoPedidoRegras {
@@ -97,6 +97,12 @@ struct TFontesImposto
 // the stored gross.
 double PrecoUnitario(double valor);
 
+// A unit price the item's column holds: a finite number from 0 (a discount
+// without a floor may reach it) to 99 999 999 999.99.
+bool PrecoGravavel(double valor);
+inline const QString PrecoInvalido
+    = QStringLiteral("Preço unitário inválido: informe um valor de 0,00 até 99.999.999.999,99.");
+
 // Gross, IPI, net total and discount value from quantity and prices. A
 // product without IPI (PC_IPI 0 or less) gives IPI 0.
 TItemPedidoValores calcularProdutos(TItemPedidoValores item, double PC_IPI);
@@ -175,21 +181,6 @@ double PisoSalvar(const QString &tpCondicao, const std::optional<TLimitePreco> &
 
 // The save's refusal of an item priced below its floor; empty when it passes.
 std::optional<QString> VerificaPisoSalvar(double vlUnitario, double piso, const QString &dsProduto);
-
-// The order's totals: the sums of its items' columns (TValoresPedido).
-struct TValoresPedido
-{
-    double VALORLIQUIDO = 0;
-    double IPI = 0;
-    double VALORBRUTO = 0;
-    double VALORICMS = 0;
-    double VLICMSSUBS = 0;
-    double DESCPISCOFINS = 0;
-    double DESCICMS = 0;
-    double VALORDESCONTO = 0;
-};
-
-TValoresPedido SomarItens(const QList<TItemPedidoValores> &itens);
 
 // --- Instalments --------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/Numeric.h"
+#include "platform/data/Savepoint.h"
 
 using namespace Qt::StringLiterals;
 
@@ -214,7 +215,7 @@ void AtualizaPessoaDosItens(FbTransaction &transacao, qint64 idAtendimento, qint
 void ExcluirAtendimento(FbTransaction &transacao, qint64 idAtendimento, const TLog &log)
 {
     log(u"Inicio excluiu atendimento."_s + QString::number(idAtendimento));
-    transacao.executeImmediate(u"SAVEPOINT EXCLUIR_ATENDIMENTO"_s);
+    Savepoint ponto(transacao, u"EXCLUIR_ATENDIMENTO"_s);
     QString passo;
     try {
         passo = u"os anexos"_s;
@@ -235,9 +236,9 @@ void ExcluirAtendimento(FbTransaction &transacao, qint64 idAtendimento, const TL
         passo = u"o atendimento"_s;
         log(u"Excluiu atendimento."_s + QString::number(idAtendimento));
         executar(transacao, u"DELETE FROM ATENDIMENTO WHERE ID_ATENDIMENTO = :ID"_s, idAtendimento);
-        transacao.commitRetaining();
+        ponto.commitRetaining();
     } catch (const Exception &erro) {
-        transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT EXCLUIR_ATENDIMENTO"_s);
+        ponto.rollback();
         throw Exception(
             u"Não foi possível excluir %1; o atendimento não foi excluído.\n%2"_s.arg(passo, textoErro(erro)));
     }
@@ -285,18 +286,13 @@ std::optional<QString> ExcluirEnderecoEntrega(FbTransaction &transacao, qint64 i
 {
     if (auto recusa = RecusaExcluirEnderecoEntrega(transacao, idEndereco, idPedido, idAssistencia))
         return recusa;
-    transacao.executeImmediate(u"SAVEPOINT EXCLUIR_ENDERECO"_s);
-    try {
-        for (const QString &tabela : { u"TELEFONE"_s, u"ENDERECO_EMAIL"_s, u"ENDERECO"_s }) {
-            FbStatement excluir(transacao, u"DELETE FROM %1 WHERE ID_ENDERECO = :ENDERECO"_s.arg(tabela));
-            excluir.setInt64(u"ENDERECO", idEndereco);
-            excluir.execute();
-        }
-    } catch (...) {
-        transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT EXCLUIR_ENDERECO"_s);
-        throw;
+    Savepoint ponto(transacao, u"EXCLUIR_ENDERECO"_s);
+    for (const QString &tabela : { u"TELEFONE"_s, u"ENDERECO_EMAIL"_s, u"ENDERECO"_s }) {
+        FbStatement excluir(transacao, u"DELETE FROM %1 WHERE ID_ENDERECO = :ENDERECO"_s.arg(tabela));
+        excluir.setInt64(u"ENDERECO", idEndereco);
+        excluir.execute();
     }
-    transacao.executeImmediate(u"RELEASE SAVEPOINT EXCLUIR_ENDERECO"_s);
+    ponto.release();
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/data/Savepoint.h"
 #include "qn/utils/QNNamed.h"
 
 using namespace Qt::StringLiterals;
@@ -123,13 +124,13 @@ void TCadastroContatoAtendimentoDados::Gravar()
     for (QueryDataSet *conjunto : conjuntos())
         valores << valoresRegistro(*conjunto);
     FbTransaction &transacao = m_context.transaction();
-    transacao.executeImmediate(u"SAVEPOINT "_s + SavepointContato);
+    Savepoint ponto(transacao, SavepointContato);
     try {
         for (QueryDataSet *conjunto : conjuntos())
             conjunto->post();
-        transacao.executeImmediate(u"RELEASE SAVEPOINT "_s + SavepointContato);
+        ponto.release();
     } catch (const Exception &) {
-        transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT "_s + SavepointContato);
+        ponto.rollback();
         abrir(valores);
         throw;
     }

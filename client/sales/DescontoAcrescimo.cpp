@@ -1,9 +1,11 @@
 #include "client/sales/DescontoAcrescimo.h"
 
+#include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/DescontoAcrescimoRegras.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Numeric.h"
+#include "platform/data/Savepoint.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/utils/QNNamed.h"
 
@@ -73,6 +75,7 @@ void TFDescontoAcrescimo::bOkClick()
 
 bool TFDescontoAcrescimo::aplicar(double percentual)
 {
+    m_todosAplicados = true;
     if (percentual == 0)
         return true;
     FbTransaction &transacao = m_context.transaction();
@@ -87,60 +90,59 @@ bool TFDescontoAcrescimo::aplicar(double percentual)
     for (qint64 id : m_selecionados) {
         irPara(id);
         const QString produto = itens.fieldByName(u"CD_PRODUTO").asString();
-        const qint64 tabela = itens.fieldByName(u"ID_TABELA_PRECO").asLargeInt();
+        const auto precos = AtendimentoPedidoEdicao::LerPrecosItem(
+            transacao, m_pedido, itens.fieldByName(u"ID_TABELA_PRECO").asLargeInt(), produto);
         DescontoAcrescimoRegras::TItemSelecionado item;
         item.CODREF = itens.fieldByName(u"CODREF").asString();
         item.DS_PRODUTO = itens.fieldByName(u"DS_PRODUTO").asString();
         item.VL_UNITARIO = itens.fieldByName(u"VL_UNITARIO").asFloat();
         item.VL_UNITARIO_ORIGINAL = itens.fieldByName(u"VL_UNITARIO_ORIGINAL").asFloat();
         item.PC_DESCONTO = itens.fieldByName(u"PC_DESCONTO").asFloat();
-        item.tabela = TValidaPrecos(transacao, tabela, produto, m_pedido.cdEmpresa);
-        item.cliente = TValidaPorClienteSalvar(transacao, m_pedido.idPessoa, tabela, produto, m_pedido.cdEmpresa);
+        item.tabela = precos.tabela;
+        item.cliente = precos.cliente;
         selecionados << item;
         produtos << std::pair{ produto, itens.fieldByName(u"QT_PRODUTO").asFloat() };
     }
-    const bool aVista = CondicaoAVista(m_pedido.tpCondicao);
     const auto faixa = [&](qsizetype indice, double novoPreco) {
         irPara(m_selecionados[indice]);
-        TParametrosComissao parametros;
-        parametros.PID_TABELA = itens.fieldByName(u"ID_TABELA_PRECO").asLargeInt();
-        parametros.PCD_EMPRESA = m_pedido.cdEmpresa;
-        parametros.PCD_PRODUTO = produtos[indice].first;
-        parametros.PQUANTIDADE = produtos[indice].second;
-        parametros.PPZ_MEDIO = m_pedido.prazoMedio;
-        parametros.PAVISTA = aVista;
-        parametros.PVL_PRODUTO = novoPreco;
-        return TPrecoComissao(transacao, parametros);
+        return AtendimentoPedidoEdicao::FaixaItem(transacao, m_pedido,
+                                                  itens.fieldByName(u"ID_TABELA_PRECO").asLargeInt(),
+                                                  produtos[indice].first, produtos[indice].second, novoPreco);
     };
-    const auto resultado = DescontoAcrescimoRegras::AplicarDesconto(percentual, selecionados, aVista,
-                                                                    !m_pedido.nrProtocolo.trimmed().isEmpty(), faixa);
-    if (resultado.mensagem) {
+    const auto resultado
+        = DescontoAcrescimoRegras::AplicarDesconto(percentual, selecionados, CondicaoAVista(m_pedido.tpCondicao),
+                                                   !m_pedido.nrProtocolo.trimmed().isEmpty(), faixa);
+    if (resultado.percentualRecusado) {
         m_context.Mensagem(*resultado.mensagem, QNMessageDlg::mtWarning);
         edPDesconto->setFocus();
         return false;
     }
-    // Every item or none: a failed post takes back the ones before it.
-    transacao.executeImmediate(u"SAVEPOINT "_s + SavepointDesconto);
+    // The items before a stop are posted; a failed post takes back those
+    // posted before it.
+    Savepoint ponto(transacao, SavepointDesconto);
     try {
-        for (qsizetype i = 0; i < m_selecionados.size(); ++i) {
+        for (qsizetype i = 0; i < resultado.aplicados; ++i) {
             irPara(m_selecionados[i]);
             const auto &novo = resultado.itens[i];
             itens.edit();
             itens.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric::fromDouble(novo.PC_DESCONTO, 2));
-            TItemPedidoValores valores = LerItemPedido(itens);
-            valores.VL_UNITARIO = novo.VL_UNITARIO;
-            const TFontesImposto fontes = LerFontesImposto(transacao, m_pedido.cdEmpresa, produtos[i].first,
-                                                           m_pedido.idPessoa, m_pedido.boIpiBaseCalculo);
-            GravarItemPedido(itens, calculaImposto(calcularProdutos(valores, fontes.produto.PC_IPI), fontes));
+            itens.fieldByName(u"VL_UNITARIO").setAsNumeric(Numeric::fromDouble(novo.VL_UNITARIO, 2));
+            AtendimentoPedidoEdicao::RecalcularItem(itens, transacao, m_pedido.cdEmpresa, m_pedido.idPessoa,
+                                                    m_pedido.boIpiBaseCalculo);
             itens.post();
         }
-        transacao.executeImmediate(u"RELEASE SAVEPOINT "_s + SavepointDesconto);
+        ponto.release();
     } catch (const Exception &) {
         if (itens.isEditing())
             itens.cancel();
-        transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT "_s + SavepointDesconto);
+        ponto.rollback();
         itens.refresh();
         throw;
+    }
+    // Stopped at a limit: said, and the dialog closes all the same.
+    if (resultado.mensagem) {
+        m_todosAplicados = false;
+        m_context.Mensagem(*resultado.mensagem, QNMessageDlg::mtWarning);
     }
     return true;
 }

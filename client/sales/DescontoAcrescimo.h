@@ -11,13 +11,14 @@ class TQNNumber;
 
 // "Desconto/Acréscimo (%)": one percentage over the selected items of the
 // order screen's TPedidoItem (their ID_PEDIDO_ITEM in the order they were
-// ticked). All or nothing: when one new price leaves its limits the message
-// names that item, no item changes and the dialog stays open; otherwise each
-// item is priced with the order rules and posted (nothing is committed), and
-// the caller clears its selection.
+// ticked). Each item in turn is priced with the order rules and posted
+// (nothing is committed); at the first new price outside its limits the
+// message names that item, it and those after it stay as they were, and the
+// dialog closes all the same. A refused percentage keeps it open. The caller
+// clears its selection when every item was applied.
 //
 //     TFDescontoAcrescimo desconto(context(), dados, TPedidoItem, selecionados, this);
-//     if (desconto.exec() == QDialog::Accepted) grdItens->UnSelectAllRecords();
+//     if (desconto.exec() == QDialog::Accepted && desconto.TodosAplicados()) grdItens->UnSelectAllRecords();
 class TFDescontoAcrescimo : public QDialog
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     ~TFDescontoAcrescimo() override;
 
     void accept() override;
+    // After OK: no item stopped the percentage.
+    bool TodosAplicados() const { return m_todosAplicados; }
 
     TQNNumber *const edPDesconto;
     QDialogButtonBox *const botoes;
@@ -44,4 +47,5 @@ private:
     TDadosPedido m_pedido;
     DataSet *m_itens;
     QList<qint64> m_selecionados;
+    bool m_todosAplicados = false;
 };

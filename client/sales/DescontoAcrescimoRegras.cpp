@@ -44,32 +44,31 @@ TResultadoDesconto AplicarDesconto(double percentual, const QList<TItemSeleciona
     // A discount of 100 % or more would leave no price.
     if (!std::isfinite(percentual) || percentual <= -100) {
         resultado.mensagem = QStringLiteral("Percentual inválido: um desconto deve ser menor que 100%.");
+        resultado.percentualRecusado = true;
         return resultado;
     }
     if (percentual == 0)
         return resultado;
-    QList<TItemSelecionado> novos = itens;
-    for (qsizetype i = 0; i < novos.size(); ++i) {
-        TItemSelecionado &item = novos[i];
+    for (TItemSelecionado &item : resultado.itens) {
         const double novoPreco = NovoPreco(percentual, item.VL_UNITARIO);
+        const QString produto = QStringLiteral("Produto %1 %2. ").arg(item.CODREF, item.DS_PRODUTO);
         // A price no column holds (a huge increase) is refused even with a protocol.
-        if (!std::isfinite(novoPreco) || novoPreco > 99999999999.99) {
-            resultado.mensagem = ProdutosPedidoRegras::VerificaLimites(novoPreco, {}, item.CODREF, item.DS_PRODUTO);
+        if (!AtendimentoPedidoRegras::PrecoGravavel(novoPreco)) {
+            resultado.mensagem = produto + AtendimentoPedidoRegras::PrecoInvalido;
             return resultado;
         }
         if (!possuiProtocolo) {
-            const TLimitesItem limites
-                = LimitesDesconto(aVista, item.tabela, item.cliente,
-                                  buscaFaixa ? buscaFaixa(i, novoPreco) : std::nullopt, item.VL_UNITARIO_ORIGINAL);
-            resultado.mensagem
-                = ProdutosPedidoRegras::VerificaLimites(novoPreco, limites, item.CODREF, item.DS_PRODUTO);
+            const TLimitesItem limites = LimitesDesconto(
+                aVista, item.tabela, item.cliente,
+                buscaFaixa ? buscaFaixa(resultado.aplicados, novoPreco) : std::nullopt, item.VL_UNITARIO_ORIGINAL);
+            resultado.mensagem = ProdutosPedidoRegras::VerificaFaixa(novoPreco, limites, item.CODREF, item.DS_PRODUTO);
             if (resultado.mensagem)
                 return resultado;
         }
         item.VL_UNITARIO = novoPreco;
         item.PC_DESCONTO = ArredondaValor((long double)item.PC_DESCONTO + percentual, 2);
+        ++resultado.aplicados;
     }
-    resultado.itens = novos;
     return resultado;
 }
 

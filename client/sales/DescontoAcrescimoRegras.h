@@ -46,16 +46,22 @@ using TBuscaFaixa = std::function<std::optional<TLimitePreco>(qsizetype indice, 
 
 struct TResultadoDesconto
 {
-    // The refusal naming the first item outside its limits; empty when all pass.
+    // The refusal of the percentage, or the stop naming the first item
+    // outside its limits; empty when all pass.
     std::optional<QString> mensagem;
-    // The items with their new price and accumulated percentage; unchanged
-    // when refused or when the percentage is 0.
+    // The items with their new price and accumulated percentage: the first
+    // `aplicados`, those before the stop; the others as they were.
     QList<TItemSelecionado> itens;
+    qsizetype aplicados = 0;
+    // The percentage itself refused (no item looked at).
+    bool percentualRecusado = false;
 };
 
-// The percentage over every selected item, in the order they were ticked;
-// all or nothing: when one item leaves its limits no item changes. An order
-// with an authorisation protocol tests no limit.
+// The percentage over the selected items, in the order they were ticked,
+// each on its current price; it stops at the first item whose new price
+// leaves its limits, the items before it changed, that one and those after
+// it not. An order with an authorisation protocol tests no limit; a price
+// no column holds is refused with one too.
 TResultadoDesconto AplicarDesconto(double percentual, const QList<TItemSelecionado> &itens, bool aVista,
                                    bool possuiProtocolo, const TBuscaFaixa &buscaFaixa);
 

@@ -1,7 +1,9 @@
 #include "client/sales/ItemPedidoDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
+#include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/ProdutosPedidoRegras.h"
+#include "client/shell/MenuDados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
@@ -15,10 +17,7 @@ using TelasLeitura::novaConsulta;
 
 namespace {
 
-// Kept for the whole run, as the representative adds one item after another.
-qint64 ultimaTabelaItem = 0;
-
-// The price columns of a table or customer row of a dataset.
+// The price columns of a table row of a dataset.
 TLimitePreco limiteDaLinha(const DataSet &linha)
 {
     const auto valor = [&linha](QStringView coluna) { return linha.fieldByName(coluna).asFloat(); };
@@ -67,14 +66,6 @@ TItemPedidoDados::TItemPedidoDados(const TDataContext &context, DataSet &item, D
                        u"JOIN DERIVACAO D ON D.CD_EMPRESA = PD.CD_EMPRESA AND D.CD_DERIVACAO = PD.CD_DERIVACAO "
                        u"WHERE PD.CD_PRODUTO = :PID_PRODUTO AND PD.CD_EMPRESA = :PCD_EMPRESA "
                        u"ORDER BY D.CD_DERIVACAO"_s))
-    , m_TTabelaCliente(novaConsulta(this, "TTabelaCliente", context.transaction(),
-                                    u"SELECT I.CD_PRODUTO, C.VL_PRECO_VENDA, C.VL_PRECO_VENDA_ABAIXO, "
-                                    u"C.VL_PRECO_VENDA_ABAIXO_AVISTA, C.VL_PRECO_VENDA_ACIMA "
-                                    u"FROM TABELA_PRECO_ITEM_CLIENTE C "
-                                    u"JOIN TABELA_PRECO_ITEM I ON I.ID_TABELA_PRECO_ITEM = C.ID_TABELA_PRECO_ITEM "
-                                    u"JOIN TABELA_PRECO T ON T.ID_TABELA_PRECO = I.ID_TABELA_PRECO "
-                                    u"WHERE I.ID_TABELA_PRECO = :ID_TABELA AND C.ID_PESSOA = :PID_CLIENTE "
-                                    u"AND I.CD_PRODUTO = :CD_PRODUTO"_s))
     , m_TProdutoPossuiPedido(novaConsulta(this, "TProdutoPossuiPedido", context.transaction(),
                                           u"SELECT ID_PEDIDO_ITEM FROM PEDIDO_ITEM WHERE ID_PEDIDO = :PID_PEDIDO "
                                           u"AND CD_PRODUTO = :PCD_PRODUTO"_s))
@@ -91,9 +82,14 @@ TItemPedidoDados::TItemPedidoDados(const TDataContext &context, DataSet &item, D
 
 TItemPedidoDados::~TItemPedidoDados() = default;
 
-void TItemPedidoDados::LimparEstado()
+void TItemPedidoDados::setSessao(TMenuDados *sessao)
 {
-    ultimaTabelaItem = 0;
+    m_sessao = sessao;
+}
+
+qint64 TItemPedidoDados::ultimaTabela() const
+{
+    return m_sessao ? m_sessao->UltimaTabelaItem() : m_ultimaTabela;
 }
 
 void TItemPedidoDados::Ativar()
@@ -110,7 +106,7 @@ void TItemPedidoDados::Ativar()
         // Only a table this order offers: another customer's, the other kind
         // of order's or yesterday's would price the item unseen.
         const qint64 inicial
-            = ProdutosPedidoRegras::TabelaInicial(ultimaTabelaItem, ProdutosPedidoRegras::TabelasOferecidas(m_tabelas));
+            = ProdutosPedidoRegras::TabelaInicial(ultimaTabela(), ProdutosPedidoRegras::TabelasOferecidas(m_tabelas));
         if (inicial != 0)
             m_item.fieldByName(u"ID_TABELA_PRECO").setValue(inicial);
     } else if (m_item.isEditing()) {
@@ -130,7 +126,10 @@ double TItemPedidoDados::Quantidade() const
 
 void TItemPedidoDados::LembrarTabela()
 {
-    ultimaTabelaItem = idTabela();
+    if (m_sessao)
+        m_sessao->SetUltimaTabelaItem(idTabela());
+    else
+        m_ultimaTabela = idTabela();
 }
 
 qint64 TItemPedidoDados::idTabela() const
@@ -187,31 +186,20 @@ void TItemPedidoDados::abrirDerivacoes(const QString &produto)
 void TItemPedidoDados::escolherProduto(DataSet &linhaTabela)
 {
     const QString produto = linhaTabela.fieldByName(u"CD_PRODUTO").asString();
+    // The table row is the one chosen (a bracket picked from the list keeps
+    // its own price); the customer row, read as the save and the discount
+    // read it, overrides the table's price and limits.
     m_tabela = limiteDaLinha(linhaTabela);
+    m_cliente = AtendimentoPedidoEdicao::LerPrecosItem(m_context.transaction(), m_pedido, idTabela(), produto).cliente;
     m_tabelaLida = idTabela();
     m_codRef = linhaTabela.fieldByName(u"CODREF").asString();
     m_dsProduto = linhaTabela.fieldByName(u"DS_PRODUTO").asString();
     m_item.fieldByName(u"CD_PRODUTO").setAsString(produto);
-    m_item.fieldByName(u"VL_UNITARIO").setValue(linhaTabela.fieldByName(u"VL_PRECO_VENDA").value());
+    if (const auto &linha = m_cliente ? m_cliente : m_tabela)
+        gravarValorItem(m_item, u"VL_UNITARIO", linha->VL_PRECO_VENDA);
     abrirDerivacoes(produto);
     m_dsDerivacao
         = m_TProdutoDerivacao->isEmpty() ? QString() : m_TProdutoDerivacao->fieldByName(u"DS_DERIVACAO").asString();
-    aplicarCliente();
-}
-
-// A customer row overrides the table's price and limits.
-void TItemPedidoDados::aplicarCliente()
-{
-    reabrir(*m_TTabelaCliente,
-            { { u"ID_TABELA"_s, idTabela() },
-              { u"PID_CLIENTE"_s, m_pedido.idPessoa },
-              { u"CD_PRODUTO"_s, m_item.fieldByName(u"CD_PRODUTO").asString() } });
-    m_cliente.reset();
-    if (m_TTabelaCliente->isEmpty())
-        return;
-    m_cliente = limiteDaLinha(*m_TTabelaCliente);
-    m_item.fieldByName(u"CD_PRODUTO").setAsString(m_TTabelaCliente->fieldByName(u"CD_PRODUTO").asString());
-    m_item.fieldByName(u"VL_UNITARIO").setValue(m_TTabelaCliente->fieldByName(u"VL_PRECO_VENDA").value());
 }
 
 std::optional<TItemPedidoDados::TRecusa> TItemPedidoDados::VerificarItem(double quantidade)
@@ -252,29 +240,21 @@ std::optional<TItemPedidoDados::TRecusa> TItemPedidoDados::GravarItem(double qua
     }
     gravarValorItem(item, u"QT_PRODUTO", quantidade);
 
-    const bool aVista = CondicaoAVista(m_pedido.tpCondicao);
-    TItemPedidoValores valores = LerItemPedido(item);
-    TParametrosComissao comissao;
-    comissao.PID_TABELA = idTabela();
-    comissao.PCD_EMPRESA = m_pedido.cdEmpresa;
-    comissao.PCD_PRODUTO = produto;
-    comissao.PQUANTIDADE = quantidade;
-    comissao.PPZ_MEDIO = m_pedido.prazoMedio;
-    comissao.PAVISTA = aVista;
-    comissao.PVL_PRODUTO = valores.VL_UNITARIO;
-    const auto faixa = TPrecoComissao(m_context.transaction(), comissao);
+    FbTransaction &transacao = m_context.transaction();
+    const double vlUnitario = item.fieldByName(u"VL_UNITARIO").asFloat();
     if (m_pedido.nrProtocolo.trimmed().isEmpty()) {
+        const auto faixa
+            = AtendimentoPedidoEdicao::FaixaItem(transacao, m_pedido, idTabela(), produto, quantidade, vlUnitario);
         const auto recusa = ProdutosPedidoRegras::VerificaLimites(
-            valores.VL_UNITARIO, ProdutosPedidoRegras::LimitesItem(aVista, *m_tabela, m_cliente, faixa), m_codRef,
-            m_dsProduto);
+            vlUnitario,
+            ProdutosPedidoRegras::LimitesItem(CondicaoAVista(m_pedido.tpCondicao), *m_tabela, m_cliente, faixa),
+            m_codRef, m_dsProduto);
         if (recusa)
             return TRecusa{ TRecusa::Preco, *recusa };
     }
-    valores.VL_UNITARIO_ORIGINAL = m_cliente ? m_cliente->VL_PRECO_VENDA : m_tabela->VL_PRECO_VENDA;
-    gravarValorItem(item, u"VL_UNITARIO_ORIGINAL", valores.VL_UNITARIO_ORIGINAL);
-    const TFontesImposto fontes = LerFontesImposto(m_context.transaction(), m_pedido.cdEmpresa, produto,
-                                                   m_pedido.idPessoa, m_pedido.boIpiBaseCalculo);
-    GravarItemPedido(item, calculaImposto(calcularProdutos(valores, fontes.produto.PC_IPI), fontes));
+    gravarValorItem(item, u"VL_UNITARIO_ORIGINAL", m_cliente ? m_cliente->VL_PRECO_VENDA : m_tabela->VL_PRECO_VENDA);
+    AtendimentoPedidoEdicao::RecalcularItem(item, transacao, m_pedido.cdEmpresa, m_pedido.idPessoa,
+                                            m_pedido.boIpiBaseCalculo);
     if (item.state() == DataSetState::Edit && produto != m_produtoAtivacao)
         gravarValorItem(item, u"PC_DESCONTO", 0);
     Postar();

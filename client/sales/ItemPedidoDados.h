@@ -14,6 +14,7 @@
 class DataSet;
 class DataSource;
 class QueryDataSet;
+class TMenuDados;
 
 // The data of the order's item dialog ("Produtos do Pedido") without its
 // widgets, over the order's item row (appended or in edit), its variant row
@@ -37,7 +38,6 @@ public:
     QueryDataSet &TVerificaTabelaPossuiProduto() const { return *m_TVerificaTabelaPossuiProduto; }
     QueryDataSet &TProdutosTabela() const { return *m_TProdutosTabela; }
     QueryDataSet &TProdutoDerivacao() const { return *m_TProdutoDerivacao; }
-    QueryDataSet &TTabelaCliente() const { return *m_TTabelaCliente; }
     QueryDataSet &TProdutoPossuiPedido() const { return *m_TProdutoPossuiPedido; }
     DataSource &dsPedidoItem() const { return *m_dsPedidoItem; }
     DataSource &dsTabelaPrecoCliente() const { return *m_dsTabelaPrecoCliente; }
@@ -47,8 +47,9 @@ public:
     // and modality; given again before each item.
     void setPedido(const TDadosPedido &pedido) { m_pedido = pedido; }
 
-    // The state kept for the whole run: the last table chosen for a new item.
-    static void LimparEstado();
+    // The session keeping the last table chosen for a new item for the whole
+    // run (the main form's); without one this module keeps it.
+    void setSessao(TMenuDados *sessao);
 
     // The dialog shown: a new item starts on the run's last table when this
     // order offers it; an edited item's price, product and texts are kept.
@@ -101,7 +102,7 @@ public:
 
 private:
     void escolherProduto(DataSet &linhaTabela);
-    void aplicarCliente();
+    qint64 ultimaTabela() const;
     void abrirDerivacoes(const QString &produto);
 
     TDataContext m_context;
@@ -111,12 +112,13 @@ private:
     QueryDataSet *const m_TVerificaTabelaPossuiProduto;
     QueryDataSet *const m_TProdutosTabela;
     QueryDataSet *const m_TProdutoDerivacao;
-    QueryDataSet *const m_TTabelaCliente;
     QueryDataSet *const m_TProdutoPossuiPedido;
     DataSource *const m_dsPedidoItem;
     DataSource *const m_dsTabelaPrecoCliente;
     DataSource *const m_dsProdutosTabela;
     TDadosPedido m_pedido;
+    TMenuDados *m_sessao = nullptr;
+    qint64 m_ultimaTabela = 0;
     // The product's table row and customer row, with its reference and name.
     std::optional<AtendimentoPedidoRegras::TLimitePreco> m_tabela;
     std::optional<AtendimentoPedidoRegras::TLimitePreco> m_cliente;

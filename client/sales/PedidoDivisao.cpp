@@ -5,6 +5,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/Savepoint.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,49 +84,43 @@ int GruposPedido(FbTransaction &transacao, qint64 idPedido)
 qint64 dividirPedido(FbTransaction &transacao, const DataSet &pedido, const TDadosDivisao &dados)
 {
     const qint64 idPedido = pedido.fieldByName(u"ID_PEDIDO").asLargeInt();
-    transacao.executeImmediate(u"SAVEPOINT "_s + SavepointDivisao);
-    try {
-        FbStatement armarios(transacao, u"SELECT COUNT(*) FROM PEDIDO_ITEM I WHERE "_s + FiltroArmario);
-        armarios.setInt64(u"ID_PEDIDO", idPedido);
-        armarios.open();
-        if (!armarios.fetch() || armarios.getInt64(0) == 0) {
-            transacao.executeImmediate(u"RELEASE SAVEPOINT "_s + SavepointDivisao);
-            return 0;
-        }
-        const qint64 idNovo = dados.GerarNovoId();
-        inserirPedido(transacao, pedido, dados, idNovo);
-        FbStatement mover(transacao,
-                          u"UPDATE PEDIDO_ITEM I SET I.ID_PEDIDO = :ID_NOVO, I.ID_SINCRONISMO = -1 WHERE "_s
-                              + FiltroArmario);
-        mover.setInt64(u"ID_NOVO", idNovo);
-        mover.setInt64(u"ID_PEDIDO", idPedido);
-        mover.execute();
-        // The new order's totals are the exact sums of its items.
-        FbStatement totais(transacao,
-                           u"UPDATE PEDIDO D SET "
-                           u"D.VL_TOTAL_LIQUIDO = (SELECT SUM(I.VL_TOTAL_LIQUIDO) FROM PEDIDO_ITEM I "
-                           u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                           u"D.VL_TOTAL_BRUTO = (SELECT SUM(I.VL_TOTAL_BRUTO) FROM PEDIDO_ITEM I "
-                           u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                           u"D.VL_IPI = (SELECT SUM(I.VL_IPI) FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                           u"D.VL_ICMS = (SELECT SUM(I.VL_ICMS) FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                           u"D.VL_ICMS_SUBST = (SELECT SUM(I.VL_ICMS_SUBST) FROM PEDIDO_ITEM I "
-                           u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                           u"D.VL_ICMS_DESC = (SELECT SUM(I.VL_DESC_ICMS) FROM PEDIDO_ITEM I "
-                           u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                           u"D.VL_DESC_PIS_COFINS = (SELECT SUM(I.VL_DESC_PISCOFINS) FROM PEDIDO_ITEM I "
-                           u"WHERE I.ID_PEDIDO = D.ID_PEDIDO) "
-                           u"WHERE D.ID_PEDIDO = :ID_NOVO"_s);
-        totais.setInt64(u"ID_NOVO", idNovo);
-        totais.execute();
-        if (dados.copiarCodigoSeguranca && !vazio(pedido.fieldByName(u"NR_CARTAOBNDES").value()))
-            dados.copiarCodigoSeguranca(idPedido, idNovo);
-        transacao.executeImmediate(u"RELEASE SAVEPOINT "_s + SavepointDivisao);
-        return idNovo;
-    } catch (...) {
-        transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT "_s + SavepointDivisao);
-        throw;
+    Savepoint ponto(transacao, SavepointDivisao);
+    FbStatement armarios(transacao, u"SELECT COUNT(*) FROM PEDIDO_ITEM I WHERE "_s + FiltroArmario);
+    armarios.setInt64(u"ID_PEDIDO", idPedido);
+    armarios.open();
+    if (!armarios.fetch() || armarios.getInt64(0) == 0) {
+        ponto.release();
+        return 0;
     }
+    const qint64 idNovo = dados.GerarNovoId();
+    inserirPedido(transacao, pedido, dados, idNovo);
+    FbStatement mover(
+        transacao, u"UPDATE PEDIDO_ITEM I SET I.ID_PEDIDO = :ID_NOVO, I.ID_SINCRONISMO = -1 WHERE "_s + FiltroArmario);
+    mover.setInt64(u"ID_NOVO", idNovo);
+    mover.setInt64(u"ID_PEDIDO", idPedido);
+    mover.execute();
+    // The new order's totals are the exact sums of its items.
+    FbStatement totais(transacao,
+                       u"UPDATE PEDIDO D SET "
+                       u"D.VL_TOTAL_LIQUIDO = (SELECT SUM(I.VL_TOTAL_LIQUIDO) FROM PEDIDO_ITEM I "
+                       u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                       u"D.VL_TOTAL_BRUTO = (SELECT SUM(I.VL_TOTAL_BRUTO) FROM PEDIDO_ITEM I "
+                       u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                       u"D.VL_IPI = (SELECT SUM(I.VL_IPI) FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                       u"D.VL_ICMS = (SELECT SUM(I.VL_ICMS) FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                       u"D.VL_ICMS_SUBST = (SELECT SUM(I.VL_ICMS_SUBST) FROM PEDIDO_ITEM I "
+                       u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                       u"D.VL_ICMS_DESC = (SELECT SUM(I.VL_DESC_ICMS) FROM PEDIDO_ITEM I "
+                       u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                       u"D.VL_DESC_PIS_COFINS = (SELECT SUM(I.VL_DESC_PISCOFINS) FROM PEDIDO_ITEM I "
+                       u"WHERE I.ID_PEDIDO = D.ID_PEDIDO) "
+                       u"WHERE D.ID_PEDIDO = :ID_NOVO"_s);
+    totais.setInt64(u"ID_NOVO", idNovo);
+    totais.execute();
+    if (dados.copiarCodigoSeguranca && !vazio(pedido.fieldByName(u"NR_CARTAOBNDES").value()))
+        dados.copiarCodigoSeguranca(idPedido, idNovo);
+    ponto.release();
+    return idNovo;
 }
 
 std::optional<double> MenorPrazoMedio(FbTransaction &transacao, qint64 idPedido)

@@ -1,5 +1,6 @@
 #include "client/sales/PedidosRegras.h"
 
+#include "platform/Exception.h"
 #include "qn/utils/QNFunctions.h"
 
 #include <QDateTime>
@@ -43,6 +44,10 @@ bool VerificaProtocolo(const QString &Protocolo)
 
 TLinhaValores CalcularProduto(const TLinhaEntrada &linha)
 {
+    if (!std::isfinite(linha.QUANT) || linha.QUANT < 0)
+        throw Exception(u"Quantidade inválida: informe um valor igual ou maior que zero."_s);
+    if (!std::isfinite(linha.PVENDA) || linha.PVENDA < 0)
+        throw Exception(u"Preço de venda inválido: informe um valor igual ou maior que zero."_s);
     TLinhaValores valores;
     valores.TOT_PRODUTO = r2Pedidos(linha.QUANT * linha.PVENDA);
     valores.BASEIPI = linha.ALIQIPI > 0 ? valores.TOT_PRODUTO : linha.BASEIPI;

@@ -34,6 +34,7 @@ struct TLinhaValores
     double PESO_LIQUIDO = 0;
     double PESO_BRUTO = 0;
 };
+// Raises Exception for a quantity or a price below zero or that is no number.
 TLinhaValores CalcularProduto(const TLinhaEntrada &linha);
 
 // Discount (negative) or surcharge of the sale price over the table price,

@@ -20,22 +20,27 @@ TLimitesItem LimitesItem(bool aVista, const TLimitePreco &tabela, const std::opt
     return { aVista ? MenorPisoAVista(linha) : linha.VL_PRECO_VENDA_ABAIXO, linha.VL_PRECO_VENDA_ACIMA };
 }
 
-std::optional<QString> VerificaLimites(double vlUnitario, const TLimitesItem &limites, const QString &codRef,
-                                       const QString &dsProduto)
+std::optional<QString> VerificaFaixa(double vlUnitario, const TLimitesItem &limites, const QString &codRef,
+                                     const QString &dsProduto)
 {
     const auto mensagem = [&](const char16_t *limite, double valor) {
         return QStringLiteral("Produto %1 %2. %3 R$ %4 atingido.")
             .arg(codRef, dsProduto, QString::fromUtf16(limite), FormatNumber(u"%10.2n", valor).trimmed());
     };
-    // The item's unit price column holds 13 digits with 2 decimals.
-    if (!std::isfinite(vlUnitario) || vlUnitario <= 0 || vlUnitario > 99999999999.99)
-        return QStringLiteral("Produto %1 %2. Preço unitário inválido: informe um valor maior que zero.")
-            .arg(codRef, dsProduto);
     if (limites.piso != 0 && vlUnitario < limites.piso)
         return mensagem(u"Preço mínimo", limites.piso);
     if (limites.teto != 0 && vlUnitario > limites.teto)
         return mensagem(u"Preço máximo", limites.teto);
     return std::nullopt;
+}
+
+std::optional<QString> VerificaLimites(double vlUnitario, const TLimitesItem &limites, const QString &codRef,
+                                       const QString &dsProduto)
+{
+    if (!AtendimentoPedidoRegras::PrecoGravavel(vlUnitario) || vlUnitario == 0)
+        return QStringLiteral("Produto %1 %2. Preço unitário inválido: informe um valor maior que zero.")
+            .arg(codRef, dsProduto);
+    return VerificaFaixa(vlUnitario, limites, codRef, dsProduto);
 }
 
 std::optional<QString> VerificaQuantidade(double quantidade)

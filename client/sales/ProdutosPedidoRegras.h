@@ -32,6 +32,10 @@ TLimitesItem LimitesItem(bool aVista, const TLimitePreco &tabela, const std::opt
 // The refusal of a unit price outside the limits ("Produto <ref> <name>.
 // Preço mínimo R$ 85,00 atingido.") or that is no price at all (not a finite
 // number greater than zero that the column holds); empty when it passes.
+// The refusal of a price below its floor or above its ceiling (a limit of 0
+// is none); empty when it passes.
+std::optional<QString> VerificaFaixa(double vlUnitario, const TLimitesItem &limites, const QString &codRef,
+                                     const QString &dsProduto);
 std::optional<QString> VerificaLimites(double vlUnitario, const TLimitesItem &limites, const QString &codRef,
                                        const QString &dsProduto);
 

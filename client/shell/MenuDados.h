@@ -35,6 +35,10 @@ public:
     void SetIdRegiaoLogado(double idRegiao) { m_idRegiaoLogado = idRegiao; }
     void SetIdEmpresaLogado(double idEmpresa) { m_idEmpresaLogado = idEmpresa; }
     void SetSenhaLogin(const QString &senha) { m_senhaLogin = senha; }
+    // The table the last new order item took, offered to the next new item
+    // while the run lasts (0: none yet).
+    qint64 UltimaTabelaItem() const { return m_ultimaTabelaItem; }
+    void SetUltimaTabelaItem(qint64 idTabela) { m_ultimaTabelaItem = idTabela; }
     // The program's version, shown in the status bar and at the login.
     const QString &VersaoSistema() const { return m_versaoSistema; }
     void SetVersaoSistema(const QString &versao) { m_versaoSistema = versao; }
@@ -98,5 +102,6 @@ private:
     double m_idRegiaoLogado = 0;
     double m_idEmpresaLogado = 0;
     QString m_senhaLogin;
+    qint64 m_ultimaTabelaItem = 0;
     QString m_versaoSistema;
 };

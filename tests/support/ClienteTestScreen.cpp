@@ -2,50 +2,44 @@
 
 #include "ClienteDados.h"
 
-#include "platform/data/DataSetModel.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNEdit.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
 
 #include <QFormLayout>
-#include <QTableView>
+
+using namespace Qt::StringLiterals;
 
 TFClienteTeste::TFClienteTeste(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_dados(new TClienteDados(context, this))
     , edRazaoSocial(named(new TQNEdit(this), "edRazaoSocial"))
     , edFantasia(named(new TQNEdit(this), "edFantasia"))
-    , grdEndereco(named(new QTableView(this), "grdEndereco"))
-    , grdEnderecoModel(named(new DataSetModel(&m_dados->dsEndereco(), this), "grdEnderecoModel"))
+    , grdEndereco(named(new TQNcxGridDBTableView(this), "grdEndereco"))
 {
-    setObjectName(QStringLiteral("FClienteTeste"));
-    setWindowTitle(QStringLiteral("Cliente"));
+    setObjectName(u"FClienteTeste"_s);
+    setWindowTitle(u"Cliente"_s);
 
     // Data: the module's master and detail under the form's Save and Cancel.
     templateControl->setDataSource(&m_dados->dsCliente());
     templateControl->addDetail(&m_dados->TEndereco());
     templateControl->setOpenDataSetOnShowForm(true);
 
-    // Controls: one line per bound edit; the grid's columns are its model's.
-    TQNDataBinding::Bind(*edRazaoSocial, &m_dados->dsCliente(), QStringLiteral("RAZAO_SOCIAL"));
-    TQNDataBinding::Bind(*edFantasia, &m_dados->dsCliente(), QStringLiteral("FANTASIA"));
-    grdEnderecoModel->setColumns({ { QStringLiteral("DS_LOGRADOURO"), QStringLiteral("Logradouro"), 200, true },
-                                   { QStringLiteral("NR_LOGRADOURO"), QStringLiteral("Número"), 60, true },
-                                   { QStringLiteral("BAIRRO"), QStringLiteral("Bairro"), 120, true } });
-    grdEndereco->setModel(grdEnderecoModel);
-    grdEnderecoModel->linkSelectionModel(grdEndereco->selectionModel());
+    // Controls: one line per bound edit; the grid shows the detail's data source.
+    TQNDataBinding::Bind(*edRazaoSocial, &m_dados->dsCliente(), u"RAZAO_SOCIAL"_s);
+    TQNDataBinding::Bind(*edFantasia, &m_dados->dsCliente(), u"FANTASIA"_s);
+    grdEndereco->setDataSource(&m_dados->dsEndereco());
+    grdEndereco->CreateColumns({ { u"DS_LOGRADOURO"_s, u"Logradouro"_s, 200 },
+                                 { u"NR_LOGRADOURO"_s, u"Número"_s, 60 },
+                                 { u"BAIRRO"_s, u"Bairro"_s, 120 } });
 
     auto *layout = new QFormLayout(this);
-    layout->addRow(QStringLiteral("Razão social"), edRazaoSocial);
-    layout->addRow(QStringLiteral("Fantasia"), edFantasia);
+    layout->addRow(u"Razão social"_s, edRazaoSocial);
+    layout->addRow(u"Fantasia"_s, edFantasia);
     layout->addRow(grdEndereco);
 }
 
-TFClienteTeste::~TFClienteTeste()
-{
-    // The grid's model goes before the data it shows (children go in the
-    // order they were made).
-    delete grdEnderecoModel;
-}
+TFClienteTeste::~TFClienteTeste() = default;

@@ -2,9 +2,8 @@
 
 #include "qn/appframe/StandardTemplateForm.h"
 
-class DataSetModel;
-class QTableView;
 class TClienteDados;
+class TQNcxGridDBTableView;
 class TQNEdit;
 
 // A customer over CLIENTE with its addresses over ENDERECO in a grid, written
@@ -25,6 +24,5 @@ public:
 
     TQNEdit *const edRazaoSocial;
     TQNEdit *const edFantasia;
-    QTableView *const grdEndereco;
-    DataSetModel *const grdEnderecoModel;
+    TQNcxGridDBTableView *const grdEndereco;
 };

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "qn/appframe/QNTransactionControlManager.h"
 #include "support/SchemaDatabase.h"
 
 namespace {
@@ -29,6 +30,21 @@ FbAttachment &created(FbAttachment &attachment, const QString &path)
 ScreenTestContext::ScreenTestContext()
     : context(created(attachment, path))
 {
+}
+
+ScreenTestContext::~ScreenTestContext()
+{
+    for (const QPointer<QWidget> &screen : m_screens)
+        delete screen.data();
+}
+
+TQNTransactionControlManager &ScreenTestContext::transactionManager()
+{
+    if (!m_manager) {
+        m_mainWindow = std::make_unique<QWidget>();
+        m_manager = new TQNTransactionControlManager(m_mainWindow.get());
+    }
+    return *m_manager;
 }
 
 void ScreenTestContext::run(const QString &sql)

@@ -3,19 +3,42 @@
 #include "platform/data/FbAttachment.h"
 #include "qn/appframe/ScreenContext.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
+
+class TQNTransactionControlManager;
 
 // A screen context over a copy of the database the program's creation
 // scripts make, in a temporary folder of its own, in one line:
 //
 //     ScreenTestContext db;
-//     TFClienteTeste form(db.context);
+//     TClienteDados dados(db.context);                      // a module
+//     TFClienteTeste &form = db.openScreen<TFClienteTeste>(); // a screen
 struct ScreenTestContext
 {
     ScreenTestContext();
+    ~ScreenTestContext(); // the screens still open go first
+
+    // A screen as the program makes it: on the heap (it releases itself when
+    // closed, as every screen does: keep it in a QPointer, never delete or
+    // hold it by value), its editing lock under the transaction-control
+    // manager of a hidden main window. Needs a QApplication.
+    template<class Screen, class... Args>
+    Screen &openScreen(Args &&...args)
+    {
+        transactionManager();
+        auto *screen = new Screen(context, std::forward<Args>(args)...);
+        m_screens.emplace_back(screen);
+        return *screen;
+    }
+    // The manager the screens' editing locks register with, made at the first call.
+    TQNTransactionControlManager &transactionManager();
 
     // Runs DDL or DML in a transaction of its own and commits.
     void run(const QString &sql);
@@ -28,4 +51,9 @@ struct ScreenTestContext
     const QString path = folder.filePath(QStringLiteral("tavimor.fdb"));
     FbAttachment attachment;
     TScreenContext context;
+
+private:
+    std::unique_ptr<QWidget> m_mainWindow;
+    TQNTransactionControlManager *m_manager = nullptr;
+    std::vector<QPointer<QWidget>> m_screens;
 };

@@ -6,6 +6,7 @@
 #include "platform/data/ComponentText.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/Savepoint.h"
 #include "qn/archive/QNZLib.h"
 #include "qn/archive/QNZip.h"
 #include "qn/messagebox/QNMessageDlg.h"
@@ -165,21 +166,12 @@ void TQNSearchDesignerDataCDS::EndTransaction(bool commit)
 bool TQNSearchDesignerDataCDS::runWrite(const std::function<void()> &write)
 {
     StartTransaction();
-    bool savepoint = false;
     try {
-        FbTransaction &tr = connection();
-        tr.executeImmediate(QStringLiteral("SAVEPOINT ") + SavepointCatalogo);
-        savepoint = true;
+        Savepoint ponto(connection(), SavepointCatalogo);
         write();
-        tr.executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + SavepointCatalogo);
+        ponto.release();
     } catch (const Exception &e) {
-        if (savepoint) {
-            try {
-                m_transaction->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + SavepointCatalogo);
-            } catch (const Exception &) {
-                // The transaction is gone: the roll back of its end undoes the rest.
-            }
-        }
+        // The savepoint's work is undone; the roll back of the end the rest.
         EndTransaction(false);
         MensagemDlg(e, mtError, mbOK, 0, mbOK);
         return false;

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/Savepoint.h"
 #include "qn/messagebox/QNMessageDlg.h"
 
 using namespace QNMessageDlg;
@@ -71,10 +72,8 @@ bool TQNStoreEditsCfgDataDB::SavePropertiesComponent(const QString &SystemName, 
 {
     if (!m_transaction)
         return false;
-    bool savepoint = false;
     try {
-        m_transaction->executeImmediate(QStringLiteral("SAVEPOINT ") + SavepointConfigEdicao);
-        savepoint = true;
+        Savepoint ponto(*m_transaction, SavepointConfigEdicao);
         FbStatement store(*m_transaction,
                           QStringLiteral("UPDATE OR INSERT INTO RPCONFIGEDICAO (SISTEMA, FORMULARIO, COMPONENTE, "
                                          "TIPO_EDITOR, TIPO_EDICAO, FORMATO_LISTA, NOMEFORM_SISTEMA, "
@@ -95,16 +94,9 @@ bool TQNStoreEditsCfgDataDB::SavePropertiesComponent(const QString &SystemName, 
         store.setInt64(u"ID", SearchID);
         store.setString(u"PARAMETROS", SearchParams);
         store.execute();
-        m_transaction->commitRetaining();
+        ponto.commitRetaining();
         return true;
     } catch (const Exception &e) {
-        if (savepoint) {
-            try {
-                m_transaction->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + SavepointConfigEdicao);
-            } catch (const Exception &) {
-                // The transaction is gone with what it held.
-            }
-        }
         MensagemDlg(e, mtError, mbOK, 0, mbOK);
         return false;
     }

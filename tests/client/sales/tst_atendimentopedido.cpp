@@ -8,7 +8,7 @@
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/AtendimentoRegras.h"
-#include "client/sales/DescontoAcrescimoRegras.h"
+#include "client/sales/DescontoAcrescimo.h"
 #include "client/sales/ItemPedidoDados.h"
 #include "client/sales/PedidoDivisao.h"
 #include "platform/data/DataSet.h"
@@ -22,6 +22,7 @@
 #include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
 #include "qn/utils/QNIconUtils.h"
@@ -32,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -120,36 +122,15 @@ class tst_AtendimentoPedido : public QObject
             dados.ItemPedido().Postar(); // the dialog's OK writes through the module
             return true;
         };
-        // All or nothing over the ticked items, each repriced by the rules.
-        d.DescontoAcrescimo = [this](TAtendimentoPedidoDados &dados, const QList<qint64> &ids, QWidget *) {
-            using namespace DescontoAcrescimoRegras;
-            QueryDataSet *itens = &dados.TPedidoItem();
-            QList<TItemSelecionado> selecionados;
-            for (qint64 id : ids) {
-                itens->locate(u"ID_PEDIDO_ITEM", QVariant(id));
-                TItemSelecionado s;
-                s.CODREF = itens->fieldByName(u"CODREF").asString();
-                s.DS_PRODUTO = itens->fieldByName(u"DS_PRODUTO").asString();
-                s.VL_UNITARIO = itens->fieldByName(u"VL_UNITARIO").asFloat();
-                s.VL_UNITARIO_ORIGINAL = itens->fieldByName(u"VL_UNITARIO_ORIGINAL").asFloat();
-                s.tabela = TValidaPrecos(transacao(), 1, itens->fieldByName(u"CD_PRODUTO").asString(), 1);
-                selecionados << s;
-            }
-            const TResultadoDesconto resultado = AplicarDesconto(m_desconto, selecionados, false, false,
-                                                                 [](qsizetype, double) { return std::nullopt; });
-            if (resultado.mensagem) {
-                m_recusaDesconto = *resultado.mensagem;
-                return false;
-            }
-            for (qsizetype i = 0; i < ids.size(); ++i) {
-                itens->locate(u"ID_PEDIDO_ITEM", QVariant(ids[i]));
-                itens->edit();
-                itens->fieldByName(u"VL_UNITARIO").setAsNumeric(Numeric::fromDouble(resultado.itens[i].VL_UNITARIO, 2));
-                itens->fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric::fromDouble(resultado.itens[i].PC_DESCONTO, 2));
-                AtendimentoPedidoEdicao::RecalcularItem(*itens, transacao(), 1, -20, u"S"_s);
-                itens->post();
-            }
-            return true;
+        // The real dialog, OK clicked with the test's percentage; what it says is kept.
+        d.DescontoAcrescimo = [this](TAtendimentoPedidoDados &dados, const QList<qint64> &ids, QWidget *dono) {
+            TFDescontoAcrescimo dialogo(m_db->context, dados.DadosPedido(), &dados.TPedidoItem(), ids, dono);
+            dialogo.show();
+            dialogo.edPDesconto->setValue(m_desconto);
+            MessageAnswers respostas;
+            QTest::mouseClick(dialogo.findChild<QPushButton *>(u"btnOk"_s), Qt::LeftButton);
+            m_recusaDesconto = respostas.texts().join(u'\n');
+            return dialogo.result() == QDialog::Accepted && dialogo.TodosAplicados();
         };
         return d;
     }
@@ -411,8 +392,8 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), u"0"_s);
     }
 
-    // A discount that would take one item below its floor changes none and
-    // names the item.
+    // A discount stops at the first ticked item it would take below its
+    // floor and names it; the chair is ticked first here, so nothing changes.
     void descontoAbaixoDoPisoNaoMudaNada()
     {
         TFAtendimentoPedido &form = novoPedido();

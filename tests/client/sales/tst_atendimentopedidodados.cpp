@@ -358,6 +358,41 @@ private slots:
                  valor(u"SELECT SUM(VL_TOTAL_LIQUIDO) FROM PEDIDO_ITEM WHERE ID_PEDIDO = %1"_s.arg(id)));
     }
 
+    // A bracket picked from the list prices the item with its own row, not
+    // the product's main row; a typed reference takes the main row.
+    void linhaEscolhidaDaLista()
+    {
+        m_db->run(u"INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, CD_EMPRESA, CD_PRODUTO, "
+                  u"QUANTIDADE, VL_PRECO_VENDA, VL_PRECO_VENDA_ABAIXO, VL_PRECO_VENDA_ABAIXO_AVISTA, "
+                  u"VL_PRECO_VENDA_ACIMA, PC_COMISSAO, PRAZO_MEDIO, BO_PRINCIPAL) "
+                  u"VALUES (9, 1, 1, 'P1', 10, 92, 80, 80, 110, 3, 999, 'N')"_s);
+        TAtendimentoPedidoDados &dados = novoPedido(1);
+        dados.TPedido().fieldByName(u"TIPOCOB").setValue(1);
+        dados.TPedido().fieldByName(u"CD_CONDICAO_PGTO").setAsString(u"30"_s);
+        dados.NovoItem();
+        dados.AbrirTabelasPreco();
+        TItemPedidoDados &item = dados.ItemPedido();
+        item.Ativar();
+        item.TPedidoItem().fieldByName(u"ID_TABELA_PRECO").setValue(1);
+        item.AbrirProdutosTabela();
+        QueryDataSet &lista = item.TProdutosTabela();
+        QVERIFY(lista.locate(u"VL_PRECO_VENDA"_s, 92, {}));
+        item.EscolherDaLista();
+        QCOMPARE(item.TPedidoItem().fieldByName(u"VL_UNITARIO").asFloat(), 92.0);
+        // Above the bracket's floor, below the main row's: the chosen row holds.
+        item.TPedidoItem().fieldByName(u"VL_UNITARIO").setValue(85);
+        QVERIFY(!item.GravarItem(10));
+
+        dados.NovoItem();
+        TItemPedidoDados &digitado = dados.ItemPedido();
+        digitado.Ativar();
+        digitado.TPedidoItem().fieldByName(u"ID_TABELA_PRECO").setValue(1);
+        QVERIFY(!digitado.ProcurarReferencia(101));
+        QCOMPARE(digitado.TPedidoItem().fieldByName(u"VL_UNITARIO").asFloat(), 100.0);
+        digitado.Cancelar();
+        m_db->run(u"DELETE FROM TABELA_PRECO_ITEM WHERE ID_TABELA_PRECO_ITEM = 9"_s);
+    }
+
     // Save posts the order with its totals the sums of its items, in the
     // call's transaction (the call commits); Cancel rolls back to the
     // call's savepoint and leaves nothing of the order.

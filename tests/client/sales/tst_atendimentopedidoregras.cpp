@@ -104,6 +104,8 @@ private slots:
         // The unit price is stored with 2 decimals, so unit × quantity is the gross.
         QTest::newRow("typed decimals") << 3.0 << 10.555 << 0.0 << "10.56 31.68 0.00 31.68 268.32";
         QTest::newRow("discount") << 2.5 << 89.1 << 5.0 << "89.10 222.75 11.14 233.89 27.25";
+        // A discount without a floor may bring the price to nothing.
+        QTest::newRow("price zero") << 2.0 << 0.0 << 10.0 << "0.00 0.00 0.00 0.00 200.00";
     }
     void calcularProdutos()
     {
@@ -132,16 +134,19 @@ private slots:
         QTest::addColumn<QString>("esperado");
         const QString quantidade
             = QStringLiteral("Quantidade inválida: informe um valor maior que zero e até 999.999,99.");
-        const QString preco = QStringLiteral("Preço unitário inválido: informe um valor maior que zero.");
+        const QString preco
+            = QStringLiteral("Preço unitário inválido: informe um valor de 0,00 até 99.999.999.999,99.");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
         QTest::newRow("negative quantity") << -5.0 << 100.0 << quantidade;
+        QTest::newRow("no quantity") << 0.0 << 100.0 << quantidade;
         QTest::newRow("NaN quantity") << nan << 100.0 << quantidade;
         QTest::newRow("infinite quantity") << inf << 100.0 << quantidade;
         QTest::newRow("quantity beyond the column") << 1e6 << 100.0 << quantidade;
         QTest::newRow("NaN price") << 1.0 << nan << preco;
         QTest::newRow("infinite price") << 1.0 << inf << preco;
         QTest::newRow("negative price") << 1.0 << -1.0 << preco;
+        QTest::newRow("price beyond the column") << 1.0 << 1e12 << preco;
     }
     void calcularProdutosRecusa()
     {
@@ -352,23 +357,6 @@ private slots:
         QCOMPARE(VerificaPisoSalvar(84.99, 85.5, QStringLiteral("MESA"))->contains(u"R$ 85,5 "), true);
         QVERIFY(!VerificaPisoSalvar(85, 85, QStringLiteral("MESA")));
         QVERIFY(!VerificaPisoSalvar(1, 0, QStringLiteral("MESA")));
-    }
-
-    void somarItens()
-    {
-        TItemPedidoValores a = itemDez();
-        a = AtendimentoPedidoRegras::calculaImposto(a, exemplo());
-        TItemPedidoValores b;
-        b.VL_TOTAL_LIQUIDO = 0.1;
-        b.VL_TOTAL_BRUTO = 0.2;
-        b.VL_DESCONTO = -1.5;
-        const TValoresPedido total = SomarItens({ a, b, b });
-        QCOMPARE(QStringList({ dinheiro(total.VALORLIQUIDO), dinheiro(total.VALORBRUTO), dinheiro(total.IPI),
-                               dinheiro(total.VALORICMS), dinheiro(total.VLICMSSUBS), dinheiro(total.DESCICMS),
-                               dinheiro(total.DESCPISCOFINS), dinheiro(total.VALORDESCONTO) })
-                     .join(u' '),
-                 QStringLiteral("1245.40 945.40 100.00 132.00 145.20 55.00 0.00 -3.00"));
-        QCOMPARE(total.VALORLIQUIDO, 1245.4);
     }
 
     void maximoParcelas_data()

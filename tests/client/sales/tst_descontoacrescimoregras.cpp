@@ -7,6 +7,7 @@
 #include <limits>
 
 using namespace DescontoAcrescimoRegras;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -115,13 +116,38 @@ private slots:
         QCOMPARE(precos(AplicarDesconto(-5, itens, false, false, nullptr).itens), QStringLiteral("90.25/-10.00"));
     }
 
-    void oneItemAtItsFloorChangesNone()
+    // It stops at the first item past a limit: those before it changed,
+    // that one and those after it as they were.
+    void paraNoItemForaDoLimite_data()
+    {
+        QTest::addColumn<double>("percentual");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<qsizetype>("aplicados");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("floor of the second") << -10.0 << u"Produto 2 PRODUTO 2. Preço mínimo R$ 86,00 atingido."_s
+                                             << qsizetype(1) << u"90.00/-10.00 95.00/0.00 100.00/0.00"_s;
+        QTest::newRow("ceiling of the first") << 25.0 << u"Produto 1 PRODUTO 1. Preço máximo R$ 120,00 atingido."_s
+                                              << qsizetype(0) << u"100.00/0.00 95.00/0.00 100.00/0.00"_s;
+        QTest::newRow("ceiling of the last") << 15.0 << u"Produto 3 PRODUTO 3. Preço máximo R$ 110,00 atingido."_s
+                                             << qsizetype(2) << u"115.00/15.00 109.25/15.00 100.00/0.00"_s;
+        QTest::newRow("all within") << 5.0 << QString() << qsizetype(3) << u"105.00/5.00 99.75/5.00 105.00/5.00"_s;
+    }
+    void paraNoItemForaDoLimite()
+    {
+        QFETCH(double, percentual);
+        QList<TItemSelecionado> itens{ item("1", 100, 85), item("2", 95, 86), item("3", 100, 0) };
+        itens[0].tabela->VL_PRECO_VENDA_ACIMA = 120;
+        itens[2].tabela->VL_PRECO_VENDA_ACIMA = 110;
+        const TResultadoDesconto r = AplicarDesconto(percentual, itens, false, false, nullptr);
+        QTEST(r.mensagem.value_or(QString()), "mensagem");
+        QTEST(r.aplicados, "aplicados");
+        QTEST(precos(r.itens), "esperado");
+        QVERIFY(!r.percentualRecusado);
+    }
+
+    void protocoloNaoTestaLimites()
     {
         const QList<TItemSelecionado> itens{ item("1", 100, 85), item("2", 95, 86), item("3", 100, 0) };
-        const TResultadoDesconto r = AplicarDesconto(-10, itens, false, false, nullptr);
-        QCOMPARE(r.mensagem.value_or(QString()),
-                 QStringLiteral("Produto 2 PRODUTO 2. Preço mínimo R$ 86,00 atingido."));
-        QCOMPARE(precos(r.itens), QStringLiteral("100.00/0.00 95.00/0.00 100.00/0.00"));
 
         // With an authorisation protocol no limit is tested.
         const TResultadoDesconto comProtocolo = AplicarDesconto(-10, itens, false, true, nullptr);
@@ -163,6 +189,7 @@ private slots:
         const TResultadoDesconto r = AplicarDesconto(percentual, { item("1", 100, 0) }, false, true, nullptr);
         QCOMPARE(r.mensagem.value_or(QString()),
                  QStringLiteral("Percentual inválido: um desconto deve ser menor que 100%."));
+        QVERIFY(r.percentualRecusado);
         QCOMPARE(precos(r.itens), QStringLiteral("100.00/0.00"));
     }
 
@@ -172,8 +199,16 @@ private slots:
     {
         const TResultadoDesconto r = AplicarDesconto(1e308, { item("1", 100, 0) }, false, true, nullptr);
         QCOMPARE(r.mensagem.value_or(QString()),
-                 QStringLiteral("Produto 1 PRODUTO 1. Preço unitário inválido: informe um valor maior que zero."));
+                 u"Produto 1 PRODUTO 1. Preço unitário inválido: informe um valor de 0,00 até 99.999.999.999,99."_s);
         QCOMPARE(precos(r.itens), QStringLiteral("100.00/0.00"));
+    }
+
+    // Without a floor a discount may take a price to nothing.
+    void semPisoChegaAZero()
+    {
+        const TResultadoDesconto r = AplicarDesconto(-60, { item("1", 0.01, 0) }, false, false, nullptr);
+        QVERIFY(!r.mensagem);
+        QCOMPARE(precos(r.itens), u"0.00/-60.00"_s);
     }
 
     void zeroChangesNothing()

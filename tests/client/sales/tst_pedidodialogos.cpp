@@ -12,6 +12,7 @@
 #include "client/sales/PedidoDivisao.h"
 #include "client/sales/ProdutosPedido.h"
 #include "client/sales/ProdutosTabela.h"
+#include "client/shell/MenuDados.h"
 #include "client/sync/CartaoBNDESCodigo.h"
 
 #include "platform/data/FbStatement.h"
@@ -81,6 +82,7 @@ class tst_PedidoDialogos : public QObject
     QueryDataSet *m_derivacao = nullptr;
     QueryDataSet *m_tabelas = nullptr;
     std::vector<std::unique_ptr<TItemPedidoDados>> m_modulosItem;
+    std::unique_ptr<TMenuDados> m_sessao; // the run's, as the main form holds it
 
     TDadosPedido dados(const QString &tpCondicao = u"PRAZO"_s, const QString &protocolo = {}) const
     {
@@ -94,6 +96,7 @@ class tst_PedidoDialogos : public QObject
     {
         m_modulosItem.push_back(std::make_unique<TItemPedidoDados>(m_db->context, *m_itens, *m_derivacao, *m_tabelas));
         m_modulosItem.back()->setPedido(pedido);
+        m_modulosItem.back()->setSessao(m_sessao.get());
         return *m_modulosItem.back();
     }
 
@@ -129,8 +132,8 @@ class tst_PedidoDialogos : public QObject
 private slots:
     void init()
     {
-        TItemPedidoDados::LimparEstado();
         m_db = std::make_unique<ScreenTestContext>();
+        m_sessao = std::make_unique<TMenuDados>(m_db->context);
         m_db->run(PedidoDialogosFixture);
         m_db->context.setRegiaoLogada([] { return qint64(10); });
         m_dados = std::make_unique<PedidoDialogosDados>(*m_db);
@@ -143,6 +146,7 @@ private slots:
     {
         m_modulosItem.clear();
         m_dados.reset();
+        m_sessao.reset();
         m_db.reset();
     }
 
@@ -220,6 +224,7 @@ private slots:
         primeiro->dbRamoAtv->setCurrentIndex(varejo);
         emit primeiro->dbRamoAtv->activated(varejo);
         pressionar(*primeiro, "bCancela");
+        QCOMPARE(m_sessao->UltimaTabelaItem(), 1);
 
         // The next order offers TABELA PADRAO alone.
         m_tabelas->close();
@@ -351,6 +356,31 @@ private slots:
         QCOMPARE(linha(*m_db, u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s), u"2"_s);
     }
 
+    // An edited item whose table the order no longer offers (ended since it
+    // was added) is refused at OK; the stored item stays as it was.
+    void itemEditadoTabelaNaoOferecida()
+    {
+        m_tabelas->close();
+        m_tabelas->setSql(u"SELECT ID_TABELA_PRECO, DESCRICAO FROM TABELA_PRECO WHERE ID_TABELA_PRECO = 2"_s);
+        m_tabelas->open();
+        QVERIFY(m_itens->locate(u"ID_PEDIDO_ITEM", 601));
+        m_itens->edit();
+        m_derivacao->paramByName(u"PID_PEDIDO_ITEM").setValue(601);
+        m_derivacao->open();
+        TFProdutosPedido dialogo(m_db->context, itemPedido(dados()));
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        dialogo.dbQuantidade->setValue(3);
+        MessageAnswers respostas;
+        QTest::mouseClick(dialogo.findChild<QPushButton *>(u"bOk"_s), Qt::LeftButton);
+        // Said as for a new item on such a table: by the table's check and by OK's.
+        QCOMPARE(respostas.texts(),
+                 QStringList({ u"Tabela de preço não informada."_s, u"Tabela de preço não informada."_s }));
+        QVERIFY(dialogo.isVisible());
+        QCOMPARE(linha(*m_db, u"SELECT VL_UNITARIO, QT_PRODUTO FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = 601"_s),
+                 u"100.00|2.00"_s);
+    }
+
     // An edited item keeping its product keeps its negotiated price; the
     // list dialog's row is the product taken.
     void itemEditadoEListaTabela()
@@ -401,7 +431,8 @@ private slots:
         QCOMPARE(novo.dbDesProduto->text(), u"CADEIRA"_s);
     }
 
-    // One percentage over the ticked items, every item or none.
+    // One percentage over the ticked items in turn, up to the first past its
+    // limit; the dialog closes all the same.
     void desconto_data()
     {
         QTest::addColumn<QList<qint64>>("itens");
@@ -413,9 +444,9 @@ private slots:
                                          << u"-10.00/-10.00/0.00"_s;
         QTest::newRow("surcharge") << QList<qint64>{ 603 } << 5.0 << QString() << u"100.00/200.00/47.25"_s
                                    << u"0.00/0.00/5.00"_s;
-        QTest::newRow("one below its floor: none changes")
+        QTest::newRow("stops at the one below its floor")
             << QList<qint64>{ 601, 603, 602 } << -5.0 << u"Produto 300 CADEIRA. Preço mínimo R$ 44,00 atingido."_s
-            << u"100.00/200.00/45.00"_s << u"0.00/0.00/0.00"_s;
+            << u"95.00/200.00/45.00"_s << u"-5.00/0.00/0.00"_s;
         QTest::newRow("zero changes nothing")
             << QList<qint64>{ 601 } << 0.0 << QString() << u"100.00/200.00/45.00"_s << u"0.00/0.00/0.00"_s;
     }
@@ -435,15 +466,18 @@ private slots:
         dialogo.show();
         dialogo.edPDesconto->setValue(percentual);
         MessageAnswers respostas;
-        pressionar(dialogo, "btnOk");
+        QTest::mouseClick(dialogo.findChild<QPushButton *>(u"btnOk"_s), Qt::LeftButton);
         QCOMPARE(respostas.texts(), mensagem.isEmpty() ? QStringList() : QStringList{ mensagem });
-        QCOMPARE(dialogo.isVisible(), !mensagem.isEmpty());
+        QVERIFY(!dialogo.isVisible());
+        QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+        QCOMPARE(dialogo.TodosAplicados(), mensagem.isEmpty());
         const QString sql = u"SELECT LIST(%1, '/') FROM (SELECT %1 FROM PEDIDO_ITEM ORDER BY ID_PEDIDO_ITEM)"_s;
         QCOMPARE(linha(*m_db, sql.arg(u"VL_UNITARIO"_s)), precos);
         QCOMPARE(linha(*m_db, sql.arg(u"PC_DESCONTO"_s)), percentuais);
-        if (percentual == -10.0) {
-            // Repriced by the rules: the IPI of 2 × 90.00 at 10 %.
-            QCOMPARE(linha(*m_db, u"SELECT VL_IPI FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = 601"_s), u"18.00"_s);
+        if (percentual < 0) {
+            // Repriced by the rules: the IPI of 2 × the new price at 10 %.
+            QCOMPARE(linha(*m_db, u"SELECT VL_IPI FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = 601"_s),
+                     percentual == -10.0 ? u"18.00"_s : u"19.00"_s);
         }
     }
 

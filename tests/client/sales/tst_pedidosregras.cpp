@@ -1,6 +1,9 @@
 #include "client/sales/PedidosRegras.h"
+#include "platform/Exception.h"
 
 #include <QTest>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +77,37 @@ private slots:
         QTEST(valores.TOT_LIQUIDO, "totLiquido");
         QTEST(valores.PESO_BRUTO, "pesoBruto");
         QCOMPARE(valores.PESO_LIQUIDO, quant * 1.25);
+    }
+
+    // A line no user could mean is refused, not priced.
+    void calcularProdutoRecusa_data()
+    {
+        QTest::addColumn<double>("quant");
+        QTest::addColumn<double>("pvenda");
+        QTest::addColumn<QString>("esperado");
+        const QString quantidade = u"Quantidade inválida: informe um valor igual ou maior que zero."_s;
+        const QString preco = u"Preço de venda inválido: informe um valor igual ou maior que zero."_s;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("quantity -5") << -5.0 << 100.0 << quantidade;
+        QTest::newRow("NaN quantity") << nan << 100.0 << quantidade;
+        QTest::newRow("infinite quantity") << inf << 100.0 << quantidade;
+        QTest::newRow("negative price") << 1.0 << -0.01 << preco;
+        QTest::newRow("NaN price") << 1.0 << nan << preco;
+    }
+    void calcularProdutoRecusa()
+    {
+        QFETCH(double, quant);
+        QFETCH(double, pvenda);
+        PedidosRegras::TLinhaEntrada linha;
+        linha.QUANT = quant;
+        linha.PVENDA = pvenda;
+        try {
+            PedidosRegras::CalcularProduto(linha);
+            QFAIL("priced");
+        } catch (const Exception &erro) {
+            QTEST(erro.message(), "esperado");
+        }
     }
 
     void nDesconto()

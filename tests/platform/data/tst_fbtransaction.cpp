@@ -1,6 +1,10 @@
 #include "support/FbTestDatabase.h"
 
+#include "platform/Exception.h"
 #include "platform/data/FbError.h"
+#include "platform/data/Savepoint.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -14,6 +18,11 @@ QList<int> ids(FbTransaction &transaction)
     while (select.fetch())
         result << int(select.getInt64(0));
     return result;
+}
+
+void insert(FbTransaction &transaction, int id)
+{
+    transaction.executeImmediate(QStringLiteral("INSERT INTO T (ID) VALUES (%1)").arg(id));
 }
 
 } // namespace
@@ -130,6 +139,80 @@ private slots:
         QCOMPARE(ids(transaction), (QList<int>{ 1, 2, 4 }));
         QCOMPARE(queryValue(transaction, QStringLiteral("SELECT NOME FROM T WHERE ID = 1")),
                  QVariant(QStringLiteral("A")));
+    }
+
+    // The savepoint guard: what each way out of its scope keeps.
+    void savepointExits_data()
+    {
+        QTest::addColumn<QString>("exit");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("released") << u"release"_s << QList<int>{ 1, 2, 3, 4 };
+        QTest::newRow("rolled back") << u"rollback"_s << QList<int>{ 1, 2, 4 };
+        QTest::newRow("an exception") << u"throw"_s << QList<int>{ 1, 2, 4 };
+        QTest::newRow("an early return") << u"return"_s << QList<int>{ 1, 2, 4 };
+    }
+    void savepointExits()
+    {
+        QFETCH(QString, exit);
+        FbTransaction &t = defaultTransaction();
+        insert(t, 2);
+        try {
+            Savepoint ponto(t, QStringLiteral("PONTO_TESTE"));
+            insert(t, 3);
+            if (exit == u"release")
+                ponto.release();
+            else if (exit == u"rollback")
+                ponto.rollback();
+            else if (exit == u"throw")
+                throw Exception(QStringLiteral("falhou"));
+        } catch (const Exception &) {
+        }
+        // The savepoint ended either way: the same name may be set again.
+        Savepoint seguinte(t, QStringLiteral("PONTO_TESTE"));
+        insert(t, 4);
+        seguinte.release();
+        t.commit();
+        QTEST(ids(t), "expected");
+    }
+
+    // Nested: the inner one undone, the outer kept.
+    void nestedSavepoints()
+    {
+        FbTransaction &t = defaultTransaction();
+        Savepoint fora(t, QStringLiteral("FORA"));
+        insert(t, 2);
+        {
+            Savepoint dentro(t, QStringLiteral("DENTRO"));
+            insert(t, 3);
+        }
+        fora.release();
+        t.commit();
+        QCOMPARE(ids(t), (QList<int>{ 1, 2 }));
+    }
+
+    // Committed (retaining) within its scope: kept, nothing left to undo.
+    void savepointCommittedRetaining()
+    {
+        FbTransaction &t = defaultTransaction();
+        {
+            Savepoint ponto(t, QStringLiteral("PONTO_TESTE"));
+            insert(t, 2);
+            ponto.commitRetaining();
+        }
+        t.rollback();
+        QCOMPARE(ids(t), (QList<int>{ 1, 2 }));
+    }
+
+    // The transaction ended under it: leaving the scope does nothing.
+    void savepointOfAnEndedTransaction()
+    {
+        FbTransaction &t = defaultTransaction();
+        {
+            Savepoint ponto(t, QStringLiteral("PONTO_TESTE"));
+            insert(t, 2);
+            t.rollback();
+        }
+        QCOMPARE(ids(t), (QList<int>{ 1 }));
     }
 
     void secondTransactionOnTheSameAttachment()

@@ -8,6 +8,7 @@
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNEdit.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -27,19 +28,14 @@ class tst_ScreenRecipe : public QObject
 private slots:
     void init()
     {
-        m_main = std::make_unique<QWidget>();
-        new TQNTransactionControlManager(m_main.get());
         m_errors = std::make_unique<ShownErrors>();
         m_db = std::make_unique<ScreenTestContext>();
     }
 
     void cleanup()
     {
-        delete m_form;
-        delete m_other;
+        m_db.reset(); // with the screens still open
         m_errors.reset();
-        m_main.reset();
-        m_db.reset();
     }
 
     void contextServices()
@@ -64,14 +60,14 @@ private slots:
     void savesTheCustomerAndItsAddressesInOneCommit()
     {
         TFClienteTeste &form = open();
-        QVERIFY(!form.grdEnderecoModel->insertRows(0, 1)); // the grid edits under the form's lock only
+        QVERIFY(!form.grdEndereco->dataModel()->insertRows(0, 1)); // the grid edits under the form's lock only
         QTest::keyClick(&form, Qt::Key_F2);
         QCOMPARE(form.dados().TCliente().state(), DataSetState::Insert);
         type(*form.edRazaoSocial, u"Moveis Avila"_s);
         type(*form.edFantasia, u"Avila"_s);
         addAddress(form, u"Rua das Flores"_s, u"10"_s);
         addAddress(form, u"Avenida Brasil"_s, u"20"_s);
-        QCOMPARE(form.grdEnderecoModel->rowCount(), 2);
+        QCOMPARE(form.grdEndereco->dataModel()->rowCount(), 2);
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 0);
 
         MessageAnswers answers({ mrYes });
@@ -91,7 +87,7 @@ private slots:
                            "AND ID_SINCRONISMO = -1"_s.arg(id)),
                  2);
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 2);
-        QCOMPARE(form.grdEnderecoModel->rowCount(), 2);
+        QCOMPARE(form.grdEndereco->dataModel()->rowCount(), 2);
 
         form.dados().TCliente().close(); // the detail closes and opens with its master
         QVERIFY(!form.dados().TEndereco().isActive());
@@ -106,10 +102,10 @@ private slots:
         QTest::keyClick(&form, Qt::Key_F2);
         type(*form.edRazaoSocial, u"Loja Nova"_s);
         addAddress(form, u"Rua A"_s, u"1"_s);
-        DataSetModel &grid = *form.grdEnderecoModel;
+        DataSetModel &grid = *form.grdEndereco->dataModel();
         // Esc in a cell of the next address drops that address.
         QVERIFY(grid.insertRows(grid.rowCount(), 1));
-        const QModelIndex cell = grid.index(grid.insertRow(), 0);
+        const QModelIndex cell = form.grdEndereco->model()->index(grid.insertRow(), 0);
         form.grdEndereco->setCurrentIndex(cell);
         form.grdEndereco->edit(cell);
         QTest::keyClicks(QApplication::focusWidget(), u"Rua B"_s);
@@ -154,7 +150,7 @@ private slots:
         QCOMPARE(form.dados().TEndereco().state(), DataSetState::Insert);
         QCOMPARE(form.dados().TCliente().state(), DataSetState::Insert);
 
-        DataSetModel &grid = *form.grdEnderecoModel;
+        DataSetModel &grid = *form.grdEndereco->dataModel();
         QVERIFY(grid.setData(grid.index(grid.insertRow(), 0), u"Rua B"_s));
         MessageAnswers again({ mrYes });
         form.actSave->trigger();
@@ -163,10 +159,20 @@ private slots:
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 2);
     }
 
+    // Built on the heap, the screen releases itself when closed, as every
+    // screen does; the context deletes only those still open.
+    void closedScreenReleasesItself()
+    {
+        TFClienteTeste &form = open();
+        QVERIFY(form.TransactionControl);
+        form.close();
+        QTRY_VERIFY(m_form.isNull());
+    }
+
     void frameActionsTakeTheEditingLock()
     {
         TFClienteTeste &form = open();
-        m_other = new TFClienteTeste(m_db->context);
+        m_other = &m_db->openScreen<TFClienteTeste>();
         auto *frame = new QFrame(m_other);
         auto *actFrame = new TQNAction(frame);
         actFrame->setObjectName(u"actFrame"_s);
@@ -188,7 +194,7 @@ private slots:
 private:
     TFClienteTeste &open()
     {
-        m_form = new TFClienteTeste(m_db->context);
+        m_form = &m_db->openScreen<TFClienteTeste>();
         m_form->show();
         if (!QTest::qWaitForWindowActive(m_form))
             qWarning("the form is not active");
@@ -204,12 +210,12 @@ private:
     // Adds a row to the address grid and types its first two cells.
     static void addAddress(TFClienteTeste &form, const QString &street, const QString &number)
     {
-        DataSetModel &grid = *form.grdEnderecoModel;
+        DataSetModel &grid = *form.grdEndereco->dataModel();
         QVERIFY(grid.insertRows(grid.rowCount(), 1));
         const int row = grid.insertRow();
         QVERIFY(row >= 0);
         for (const auto &[column, text] : { std::pair{ 0, street }, std::pair{ 1, number } }) {
-            const QModelIndex cell = grid.index(row, column);
+            const QModelIndex cell = form.grdEndereco->model()->index(row, column);
             form.grdEndereco->setCurrentIndex(cell);
             form.grdEndereco->edit(cell);
             QWidget *editor = QApplication::focusWidget();
@@ -223,7 +229,6 @@ private:
 
     int committed(const QString &sql) const { return m_db->committedValue(sql).toInt(); }
 
-    std::unique_ptr<QWidget> m_main;
     std::unique_ptr<ShownErrors> m_errors;
     std::unique_ptr<ScreenTestContext> m_db;
     QPointer<TFClienteTeste> m_form;
