@@ -340,11 +340,12 @@ report::Report TFEtiquetas::Relatorio(DataSet *etiquetas, const TEstoque &estoqu
     // gives way), the city line its CEP and state (the city gives way); the
     // others wrap where the label has room for it and end in "…" where not.
     const qreal largura = estoque.largura - 2 * margem;
-    const auto medida = std::make_shared<QImage>(1, 1, QImage::Format_Mono);
-    medida->setDotsPerMeterX(qRound(kMeasureDpi / kMillimetresPerInch * 1000));
-    medida->setDotsPerMeterY(medida->dotsPerMeterX());
-    const auto medir = [fonte, medida](const QString &texto) {
-        return QFontMetricsF(fonte, medida.get()).horizontalAdvance(texto) / (kMeasureDpi / kMillimetresPerInch);
+    QImage dispositivo(1, 1, QImage::Format_Mono);
+    dispositivo.setDotsPerMeterX(qRound(kMeasureDpi / kMillimetresPerInch * 1000));
+    dispositivo.setDotsPerMeterY(dispositivo.dotsPerMeterX());
+    const auto medida = std::make_shared<const QFontMetricsF>(fonte, &dispositivo);
+    const auto medir = [medida](const QString &texto) {
+        return medida->horizontalAdvance(texto) / (kMeasureDpi / kMillimetresPerInch);
     };
     relatorio.addFunction(u"LINHAENDERECO"_s, [largura, medir](const ReportContext &dados) {
         return QVariant(LinhaEnderecoEtiqueta(dados.value(u"dbEtiquetas.ENDERECO").toString(),

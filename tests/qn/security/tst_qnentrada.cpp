@@ -283,7 +283,7 @@ private slots:
     void listsOpenAtTheirBoxesUnderAWindowManager()
     {
         if (QGuiApplication::platformName() != u"xcb"_s || qEnvironmentVariableIsEmpty("TAVIMOR_WM_TEST")) {
-            for (const char *programa : { "xvfb-run", "Xvfb", "openbox", "xwininfo" })
+            for (const char *programa : { "xvfb-run", "xauth", "Xvfb", "openbox", "xwininfo" })
                 if (QStandardPaths::findExecutable(QString::fromLatin1(programa)).isEmpty())
                     QSKIP(qPrintable(u"%1 is not installed"_s.arg(QString::fromLatin1(programa))));
             QProcess filho;
