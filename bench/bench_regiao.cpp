@@ -4,7 +4,8 @@
 //
 // - relacao: "Relação de clientes" for the whole region ("RAZÃO SOCIAL",
 //   "TODOS"): the report's statement opened and the report prepared from
-//   it, as "Imprimir" does before the preview shows (pages counted);
+//   it, as "Imprimir" does before the preview shows (pages counted; the
+//   statement's own part as consulta_ms_med);
 // - compras: both lists of "Compras de Clientes" (bought and did not buy in
 //   the last three months), every row read, as their report prints them;
 // - pesquisa: the customer search by a name only one customer has, by
@@ -136,6 +137,7 @@ QString nomeRaro(BancoDemo &demo, int copia)
 struct Turno
 {
     double ms = 0;
+    double consultaMs = 0; // of `ms`, the statement's rows read
     qint64 paginas = 0;
     int linhas = 0;
     int folhas = 0;
@@ -158,9 +160,10 @@ Turno medir(Medida medida, int escala)
         filtro.ordem = RelatoriosRegras::TOrdemClientes::RazaoSocial;
         filtro.situacao = RelatoriosRegras::TSituacaoClientes::Todos;
         abrir(query, RelatoriosRegras::ClientesRelatorio(filtro));
+        turno.linhas = lerTodas(query);
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         const report::ReportDocument documento = report::prepareReport(RelatoriosLayout::RelacaoClientes(&query));
         turno.folhas = documento.pageCount();
-        turno.linhas = query.recordCount();
         break;
     }
     case Compras:
@@ -222,8 +225,13 @@ void BM_Regiao(benchmark::State &state)
     state.counters["ms_max"] = *std::max_element(ms.begin(), ms.end());
     state.counters["paginas_lidas"] = double(medidos.back().paginas);
     state.counters["linhas"] = medidos.back().linhas;
-    if (medida == Relacao)
+    if (medida == Relacao) {
         state.counters["folhas"] = medidos.back().folhas;
+        std::vector<double> consulta;
+        for (const Turno &t : medidos)
+            consulta.push_back(t.consultaMs);
+        state.counters["consulta_ms_med"] = BenchSupport::median(consulta);
+    }
     state.counters["pico_mb"] = BenchSupport::peakResidentMegabytes();
     state.counters["carga"] = BenchSupport::carga();
 }
