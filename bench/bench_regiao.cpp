@@ -92,19 +92,6 @@ BancoDemo &banco(int escala)
     return *demo;
 }
 
-// The engine's page fetches of the attachment so far.
-qint64 paginasLidas(FbAttachment &attachment)
-{
-    FbTransaction leitura(attachment);
-    const qint64 lidas = queryValue(leitura,
-                                    u"SELECT I.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A "
-                                    "JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
-                                    "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"_s)
-                             .toLongLong();
-    leitura.commit();
-    return lidas;
-}
-
 void abrir(QueryDataSet &query, const RelatoriosRegras::TConsulta &consulta)
 {
     query.close();
@@ -151,7 +138,7 @@ Turno medir(Medida medida, int escala)
     query.setTransaction(&transacao);
     query.setReadOnly(true);
     Turno turno;
-    const qint64 antes = paginasLidas(demo.attachment);
+    const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     switch (medida) {
     case Relacao: {
@@ -198,7 +185,7 @@ Turno medir(Medida medida, int escala)
     }
     turno.ms = BenchSupport::seconds(inicio) * 1000;
     query.close();
-    turno.paginas = paginasLidas(demo.attachment) - antes;
+    turno.paginas = BenchSupport::paginasLidas(demo.attachment) - antes;
     transacao.commit();
     return turno;
 }
