@@ -8,6 +8,7 @@
 #include "server/EmpresaDemo.h"
 #include "server/EmpresaDemoAreas.h"
 #include "server/StandInServer.h"
+#include "support/FbTestDatabase.h"
 
 #include <QTemporaryDir>
 
@@ -47,6 +48,19 @@ struct BancoDemo
     FbAttachment attachment;
     TScreenContext contexto{ attachment };
 };
+
+// The engine's page fetches of the attachment so far.
+inline qint64 paginasLidas(FbAttachment &attachment)
+{
+    FbTransaction leitura(attachment);
+    const qint64 lidas = queryValue(leitura,
+                                    QStringLiteral("SELECT I.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A "
+                                                   "JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
+                                                   "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+                             .toLongLong();
+    leitura.commit();
+    return lidas;
+}
 
 // The scales asked in TAVIMOR_BENCH_ESCALAS (a list such as "1,100,1000"),
 // else `padrao`; the quick mode's are 1 and 2.

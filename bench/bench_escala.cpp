@@ -239,6 +239,9 @@ double abrir(Tela qual, BancoDemo &banco, TAtendimentoDados &chamada, TelaLista 
 // Per scale, each screen's times of the turns (ms).
 std::map<int, std::array<std::vector<double>, Telas>> tempos;
 
+// Per scale, each screen's page fetches of the engine in its last turn.
+std::map<int, std::array<qint64, Telas>> paginas;
+
 // Statements a timed screen prepared that read a table whole, each once.
 std::set<std::string> leiturasInteiras;
 
@@ -280,7 +283,9 @@ void BM_AbrirRegistros(benchmark::State &state)
         for (auto _ : state) {
             for (int passo = 0; passo < Telas; ++passo) { // each first in its turn
                 const Tela tela = Tela((vez + passo) % Telas);
+                const qint64 antes = BenchSupport::paginasLidas(banco.attachment);
                 medidos[tela].push_back(abrir(tela, banco, chamada, lista));
+                paginas[escala][tela] = BenchSupport::paginasLidas(banco.attachment) - antes;
             }
             ++vez;
         }
@@ -296,6 +301,7 @@ void BM_AbrirRegistros(benchmark::State &state)
         state.counters[nome + "_min"] = *std::min_element(t.begin(), t.end());
         state.counters[nome + "_med"] = BenchSupport::median(t);
         state.counters[nome + "_max"] = *std::max_element(t.begin(), t.end());
+        state.counters[nome + "_paginas"] = double(paginas[escala][tela]);
     }
     state.counters["clientes"] = 8.0 * escala;
     state.counters["carga"] = carga();

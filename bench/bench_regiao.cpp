@@ -4,7 +4,8 @@
 //
 // - relacao: "Relação de clientes" for the whole region ("RAZÃO SOCIAL",
 //   "TODOS"): the report's statement opened and the report prepared from
-//   it, as "Imprimir" does before the preview shows (pages counted);
+//   it, as "Imprimir" does before the preview shows (pages counted; the
+//   statement's own part as consulta_ms_med);
 // - compras: both lists of "Compras de Clientes" (bought and did not buy in
 //   the last three months), every row read, as their report prints them;
 // - pesquisa: the customer search by a name only one customer has, by
@@ -91,19 +92,6 @@ BancoDemo &banco(int escala)
     return *demo;
 }
 
-// The engine's page fetches of the attachment so far.
-qint64 paginasLidas(FbAttachment &attachment)
-{
-    FbTransaction leitura(attachment);
-    const qint64 lidas = queryValue(leitura,
-                                    u"SELECT I.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A "
-                                    "JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
-                                    "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"_s)
-                             .toLongLong();
-    leitura.commit();
-    return lidas;
-}
-
 void abrir(QueryDataSet &query, const RelatoriosRegras::TConsulta &consulta)
 {
     query.close();
@@ -136,6 +124,7 @@ QString nomeRaro(BancoDemo &demo, int copia)
 struct Turno
 {
     double ms = 0;
+    double consultaMs = 0; // of `ms`, the statement's rows read
     qint64 paginas = 0;
     int linhas = 0;
     int folhas = 0;
@@ -149,7 +138,7 @@ Turno medir(Medida medida, int escala)
     query.setTransaction(&transacao);
     query.setReadOnly(true);
     Turno turno;
-    const qint64 antes = paginasLidas(demo.attachment);
+    const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     switch (medida) {
     case Relacao: {
@@ -158,9 +147,10 @@ Turno medir(Medida medida, int escala)
         filtro.ordem = RelatoriosRegras::TOrdemClientes::RazaoSocial;
         filtro.situacao = RelatoriosRegras::TSituacaoClientes::Todos;
         abrir(query, RelatoriosRegras::ClientesRelatorio(filtro));
+        turno.linhas = lerTodas(query);
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         const report::ReportDocument documento = report::prepareReport(RelatoriosLayout::RelacaoClientes(&query));
         turno.folhas = documento.pageCount();
-        turno.linhas = query.recordCount();
         break;
     }
     case Compras:
@@ -195,7 +185,7 @@ Turno medir(Medida medida, int escala)
     }
     turno.ms = BenchSupport::seconds(inicio) * 1000;
     query.close();
-    turno.paginas = paginasLidas(demo.attachment) - antes;
+    turno.paginas = BenchSupport::paginasLidas(demo.attachment) - antes;
     transacao.commit();
     return turno;
 }
@@ -222,8 +212,13 @@ void BM_Regiao(benchmark::State &state)
     state.counters["ms_max"] = *std::max_element(ms.begin(), ms.end());
     state.counters["paginas_lidas"] = double(medidos.back().paginas);
     state.counters["linhas"] = medidos.back().linhas;
-    if (medida == Relacao)
+    if (medida == Relacao) {
         state.counters["folhas"] = medidos.back().folhas;
+        std::vector<double> consulta;
+        for (const Turno &t : medidos)
+            consulta.push_back(t.consultaMs);
+        state.counters["consulta_ms_med"] = BenchSupport::median(consulta);
+    }
     state.counters["pico_mb"] = BenchSupport::peakResidentMegabytes();
     state.counters["carga"] = BenchSupport::carga();
 }

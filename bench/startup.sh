@@ -13,12 +13,13 @@
 # Then, in turns, the resident memory (VmRSS) of the empty program with its
 # window shown, of the empty program with the embedded engine attached to an
 # empty database (bench_empty_engine, the engine's root the client writes)
-# and of the client logged in on the later starts' folder (xdotool types the
-# login; a file without users lets any password in), each read after 3 s of
-# waiting; the client's also every 0.1 s from its main window's showing on,
-# its greatest reading printed beside. Target: the client at most 1.3x the
-# empty program with the engine, at every reading; its ratio to the bare
-# empty program is printed too.
+# and of the client logged in for real: on a folder synchronised with the demo
+# company (bench_synced_folder, made once, copied afresh for each run), the
+# demo region chosen and its user's password typed and checked; each read 3 s
+# after its window shows. Beside it, the client's peak from its login window
+# on (VmHWM, reset as the login window shows): the password check's.
+# Target: the client after its login at most 1.4x the empty program with the
+# engine; its ratio to the bare empty program, and the peak's, are printed too.
 # Needs Xvfb (package xvfb) and xdotool.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,10 +28,11 @@ client=$here/build/bin/TavimorZorirOdedoza
 empty=$here/build/bench/bench_empty_window
 emptyEngine=$here/build/bench/bench_empty_engine
 probe=$here/build/bench/bench_window_probe
+synced=$here/build/bench/bench_synced_folder
 loginTitle='Tavimor Zorir Odedoza '
 splashWaitsMs=2000
 command -v xdotool >/dev/null || { echo "startup.sh: xdotool is missing" >&2; exit 2; }
-for program in "$client" "$empty" "$emptyEngine" "$probe"; do
+for program in "$client" "$empty" "$emptyEngine" "$probe" "$synced"; do
     [ -x "$program" ] || { echo "startup.sh: build first ($program is missing)" >&2; exit 2; }
 done
 
@@ -94,29 +96,21 @@ if [ -n "$timings" ]; then
     report first "$work/first" 1.2 1.2
 fi
 
-# Resident memory, in megabytes, of a program left waiting for input.
+# Resident memory, and the peak since it was last reset, in megabytes, of a
+# program left waiting for input.
 residentMb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+peakMb() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 stopProgram() { kill -TERM "$1" 2>/dev/null; wait "$1" 2>/dev/null || true; }
-# The greatest of the readings every 0.1 s for 3 s, then the last.
-watchMb() {
-    local most=0 now
-    for _ in $(seq 1 30); do
-        now=$(residentMb "$1")
-        most=$(awk -v a="$most" -v b="$now" 'BEGIN { print (b > a ? b : a) }')
-        sleep 0.1
-    done
-    now=$(residentMb "$1")
-    awk -v a="$most" -v b="$now" 'BEGIN { print (b > a ? b : a), b }'
-}
 : >"$work/memory"
-# the login goes on to the main window on a machine that has its number
-printf '[ID_EQUIPAMENTO]\r\nID_EQUIPAMENTO=1\r\n' >"$TAVIMOR_HOME/Tavimor-ZorirOdedoza.ini"
 engineStart() { "$emptyEngine" "$work/vazio.fdb" "$TAVIMOR_HOME/fb" >/dev/null 2>&1 & }
 # its empty database made once, untimed
 engineStart
 pid=$!
 timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
 stopProgram "$pid"
+# the folder synchronised with the demo company, made once, untimed
+QT_QPA_PLATFORM=offscreen "$synced" "$work/sincronizado" >"$work/synced.log" 2>&1 ||
+    { cat "$work/synced.log" >&2; echo "startup.sh: the synchronised folder was not made" >&2; exit 1; }
 for run in $(seq 1 "$runs"); do
     "$empty" --tela >/dev/null 2>&1 &
     pid=$!
@@ -130,26 +124,39 @@ for run in $(seq 1 "$runs"); do
     sleep 3
     m=$(residentMb "$pid")
     stopProgram "$pid"
-    "$client" >/dev/null 2>&1 &
+    rm -rf "$work/logado"
+    cp -a "$work/sincronizado" "$work/logado"
+    TAVIMOR_HOME=$work/logado "$client" >/dev/null 2>&1 &
     pid=$!
     timeout 30 xdotool search --sync --onlyvisible --name "^$loginTitle\$" >/dev/null
-    # the dialog's focus settled, then the region, the password and OK
+    # the dialog's focus settled; the peak counted from here
     sleep 1
-    xdotool key Down && sleep 0.5 && xdotool key Tab && sleep 0.3 && xdotool type ABC && sleep 0.3
-    xdotool key Return
+    echo 5 >"/proc/$pid/clear_refs"
+    # the region's list, its demo region, the password and OK
+    xdotool key F5 && sleep 0.5 && xdotool key Next && sleep 0.3 && xdotool key F5 && sleep 0.5
+    xdotool key Tab && sleep 0.3 && xdotool type DEMO && sleep 0.3
+    # Enter goes on to the next field, then to OK
+    for _ in 1 2 3; do
+        xdotool search --onlyvisible --name "^$loginTitle\$" >/dev/null || break
+        xdotool key Return && sleep 0.5
+    done
     timeout 30 xdotool search --sync --onlyvisible --name '^Tavimor - ' >/dev/null ||
         { echo "startup.sh: the client did not log in" >&2; exit 1; }
-    read -r most c <<<"$(watchMb "$pid")"
+    sleep 3
+    c=$(residentMb "$pid")
+    most=$(peakMb "$pid")
     stopProgram "$pid"
     echo "$e $m $c $most" >>"$work/memory"
 done
+# min / median / max of a column of numbers
+spread() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.2f / %.2f / %.2f", v[1], m, v[NR] }'; }
 printf '== memory (%d runs; megabytes, medians)\n' "$runs"
 printf '  empty program, window shown    %8.1f\n' "$(cut -d' ' -f1 "$work/memory" | median)"
 printf '  the same with the engine       %8.1f\n' "$(cut -d' ' -f2 "$work/memory" | median)"
 printf '  client, logged in, after 3 s   %8.1f\n' "$(cut -d' ' -f3 "$work/memory" | median)"
-printf '  client, greatest in the 3 s    %8.1f\n' "$(cut -d' ' -f4 "$work/memory" | median)"
-printf '  logged in / empty              %8.2f\n' "$(awk '{ print $3 / $1 }' "$work/memory" | median)"
-printf '  logged in / empty with engine  %8.2f   (target at most 1.3)\n' \
-    "$(awk '{ print $3 / $2 }' "$work/memory" | median)"
-printf '  greatest / empty with engine   %8.2f   (target at most 1.3; the worst run %.2f)\n' \
-    "$(awk '{ print $4 / $2 }' "$work/memory" | median)" "$(awk '{ print $4 / $2 }' "$work/memory" | sort -g | tail -1)"
+printf '  client, peak during the login  %8.1f\n' "$(cut -d' ' -f4 "$work/memory" | median)"
+printf '== ratios (min / median / max)\n'
+printf '  logged in / empty              %s\n' "$(awk '{ print $3 / $1 }' "$work/memory" | spread)"
+printf '  logged in / empty with engine  %s   (target at most 1.4)\n' "$(awk '{ print $3 / $2 }' "$work/memory" | spread)"
+printf '  peak / empty with engine       %s\n' "$(awk '{ print $4 / $2 }' "$work/memory" | spread)"

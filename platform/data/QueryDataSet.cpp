@@ -238,6 +238,11 @@ void QueryDataSet::openCursor()
         raise(QStringLiteral("The SQL returns no rows: run it with execSql"));
     bindParams(statement);
     rowStore().setLayout(statement.rowLayout());
+    // A detail whose master has no record has no rows: its link would be
+    // compared with NULL, which the engine answers by walking every null key
+    // of the link's index.
+    if (masterSource() && masterValues().isEmpty())
+        return;
     statement.open();
 }
 

@@ -61,7 +61,7 @@ private slots:
             qobject_cast<QComboBox *>(f.widget(u"edOrdem"_s))->setCurrentIndex(0);
             qobject_cast<QComboBox *>(f.widget(u"edSituacao"_s))->setCurrentIndex(2); // TODOS
             f.click(u"btnImprimir"_s);
-            f.click(u"btnSair"_s); // the dialog stays open for another print
+            QVERIFY(!f.window().isVisible()); // closed with its preview: each opening prints once
         });
         QVERIFY(j.trigger(u"actRelatorioClientes"_s));
         QVERIFY2(textoPdf(clientes).contains(cliente), qPrintable(textoPdf(clientes)));

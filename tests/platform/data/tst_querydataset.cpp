@@ -351,6 +351,31 @@ private slots:
         QVERIFY(itens->isEmpty());
     }
 
+    // A detail whose master has no record opens empty with its fields and
+    // runs no statement (which would read every row its condition passes
+    // with a null link); it reads its rows once the master has one.
+    void detailOfEmptyMasterRunsNoStatement()
+    {
+        auto pedidos = query(u"SELECT ID_PEDIDO, NR_PEDIDO FROM PEDIDO WHERE NR_PEDIDO = :NR ORDER BY NR_PEDIDO"_s);
+        pedidos->paramByName(u"NR").setValue(-1);
+        DataSource source(pedidos.get());
+        auto itens = query(u"SELECT DESCRICAO FROM PEDIDO_ITEM WHERE ID_PEDIDO = :ID_PEDIDO OR :ID_PEDIDO IS NULL "
+                           "ORDER BY ID_PEDIDO_ITEM DESC"_s);
+        itens->setMasterSource(&source);
+        itens->setMasterFields(u"ID_PEDIDO"_s);
+        pedidos->open();
+        itens->open();
+        QVERIFY(pedidos->isEmpty());
+        QVERIFY(itens->isActive());
+        QVERIFY(itens->isEmpty());
+        QVERIFY(itens->findField(u"DESCRICAO"));
+        pedidos->close();
+        pedidos->paramByName(u"NR").setValue(QVariant());
+        pedidos->setSql(u"SELECT ID_PEDIDO, NR_PEDIDO FROM PEDIDO ORDER BY NR_PEDIDO"_s);
+        pedidos->open();
+        QCOMPARE(columnText(*itens, u"DESCRICAO"), u"Cadeira,Mesa"_s);
+    }
+
     // Insert, edit (the key too) and delete, stored in the dataset's
     // transaction and seen by others once it commits.
     void changesAreStored_data()
