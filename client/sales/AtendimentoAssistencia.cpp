@@ -200,12 +200,14 @@ void TFAtendimentoAssistencia::NovaAssistencia()
 {
     m_dados->NovaAssistencia();
     actAdd->trigger();
+    focusFirstField();
 }
 
 void TFAtendimentoAssistencia::EditarAssistencia(qint64 idAssistencia)
 {
     m_dados->EditarAssistencia(idAssistencia);
     actEdit->trigger();
+    focusFirstField();
 }
 
 void TFAtendimentoAssistencia::VisualizarAssistencia(qint64 idAssistencia)

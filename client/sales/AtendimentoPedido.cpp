@@ -283,6 +283,7 @@ bool TFAtendimentoPedido::NovoPedido()
     actAdd->trigger();
     // The modality is known now: the charge type and condition follow it.
     templateControl->EnableActions();
+    focusFirstField();
     return true;
 }
 
@@ -291,6 +292,7 @@ void TFAtendimentoPedido::EditarPedido(qint64 id)
     m_dados->EditarPedido(id);
     actEdit->trigger();
     templateControl->EnableActions();
+    focusFirstField();
 }
 
 void TFAtendimentoPedido::VisualizarPedido(qint64 id)

@@ -43,7 +43,10 @@ TFCondicaoPagamentoGrupo::TFCondicaoPagamentoGrupo(const TScreenContext &context
     layout->addRow(u"Condição de Pagamento"_s, dbCondicaoPagamento);
     layout->addRow(u"Total R$"_s, dbTotal);
     layout->addRow(botoes);
-    resize(460, sizeHint().height());
+    // Wide enough for its title beside the title bar's icon and boxes.
+    QFont titulo = font();
+    titulo.setBold(true);
+    resize(qMax(460, QFontMetrics(titulo).horizontalAdvance(windowTitle()) + 160), sizeHint().height());
 }
 
 TFCondicaoPagamentoGrupo::~TFCondicaoPagamentoGrupo() = default;

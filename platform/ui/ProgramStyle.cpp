@@ -284,6 +284,25 @@ QSize ProgramStyle::sizeFromContents(ContentsType type, const QStyleOption *opti
     return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
 }
 
+void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                      const QWidget *widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    if (control != CC_ScrollBar || !bar || !(bar->subControls & SC_ScrollBarSlider) || bar->minimum == bar->maximum)
+        return;
+    const QRect thumb = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+    if (thumb.width() < 3 || thumb.height() < 3)
+        return;
+    const bool pressed = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_Sunken);
+    const QColor face = bar->palette.color(QPalette::Button).darker(pressed ? 150 : 130);
+    painter->save();
+    painter->fillRect(thumb.adjusted(1, 1, -1, -1), face);
+    painter->setPen(bar->palette.color(QPalette::Dark));
+    painter->drawRect(thumb.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
 void ProgramStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                const QWidget *widget) const
 {

@@ -54,6 +54,10 @@ public:
     // rather than the white of a field that takes typing.
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    // A scroll bar's thumb darker than its groove, so the thumb reads as the
+    // thumb and not the groove beside it.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
     QIcon standardIcon(StandardPixmap standardPixmap, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
     QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption *option = nullptr,

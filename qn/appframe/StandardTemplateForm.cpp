@@ -26,6 +26,12 @@
 
 namespace {
 
+// A widget the Tab key reaches in `form`.
+bool tabStop(const QWidget &widget, const QWidget &form)
+{
+    return (widget.focusPolicy() & Qt::TabFocus) && widget.isEnabled() && widget.isVisibleTo(&form);
+}
+
 template<typename Function>
 void showingErrors(Function &&function)
 {
@@ -273,6 +279,8 @@ bool TFStandardTemplateForm::event(QEvent *event)
         // form is painted again after each. A pass lays out one level.
         for (int level = 0; level < LayoutNesting; ++level)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (const QWidget *current = focusWidget(); !current || !tabStop(*current, *this))
+            focusFirstField();
         return result;
     }
     default:
@@ -305,6 +313,16 @@ void TFStandardTemplateForm::followMdiArea()
         if (active == window)
             showingErrors([this] { FormActivate(); });
     });
+}
+
+void TFStandardTemplateForm::focusFirstField()
+{
+    for (QWidget *next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain()) {
+        if (isAncestorOf(next) && tabStop(*next, *this)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 QWidget *TFStandardTemplateForm::frame()

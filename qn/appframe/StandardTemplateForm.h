@@ -134,6 +134,10 @@ protected:
     // own or its data module's) outlive its members, so nothing of theirs may
     // reach the form any more.
     void detachDataSets();
+    // The focus to the first field Tab reaches (a screen whose data has just
+    // become editable). Shown, the form does so when its focus is nowhere
+    // Tab goes: an MDI window gives it to a read-only field taking clicks.
+    void focusFirstField();
 
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

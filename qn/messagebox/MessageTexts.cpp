@@ -135,6 +135,13 @@ QString DetalheMensagem(const QString &msg)
     return engineMessageOf(msg).isEmpty() ? QString() : msg;
 }
 
+bool DetalheAcrescenta(const QString &msg, const QString &detail)
+{
+    static const QRegularExpression between(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    const auto words = [](const QString &text) { return text.toCaseFolded().split(between, Qt::SkipEmptyParts); };
+    return !detail.trimmed().isEmpty() && words(detail) != words(msg);
+}
+
 QString RetiraMensagem(const QString &msg)
 {
     if (const QString engine = engineMessageOf(msg); !engine.isEmpty()) {

@@ -20,6 +20,10 @@ QString RetiraMensagem(const QString &msg);
 // message shown is RetiraMensagem's sentence; empty for any other text.
 QString DetalheMensagem(const QString &msg);
 
+// Whether a detail says more than the message: not when its words are the
+// message's, whatever the case, blanks and punctuation between them.
+bool DetalheAcrescenta(const QString &msg, const QString &detail);
+
 // The caption of a table for the messages ("PEDIDO" -> "Pedido"); without
 // one, or when it answers empty, the table's name is used.
 using TableCaptions = std::function<QString(const QString &table)>;

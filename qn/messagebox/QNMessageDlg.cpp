@@ -252,7 +252,7 @@ std::unique_ptr<TMensagemForm> CreateMensagemDialog(const QString &msg, TMsgDlgT
             form->setCancelButton(button);
         x += buttonWidth + m.buttonSpacing;
     }
-    if (!detail.isEmpty())
+    if (DetalheAcrescenta(msg, detail))
         addDetail(form.get(), detail);
     return form;
 }

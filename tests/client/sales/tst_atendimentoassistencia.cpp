@@ -19,6 +19,7 @@
 #include "qn/controls/visual/QNImageMapper.h"
 #include "qn/utils/QNClock.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -455,6 +456,16 @@ private slots:
     }
 
     // The read-only view shows the request's own header and offers no editing.
+    // A new request's first focus is its date, not the read-only number.
+    void primeiroFocoNaData()
+    {
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"edDataAssistencia"_s);
+    }
+
     void visualizarMostraCabecalho()
     {
         abrirAtendimento();

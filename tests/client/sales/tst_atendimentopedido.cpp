@@ -28,13 +28,17 @@
 #include "qn/utils/QNIconUtils.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,6 +87,7 @@ class tst_AtendimentoPedido : public QObject
     QStringList m_log;
     QString m_recusaDesconto;
     int m_recarregado = 0;
+    bool m_dialogoModal = false; // the item dialog shown as a modal window, taking the focus
     QNClock::Fixed m_relogio{ QDateTime(QDate(2026, 12, 15), QTime(10, 0)) };
 
     FbTransaction &transacao() { return m_db->context.transaction(); }
@@ -106,6 +111,15 @@ class tst_AtendimentoPedido : public QObject
             QueryDataSet *derivacao = &dados.TItemDerivacaoConsulta();
             if (m_itens.isEmpty())
                 return false;
+            if (m_dialogoModal) {
+                QDialog modal(m_form);
+                auto *campo = new QLineEdit(&modal);
+                QTimer::singleShot(0, &modal, [&] {
+                    campo->setFocus();
+                    modal.accept();
+                });
+                modal.exec();
+            }
             const TItemDigitado item = m_itens.takeFirst();
             itens->fieldByName(u"CD_PRODUTO").setAsString(item.produto);
             itens->fieldByName(u"ID_TABELA_PRECO").setValue(1);
@@ -546,6 +560,61 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_ATENDIMENTO = -10 AND ID_SINCRONISMO = -1 "
                        "AND ID_MODALIDADE_NEGOCIACAO = %1"_s.arg(modalidade)),
                  QString::number(pedidos));
+    }
+
+    // In the program's MDI window the first focus is the first field Tab
+    // reaches (the order's date): in a new order, after the item dialog and
+    // in an edited order; never the number, in the read-only view neither.
+    void primeiroFocoNumCampoQueOTabAlcanca()
+    {
+        QWidget principal;
+        auto *area = new QMdiArea(&principal);
+        (new QVBoxLayout(&principal))->addWidget(area);
+        principal.resize(1366, 700);
+        principal.show();
+        principal.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&principal));
+        const auto abrir = [area](TFAtendimentoPedido *tela) { // as the main form opens a screen
+            auto *janela = new QMdiSubWindow;
+            janela->setAttribute(Qt::WA_DeleteOnClose);
+            area->addSubWindow(janela);
+            janela->setWidget(tela);
+            tela->show();
+            janela->showMaximized();
+            area->setActiveSubWindow(janela);
+        };
+        const auto foco = [] {
+            const QWidget *campo = QApplication::focusWidget();
+            return campo ? campo->objectName() : QString();
+        };
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
+        abrir(m_form);
+        QVERIFY(m_form->NovoPedido());
+        QTRY_COMPARE(foco(), u"dbDtPedido"_s);
+        m_dialogoModal = true;
+        tresItens(*m_form);
+        QVERIFY(m_itens.isEmpty());
+        principal.activateWindow(); // as the window manager does when the dialog closes
+        QVERIFY(QTest::qWaitForWindowActive(&principal));
+        QTRY_COMPARE(foco(), u"dbDtPedido"_s);
+        const qint64 id = m_form->dados().TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
+        salvar(*m_form);
+        delete m_form->parentWidget();
+
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
+        abrir(m_form);
+        m_form->EditarPedido(id);
+        QTRY_COMPARE(foco(), u"dbDtPedido"_s);
+        delete m_form->parentWidget();
+
+        // Viewed, nothing takes typing: the focus is anywhere but the read-only header.
+        m_form = TFAtendimentoPedido::AbrirVisualizarPedido(m_db->context, chamada(), id);
+        abrir(m_form);
+        QTRY_VERIFY(!foco().isEmpty());
+        QVERIFY2(!DeclaredReadOnly::declared(QStringLiteral(FORMS_DIR "/sales/AtendimentoPedido.ui")).contains(foco()),
+                 qPrintable(foco()));
+        delete m_form->parentWidget();
     }
 
     // The order's number, customer and situation take no typing, in a new

@@ -778,6 +778,14 @@ void tst_SincronizacaoDados::dialogoDeErroMostraDetalhes()
     QCOMPARE(dialogo.mmo2->toPlainText(), u"ORA-20001: Cliente bloqueado ORA-06512 at line 5"_s);
     QTest::mouseClick(dialogo.btnDetalhesMenos, Qt::LeftButton);
     QVERIFY(!dialogo.mmo2->isVisible());
+
+    // A detail that repeats the message word for word is not offered.
+    const QString falha = u"Falha na comunicação com o servidor de atualização: conexão recusada pelo servidor."_s;
+    TFMensagemErro repetido(falha, falha + u'\n');
+    repetido.show();
+    QVERIFY(!repetido.btnDetalhesMais->isVisible());
+    QVERIFY(!repetido.btnDetalhesMenos->isVisible());
+    QVERIFY(!repetido.mmo2->isVisible());
 }
 
 void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()

@@ -11,6 +11,7 @@
 #include <QMetaEnum>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QStyleFactory>
@@ -73,6 +74,7 @@ private slots:
     void gridHeadersShareTheApplicationsPalette();
     void pageFramesAsTheBaseStyleDrawsThem_data();
     void pageFramesAsTheBaseStyleDrawsThem();
+    void scrollBarThumbStandsOutAtTheLeft();
 };
 
 void tst_ProgramStyle::initTestCase()
@@ -373,6 +375,32 @@ void tst_ProgramStyle::pageFramesAsTheBaseStyleDrawsThem()
     // laid out from a small copy, unless too small for one
     QCOMPARE(recording->frames.size(), 1);
     QCOMPARE(recording->frames.first() == size, size.width() < 16);
+}
+
+// A horizontal bar at its left end, as painted: its left part (the thumb) is
+// darker than the groove to its right, so the thumb is seen at the left.
+void tst_ProgramStyle::scrollBarThumbStandsOutAtTheLeft()
+{
+    QScrollBar bar(Qt::Horizontal);
+    bar.setRange(0, 400);
+    bar.setPageStep(1000);
+    bar.setValue(0);
+    bar.resize(600, bar.sizeHint().height());
+    const QImage image = bar.grab().toImage();
+    const int y = image.height() / 2;
+    const int track = bar.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &bar);
+    // The thumb takes 1000 / 1400 of the track; the groove the rest.
+    const QColor thumb = image.pixelColor(track + 40, y);
+    const QColor groove = image.pixelColor(image.width() - track - 20, y);
+    QVERIFY2(thumb.lightness() < groove.lightness(),
+             qPrintable(QStringLiteral("thumb %1, groove %2").arg(thumb.name(), groove.name())));
+    QVERIFY2(ProgramStyle::contrastRatio(thumb, groove) >= 1.3,
+             qPrintable(QStringLiteral("thumb %1, groove %2").arg(thumb.name(), groove.name())));
+
+    // At the right end the groove is at the left.
+    bar.setValue(bar.maximum());
+    const QImage right = bar.grab().toImage();
+    QVERIFY(right.pixelColor(track + 20, y).lightness() > right.pixelColor(image.width() - track - 40, y).lightness());
 }
 
 QTEST_MAIN(tst_ProgramStyle)

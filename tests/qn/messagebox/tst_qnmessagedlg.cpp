@@ -60,6 +60,8 @@ private slots:
     void serviceShowsTheKindItIsGiven_data();
     void serviceShowsTheKindItIsGiven();
     void detailBehindItsButton();
+    void detailOnlyWhenItAddsSomething_data();
+    void detailOnlyWhenItAddsSomething();
     void engineErrorsInPortuguese_data();
     void engineErrorsInPortuguese();
 };
@@ -363,6 +365,33 @@ void tst_QNMessageDlg::detailBehindItsButton()
 
     const auto plain = CreateMensagemDialog(QStringLiteral("Falhou"), mtError, mbOK, mbOK);
     QVERIFY(!plain->findChild<QPushButton *>(QStringLiteral("Detalhes")));
+}
+
+void tst_QNMessageDlg::detailOnlyWhenItAddsSomething_data()
+{
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<bool>("shown");
+    const QString said = QStringLiteral("Preço máximo R$ 300,00 atingido.");
+    QTest::newRow("the same") << said << false;
+    QTest::newRow("other blanks and ending") << QStringLiteral("  Preço máximo\r\nR$ 300,00 atingido  ") << false;
+    QTest::newRow("other case") << QStringLiteral("PREÇO MÁXIMO R$ 300,00 ATINGIDO.") << false;
+    QTest::newRow("blank") << QStringLiteral(" \n") << false;
+    QTest::newRow("a code before") << QStringLiteral("ORA-20001: Preço máximo R$ 300,00 atingido.") << true;
+    QTest::newRow("another value") << QStringLiteral("Preço máximo R$ 310,00 atingido.") << true;
+    QTest::newRow("the statement after") << QStringLiteral(
+        "Preço máximo R$ 300,00 atingido.\nSTATEMENT:\nUPDATE PEDIDO_ITEM")
+                                         << true;
+}
+
+// "Detalhes" is offered only when its text says more than the message.
+void tst_QNMessageDlg::detailOnlyWhenItAddsSomething()
+{
+    QFETCH(QString, detail);
+    QFETCH(bool, shown);
+    const auto form
+        = CreateMensagemDialog(QStringLiteral("Preço máximo R$ 300,00 atingido."), mtWarning, mbOK, mbOK, detail);
+    QCOMPARE(form->findChild<QPushButton *>(QStringLiteral("Detalhes")) != nullptr, shown);
+    QCOMPARE(form->findChild<QPlainTextEdit *>(QStringLiteral("Detalhe")) != nullptr, shown);
 }
 
 void tst_QNMessageDlg::engineErrorsInPortuguese_data()
