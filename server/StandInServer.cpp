@@ -8,6 +8,7 @@
 #include "server/PortaServidor.h"
 #include "server/ValorColuna.h"
 
+#include "client/backoffice/CamposAlterados.h"
 #include "client/shell/CriacaoBanco.h"
 #include "client/shell/LegendasTabelas.h"
 #include "client/shell/TabelasSincronismo.h"
@@ -1689,6 +1690,56 @@ void throwIfRefusedValue(const FbError &error, const QString &table, const QStri
     throw Refused{ 400, text };
 }
 
+// A sent row of a table with a change mask, as it is written: on a row the
+// company holds, a tracked column the mask does not flag "S" keeps the
+// company's value, so two devices that changed different columns both keep
+// their change. The other columns (keys, links, sync markers, and those an
+// edit changes with no flag) are the sender's; a row not held, or sent with a
+// null or empty mask, is taken whole.
+class MaskedRow
+{
+public:
+    MaskedRow(FbTransaction &write, const QString &table, const QStringList &columns, const QStringList &key)
+        : m_mask(int(columns.indexOf(u"CAMPOS_ALTERADOS"_s)))
+    {
+        const QList<CamposAlterados::TCampoRastreado> &tracked = CamposAlterados::CamposRastreados(table);
+        if (m_mask < 0 || key.size() != 1 || !columns.contains(key.first()))
+            return;
+        m_key = int(columns.indexOf(key.first()));
+        QStringList names;
+        for (int position = 0; position < tracked.size(); ++position) {
+            if (const int index = int(columns.indexOf(tracked[position].nome)); index >= 0) {
+                names += quoted(tracked[position].nome);
+                m_columns += { position, index };
+            }
+        }
+        if (!names.isEmpty())
+            m_held = std::make_unique<FbStatement>(write,
+                                                   u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + quoted(table)
+                                                       + u" WHERE "_s + quoted(key.first()) + u" = :K"_s);
+    }
+
+    void apply(QVariantList &row)
+    {
+        const QString mask = m_held ? row.value(m_mask).toString() : QString();
+        if (mask.isEmpty())
+            return;
+        m_held->setValue(u"K", row.value(m_key));
+        m_held->open();
+        if (m_held->fetch())
+            for (int i = 0; i < m_columns.size(); ++i)
+                if (const auto [position, index] = m_columns[i]; position >= mask.size() || mask.at(position) != u'S')
+                    row[index] = m_held->value(i);
+        m_held->close();
+    }
+
+private:
+    int m_mask;
+    int m_key = -1;
+    QList<std::pair<int, int>> m_columns; // mask position, index in the sent columns
+    std::unique_ptr<FbStatement> m_held;
+};
+
 } // namespace
 
 bool TStandInServer::finished(const Session &session, qint64 equipment, qint64 transaction)
@@ -1758,6 +1809,7 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
             const int sync = int(columns.indexOf(u"ID_SINCRONISMO"_s));
             // Kept cleared: a row served was changed on no notebook.
             const int mask = int(columns.indexOf(u"CAMPOS_ALTERADOS"_s));
+            MaskedRow masked(write, table.table, columns, key);
             const int clientKey = key.size() == 1 ? int(columns.indexOf(key.first())) : -1;
             qint64 next = 0;
             if (!generated.isEmpty()) {
@@ -1789,6 +1841,7 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
                         refused.add(u"CHAVE_"_s + column, row.value(int(columns.indexOf(column))));
                     return;
                 }
+                masked.apply(row);
                 for (int i = 0; i < row.size(); ++i)
                     insert.setValue(i, i == sync ? QVariant(qint64(0)) : i == mask ? QVariant() : row[i]);
                 for (int i = 0; i < generated.size(); ++i)

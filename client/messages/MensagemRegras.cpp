@@ -20,8 +20,11 @@ QString MensagemRegras::SqlMensagens()
         + u", D.BO_LIDA, D.DH_RECEBIMENTO, D.DH_LEITURA, R.NOME AS USUARIO_ENVIOU, "
           u"CAST(NULL AS VARCHAR(4000)) AS DESTINATARIO, "_s
         + anexos
+        // The recipient's rows lead, through his index: "+ 0" keeps the
+        // planner from starting at MENSAGEM, which it does when the users
+        // are few whatever the messages.
         + u" FROM MENSAGEM_DESTINO D "
-          u"JOIN MENSAGEM M ON M.ID_MENSAGEM = D.ID_MENSAGEM "
+          u"JOIN MENSAGEM M ON M.ID_MENSAGEM = D.ID_MENSAGEM + 0 "
           u"JOIN USUARIO U ON U.ID_USUARIO = D.ID_DESTINATARIO "
           u"JOIN USUARIO R ON R.ID_USUARIO = M.ID_REMETENTE "
           u"WHERE CAST(:CAIXA AS VARCHAR(8)) = 'RECEBIDA' AND D.ID_DESTINATARIO = :ID_USUARIO AND "_s

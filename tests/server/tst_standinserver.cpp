@@ -1042,6 +1042,51 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM SERVIDOR_CHAVE_ORIGEM WHERE ID_CHAVE = -7731"_s).toLongLong(), 0);
     }
 
+    // A customer's row sent with a change mask: on a held row only the
+    // tracked columns it flags "S" replace the company's, the untracked ones
+    // (CNPJ here) are the sender's; a null or empty mask, or a row not held,
+    // is taken whole. The mask is stored cleared.
+    void maskedColumnsApplied_data()
+    {
+        QTest::addColumn<bool>("guardada");
+        QTest::addColumn<QVariant>("mascara");
+        QTest::addColumn<QString>("esperada");
+        const QString inteira = u"7790 10 RAZAO ENVIADA FANTASIA ENVIADA CNPJ ENVIADO - 0"_s;
+        QTest::newRow("null mask") << true << QVariant() << inteira;
+        QTest::newRow("empty mask") << true << QVariant(u""_s) << inteira;
+        QTest::newRow("nothing flagged") << true << QVariant(u"NNNNNNNNNNN"_s)
+                                         << u"7790 10 RAZAO GUARDADA FANTASIA GUARDADA CNPJ ENVIADO - 0"_s;
+        QTest::newRow("first flagged") << true << QVariant(u"SNNNNNNNNNN"_s)
+                                       << u"7790 10 RAZAO ENVIADA FANTASIA GUARDADA CNPJ ENVIADO - 0"_s;
+        QTest::newRow("short mask, second flagged")
+            << true << QVariant(u"NS"_s) << u"7790 10 RAZAO GUARDADA FANTASIA ENVIADA CNPJ ENVIADO - 0"_s;
+        QTest::newRow("both flagged") << true << QVariant(u"SSNNNNNNNNN"_s) << inteira;
+        QTest::newRow("row not held") << false << QVariant(u"NNNNNNNNNNN"_s) << inteira;
+    }
+
+    void maskedColumnsApplied()
+    {
+        QFETCH(bool, guardada);
+        QFETCH(QVariant, mascara);
+        QFETCH(QString, esperada);
+        m_servidor->run(u"DELETE FROM CLIENTE WHERE ID_PESSOA = 7790"_s);
+        if (guardada)
+            m_servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, ID_REGIAO, RAZAO_SOCIAL, FANTASIA, CNPJ, ID_SINCRONISMO) "
+                            u"VALUES (7790, 10, 'RAZAO GUARDADA', 'FANTASIA GUARDADA', 'CNPJ GUARDADO', 0)"_s);
+        auto cliente = conectar();
+        const QStringList colunas{ u"ID_PESSOA"_s, u"ID_REGIAO"_s,        u"RAZAO_SOCIAL"_s,  u"FANTASIA"_s,
+                                   u"CNPJ"_s,      u"CAMPOS_ALTERADOS"_s, u"ID_SINCRONISMO"_s };
+        const QVariantList linha{ 7790, 10, u"RAZAO ENVIADA"_s, u"FANTASIA ENVIADA"_s, u"CNPJ ENVIADO"_s, mascara, -1 };
+        static qint64 transacao = 7900;
+        QCOMPARE(enviarTudo(*cliente, 79, ++transacao, { { u"Executar INSERIR CLIENTE 2.26"_s, colunas, { linha } } }),
+                 u"OK"_s);
+        QCOMPARE(valor(u"SELECT ID_PESSOA || ' ' || ID_REGIAO || ' ' || RAZAO_SOCIAL || ' ' || FANTASIA || ' ' || CNPJ "
+                       u"|| ' ' || COALESCE(CAMPOS_ALTERADOS, '-') || ' ' || ID_SINCRONISMO FROM CLIENTE "
+                       u"WHERE ID_PESSOA = 7790"_s)
+                     .toString(),
+                 esperada);
+    }
+
     void editOrClashByWhatWasServed_data()
     {
         QTest::addColumn<int>("servida"); // 0 never, 1 whole, 2 cut short, 3 asked without the equipment,

@@ -139,3 +139,15 @@ public:
 private:
     std::unique_ptr<TSincronizacao> m_sincronizacao;
 };
+
+// A row by column name; empty when there is none.
+inline QVariantMap linhaDe(FbTransaction &transacao, const QString &sql)
+{
+    FbStatement consulta(transacao, sql);
+    consulta.open();
+    QVariantMap linha;
+    if (consulta.fetch())
+        for (int i = 0; i < consulta.columnCount(); ++i)
+            linha.insert(consulta.column(i).name, consulta.value(i));
+    return linha;
+}

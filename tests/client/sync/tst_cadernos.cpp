@@ -169,6 +169,13 @@ QString contagens(Regiao &regiao)
     return partes.join(u' ');
 }
 
+// A whole row by its column names.
+QVariantMap linhaInteira(FbAttachment &banco, const QString &tabela, const QString &chave, qint64 id)
+{
+    FbTransaction leitura(banco);
+    return linhaDe(leitura, u"SELECT * FROM %1 WHERE %2 = %3"_s.arg(tabela, chave).arg(id));
+}
+
 } // namespace
 
 class tst_Cadernos : public QObject
@@ -192,6 +199,8 @@ private slots:
     void segundoUsuarioTrabalhaComoEleMesmo();
     void outroNumeroDeEquipamentoRecusado();
     void linhaOrfaRemovidaAntesDoEnvio();
+    void colunasDiferentesEmDoisCadernos_data();
+    void colunasDiferentesEmDoisCadernos();
 };
 
 void tst_Cadernos::edicaoDeLinhaDeOutroCaderno_data()
@@ -528,6 +537,53 @@ void tst_Cadernos::linhaOrfaRemovidaAntesDoEnvio()
     QCOMPARE(a.valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s).toLongLong(), 0);
     QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -1601"_s).toLongLong(), 1);
     QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s).toLongLong(), 0);
+}
+
+void tst_Cadernos::colunasDiferentesEmDoisCadernos_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("colunaA");
+    QTest::addColumn<QString>("colunaB");
+    QTest::newRow("address") << u"ENDERECO"_s << u"ID_ENDERECO"_s << qint64(-1101) << u"COMPLEMENTO"_s << u"BAIRRO"_s;
+    QTest::newRow("customer") << u"CLIENTE"_s << u"ID_PESSOA"_s << qint64(-1001) << u"FANTASIA"_s << u"RAZAO_SOCIAL"_s;
+    QTest::newRow("phone") << u"TELEFONE"_s << u"ID_TELEFONE"_s << qint64(-1201) << u"NUMERO"_s << u"TP_STATUS"_s;
+    // A column with no flag: the dialog saves it under a mask of all "N",
+    // and the row goes when it waits for another reason.
+    QTest::newRow("address, a column with no flag")
+        << u"ENDERECO"_s << u"ID_ENDERECO"_s << qint64(-1101) << u"COMPLEMENTO"_s << u"INSC_ESTADUAL"_s;
+}
+
+// Two notebooks that downloaded one row change different columns of it
+// and send, one after the other: the company and both notebooks, after
+// their next receive, hold both changes and nothing else changed.
+void tst_Cadernos::colunasDiferentesEmDoisCadernos()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, chave);
+    QFETCH(qint64, id);
+    QFETCH(QString, colunaA);
+    QFETCH(QString, colunaB);
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    Caderno b(*regiao.servidor, 78, u"REP2"_s);
+    clienteCompleto(a);
+    for (Caderno *caderno : { &a, &b })
+        QCOMPARE(caderno->sincronizar(), QList<TFalhaSincronismo>());
+    QVariantMap esperada = linhaInteira(regiao.servidor->database(), tabela, chave, id);
+    QVERIFY(!esperada.isEmpty());
+    esperada.insert(colunaA, u"NOVO A"_s);
+    esperada.insert(colunaB, u"NOVO B"_s);
+
+    QVERIFY(a.editar(tabela, chave, id, colunaA, u"NOVO A"_s));
+    if (!b.editar(tabela, chave, id, colunaB, u"NOVO B"_s))
+        b.run(u"UPDATE %1 SET ID_SINCRONISMO = -1 WHERE %2 = %3"_s.arg(tabela, chave).arg(id));
+    for (Caderno *caderno : { &a, &b, &a })
+        QCOMPARE(caderno->sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(linhaInteira(regiao.servidor->database(), tabela, chave, id), esperada);
+    QCOMPARE(linhaInteira(a.banco->attachment, tabela, chave, id), esperada);
+    QCOMPARE(linhaInteira(b.banco->attachment, tabela, chave, id), esperada);
 }
 
 QTEST_GUILESS_MAIN(tst_Cadernos)

@@ -149,18 +149,6 @@ void linhaCompleta(FbTransaction &transacao, const QString &tabela, const QVaria
     transacao.commit();
 }
 
-// A row by column name.
-QVariantMap linhaDe(FbTransaction &transacao, const QString &sql)
-{
-    FbStatement consulta(transacao, sql);
-    consulta.open();
-    QVariantMap linha;
-    if (consulta.fetch())
-        for (int i = 0; i < consulta.columnCount(); ++i)
-            linha.insert(consulta.column(i).name, consulta.value(i));
-    return linha;
-}
-
 const QStringList Encerramento{ u"RecriarLog"_s, u"Desconectar"_s, u"BuscarVersao"_s };
 
 } // namespace
