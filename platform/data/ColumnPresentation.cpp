@@ -1,6 +1,7 @@
 #include "platform/data/ColumnPresentation.h"
 
 #include "platform/data/EditMask.h"
+#include "platform/data/FormatFloat.h"
 
 #include <algorithm>
 #include <array>
@@ -15,14 +16,13 @@ constexpr QStringView CnpjTyped = u"99.999.999/9999-99;0;_";
 constexpr QStringView Cpf = u"000.000.000-00;0";
 constexpr QStringView CpfTyped = u"999.999.999-99;0;_";
 constexpr QStringView Date = u"dd/mm/yyyy";
-constexpr QStringView Money = u"###,###,##0.00";
 
 constexpr ColumnPresentation PhoneColumn{ FormatoTelefone, MascaraTelefone };
 constexpr ColumnPresentation CepColumn{ Cep, MascaraCep };
 constexpr ColumnPresentation CnpjColumn{ Cnpj, CnpjTyped };
 constexpr ColumnPresentation CpfColumn{ Cpf, CpfTyped };
 constexpr ColumnPresentation DateColumn{ Date, {} };
-constexpr ColumnPresentation MoneyColumn{ Money, {} };
+constexpr ColumnPresentation MoneyColumn{ MoneyFormatText, {} };
 
 struct Entry
 {

@@ -11,7 +11,8 @@
 // NaN and infinities give "NAN", "INF" and "-INF".
 
 // The program's money format: two decimals and thousands dots ("1.234,56").
-inline const QString MoneyFormat = QStringLiteral("###,###,##0.00");
+inline constexpr QStringView MoneyFormatText = u"###,###,##0.00";
+inline const QString MoneyFormat = MoneyFormatText.toString();
 // Percentages show their two decimals ("2,00", "10,00").
 inline const QString PercentFormat = QStringLiteral("##0.00");
 // Weights and volumes: three decimals and thousands dots ("4.749,750").
