@@ -56,7 +56,7 @@ void TQNDBDateEdit::show(const Field *bound)
         editable->setAsDateTime(QNClock::now()); // shown again through the data change
         return;
     }
-    setDate(bound->isNull() ? QDate() : bound->asDateTime().date());
+    setDateTime(bound->isNull() ? QDateTime() : bound->asDateTime());
 }
 
 // The invalid-date error whatever CheckOnExit says: a date that does not
@@ -67,6 +67,8 @@ void TQNDBDateEdit::write(Field &bound)
     const QDate typed = date();
     if (typed.isNull())
         bound.clear();
+    else if (kind() == dkDateTime)
+        bound.setAsDateTime(dateTime());
     else
         bound.setAsDateTime(QNDBDateEdit::KeepTime(typed, bound.value()));
 }
@@ -122,8 +124,9 @@ void TQNDBDateEdit::keyPressEvent(QKeyEvent *event)
     const bool character = text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() <= 255
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const QChar separator = QNDateUtil::LocaleFormatSettings().dateSeparator;
-    if (character && field() && !text.at(0).isDigit() && text.at(0) != separator && text != u"+" && text != u"-"
-        && text.at(0).toUpper() != u'T') {
+    const bool timeSeparator = kind() == dkDateTime && text == u":";
+    if (character && field() && !text.at(0).isDigit() && text.at(0) != separator && !timeSeparator && text != u"+"
+        && text != u"-" && text.at(0).toUpper() != u'T') {
         QApplication::beep();
         event->accept();
         return;

@@ -4,11 +4,12 @@
 #include "qn/controls/edits/QNDateEdit.h"
 
 // The date edit bound to a date or date-time field: the typed or picked
-// date is written keeping the time of day the field holds, an empty text
+// date is written keeping the time of day the field holds (of the kind
+// dkDateTime, the time shown and typed with it), an empty text
 // stores null and a text that is no date is refused (the invalid-date error)
 // instead of being stored. With DefaultToday an empty field is filled with
 // the current date and time when the record enters editing. Only digits and
-// the date separator can be typed.
+// the date separator (and the time's) can be typed.
 class TQNDBDateEdit : public TQNCustomDateEdit
 {
     Q_OBJECT

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include <optional>
+
 namespace {
 
 // A calendar page of 16 x 16 pixels, drawn in `ink` with a band in `band`.
@@ -43,6 +45,17 @@ QString qtDateFormat(const QString &dateFormat)
     return QString(dateFormat).replace(u'D', u'd').replace(u'Y', u'y');
 }
 
+const QString TimeFormat = QStringLiteral("hh:mm:ss");
+
+// A typed time of day: midnight when left blank, none when it is no time.
+std::optional<QTime> typedTime(const QString &text)
+{
+    if (QString(text).remove(u' ').remove(u':').isEmpty())
+        return QTime(0, 0);
+    const QTime time = QTime::fromString(text, TimeFormat);
+    return time.isValid() ? std::optional(time) : std::nullopt;
+}
+
 } // namespace
 
 TQNCustomDateEdit::TQNCustomDateEdit(QWidget *parent)
@@ -63,7 +76,7 @@ TQNCustomDateEdit::~TQNCustomDateEdit()
 QDate TQNCustomDateEdit::date() const
 {
     const QDate fallback = m_defaultToday ? QNClock::today() : QDate();
-    return QNDateUtil::TextToDateDef(m_dateFormat, storedText(), fallback);
+    return QNDateUtil::TextToDateDef(m_dateFormat, dateText(), fallback);
 }
 
 void TQNCustomDateEdit::setDate(const QDate &date)
@@ -72,13 +85,61 @@ void TQNCustomDateEdit::setDate(const QDate &date)
     if (!QNDateUtil::IsValidDateValue(value))
         value = m_defaultToday ? QNClock::today() : QDate();
     const QDate before = this->date();
-    setStoredText(value.isNull() ? QString() : value.toString(qtDateFormat(m_dateFormat)));
+    showText(value, timeText());
     setModified(this->date() != before);
+}
+
+QDateTime TQNCustomDateEdit::dateTime() const
+{
+    const QDate day = date();
+    return day.isNull() ? QDateTime() : QDateTime(day, typedTime(timeText()).value_or(QTime(0, 0)));
+}
+
+void TQNCustomDateEdit::setDateTime(const QDateTime &value)
+{
+    QDate day = value.date();
+    if (!QNDateUtil::IsValidDateValue(day))
+        day = m_defaultToday ? QNClock::today() : QDate();
+    const QDateTime before = dateTime();
+    showText(day, value.isValid() ? value.time().toString(TimeFormat) : QString());
+    setModified(dateTime() != before);
+}
+
+void TQNCustomDateEdit::setKind(TDateEditKind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    UpdateMask();
+}
+
+QString TQNCustomDateEdit::dateText() const
+{
+    return m_kind == dkDateTime ? storedText().left(m_dateFormat.size()) : storedText();
+}
+
+QString TQNCustomDateEdit::timeText() const
+{
+    return m_kind == dkDateTime ? storedText().mid(m_dateFormat.size() + 1) : QString();
+}
+
+void TQNCustomDateEdit::showText(const QDate &date, const QString &time)
+{
+    if (date.isNull()) {
+        setStoredText(QString());
+        return;
+    }
+    QString text = date.toString(qtDateFormat(m_dateFormat));
+    if (m_kind == dkDateTime)
+        text += u' ' + typedTime(time).value_or(QTime(0, 0)).toString(TimeFormat);
+    setStoredText(text);
 }
 
 bool TQNCustomDateEdit::isBlankText() const
 {
-    const QString blanks = QStringLiteral(" ") + QNDateUtil::LocaleFormatSettings().dateSeparator + m_blanksChar;
+    QString blanks = QStringLiteral(" ") + QNDateUtil::LocaleFormatSettings().dateSeparator + m_blanksChar;
+    if (m_kind == dkDateTime)
+        blanks += u':';
     return QNFunctions::AllCharsInSet(text(), QNFunctions::CharSet(blanks));
 }
 
@@ -86,14 +147,20 @@ void TQNCustomDateEdit::CheckValidDate()
 {
     if (isBlankText())
         return;
-    const QDate value = QNDateUtil::TextToDate(m_dateFormat, storedText());
+    const QDate value = QNDateUtil::TextToDate(m_dateFormat, dateText());
+    const std::optional<QTime> time = typedTime(timeText());
+    if (!time)
+        throw QNDateUtil::EConvertError(QStringLiteral("'%1' não é uma data e hora válida.").arg(storedText()));
     const QScopedValueRollback formatting(m_formatting, true);
-    setDate(value);
+    setDateTime(QDateTime(value, *time));
 }
 
 QString TQNCustomDateEdit::GetDateMask() const
 {
-    return QNDateUtil::DefaultDateMask(m_blanksChar, fourDigitYear());
+    QString mask = QNDateUtil::DefaultDateMask(m_blanksChar, fourDigitYear());
+    if (m_kind == dkDateTime)
+        mask.insert(mask.indexOf(u';'), u" 99:99:99");
+    return mask;
 }
 
 bool TQNCustomDateEdit::fourDigitYear() const
@@ -103,7 +170,7 @@ bool TQNCustomDateEdit::fourDigitYear() const
 
 void TQNCustomDateEdit::UpdateMask()
 {
-    const QDate current = date();
+    const QDateTime current = dateTime();
     const QString oldFormat = m_dateFormat;
     m_dateFormat = QNDateUtil::DefaultDateFormat(fourDigitYear());
     if (GetDateMask() != editMask() || m_dateFormat != oldFormat) {
@@ -111,7 +178,7 @@ void TQNCustomDateEdit::UpdateMask()
         setEditMask(GetDateMask());
     }
     updatePopup();
-    setDate(current);
+    setDateTime(current);
 }
 
 void TQNCustomDateEdit::ApplyDate(const QDate &date)
@@ -267,7 +334,9 @@ void TQNCustomDateEdit::AcceptValue(const QVariant &value)
 
 void TQNCustomDateEdit::SetPopupValue(const QVariant &value)
 {
-    TQNCustomComboEdit::SetPopupValue(QNDateUtil::TextToDateDef(m_dateFormat, value.toString(), QNClock::today()));
+    const QString text = value.toString();
+    TQNCustomComboEdit::SetPopupValue(QNDateUtil::TextToDateDef(
+        m_dateFormat, m_kind == dkDateTime ? text.left(m_dateFormat.size()) : text, QNClock::today()));
 }
 
 // Keys for the drop-down calendar while it is shown.

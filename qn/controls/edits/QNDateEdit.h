@@ -5,6 +5,7 @@
 #include "qn/controls/edits/QNExitCheck.h"
 
 #include <QDate>
+#include <QDateTime>
 
 // Registered, so that component text names the values; the names stay
 // usable unqualified.
@@ -17,11 +18,17 @@ Q_ENUM_NS(TCalendarStyle)
 enum TYearDigits { dyDefault, dyFour, dyTwo };
 Q_ENUM_NS(TYearDigits)
 
+// What the edit holds: a date, or a date with its time of day.
+enum TDateEditKind { dkDate, dkDateTime };
+Q_ENUM_NS(TDateEditKind)
+
 } // namespace QNDateEditTypes
 
 using QNDateEditTypes::TCalendarStyle;
+using QNDateEditTypes::TDateEditKind;
 using QNDateEditTypes::TYearDigits;
 using enum QNDateEditTypes::TCalendarStyle;
+using enum QNDateEditTypes::TDateEditKind;
 using enum QNDateEditTypes::TYearDigits;
 
 // OnAcceptDate: may change the chosen date or refuse it (action false).
@@ -31,7 +38,9 @@ using TExecDateDialog = std::function<void(QObject *sender, QDate &date, bool &a
 // order ("DD/MM/YYYY", mask "!99/99/9999;1; "), typed or chosen in the
 // drop-down calendar (csPopup) or the select-date dialog (csDialog). The
 // numeric pad's + and - move a day, "T" puts today. The empty date is a null
-// QDate and shows a blank mask.
+// QDate and shows a blank mask. Of the kind dkDateTime the time of day
+// follows the date ("DD/MM/YYYY hh:mm:ss", mask "!99/99/9999 99:99:99;1; "),
+// typed with it; a new date keeps the time shown.
 class TQNCustomDateEdit : public TQNCustomComboEdit, public TQNExitCheck
 {
     Q_OBJECT
@@ -47,6 +56,7 @@ class TQNCustomDateEdit : public TQNCustomComboEdit, public TQNExitCheck
     Q_PROPERTY(TDaysOfWeek Weekends READ weekends WRITE setWeekends)
     Q_PROPERTY(QNDateEditTypes::TYearDigits YearDigits READ yearDigits WRITE setYearDigits)
     Q_PROPERTY(QNDateEditTypes::TCalendarStyle CalendarStyle READ calendarStyle WRITE setCalendarStyle)
+    Q_PROPERTY(QNDateEditTypes::TDateEditKind Kind READ kind WRITE setKind)
 
 public:
     explicit TQNCustomDateEdit(QWidget *parent = nullptr);
@@ -58,8 +68,15 @@ public:
     // An invalid date gives today with DefaultToday, else the empty date.
     // Modified tells whether the date changed.
     void setDate(const QDate &date);
-    // Reads the text (raising the invalid-date error) and writes it back
-    // formatted; a text of blanks and separators is left alone.
+    // dkDateTime: the date with the time typed (midnight when left blank); a
+    // null QDateTime without a date.
+    QDateTime dateTime() const;
+    void setDateTime(const QDateTime &value);
+    TDateEditKind kind() const { return m_kind; }
+    void setKind(TDateEditKind kind);
+    // Reads the text (raising the invalid-date error, or with dkDateTime the
+    // invalid date-and-time one) and writes it back formatted; a text of
+    // blanks and separators is left alone.
     void CheckValidDate();
     QString GetDateMask() const;
     // Recomputes the date format and the mask and shows the date again.
@@ -113,6 +130,10 @@ protected:
 private:
     bool fourDigitYear() const;
     bool isBlankText() const;
+    QString dateText() const; // the date's part of the text
+    QString timeText() const; // dkDateTime: the time's part, blanks when none
+    // The date's text followed, with dkDateTime, by the time's.
+    void showText(const QDate &date, const QString &time);
     QDate popupDate(const QVariant &value) const;
     void updatePopup();
     bool handleCalendarKey(QKeyEvent &event);
@@ -128,6 +149,7 @@ private:
     TDaysOfWeek m_weekends{ Sun };
     QColor m_weekendColor = Qt::red;
     TYearDigits m_yearDigits = dyDefault;
+    TDateEditKind m_kind = dkDate;
     QString m_dateFormat;
     bool m_formatting = false;
     TQNPopupCalendar *m_calendar = nullptr;

@@ -17,6 +17,7 @@
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/archive/QNAttachments.h"
+#include "qn/controls/edits/QNDBDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
 #include "qn/utils/QNIconUtils.h"
@@ -195,6 +196,32 @@ private slots:
         QVERIFY(a.fieldByName(u"ID_ATENDIMENTO").asLargeInt() < 0);
         QCOMPARE(m_log, QStringList{ u"Adicionou um atendimento."_s });
         QVERIFY(!form.pageControl->isTabVisible(0)); // the list is out of reach while adding
+    }
+
+    // "Dh.Inicio" shows the call's start with its time of day, as
+    // "Dh.Conclusão" shows the save's, and takes the time typed in it.
+    void dhInicioComHora()
+    {
+        m_motivos = QList<qint64>{ 1 };
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        novoAtendimento(form);
+        auto *inicio = form.findChild<TQNDBDateEdit *>(u"dbDhInicio"_s);
+        auto *conclusao = form.findChild<QLineEdit *>(u"dbDhConclusao"_s);
+        QVERIFY(inicio && conclusao);
+        QCOMPARE(inicio->text(), u"15/12/2026 10:00:00"_s);
+        inicio->setFocus();
+        inicio->setCursorPosition(0);
+        QTest::keyClicks(inicio, u"14122026083015"_s);
+        form.findChild<QWidget *>(u"dbCodCliente"_s)->setFocus();
+        DataSet &atendimento = form.dados().TAtendimentoCadastro();
+        QCOMPARE(atendimento.fieldByName(u"DH_INICIO").asDateTime(), QDateTime(QDate(2026, 12, 14), QTime(8, 30, 15)));
+        MessageAnswers gravar({ mrOk, mrYes });
+        form.actSave->trigger();
+        QVERIFY(!atendimento.isEditing());
+        QCOMPARE((QStringList{ inicio->text(), conclusao->text() }),
+                 (QStringList{ u"14/12/2026 08:30:15"_s, u"15/12/2026 10:00:00"_s }));
     }
 
     void semRotaDoDiaNaoAdiciona()

@@ -34,6 +34,47 @@ private slots:
         QCOMPARE(m_data->stored(u"DT"_s).toDateTime(), QDateTime(QDate(2024, 5, 20), QTime(14, 30)));
     }
 
+    // Of the kind dkDateTime the time of day is shown and typed after the
+    // date; left blank it is midnight, and a time that is none is refused.
+    void dateAndTime_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDateTime>("stored"); // invalid: refused, the field as it was
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("date and time") << u"20052024081505"_s << QDateTime(QDate(2024, 5, 20), QTime(8, 15, 5))
+                                       << u"20/05/2024 08:15:05"_s;
+        QTest::newRow("time left blank") << u"20052024"_s << QDateTime(QDate(2024, 5, 20), QTime(0, 0))
+                                         << u"20/05/2024 00:00:00"_s;
+        QTest::newRow("no such time") << u"20052024251500"_s << QDateTime() << u"20/05/2024 25:15:00"_s;
+    }
+    void dateAndTime()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDateTime, stored);
+        m_edit->setKind(dkDateTime);
+        QCOMPARE(m_edit->text(), u"15/03/2024 14:30:00"_s);
+        m_edit->setCheckOnExit(false); // the post refuses a time that is none
+        retype(*m_edit, typed);
+        if (stored.isValid()) {
+            QCOMPARE(m_data->stored(u"DT"_s).toDateTime(), stored); // posted
+        } else {
+            QVERIFY_THROWS_EXCEPTION(Exception, m_data->query.post());
+            QCOMPARE(m_data->query.fieldByName(u"DT").asDateTime(), QDateTime(QDate(2024, 3, 15), QTime(14, 30)));
+        }
+        QTEST(m_edit->text(), "shown");
+    }
+
+    // A date picked in the calendar keeps the time shown.
+    void pickedDateKeepsTheTimeShown()
+    {
+        m_edit->setKind(dkDateTime);
+        m_edit->DoClick();
+        QTest::keyClick(m_edit, Qt::Key_Right); // the next day
+        QTest::keyClick(m_edit, Qt::Key_Enter);
+        QCOMPARE(m_edit->text(), u"16/03/2024 14:30:00"_s);
+        QCOMPARE(m_data->query.fieldByName(u"DT").asDateTime(), QDateTime(QDate(2024, 3, 16), QTime(14, 30)));
+    }
+
     void pickedDateKeepsTheTime()
     {
         m_edit->DoClick();
