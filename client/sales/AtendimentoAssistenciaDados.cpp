@@ -31,6 +31,7 @@ TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TDataContext &c
     , m_context(context)
     , m_atendimento(atendimento)
     , m_idEmpresaLogado(idEmpresaLogado)
+    , m_pontoItem(context.transaction(), Regras::PontoItem)
     , m_consultaAssistencia(named(new QueryDataSet(this), "TConsultaAssistencia"))
     , m_clienteRegiao(named(new QueryDataSet(this), "TClienteRegiao"))
     , m_dsClienteRegiao(named(new DataSource(m_clienteRegiao, this), "dsClienteRegiao"))
@@ -194,12 +195,12 @@ void TAtendimentoAssistenciaDados::AbrirProdutos(QueryDataSet &produtos)
 
 void TAtendimentoAssistenciaDados::SalvarTransacao()
 {
-    Regras::SalvarTransacao(m_context.transaction());
+    m_pontoItem.set();
 }
 
 void TAtendimentoAssistenciaDados::Voltar_Transacao()
 {
-    Regras::VoltarTransacao(m_context.transaction());
+    m_pontoItem.rollback();
     ReabrirItens();
 }
 
@@ -213,7 +214,7 @@ bool TAtendimentoAssistenciaDados::PrecisaDividir() const
 void TAtendimentoAssistenciaDados::Salvar(bool dividir)
 {
     FbTransaction &transacao = m_context.transaction();
-    transacao.executeImmediate(u"SAVEPOINT GRAVARASSISTENCIA"_s);
+    Savepoint ponto(transacao, u"GRAVARASSISTENCIA"_s);
     try {
         QueryDataSet &assistencia = TAssistencia();
         if (dividir) {
@@ -227,8 +228,9 @@ void TAtendimentoAssistenciaDados::Salvar(bool dividir)
         }
         if (assistencia.isEditing())
             assistencia.post();
+        ponto.release();
     } catch (const Exception &) {
-        transacao.executeImmediate(u"ROLLBACK TO GRAVARASSISTENCIA"_s);
+        ponto.rollback();
         throw;
     }
 }

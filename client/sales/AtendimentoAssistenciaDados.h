@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/Savepoint.h"
 #include "qn/appframe/DataContext.h"
 
 #include <QObject>
@@ -73,9 +74,10 @@ public:
     // The products offered for collection or replacement, read again.
     void AbrirProdutos(QueryDataSet &produtos);
 
-    // "SAVEPOINT ASSISTENCIAPRODUTO", before an item is added or edited.
+    // The item's savepoint, set before an item is added or edited (again, it
+    // replaces the one before).
     void SalvarTransacao();
-    // "ROLLBACK TO ASSISTENCIAPRODUTO", the datasets read again.
+    // Back to the item's savepoint, which stays set; the datasets read again.
     void Voltar_Transacao();
 
     // Items of different reasons: the request must be split to be saved.
@@ -106,6 +108,7 @@ private:
     TDataContext m_context;
     TAtendimentoDados &m_atendimento;
     qint64 m_idEmpresaLogado;
+    HeldSavepoint m_pontoItem;
     bool m_visualizar = false;
     QueryDataSet *const m_consultaAssistencia;
     QueryDataSet *const m_clienteRegiao;

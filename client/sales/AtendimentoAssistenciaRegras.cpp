@@ -5,6 +5,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/Savepoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,15 +136,7 @@ QString SqlNomesComDerivacao()
            "WHERE MF.CD_EMPRESA = :PID_EMPRESA AND MF.CD_PRODUTO = :CD_PRODUTO AND MF.CD_DERIVACAO = :CD_DERIVACAO"_s;
 }
 
-void SalvarTransacao(FbTransaction &transacao)
-{
-    transacao.executeImmediate(u"SAVEPOINT ASSISTENCIAPRODUTO"_s);
-}
-
-void VoltarTransacao(FbTransaction &transacao)
-{
-    transacao.executeImmediate(u"ROLLBACK TO ASSISTENCIAPRODUTO"_s);
-}
+const QString PontoItem = u"ASSISTENCIAPRODUTO"_s;
 
 QVariant Quantidade(const Field &campo)
 {
@@ -238,7 +231,7 @@ bool PrecisaDividir(FbTransaction &transacao, qint64 idAssistencia)
 
 int DividirAssistencia(FbTransaction &transacao, qint64 idAssistencia, const TNovaAssistencia &nova)
 {
-    transacao.executeImmediate(u"SAVEPOINT DIVIDIRASSISTENCIA"_s);
+    Savepoint ponto(transacao, u"DIVIDIRASSISTENCIA"_s);
     try {
         FbStatement mover(transacao,
                           u"UPDATE ASSISTENCIA_PRODUTO SET ID_ASSISTENCIA = :NOVA "
@@ -258,9 +251,11 @@ int DividirAssistencia(FbTransaction &transacao, qint64 idAssistencia, const TNo
         FbStatement contar(transacao, u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = :NOVA"_s);
         contar.setInt64(u"NOVA", nova.idAssistencia);
         contar.open();
-        return contar.fetch() ? int(contar.getInt64(0)) : 0;
+        const int movidos = contar.fetch() ? int(contar.getInt64(0)) : 0;
+        ponto.release();
+        return movidos;
     } catch (const Exception &erro) {
-        transacao.executeImmediate(u"ROLLBACK TO DIVIDIRASSISTENCIA"_s);
+        ponto.rollback();
         throw Exception(u"Não foi possível dividir a assistência: "_s + erro.message());
     }
 }

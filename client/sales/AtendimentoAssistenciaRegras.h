@@ -37,11 +37,11 @@ QString SqlNomesComDerivacao(); // :PID_EMPRESA, :CD_PRODUTO, :CD_DERIVACAO
 
 // --- The item's savepoint
 
-// "SAVEPOINT ASSISTENCIAPRODUTO": set at the start of every item add or
-// edit, and of every pass of the replace loop; setting it again replaces it.
-void SalvarTransacao(FbTransaction &transacao);
-// "ROLLBACK TO ASSISTENCIAPRODUTO": undoes the item being added or edited.
-void VoltarTransacao(FbTransaction &transacao);
+// The name of the savepoint the request's module holds: set at the start of
+// every item add or edit, and of every pass of the replace loop (setting it
+// again replaces it); undone to when the item being added or edited is given
+// up.
+extern const QString PontoItem;
 
 // --- Checks; an empty text lets the step go on
 

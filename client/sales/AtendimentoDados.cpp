@@ -35,6 +35,7 @@ TAtendimentoDados::TAtendimentoDados(const TDataContext &context, qint64 idEmpre
     , m_context(context)
     , m_idEmpresaLogado(idEmpresaLogado)
     , m_gravarLog(std::move(gravarLog))
+    , m_ponto(context.transaction(), AtendimentoRegras::PontoEditores)
     , m_atendimentoCadastro(named(new QueryDataSet(this), "TAtendimentoCadastro"))
     , m_dsAtendimentos(named(new DataSource(m_atendimentoCadastro, this), "dsAtendimentos"))
     , m_atendimentoConsulta(named(new QueryDataSet(this), "TAtendimentoConsulta"))
@@ -165,12 +166,12 @@ bool TAtendimentoDados::Editando() const
 
 void TAtendimentoDados::SalvarTransacao()
 {
-    AtendimentoRegras::SalvarTransacao(m_context.transaction());
+    m_ponto.set();
 }
 
 void TAtendimentoDados::VoltarTransacao()
 {
-    AtendimentoRegras::VoltarTransacao(m_context.transaction());
+    m_ponto.rollback();
 }
 
 void TAtendimentoDados::RecarregarAtendimento()
@@ -339,11 +340,12 @@ void TAtendimentoDados::ExcluirAtendimento(const TLog &log)
 
 void TAtendimentoDados::ExcluirPedido(const TLog &log)
 {
-    AtendimentoRegras::ExcluirPedido(m_context.transaction(), m_pedido->fieldByName(u"ID_PEDIDO").asLargeInt(), log);
+    AtendimentoRegras::ExcluirPedido(m_context.transaction(), m_ponto, m_pedido->fieldByName(u"ID_PEDIDO").asLargeInt(),
+                                     log);
 }
 
 void TAtendimentoDados::ExcluirAssistencia()
 {
-    AtendimentoRegras::ExcluirAssistencia(m_context.transaction(),
+    AtendimentoRegras::ExcluirAssistencia(m_context.transaction(), m_ponto,
                                           m_assistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
 }

@@ -2,6 +2,7 @@
 
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoRegras.h"
+#include "platform/data/Savepoint.h"
 #include "qn/appframe/DataContext.h"
 
 #include <QObject>
@@ -54,7 +55,8 @@ public:
     qint64 idPessoa() const;
     bool Editando() const override;
 
-    // The savepoint the editors work under.
+    // The savepoint the editors work under (set again, it replaces the one
+    // before); VoltarTransacao undoes the work since and keeps it set.
     void SalvarTransacao();
     void VoltarTransacao() override;
     // TAtendimentoCadastroAfterScroll, then pedidoDevolvido.
@@ -116,6 +118,7 @@ private:
     TDataContext m_context;
     qint64 m_idEmpresaLogado;
     std::function<void(const QString &)> m_gravarLog;
+    HeldSavepoint m_ponto; // the editors' and the removals'
     QueryDataSet *const m_atendimentoCadastro;
     DataSource *const m_dsAtendimentos;
     QueryDataSet *const m_atendimentoConsulta;

@@ -15,6 +15,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/data/Savepoint.h"
 
 #include <QScopeGuard>
 
@@ -591,6 +592,7 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
     for (const QString &campo : CamposDivisao)
         pedidoAntes << TPedido().fieldByName(campo).value();
     const qsizetype restricoesAntes = m_restricoes.size();
+    std::optional<Savepoint> pontoDivisao;
     PedidoDivisao::TPedidoGrupos grupos;
     grupos.grupos = GruposDoPedido(transacao, id);
     grupos.modalidadeEspecial = textoCampo(*m_TModalidade, u"BO_MODALIDADE_GARANTIA_TROCA") == u"S"
@@ -606,15 +608,15 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
     case PedidoDivisao::TExigenciaDivisao::Dividir: {
         if (!passos.Confirmar(PedidoDivisao::PerguntaDivisao))
             return false;
-        PedidoDivisao::MarcarDivisao(transacao);
+        pontoDivisao.emplace(transacao, PedidoDivisao::PontoDivisao);
         const TDivisao divisao = dividir(id, passos);
         if (divisao == TDivisao::Cancelada) {
-            desfazerDivisao(pedidoAntes, restricoesAntes);
+            desfazerDivisao(*pontoDivisao, pedidoAntes, restricoesAntes);
             return false;
         }
         dividido = divisao == TDivisao::Feita;
         if (!dividido)
-            PedidoDivisao::ConfirmarDivisao(transacao);
+            pontoDivisao->release();
         break;
     }
     case PedidoDivisao::TExigenciaDivisao::Nenhuma:
@@ -634,10 +636,10 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
             restringirCondicoes(id, TPedido().fieldByName(u"VL_TOTAL_LIQUIDO").asFloat());
             if (pedido.modalidadeVenda && passos.CondicaoOUTROS
                 && !escolherCondicaoGrupo(u"OUTROS"_s, TPedido(), passos)) {
-                desfazerDivisao(pedidoAntes, restricoesAntes);
+                desfazerDivisao(*pontoDivisao, pedidoAntes, restricoesAntes);
                 return false;
             }
-            PedidoDivisao::ConfirmarDivisao(transacao);
+            pontoDivisao->release();
         } else if (!dividido && pedido.NR_PROTOCOLO.isEmpty()) {
             const double total = TPedido().fieldByName(u"VL_TOTAL_LIQUIDO").asFloat();
             if (auto recusa
@@ -651,6 +653,9 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
         log(u"Salvou pedido ID "_s + QString::number(id));
         return true;
     } catch (const Exception &erro) {
+        // A split stays as far as it went, as the order row keeps it.
+        if (pontoDivisao)
+            pontoDivisao->release();
         passos.Informar(erro.message());
         return false;
     }
@@ -704,12 +709,13 @@ bool TAtendimentoPedidoDados::escolherCondicaoGrupo(const QString &grupo, QueryD
 
 // A cancelled split: its rows taken back, the order row, the condition list
 // and the items as they were before the save; the order stays in edit.
-void TAtendimentoPedidoDados::desfazerDivisao(const QVariantList &pedidoAntes, qsizetype restricoesAntes)
+void TAtendimentoPedidoDados::desfazerDivisao(Savepoint &ponto, const QVariantList &pedidoAntes,
+                                              qsizetype restricoesAntes)
 {
     if (m_TPedidoAtendimentoDivisao->isEditing())
         m_TPedidoAtendimentoDivisao->cancel();
     m_TPedidoAtendimentoDivisao->close();
-    PedidoDivisao::DesfazerDivisao(context().transaction());
+    ponto.rollback();
     for (qsizetype i = 0; i < CamposDivisao.size(); ++i)
         TPedido().fieldByName(CamposDivisao[i]).setValue(pedidoAntes[i]);
     m_restricoes.resize(restricoesAntes);

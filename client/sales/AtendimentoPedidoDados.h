@@ -14,6 +14,7 @@
 class DataSource;
 class Exception;
 class QueryDataSet;
+class Savepoint;
 class TItemPedidoDados;
 
 // What the call screen lends the order screen: its order row and company,
@@ -28,7 +29,7 @@ public:
     virtual QueryDataSet &TPedido() = 0;
     virtual qint64 IdEmpresaLogado() const = 0;
     virtual bool Editando() const = 0; // the call in edit or insert
-    virtual void VoltarTransacao() = 0; // ROLLBACK TO PONTO1
+    virtual void VoltarTransacao() = 0; // back to the call's savepoint, which stays set
     // The call's items read again, its screen brought to the front.
     virtual void RecarregarAtendimento() = 0;
     virtual void gravarLog(const QString &linha) const = 0;
@@ -189,7 +190,7 @@ private:
     enum class TDivisao { Nenhuma, Feita, Cancelada };
     TDivisao dividir(qint64 id, const TPassosSalvarPedido &passos);
     bool escolherCondicaoGrupo(const QString &grupo, QueryDataSet &pedido, const TPassosSalvarPedido &passos);
-    void desfazerDivisao(const QVariantList &pedidoAntes, qsizetype restricoesAntes);
+    void desfazerDivisao(Savepoint &ponto, const QVariantList &pedidoAntes, qsizetype restricoesAntes);
     bool salvarPedido(const TPassosSalvarPedido &passos);
     void seguirLinha(const std::function<void()> &passo);
 

@@ -92,28 +92,20 @@ void excluirAssistencia(FbTransaction &transacao, qint64 idAssistencia)
     executar(transacao, u"DELETE FROM ASSISTENCIA WHERE ID_ASSISTENCIA = :ID"_s, idAssistencia);
 }
 
-// Runs a removal under PONTO1: a failure goes back to it and is raised.
-void sobPonto(FbTransaction &transacao, const std::function<void()> &passo)
+// Runs a removal under the savepoint: a failure goes back to it and is raised.
+void sobPonto(HeldSavepoint &ponto, const std::function<void()> &passo)
 {
     try {
         passo();
     } catch (const Exception &) {
-        VoltarTransacao(transacao);
+        ponto.rollback();
         throw;
     }
 }
 
 } // namespace
 
-void SalvarTransacao(FbTransaction &transacao)
-{
-    transacao.executeImmediate(u"SAVEPOINT PONTO1"_s);
-}
-
-void VoltarTransacao(FbTransaction &transacao)
-{
-    transacao.executeImmediate(u"ROLLBACK TO PONTO1"_s);
-}
+const QString PontoEditores = u"PONTO1"_s;
 
 TRecusa ItensEmEdicao(bool pedidoEmEdicao, bool assistenciaEmEdicao)
 {
@@ -244,16 +236,16 @@ void ExcluirAtendimento(FbTransaction &transacao, qint64 idAtendimento, const TL
     }
 }
 
-void ExcluirPedido(FbTransaction &transacao, qint64 idPedido, const TLog &log)
+void ExcluirPedido(FbTransaction &transacao, HeldSavepoint &ponto, qint64 idPedido, const TLog &log)
 {
     log(u"Inicio excluir pedido ID"_s + QString::number(idPedido));
-    sobPonto(transacao, [&] { excluirPedido(transacao, idPedido, log); });
+    sobPonto(ponto, [&] { excluirPedido(transacao, idPedido, log); });
     log(u"O pedido foi excluido."_s);
 }
 
-void ExcluirAssistencia(FbTransaction &transacao, qint64 idAssistencia)
+void ExcluirAssistencia(FbTransaction &transacao, HeldSavepoint &ponto, qint64 idAssistencia)
 {
-    sobPonto(transacao, [&] { excluirAssistencia(transacao, idAssistencia); });
+    sobPonto(ponto, [&] { excluirAssistencia(transacao, idAssistencia); });
 }
 
 std::optional<QString> RecusaExcluirEnderecoEntrega(FbTransaction &transacao, qint64 idEndereco, qint64 idPedido,

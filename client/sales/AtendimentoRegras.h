@@ -11,6 +11,7 @@
 #include <optional>
 
 class FbTransaction;
+class HeldSavepoint;
 
 // The rules of the service call screen (TFAtendimento) without widgets: the
 // checks before saving, the savepoint the order and after-sales editors work
@@ -21,11 +22,10 @@ namespace AtendimentoRegras {
 // One audit line (the main form's gravarLog).
 using TLog = std::function<void(const QString &linha)>;
 
-// "SAVEPOINT PONTO1": set before an editor opens and before an order or a
-// request is removed; setting it again replaces the earlier one.
-void SalvarTransacao(FbTransaction &transacao);
-// "ROLLBACK TO PONTO1": undoes what was written since the savepoint only.
-void VoltarTransacao(FbTransaction &transacao);
+// The name of the savepoint the call's module holds (TAtendimentoDados::
+// SalvarTransacao): set before an editor opens and before an order or a
+// request is removed, undone to when an editor is cancelled.
+extern const QString PontoEditores;
 
 // A refusal of a check: the message and the control that takes the focus
 // (its objectName, empty for none). An empty text lets the step go on.
@@ -76,11 +76,12 @@ void AtualizaPessoaDosItens(FbTransaction &transacao, qint64 idAtendimento, qint
 void ExcluirAtendimento(FbTransaction &transacao, qint64 idAtendimento, const TLog &log);
 
 // Removes an order with its items and their derivations, each with its audit
-// line; nothing committed. A failure rolls back to PONTO1 and is raised.
-void ExcluirPedido(FbTransaction &transacao, qint64 idPedido, const TLog &log);
+// line; nothing committed. A failure rolls back to `ponto` (set before) and
+// is raised.
+void ExcluirPedido(FbTransaction &transacao, HeldSavepoint &ponto, qint64 idPedido, const TLog &log);
 // Removes a request with its items and their manufacture dates; nothing
-// committed. A failure rolls back to PONTO1 and is raised.
-void ExcluirAssistencia(FbTransaction &transacao, qint64 idAssistencia);
+// committed. A failure rolls back to `ponto` and is raised.
+void ExcluirAssistencia(FbTransaction &transacao, HeldSavepoint &ponto, qint64 idAssistencia);
 
 // Deletes a delivery address with its phones and e-mails, all or nothing;
 // nothing committed. Refused, with the text answered and nothing written, for

@@ -14,7 +14,6 @@ namespace PedidoDivisao {
 namespace {
 
 const QString SavepointDivisao = u"DIVIDIR_PEDIDO"_s;
-const QString SavepointCondicoes = u"DIVIDIR_CONDICOES"_s;
 
 // The cabinet items of an order.
 const QString FiltroArmario = u"I.ID_PEDIDO = :ID_PEDIDO AND EXISTS (SELECT 1 FROM PRODUTO P "
@@ -143,21 +142,7 @@ QString RestringirCondicoes(const QString &sql, int nivel)
                .arg(nivel);
 }
 
-void MarcarDivisao(FbTransaction &transacao)
-{
-    transacao.executeImmediate(u"SAVEPOINT "_s + SavepointCondicoes);
-}
-
-void DesfazerDivisao(FbTransaction &transacao)
-{
-    transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT "_s + SavepointCondicoes);
-    transacao.executeImmediate(u"RELEASE SAVEPOINT "_s + SavepointCondicoes);
-}
-
-void ConfirmarDivisao(FbTransaction &transacao)
-{
-    transacao.executeImmediate(u"RELEASE SAVEPOINT "_s + SavepointCondicoes);
-}
+const QString PontoDivisao = u"DIVIDIR_CONDICOES"_s;
 
 const QString ProtocoloRecusado
     = u"Este pedido não pode conter protocolo de autorização, pois foram adicionados itens de grupos diferentes ao "

@@ -63,11 +63,9 @@ std::optional<double> MenorPrazoMedio(FbTransaction &transacao, qint64 idPedido)
 QString RestringirCondicoes(const QString &sql, int nivel);
 
 // The split and the choice of its conditions form one step the user may
-// still cancel: MarcarDivisao before it, DesfazerDivisao takes every row it
-// wrote back, ConfirmarDivisao keeps them.
-void MarcarDivisao(FbTransaction &transacao);
-void DesfazerDivisao(FbTransaction &transacao);
-void ConfirmarDivisao(FbTransaction &transacao);
+// still cancel, under a Savepoint of this name set before it: rolled back,
+// it takes every row the split wrote back; released, it keeps them.
+extern const QString PontoDivisao;
 
 // Said instead of the condition dialog of a split's order (group "ARMARIO"
 // or "OUTROS") when the restricted list holds no condition.

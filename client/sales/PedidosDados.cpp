@@ -39,6 +39,7 @@ TPedidosDados::TPedidosDados(const TDataContext &principal, TContextoPedidos con
     , m_principal(principal)
     , m_contexto(std::move(contexto))
     , m_transacao(std::make_unique<FbTransaction>(principal.attachment()))
+    , m_ponto1(*m_transacao, u"PONTO1"_s)
     , m_TVDPedidos(novaConsulta(this, "TVDPedidos"))
     , m_dsVDPedidos(named(new DataSource(m_TVDPedidos, this), "dsVDPedidos"))
     , m_TVDPedidosPro(novaConsulta(this, "TVDPedidosPro"))
@@ -289,12 +290,12 @@ void TPedidosDados::montarRegrasDados()
 
 void TPedidosDados::Salvar_Transacao()
 {
-    m_transacao->executeImmediate(u"SAVEPOINT PONTO1;"_s);
+    m_ponto1.set();
 }
 
 void TPedidosDados::Voltar_Transacao()
 {
-    m_transacao->executeImmediate(u"ROLLBACK TO PONTO1;"_s);
+    m_ponto1.rollback();
 }
 
 DataSet &TPedidosDados::Pedido()

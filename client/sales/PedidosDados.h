@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/sales/PedidosEdicao.h"
+#include "platform/data/Savepoint.h"
 #include "qn/appframe/DataContext.h"
 
 #include <QDateTime>
@@ -173,6 +174,7 @@ private:
     TDataContext m_principal;
     TContextoPedidos m_contexto;
     std::unique_ptr<FbTransaction> m_transacao;
+    HeldSavepoint m_ponto1; // the line changes' savepoint
     QHash<QString, QString> m_cores; // CODPRO -> the line's colour text
 
     QueryDataSet *const m_TVDPedidos;

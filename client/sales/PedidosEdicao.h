@@ -17,7 +17,8 @@ public:
     virtual const TContextoPedidos &Contexto() const = 0;
     // The order's own transaction (read committed).
     virtual FbTransaction &Transacao() = 0;
-    // "SAVEPOINT PONTO1;" and "ROLLBACK TO PONTO1;" on that transaction.
+    // The savepoint PONTO1 on that transaction, kept across calls: set (again:
+    // it replaces the one before) and undone back to, staying set.
     virtual void Salvar_Transacao() = 0;
     virtual void Voltar_Transacao() = 0;
 

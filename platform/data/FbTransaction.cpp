@@ -97,6 +97,7 @@ void FbTransaction::end(bool commit)
             m_handle->rollback(s);
     });
     m_handle = nullptr;
+    ++m_ends;
 }
 
 void FbTransaction::commitRetaining()
@@ -105,6 +106,7 @@ void FbTransaction::commitRetaining()
         return;
     FbStatus status;
     status.run([this](auto *s) { m_handle->commitRetaining(s); });
+    ++m_ends;
 }
 
 void FbTransaction::rollbackRetaining()
@@ -113,6 +115,7 @@ void FbTransaction::rollbackRetaining()
         return;
     FbStatus status;
     status.run([this](auto *s) { m_handle->rollbackRetaining(s); });
+    ++m_ends;
 }
 
 void FbTransaction::executeImmediate(const QString &sql)

@@ -31,8 +31,8 @@ struct FbTransactionOptions
 
 // A transaction on an attachment, started on demand and ended by
 // commit/rollback, after which it may start again (like a Delphi
-// transaction component). Savepoints are SQL: executeImmediate("SAVEPOINT
-// PONTO1") and "ROLLBACK TO PONTO1" work inside it.
+// transaction component). Savepoints are set through Savepoint and
+// HeldSavepoint (Savepoint.h).
 class FbTransaction
 {
 public:
@@ -44,6 +44,9 @@ public:
     FbAttachment &attachment() const { return m_attachment; }
     const FbTransactionOptions &options() const { return m_options; }
     bool isActive() const { return m_handle != nullptr; }
+    // How many times it ended, committed or rolled back, retaining or not:
+    // savepoints set before an end are gone with it.
+    quint64 ends() const { return m_ends; }
 
     // Starts the transaction when it is not active. Raises FbError.
     void start();
@@ -75,5 +78,6 @@ private:
     FbAttachment &m_attachment;
     const FbTransactionOptions m_options;
     Firebird::ITransaction *m_handle = nullptr;
+    quint64 m_ends = 0;
     std::vector<FbStatement *> m_openCursors;
 };

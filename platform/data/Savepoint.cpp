@@ -10,6 +10,7 @@ using namespace Qt::StringLiterals;
 Savepoint::Savepoint(FbTransaction &transaction, const QString &name)
     : m_transaction(transaction)
     , m_name(name)
+    , m_ends(transaction.ends())
 {
     m_transaction.executeImmediate(u"SAVEPOINT "_s + m_name);
 }
@@ -26,17 +27,24 @@ Savepoint::~Savepoint()
     }
 }
 
+bool Savepoint::live() const
+{
+    return !m_ended && m_transaction.isActive() && m_transaction.ends() == m_ends;
+}
+
 void Savepoint::release()
 {
+    const bool set = live();
     m_ended = true;
-    if (m_transaction.isActive())
+    if (set)
         m_transaction.executeImmediate(u"RELEASE SAVEPOINT "_s + m_name);
 }
 
 void Savepoint::rollback()
 {
+    const bool set = live();
     m_ended = true;
-    if (!m_transaction.isActive())
+    if (!set)
         return;
     m_transaction.executeImmediate(u"ROLLBACK TO SAVEPOINT "_s + m_name);
     m_transaction.executeImmediate(u"RELEASE SAVEPOINT "_s + m_name);
@@ -46,4 +54,23 @@ void Savepoint::commitRetaining()
 {
     m_ended = true;
     m_transaction.commitRetaining();
+}
+
+HeldSavepoint::HeldSavepoint(FbTransaction &transaction, const QString &name)
+    : m_transaction(transaction)
+    , m_name(name)
+{
+}
+
+void HeldSavepoint::set()
+{
+    // The engine replaces a savepoint of the same name.
+    m_transaction.executeImmediate(u"SAVEPOINT "_s + m_name);
+    m_ends = m_transaction.ends();
+}
+
+void HeldSavepoint::rollback()
+{
+    if (m_ends && m_transaction.isActive() && m_transaction.ends() == *m_ends)
+        m_transaction.executeImmediate(u"ROLLBACK TO SAVEPOINT "_s + m_name);
 }

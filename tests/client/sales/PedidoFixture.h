@@ -3,9 +3,11 @@
 #include "support/ScreenTestContext.h"
 
 #include "client/sales/AtendimentoPedidoDados.h"
+#include "client/sales/AtendimentoRegras.h"
 
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/data/Savepoint.h"
 
 #include <QStringList>
 
@@ -125,24 +127,24 @@ inline std::unique_ptr<QueryDataSet> pedidoDaChamada(ScreenTestContext &db, cons
 }
 
 // The call screen's side of the order screen: the order row given, company
-// 1, the call not in edit; the savepoint, reload and log steps do what the
-// test sets and nothing otherwise.
+// 1, the call not in edit; its savepoint on the order row's transaction, set
+// by the test; the reload and log steps do what the test sets and nothing
+// otherwise.
 class TChamadaPedidoTeste : public IChamadaPedido
 {
 public:
     explicit TChamadaPedidoTeste(QueryDataSet &pedido)
         : m_pedido(pedido)
+        , m_ponto(*pedido.transaction(), AtendimentoRegras::PontoEditores)
     {
     }
 
     QueryDataSet &TPedido() override { return m_pedido; }
     qint64 IdEmpresaLogado() const override { return 1; }
     bool Editando() const override { return false; }
-    void VoltarTransacao() override
-    {
-        if (aoVoltarTransacao)
-            aoVoltarTransacao();
-    }
+    // As the call screen does before the order editor opens.
+    void SalvarTransacao() { m_ponto.set(); }
+    void VoltarTransacao() override { m_ponto.rollback(); }
     void RecarregarAtendimento() override
     {
         if (aoRecarregar)
@@ -154,10 +156,10 @@ public:
             aoGravarLog(linha);
     }
 
-    std::function<void()> aoVoltarTransacao;
     std::function<void()> aoRecarregar;
     std::function<void(const QString &)> aoGravarLog;
 
 private:
     QueryDataSet &m_pedido;
+    HeldSavepoint m_ponto;
 };

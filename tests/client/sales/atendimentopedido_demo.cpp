@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
     dialogos.LocalEntrega = [](TAtendimentoPedidoDados &, QWidget *) { return false; };
 
     TChamadaPedidoTeste chamada(pedido);
-    AtendimentoRegras::SalvarTransacao(db.context.transaction());
+    chamada.SalvarTransacao();
     TFAtendimentoPedido tela(db.context, chamada, dialogos);
     tela.resize(1300, 700);
     tela.show();

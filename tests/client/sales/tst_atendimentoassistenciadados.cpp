@@ -163,6 +163,32 @@ private slots:
         QCOMPARE(assistenciasNaTransacao(), 2);
     }
 
+    // A save that fails, in the split or at the request's post, takes back
+    // all it wrote; the work before it stays.
+    void salvarFalhoDesfaz_data()
+    {
+        QTest::addColumn<QString>("gatilho");
+        QTest::newRow("the split's new request") << u"BEFORE INSERT"_s;
+        QTest::newRow("the request's post") << u"BEFORE UPDATE"_s;
+    }
+    void salvarFalhoDesfaz()
+    {
+        QFETCH(QString, gatilho);
+        TAtendimentoAssistenciaDados &d = dados();
+        m_db->run(u"CREATE EXCEPTION E_RECUSA 'recusado'"_s);
+        m_db->run(u"CREATE TRIGGER T_RECUSA FOR ASSISTENCIA %1 AS BEGIN EXCEPTION E_RECUSA; END"_s.arg(gatilho));
+        d.EditarAssistencia(-60);
+        d.SalvarTransacao();
+        novoItemRetirado(d);
+        d.TitensAssistencia().post(); // before the save
+        d.TAssistencia().fieldByName(u"DT_ASSISTENCIA").setValue(QDateTime(QDate(2026, 12, 16), QTime()));
+        QVERIFY_THROWS_EXCEPTION(Exception, d.Salvar(true));
+        QVERIFY(d.PrecisaDividir());
+        QCOMPARE(assistenciasNaTransacao(), 1);
+        d.ReabrirItens();
+        QCOMPARE(d.TitensAssistencia().recordCount(), 1);
+    }
+
     // One item removed with its dates; the item's savepoint undoes only that item.
     void itensEPontoDoItem()
     {

@@ -193,6 +193,14 @@ private slots:
                      .toInt(),
                  2);
         QVERIFY(!m_db->committedValue(u"SELECT DH_CONCLUSAO FROM ATENDIMENTO WHERE ID_ATENDIMENTO = -10"_s).isNull());
+
+        // The save ended the savepoint with its transaction: going back to it
+        // undoes nothing written since.
+        d.TPedido().append();
+        d.TPedido().post();
+        QVERIFY_THROWS_NO_EXCEPTION(d.VoltarTransacao());
+        d.TAtendimentoCadastroAfterScroll();
+        QCOMPARE(d.TConsultaPedido().recordCount(), 2);
     }
 
     // Removing the current order or request writes nothing until the call's save.

@@ -155,7 +155,6 @@ class tst_AtendimentoPedido : public QObject
     {
         if (!m_chamada) {
             m_chamada = std::make_unique<TChamadaPedidoTeste>(*m_pedido);
-            m_chamada->aoVoltarTransacao = [this] { AtendimentoRegras::VoltarTransacao(transacao()); };
             m_chamada->aoRecarregar = [this] { ++m_recarregado; };
             m_chamada->aoGravarLog = [this](const QString &linha) { m_log << linha; };
         }
@@ -165,7 +164,7 @@ class tst_AtendimentoPedido : public QObject
     // The call screen's steps: its savepoint, then a new order in the editor.
     TFAtendimentoPedido &novoPedido()
     {
-        AtendimentoRegras::SalvarTransacao(transacao());
+        chamada().SalvarTransacao();
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
         ModelChecks::watch(*m_form);
         m_form->show();
@@ -523,7 +522,7 @@ private slots:
         janelaAtendimento->show();
 
         m_modalidade = modalidade;
-        AtendimentoRegras::SalvarTransacao(transacao());
+        chamada().SalvarTransacao();
         TChamadaPedidoTeste &c = chamada();
         c.aoRecarregar = [this, area, janelaAtendimento] {
             ++m_recarregado;
@@ -587,7 +586,7 @@ private slots:
             const QWidget *campo = QApplication::focusWidget();
             return campo ? campo->objectName() : QString();
         };
-        AtendimentoRegras::SalvarTransacao(transacao());
+        chamada().SalvarTransacao();
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
         abrir(m_form);
         QVERIFY(m_form->NovoPedido());
@@ -680,7 +679,7 @@ private slots:
         d.CondicaoPagamentoOUTROS = [escolher](QueryDataSet *pedido, QueryDataSet *condicoes, QWidget *) {
             return escolher(u"OUTROS"_s, pedido, condicoes);
         };
-        AtendimentoRegras::SalvarTransacao(transacao());
+        chamada().SalvarTransacao();
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
         m_form->show();
         QVERIFY(m_form->NovoPedido());
@@ -729,7 +728,7 @@ private slots:
             = [escolher](QueryDataSet *pedido, QueryDataSet *, QWidget *) { return escolher(u"ARMARIO"_s, pedido); };
         d.CondicaoPagamentoOUTROS
             = [escolher](QueryDataSet *pedido, QueryDataSet *, QWidget *) { return escolher(u"OUTROS"_s, pedido); };
-        AtendimentoRegras::SalvarTransacao(transacao());
+        chamada().SalvarTransacao();
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
         m_form->show();
         QVERIFY(m_form->NovoPedido());
@@ -792,7 +791,7 @@ private slots:
                 oferecidas << tabelas->fieldByName(u"DESCRICAO").asString();
             return false;
         };
-        AtendimentoRegras::SalvarTransacao(transacao());
+        chamada().SalvarTransacao();
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
         m_form->show();
         QVERIFY(m_form->NovoPedido());
@@ -863,7 +862,7 @@ private slots:
                 .setValue(dados.TEndereco().fieldByName(u"ID_ENDERECO").value());
             return true;
         };
-        AtendimentoRegras::SalvarTransacao(transacao());
+        chamada().SalvarTransacao();
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
@@ -980,7 +979,7 @@ private slots:
             email->fieldByName(u"DS_EMAIL").setAsString(u"loja@irmaos.com.br"_s);
             return true;
         };
-        AtendimentoRegras::SalvarTransacao(transacao());
+        chamada().SalvarTransacao();
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
         m_form->show();
         QVERIFY(m_form->NovoPedido());
@@ -1043,7 +1042,7 @@ private slots:
                 dados.TPedidoItem().post();
             return true;
         };
-        AtendimentoRegras::SalvarTransacao(transacao());
+        chamada().SalvarTransacao();
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
         m_form->show();
         QVERIFY(m_form->NovoPedido());

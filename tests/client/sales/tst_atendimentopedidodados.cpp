@@ -52,7 +52,6 @@ class tst_AtendimentoPedidoDados : public QObject
     {
         if (!m_chamada) {
             m_chamada = std::make_unique<TChamadaPedidoTeste>(*m_pedido);
-            m_chamada->aoVoltarTransacao = [this] { AtendimentoRegras::VoltarTransacao(transacao()); };
             m_chamada->aoGravarLog = [this](const QString &linha) { m_log << linha; };
         }
         return *m_chamada;
@@ -61,7 +60,7 @@ class tst_AtendimentoPedidoDados : public QObject
     // The call screen's savepoint, then a new order of that modality.
     TAtendimentoPedidoDados &novoPedido(qint64 modalidade)
     {
-        AtendimentoRegras::SalvarTransacao(transacao());
+        chamada().SalvarTransacao();
         m_dados = std::make_unique<TAtendimentoPedidoDados>(m_db->context, chamada());
         m_dados->IniciarNovoPedido();
         m_dados->TPedido().fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(modalidade);
@@ -510,7 +509,7 @@ private slots:
     // the item's post is refused and nothing reaches PEDIDO_ITEM.
     void itemSemPedidoRecusado()
     {
-        AtendimentoRegras::SalvarTransacao(transacao());
+        chamada().SalvarTransacao();
         m_dados = std::make_unique<TAtendimentoPedidoDados>(m_db->context, chamada());
         m_dados->IniciarNovoPedido();
         m_dados->DesistirNovoPedido();

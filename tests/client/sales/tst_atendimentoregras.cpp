@@ -2,6 +2,7 @@
 
 #include "client/sales/AtendimentoRegras.h"
 #include "platform/Exception.h"
+#include "platform/data/Savepoint.h"
 
 #include <QTest>
 
@@ -135,17 +136,18 @@ void tst_AtendimentoRegras::pontoDesfazSoODoEditor()
 {
     ScreenTestContext db;
     FbTransaction &t = db.context.transaction();
+    HeldSavepoint ponto(t, PontoEditores);
     t.executeImmediate(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_ATENDIMENTO) VALUES (-1, -10)"_s);
-    SalvarTransacao(t);
+    ponto.set();
     t.executeImmediate(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_ATENDIMENTO) VALUES (-2, -10)"_s);
-    VoltarTransacao(t);
+    ponto.rollback();
     QCOMPARE(valor(t, u"SELECT LIST(ID_PEDIDO) FROM PEDIDO"_s).toString(), u"-1"_s);
     // Setting it again replaces the earlier one.
-    SalvarTransacao(t);
+    ponto.set();
     t.executeImmediate(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_ATENDIMENTO) VALUES (-3, -10)"_s);
-    SalvarTransacao(t);
+    ponto.set();
     t.executeImmediate(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_ATENDIMENTO) VALUES (-4, -10)"_s);
-    VoltarTransacao(t);
+    ponto.rollback();
     QCOMPARE(valor(t, u"SELECT COUNT(*) FROM PEDIDO"_s).toInt(), 2);
     QCOMPARE(db.committedValue(u"SELECT COUNT(*) FROM PEDIDO"_s).toInt(), 0);
 }
@@ -155,9 +157,10 @@ void tst_AtendimentoRegras::excluirPedidoComLinhasDeAuditoria()
     ScreenTestContext db;
     semearAtendimento(db);
     FbTransaction &t = db.context.transaction();
-    SalvarTransacao(t);
+    HeldSavepoint ponto(t, PontoEditores);
+    ponto.set();
     QStringList log;
-    ExcluirPedido(t, -50, [&log](const QString &linha) { log << linha; });
+    ExcluirPedido(t, ponto, -50, [&log](const QString &linha) { log << linha; });
     QCOMPARE(log,
              (QStringList{ u"Inicio excluir pedido ID-50"_s, u"Excluiu derivacao item. ID -53"_s,
                            u"Excluiu derivacao item. ID -54"_s, u"Excluiu pedido item. ID -51"_s,
@@ -174,15 +177,16 @@ void tst_AtendimentoRegras::excluirPedidoFalhaVoltaAoPonto()
     db.run(u"CREATE TRIGGER RECUSA_EXCLUSAO FOR PEDIDO BEFORE DELETE AS BEGIN EXCEPTION RECUSA; END"_s);
     FbTransaction &t = db.context.transaction();
     t.executeImmediate(u"UPDATE ATENDIMENTO SET COMENTARIO = 'antes' WHERE ID_ATENDIMENTO = -10"_s);
-    SalvarTransacao(t);
+    HeldSavepoint ponto(t, PontoEditores);
+    ponto.set();
     QStringList log;
-    QVERIFY_THROWS_EXCEPTION(Exception, ExcluirPedido(t, -50, [&log](const QString &linha) { log << linha; }));
+    QVERIFY_THROWS_EXCEPTION(Exception, ExcluirPedido(t, ponto, -50, [&log](const QString &linha) { log << linha; }));
     QVERIFY(!log.contains(u"O pedido foi excluido."_s));
     QCOMPARE(valor(t, u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s).toInt(), 2);
     QCOMPARE(valor(t, u"SELECT COUNT(*) FROM ATENDIMENTO WHERE COMENTARIO IS NOT NULL"_s).toInt(), 1);
 
     // A request goes with its items and dates, once.
-    QVERIFY_THROWS_NO_EXCEPTION(ExcluirAssistencia(t, -60));
+    QVERIFY_THROWS_NO_EXCEPTION(ExcluirAssistencia(t, ponto, -60));
     QCOMPARE(valor(t, u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO"_s).toInt(), 0);
     QCOMPARE(valor(t, u"SELECT COUNT(*) FROM ASSISTENCIA_DTFABRICACAO"_s).toInt(), 0);
 }

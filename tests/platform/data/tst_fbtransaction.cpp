@@ -4,6 +4,8 @@
 #include "platform/data/FbError.h"
 #include "platform/data/Savepoint.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -23,6 +25,18 @@ QList<int> ids(FbTransaction &transaction)
 void insert(FbTransaction &transaction, int id)
 {
     transaction.executeImmediate(QStringLiteral("INSERT INTO T (ID) VALUES (%1)").arg(id));
+}
+
+void endTransaction(FbTransaction &transaction, const QString &end)
+{
+    if (end == u"commit")
+        transaction.commit();
+    else if (end == u"rollback")
+        transaction.rollback();
+    else if (end == u"commitRetaining")
+        transaction.commitRetaining();
+    else
+        transaction.rollbackRetaining();
 }
 
 } // namespace
@@ -213,6 +227,71 @@ private slots:
             t.rollback();
         }
         QCOMPARE(ids(t), (QList<int>{ 1 }));
+    }
+
+    // Ended and started again under it: the new transaction's work stays.
+    void savepointOfATransactionStartedAgain_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("committed") << u"commit"_s << QList<int>{ 1, 2, 3 };
+        QTest::newRow("rolled back") << u"rollback"_s << QList<int>{ 1, 3 };
+        QTest::newRow("committed retaining") << u"commitRetaining"_s << QList<int>{ 1, 2, 3 };
+        QTest::newRow("rolled back retaining") << u"rollbackRetaining"_s << QList<int>{ 1, 3 };
+    }
+    void savepointOfATransactionStartedAgain()
+    {
+        QFETCH(QString, end);
+        QTest::failOnWarning(QRegularExpression(u"SAVEPOINT"_s)); // no undo tried
+        FbTransaction &t = defaultTransaction();
+        {
+            Savepoint ponto(t, QStringLiteral("PONTO_TESTE"));
+            insert(t, 2);
+            endTransaction(t, end);
+            insert(t, 3);
+        }
+        t.commit();
+        QTEST(ids(t), "expected");
+    }
+
+    // A savepoint held across calls: undone to, it stays set; set again, it
+    // replaces the one before, whose work stays.
+    void heldSavepoint()
+    {
+        FbTransaction &t = defaultTransaction();
+        HeldSavepoint ponto(t, QStringLiteral("PONTO1"));
+        ponto.rollback(); // none set yet: nothing to undo
+        insert(t, 2);
+        ponto.set();
+        insert(t, 3);
+        ponto.rollback();
+        QCOMPARE(ids(t), (QList<int>{ 1, 2 }));
+        insert(t, 4);
+        ponto.rollback();
+        QCOMPARE(ids(t), (QList<int>{ 1, 2 }));
+        insert(t, 5);
+        ponto.set();
+        insert(t, 6);
+        ponto.rollback();
+        t.commit();
+        QCOMPARE(ids(t), (QList<int>{ 1, 2, 5 }));
+    }
+
+    // Its transaction ended since it was set: nothing left to undo, no error,
+    // and the work after the end stays.
+    void heldSavepointAfterItsTransactionEnded_data() { savepointOfATransactionStartedAgain_data(); }
+    void heldSavepointAfterItsTransactionEnded()
+    {
+        QFETCH(QString, end);
+        FbTransaction &t = defaultTransaction();
+        HeldSavepoint ponto(t, QStringLiteral("PONTO1"));
+        ponto.set();
+        insert(t, 2);
+        endTransaction(t, end);
+        insert(t, 3);
+        ponto.rollback();
+        t.commit();
+        QTEST(ids(t), "expected");
     }
 
     void secondTransactionOnTheSameAttachment()
