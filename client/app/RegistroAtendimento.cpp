@@ -57,11 +57,11 @@ TDialogosPedido dialogosReais(TFMenu &menu)
         TFProdutosPedido dialogo(menu.context(), dados.ItemPedido(), dono);
         return aceito(dialogo);
     };
-    dialogos.DescontoAcrescimo = [&menu, aceito](TAtendimentoPedidoDados &dados, const QList<qint64> &selecionados,
-                                                 QWidget *dono) {
-        TFDescontoAcrescimo dialogo(menu.context(), dados.DadosPedido(), &dados.TPedidoItem(), selecionados, dono);
-        return aceito(dialogo) && dialogo.TodosAplicados();
-    };
+    dialogos.DescontoAcrescimo
+        = [&menu, aceito](TAtendimentoPedidoDados &dados, const QList<qint64> &selecionados, QWidget *dono) {
+              TFDescontoAcrescimo dialogo(menu.context(), dados, selecionados, dono);
+              return aceito(dialogo) && dialogo.TodosAplicados();
+          };
     dialogos.CondicaoPagamentoARMARIO
         = [&menu, aceito](QueryDataSet *TPedidoAtendimentoDivisao, QueryDataSet *TCondicaoPagamento, QWidget *dono) {
               TFCondicaoPagamentoARMARIO dialogo(menu.context(), TPedidoAtendimentoDivisao, TCondicaoPagamento, dono);
@@ -73,7 +73,7 @@ TDialogosPedido dialogosReais(TFMenu &menu)
               return aceito(dialogo);
           };
     dialogos.LocalEntrega = [&menu, aceito](TAtendimentoPedidoDados &dados, QWidget *dono) {
-        TFLocalEntrega dialogo(menu.context(), &dados.TEndereco(), &dados.TPedido(), dados.TipoCliente(), dono);
+        TFLocalEntrega dialogo(menu.context(), dados, dono);
         return aceito(dialogo);
     };
     dialogos.Telefone = [&menu, aceito](QueryDataSet *TEnderecoTelefone, QWidget *dono) {

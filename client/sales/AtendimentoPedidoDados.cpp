@@ -14,6 +14,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
+#include "platform/data/Numeric.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/Savepoint.h"
 
@@ -483,6 +484,72 @@ void TAtendimentoPedidoDados::setEmLote(bool emLote)
         m_TPedidoItem->enableControls();
 }
 
+DescontoAcrescimoRegras::TResultadoDesconto TAtendimentoPedidoDados::AplicarDescontoAcrescimo(
+    double percentual, const QList<qint64> &itens)
+{
+    namespace Regras = DescontoAcrescimoRegras;
+    if (percentual == 0)
+        return {};
+    FbTransaction &transacao = context().transaction();
+    const TDadosPedido pedido = DadosPedido();
+    DataSet &linhas = *m_TPedidoItem;
+    const auto irPara = [&linhas](qint64 id) {
+        if (!linhas.locate(u"ID_PEDIDO_ITEM", id))
+            throw Exception(u"Item %1 não encontrado no pedido."_s.arg(id));
+    };
+    // The selected items with their table and customer rows.
+    QList<Regras::TItemSelecionado> selecionados;
+    QList<std::pair<QString, double>> produtos; // product and quantity of each
+    for (qint64 id : itens) {
+        irPara(id);
+        const QString produto = linhas.fieldByName(u"CD_PRODUTO").asString();
+        const auto precos
+            = LerPrecosItem(transacao, pedido, linhas.fieldByName(u"ID_TABELA_PRECO").asLargeInt(), produto);
+        Regras::TItemSelecionado item;
+        item.CODREF = linhas.fieldByName(u"CODREF").asString();
+        item.DS_PRODUTO = linhas.fieldByName(u"DS_PRODUTO").asString();
+        item.VL_UNITARIO = linhas.fieldByName(u"VL_UNITARIO").asFloat();
+        item.VL_UNITARIO_ORIGINAL = linhas.fieldByName(u"VL_UNITARIO_ORIGINAL").asFloat();
+        item.PC_DESCONTO = linhas.fieldByName(u"PC_DESCONTO").asFloat();
+        item.tabela = precos.tabela;
+        item.cliente = precos.cliente;
+        selecionados << item;
+        produtos << std::pair{ produto, linhas.fieldByName(u"QT_PRODUTO").asFloat() };
+    }
+    const auto faixa = [&](qsizetype indice, double novoPreco) {
+        irPara(itens[indice]);
+        return FaixaItem(transacao, pedido, linhas.fieldByName(u"ID_TABELA_PRECO").asLargeInt(), produtos[indice].first,
+                         produtos[indice].second, novoPreco);
+    };
+    auto resultado
+        = Regras::AplicarDesconto(percentual, selecionados, AtendimentoPedidoRegras::CondicaoAVista(pedido.tpCondicao),
+                                  !pedido.nrProtocolo.trimmed().isEmpty(), faixa);
+    if (resultado.percentualRecusado)
+        return resultado;
+    // The items before a stop are posted; a failed post takes back those
+    // posted before it.
+    Savepoint ponto(transacao, u"DESCONTO_ACRESCIMO"_s);
+    try {
+        for (qsizetype i = 0; i < resultado.aplicados; ++i) {
+            irPara(itens[i]);
+            const auto &novo = resultado.itens[i];
+            linhas.edit();
+            linhas.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric::fromDouble(novo.PC_DESCONTO, 2));
+            linhas.fieldByName(u"VL_UNITARIO").setAsNumeric(Numeric::fromDouble(novo.VL_UNITARIO, 2));
+            RecalcularItem(linhas, transacao, pedido.cdEmpresa, pedido.idPessoa, pedido.boIpiBaseCalculo);
+            linhas.post();
+        }
+        ponto.release();
+    } catch (const Exception &) {
+        if (linhas.isEditing())
+            linhas.cancel();
+        ponto.rollback();
+        linhas.refresh();
+        throw;
+    }
+    return resultado;
+}
+
 void TAtendimentoPedidoDados::VoltarPrecoOriginal(const QList<qint64> &itens)
 {
     // One pass over the items, the list and totals read once at the end.
@@ -537,6 +604,8 @@ std::optional<QString> TAtendimentoPedidoDados::ExcluirEndereco()
 
 void TAtendimentoPedidoDados::DefinirEndereco()
 {
+    if (!TPedido().isEditing())
+        TPedido().edit();
     TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").setValue(m_TEndereco->fieldByName(u"ID_ENDERECO").value());
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/DadosPedido.h"
+#include "client/sales/DescontoAcrescimoRegras.h"
 #include "qn/appframe/DataContext.h"
 
 #include <QList>
@@ -144,6 +145,12 @@ public:
     void VoltarPrecoOriginal(const QList<qint64> &itens);
     // A pass over many items: no variant read and no view repaint per item.
     void setEmLote(bool emLote);
+    // The discount or surcharge dialog's percentage over the items of those
+    // keys (in the order ticked): each priced with the order rules and posted,
+    // nothing committed, up to the first new price outside its limits (the
+    // answer's message names it). A refused percentage changes nothing. A
+    // failed post takes back those posted before it and is raised.
+    DescontoAcrescimoRegras::TResultadoDesconto AplicarDescontoAcrescimo(double percentual, const QList<qint64> &itens);
 
     // --- Delivery addresses -------------------------------------------------------
     void ReabrirEnderecos();
@@ -154,7 +161,8 @@ public:
     std::optional<QString> ExcluirEndereco();
     // Why the current address cannot be deleted, before anything is asked.
     std::optional<QString> RecusaExcluirEndereco();
-    // The current address is the order's delivery address now.
+    // The current address is the order's delivery address now (the order
+    // put in edit when it is not).
     void DefinirEndereco();
 
     // --- Save, cancel, copy, printout --------------------------------------------------

@@ -1,30 +1,29 @@
 #pragma once
 
-#include "client/sales/DadosPedido.h"
 #include "qn/appframe/ScreenContext.h"
 
 #include <QDialog>
 
-class DataSet;
 class QDialogButtonBox;
+class TAtendimentoPedidoDados;
 class TQNNumber;
 
 // "Desconto/Acréscimo (%)": one percentage over the selected items of the
-// order screen's TPedidoItem (their ID_PEDIDO_ITEM in the order they were
-// ticked). Each item in turn is priced with the order rules and posted
-// (nothing is committed); at the first new price outside its limits the
-// message names that item, it and those after it stay as they were, and the
-// dialog closes all the same. A refused percentage keeps it open. The caller
-// clears its selection when every item was applied.
+// order's module (their ID_PEDIDO_ITEM in the order they were ticked), applied
+// by it: each item in turn priced with the order rules and posted (nothing is
+// committed); at the first new price outside its limits the message names
+// that item, it and those after it stay as they were, and the dialog closes
+// all the same. A refused percentage keeps it open. The caller clears its
+// selection when every item was applied.
 //
-//     TFDescontoAcrescimo desconto(context(), dados, TPedidoItem, selecionados, this);
+//     TFDescontoAcrescimo desconto(context(), *m_dados, selecionados, this);
 //     if (desconto.exec() == QDialog::Accepted && desconto.TodosAplicados()) grdItens->UnSelectAllRecords();
 class TFDescontoAcrescimo : public QDialog
 {
     Q_OBJECT
 
 public:
-    TFDescontoAcrescimo(const TScreenContext &context, const TDadosPedido &pedido, DataSet *TPedidoItem,
+    TFDescontoAcrescimo(const TScreenContext &context, TAtendimentoPedidoDados &dados,
                         const QList<qint64> &itensSelecionados, QWidget *parent = nullptr);
     ~TFDescontoAcrescimo() override;
 
@@ -44,8 +43,7 @@ private:
     bool aplicar(double percentual);
 
     TScreenContext m_context;
-    TDadosPedido m_pedido;
-    DataSet *m_itens;
+    TAtendimentoPedidoDados &m_dados;
     QList<qint64> m_selecionados;
     bool m_todosAplicados = false;
 };

@@ -1,15 +1,15 @@
 #include "client/sales/LocalEntrega.h"
 
-#include "platform/data/DataSet.h"
-#include "platform/data/DataSource.h"
+#include "client/sales/AtendimentoPedidoDados.h"
+#include "platform/data/QueryDataSet.h"
 
 using namespace Qt::StringLiterals;
 
-TFLocalEntrega::TFLocalEntrega(const TScreenContext &context, DataSet *TEndereco, DataSet *TPedido,
-                               const QString &TP_CLIENTE, QWidget *parent)
-    : TFPessoaEndereco(context, *TEndereco, { double(context.idRegiaoLogado()), TP_CLIENTE, false }, parent)
+TFLocalEntrega::TFLocalEntrega(const TScreenContext &context, TAtendimentoPedidoDados &dados, QWidget *parent)
+    : TFPessoaEndereco(context, dados.TEndereco(), { double(context.idRegiaoLogado()), dados.TipoCliente(), false },
+                       parent)
     , m_context(context)
-    , m_pedido(TPedido)
+    , m_dados(dados)
 {
     setObjectName(u"FLocalEntrega"_s);
     setWindowTitle(u"Local de Entrega"_s);
@@ -23,10 +23,7 @@ void TFLocalEntrega::accept()
     if (result() != QDialog::Accepted)
         return;
     try {
-        if (!m_pedido->isEditing())
-            m_pedido->edit();
-        m_pedido->fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA")
-            .setValue(dsTEndereco->dataSet()->fieldByName(u"ID_ENDERECO").value());
+        m_dados.DefinirEndereco();
         m_context.Mensagem(u"O endereço foi definido como o de entrega do pedido."_s, QNMessageDlg::mtInformation);
     } catch (const Exception &error) {
         m_context.ShowError(error);

@@ -2,27 +2,28 @@
 
 #include "client/backoffice/PessoaEndereco.h"
 
-// "Local de Entrega": one delivery address of the order's customer, the order
-// screen's TEndereco row already appended (defaults of a new delivery
-// address) or in edit. OK runs the register's address checks, writes the
-// change mask, posts the address and makes it the order's delivery address
-// (ID_ENDERECO_LOCAL_ENTREGA of TPedido, in edit or insert; not posted here).
-// Cancela cancels the address row.
+class TAtendimentoPedidoDados;
+
+// "Local de Entrega": one delivery address of the order's customer, the
+// order module's TEndereco row already appended (defaults of a new delivery
+// address) or in edit; the document checks follow the customer's type. OK
+// runs the register's address checks, writes the change mask, posts the
+// address and makes it the order's delivery address (the module's
+// DefinirEndereco; not posted here). Cancela cancels the address row.
 //
-//     TFLocalEntrega local(context(), TEndereco, TPedido, TP_CLIENTE, this);
+//     TFLocalEntrega local(context(), *m_dados, this);
 //     local.exec();
 class TFLocalEntrega : public TFPessoaEndereco
 {
     Q_OBJECT
 
 public:
-    TFLocalEntrega(const TScreenContext &context, DataSet *TEndereco, DataSet *TPedido, const QString &TP_CLIENTE,
-                   QWidget *parent = nullptr);
+    TFLocalEntrega(const TScreenContext &context, TAtendimentoPedidoDados &dados, QWidget *parent = nullptr);
     ~TFLocalEntrega() override;
 
     void accept() override;
 
 private:
     TScreenContext m_context;
-    DataSet *m_pedido;
+    TAtendimentoPedidoDados &m_dados;
 };

@@ -111,7 +111,7 @@ TDialogosPedido vendaComEndereco(TFMenu &menu)
 {
     TDialogosPedido d = venda(menu);
     d.LocalEntrega = [&menu](TAtendimentoPedidoDados &dados, QWidget *dono) {
-        TFLocalEntrega dialogo(menu.context(), &dados.TEndereco(), &dados.TPedido(), dados.TipoCliente(), dono);
+        TFLocalEntrega dialogo(menu.context(), dados, dono);
         return menu.ExecutarDialogo(dialogo) == QDialog::Accepted;
     };
     return d;

@@ -3,7 +3,9 @@
 // -o the split's conditions, -e the delivery address, -b the BNDES card: for
 // looking at them alone.
 #include "PedidoDialogosFixture.h"
+#include "PedidoFixture.h"
 
+#include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/CartaoBNDES.h"
 #include "client/sales/CondicaoPagamentoGrupo.h"
 #include "client/sales/DescontoAcrescimo.h"
@@ -31,10 +33,11 @@ int main(int argc, char *argv[])
     const TDadosPedido pedido{ 1, 1, {}, 60, u"PRAZO"_s, u"N"_s };
     auto condicoes
         = dados.conjunto("TCondicaoPagamento", u"SELECT CD_CONDICAO_PGTO, DS_CONDICAO_PGTO FROM CONDICAO_PAGAMENTO"_s);
-    auto enderecos = dados.conjunto("TEndereco",
-                                    u"SELECT E.*, C.SIGLA, C.PAIS FROM ENDERECO E LEFT JOIN CIDADE C "
-                                    u"ON C.CODCID = E.CODCID WHERE E.ID_PESSOA = 1"_s,
-                                    u"ENDERECO"_s, u"ID_ENDERECO"_s);
+    // The order module on order 500, for the dialogs that take it.
+    auto pedidoChamada = pedidoDaChamada(db, u"SELECT P.* FROM PEDIDO P WHERE P.ID_PEDIDO = :PID_PEDIDO"_s);
+    TChamadaPedidoTeste chamada(*pedidoChamada);
+    TAtendimentoPedidoDados modulo(db.context, chamada);
+    modulo.EditarPedido(500);
     dados.TPedido->edit();
     TItemPedidoDados itemPedido(db.context, *dados.TPedidoItem, *dados.TItemDerivacaoConsulta,
                                 *dados.TTabelaPrecoCliente);
@@ -46,8 +49,7 @@ int main(int argc, char *argv[])
         itemPedido.AbrirProdutosTabela();
         dialogo = std::make_unique<TFProdutosTabela>(&itemPedido.dsProdutosTabela());
     } else if (modo == u"-d") {
-        dialogo = std::make_unique<TFDescontoAcrescimo>(db.context, pedido, dados.TPedidoItem.get(),
-                                                        QList<qint64>{ 601, 602 });
+        dialogo = std::make_unique<TFDescontoAcrescimo>(db.context, modulo, QList<qint64>{ 601, 602 });
     } else if (modo == u"-m") {
         dialogo = std::make_unique<TFModalidade>(db.context, 10);
     } else if (modo == u"-a" || modo == u"-o") {
@@ -57,9 +59,8 @@ int main(int argc, char *argv[])
         else
             dialogo = std::make_unique<TFCondicaoPagamentoOUTROS>(db.context, dados.TPedido.get(), condicoes.get());
     } else if (modo == u"-e") {
-        enderecos->open();
-        enderecos->edit();
-        dialogo = std::make_unique<TFLocalEntrega>(db.context, enderecos.get(), dados.TPedido.get(), u"JURIDICA"_s);
+        modulo.TEndereco().edit();
+        dialogo = std::make_unique<TFLocalEntrega>(db.context, modulo);
     } else if (modo == u"-b") {
         dialogo = std::make_unique<TFDadosBNDES>(db.context, dados.TPedido.get(), [](qint64, const QString &) {});
     } else {

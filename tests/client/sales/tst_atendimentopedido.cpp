@@ -138,7 +138,7 @@ class tst_AtendimentoPedido : public QObject
         };
         // The real dialog, OK clicked with the test's percentage; what it says is kept.
         d.DescontoAcrescimo = [this](TAtendimentoPedidoDados &dados, const QList<qint64> &ids, QWidget *dono) {
-            TFDescontoAcrescimo dialogo(m_db->context, dados.DadosPedido(), &dados.TPedidoItem(), ids, dono);
+            TFDescontoAcrescimo dialogo(m_db->context, dados, ids, dono);
             dialogo.show();
             dialogo.edPDesconto->setValue(m_desconto);
             MessageAnswers respostas;

@@ -1,7 +1,9 @@
 #include "PedidoDialogosFixture.h"
+#include "PedidoFixture.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
+#include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoPedidoRegras.h"
 #include "client/sales/CartaoBNDES.h"
 #include "client/sales/CondicaoPagamentoGrupo.h"
@@ -83,6 +85,20 @@ class tst_PedidoDialogos : public QObject
     QueryDataSet *m_tabelas = nullptr;
     std::vector<std::unique_ptr<TItemPedidoDados>> m_modulosItem;
     std::unique_ptr<TMenuDados> m_sessao; // the run's, as the main form holds it
+    std::unique_ptr<QueryDataSet> m_pedidoChamada;
+    std::unique_ptr<TChamadaPedidoTeste> m_chamada;
+    std::unique_ptr<TAtendimentoPedidoDados> m_modulo;
+
+    // The order module on order 500 in edit, as the order screen holds it,
+    // for the dialogs that take it.
+    TAtendimentoPedidoDados &moduloPedido()
+    {
+        m_pedidoChamada = pedidoDaChamada(*m_db, u"SELECT P.* FROM PEDIDO P WHERE P.ID_PEDIDO = :PID_PEDIDO"_s);
+        m_chamada = std::make_unique<TChamadaPedidoTeste>(*m_pedidoChamada);
+        m_modulo = std::make_unique<TAtendimentoPedidoDados>(m_db->context, *m_chamada);
+        m_modulo->EditarPedido(500);
+        return *m_modulo;
+    }
 
     TDadosPedido dados(const QString &tpCondicao = u"PRAZO"_s, const QString &protocolo = {}) const
     {
@@ -145,6 +161,9 @@ private slots:
     void cleanup()
     {
         m_modulosItem.clear();
+        m_modulo.reset();
+        m_chamada.reset();
+        m_pedidoChamada.reset();
         m_dados.reset();
         m_sessao.reset();
         m_db.reset();
@@ -461,8 +480,7 @@ private slots:
         m_db->run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, ID_TABELA_PRECO, "
                   u"QT_PRODUTO, VL_UNITARIO, VL_UNITARIO_ORIGINAL, PC_DESCONTO, ID_SINCRONISMO) "
                   u"VALUES (603, 500, 1, 'P300', 1, 1, 45, 45, 0, -1)"_s);
-        m_itens->refresh();
-        TFDescontoAcrescimo dialogo(m_db->context, dados(), m_itens, itens);
+        TFDescontoAcrescimo dialogo(m_db->context, moduloPedido(), itens);
         dialogo.show();
         dialogo.edPDesconto->setValue(percentual);
         MessageAnswers respostas;
@@ -688,12 +706,9 @@ private slots:
         QFETCH(QString, tipoCliente);
         QFETCH(QString, documento);
         QFETCH(QStringList, mensagens);
-        auto enderecos = m_dados->conjunto(
-            "TEndereco",
-            u"SELECT E.*, C.SIGLA, C.PAIS FROM ENDERECO E LEFT JOIN CIDADE C ON C.CODCID = E.CODCID "
-            u"WHERE E.ID_PESSOA = 1 AND E.BO_ENDERECO_ENTREGA = 'S'"_s,
-            u"ENDERECO"_s, u"ID_ENDERECO"_s);
-        enderecos->open();
+        m_db->run(u"UPDATE CLIENTE SET TP_CLIENTE = '%1' WHERE ID_PESSOA = 1"_s.arg(tipoCliente));
+        TAtendimentoPedidoDados &pedido = moduloPedido();
+        QueryDataSet *enderecos = &pedido.TEndereco();
         enderecos->append();
         const QList<std::pair<QString, QString>> valores = {
             { u"ID_ENDERECO"_s, u"-77"_s },
@@ -717,8 +732,7 @@ private slots:
         };
         for (const auto &[coluna, valor] : valores)
             enderecos->fieldByName(coluna).setAsString(valor);
-        m_pedido->edit();
-        TFLocalEntrega dialogo(m_db->context, enderecos.get(), m_pedido, tipoCliente);
+        TFLocalEntrega dialogo(m_db->context, pedido);
         QCOMPARE(dialogo.windowTitle(), u"Local de Entrega"_s);
         dialogo.show();
         MessageAnswers respostas;
@@ -726,7 +740,7 @@ private slots:
         QCOMPARE(respostas.texts(), mensagens);
         const bool aceito = dialogo.result() == QDialog::Accepted;
         QCOMPARE(aceito, documento == u"CNPJ_ENTREGA" && tipoCliente == u"JURIDICA");
-        QCOMPARE(m_pedido->fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asLargeInt(), aceito ? -77 : 60);
+        QCOMPARE(pedido.TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asLargeInt(), aceito ? -77 : 60);
         QCOMPARE(linha(*m_db,
                        u"SELECT ID_SINCRONISMO, CHAR_LENGTH(CAMPOS_ALTERADOS) FROM ENDERECO WHERE ID_ENDERECO = -77"_s),
                  aceito ? u"-1|16"_s : QString());
