@@ -678,7 +678,13 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
         if (!passos.Confirmar(PedidoDivisao::PerguntaDivisao))
             return false;
         pontoDivisao.emplace(transacao, PedidoDivisao::PontoDivisao);
-        const TDivisao divisao = dividir(id, passos);
+        TDivisao divisao = TDivisao::Nenhuma;
+        try {
+            divisao = dividir(id, passos);
+        } catch (const Exception &) {
+            pontoDivisao->release(); // as far as it went, as the order row keeps it
+            throw;
+        }
         if (divisao == TDivisao::Cancelada) {
             desfazerDivisao(*pontoDivisao, pedidoAntes, restricoesAntes);
             return false;

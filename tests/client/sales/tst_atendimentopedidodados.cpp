@@ -504,6 +504,28 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(DISTINCT ID_PEDIDO) FROM PEDIDO_ITEM"_s), u"1"_s);
     }
 
+    // A failure of the save after the split keeps the split as far as it
+    // went, as the order row keeps it; the order stays in edit.
+    void falhaDepoisDaDivisao()
+    {
+        m_db->run(u"UPDATE CIDADE SET BO_EXIGE_DIVIDIR_PEDIDOS = 'S'"_s);
+        m_db->run(u"UPDATE TABELA_PRECO_ITEM SET PRAZO_MEDIO = 60"_s);
+        TAtendimentoPedidoDados &dados = novoPedido(1);
+        dados.TPedido().fieldByName(u"TIPOCOB").setValue(1);
+        dados.TPedido().fieldByName(u"CD_CONDICAO_PGTO").setAsString(u"4X"_s);
+        adicionar(dados, { { u"P1"_s, 10 }, { u"P3"_s, 2 } });
+        m_db->run(u"CREATE EXCEPTION E_RECUSA 'pedido recusado'"_s);
+        m_db->run(u"CREATE TRIGGER T_RECUSA FOR PEDIDO BEFORE INSERT OR UPDATE AS BEGIN "
+                  u"IF (NEW.ID_PEDIDO = %1) THEN EXCEPTION E_RECUSA; END"_s.arg(dados.idPedido()));
+        QVERIFY(!dados.Salvar(passos()));
+        QCOMPARE(m_ditos.mid(0, 4),
+                 (QStringList{ u"Gravar o Pedido ?"_s, PedidoDivisao::PerguntaDivisao, u"condição ARMARIO"_s,
+                               u"condição OUTROS"_s }));
+        QCOMPARE(m_ditos.size(), 5); // the failure, as information
+        QVERIFY(dados.pedidoEmEdicao());
+        QCOMPARE(valor(u"SELECT COUNT(DISTINCT ID_PEDIDO) FROM PEDIDO_ITEM"_s), u"2"_s);
+    }
+
     // Deleting a delivery address clears the order's reference to it.
     // A new order given up (its modality chooser cancelled) takes no item:
     // the item's post is refused and nothing reaches PEDIDO_ITEM.
