@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyle>
 
 #include <optional>
 
@@ -111,6 +112,7 @@ void TQNCustomDateEdit::setKind(TDateEditKind kind)
         return;
     m_kind = kind;
     UpdateMask();
+    updateGeometry();
 }
 
 QString TQNCustomDateEdit::dateText() const
@@ -133,6 +135,30 @@ void TQNCustomDateEdit::showText(const QDate &date, const QString &time)
     if (m_kind == dkDateTime)
         text += u' ' + typedTime(time).value_or(QTime(0, 0)).toString(TimeFormat);
     setStoredText(text);
+}
+
+int TQNCustomDateEdit::dateTimeWidth() const
+{
+    const QMargins margins = textMargins();
+    const QString sample = QString(m_dateFormat).fill(u'0') + QStringLiteral(" 00:00:00 ");
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    return fontMetrics().horizontalAdvance(sample) + margins.left() + margins.right() + 2 * frame + 4;
+}
+
+QSize TQNCustomDateEdit::sizeHint() const
+{
+    QSize hint = TQNCustomComboEdit::sizeHint();
+    if (m_kind == dkDateTime)
+        hint.setWidth(qMax(hint.width(), dateTimeWidth()));
+    return hint;
+}
+
+QSize TQNCustomDateEdit::minimumSizeHint() const
+{
+    QSize hint = TQNCustomComboEdit::minimumSizeHint();
+    if (m_kind == dkDateTime)
+        hint.setWidth(qMax(hint.width(), dateTimeWidth()));
+    return hint;
 }
 
 bool TQNCustomDateEdit::isBlankText() const

@@ -117,6 +117,10 @@ public:
     // With CheckOnExit: CheckValidDate.
     void CheckExitValue() override;
 
+    // dkDateTime: wide enough for the whole date and time beside the button.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void ButtonClick() override;
     QImage GetDefaultBitmap() const override;
@@ -130,6 +134,7 @@ protected:
 private:
     bool fourDigitYear() const;
     bool isBlankText() const;
+    int dateTimeWidth() const;
     QString dateText() const; // the date's part of the text
     QString timeText() const; // dkDateTime: the time's part, blanks when none
     // The date's text followed, with dkDateTime, by the time's.

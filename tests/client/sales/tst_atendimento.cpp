@@ -211,6 +211,10 @@ private slots:
         auto *conclusao = form.findChild<QLineEdit *>(u"dbDhConclusao"_s);
         QVERIFY(inicio && conclusao);
         QCOMPARE(inicio->text(), u"15/12/2026 10:00:00"_s);
+        // All of it seen beside the button.
+        const QMargins margens = inicio->textMargins();
+        QVERIFY(inicio->fontMetrics().horizontalAdvance(inicio->text()) + margens.left() + margens.right()
+                < inicio->contentsRect().width());
         inicio->setFocus();
         inicio->setCursorPosition(0);
         QTest::keyClicks(inicio, u"14122026083015"_s);
