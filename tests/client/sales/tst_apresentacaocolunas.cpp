@@ -184,8 +184,8 @@ class tst_ApresentacaoColunas : public QObject
         return *m_assistencia;
     }
 
-    // A customer typed into "Clientes": an address and its two phones, as
-    // the phone dialog posts them.
+    // A customer typed into "Clientes", not yet saved: an address and two
+    // phones posted to its lists (the second as short as one from the server).
     DataSet &clienteNovo()
     {
         m_cadastro->TCliente().append();
