@@ -12,13 +12,14 @@ namespace {
 
 // A caption as printed: without the separators around it ("CLIENTE: ", " - ");
 // separators alone (", " between an address and its number, "/" between a
-// city and its state) are no caption.
+// city and its state) are no caption, a sign heading a column ("%", "№") is.
 QString caption(QString text)
 {
     // A dot ending an abbreviation stays ("INSC. EST."), a leader of dots goes ("Cliente.....:").
     static const QRegularExpression edges(u"^[\\s:.\\-]+|(\\.{2,}|[\\s:\\-])+$"_s);
     text.remove(edges);
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); }) ? text : QString();
+    const auto names = [](QChar c) { return c.isLetter() || c == u'%' || c == u'\u2116'; };
+    return std::any_of(text.cbegin(), text.cend(), names) ? text : QString();
 }
 
 } // namespace

@@ -1,16 +1,34 @@
+#include "PedidoFixture.h"
+
 #include "client/backoffice/PessoaDados.h"
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
-#include "client/sales/AtendimentoAssistenciaRegras.h"
+#include "client/backoffice/VolumeNegocio.h"
+#include "client/sales/AtendimentoAssistenciaDados.h"
+#include "client/sales/AtendimentoDados.h"
+#include "client/sales/AtendimentoPedidoDados.h"
+#include "client/sales/AtendimentoPedidoRelatorio.h"
+#include "client/sales/PessoaHistorico.h"
 #include "client/sales/PessoaHistoricoDados.h"
+#include "client/sales/VisualizarPedido.h"
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportColumns.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/ChartView.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "support/ScreenTestContext.h"
 
+#include <QGraphicsView>
+#include <QGraphicsWidget>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 
 #include <memory>
@@ -29,8 +47,9 @@ void semear(ScreenTestContext &db)
              u"INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, CNPJ) "
              u"VALUES (10, 'JURIDICA', 'MOVEIS SILVA', '12345678000195')"_s,
              u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, CEP, CODCID, "
-             u"BO_ENDERECO_PRINCIPAL, BO_ENDERECO_ENTREGA, TP_STATUS) "
-             u"VALUES (100, 10, 1, 'XV DE NOVEMBRO', '89010000', '4202404', 'S', 'S', 'ATIVO')"_s,
+             u"BO_ENDERECO_PRINCIPAL, BO_ENDERECO_ENTREGA, TP_STATUS, CNPJ_ENTREGA, CPF_ENTREGA) "
+             u"VALUES (100, 10, 1, 'XV DE NOVEMBRO', '89010000', '4202404', 'S', 'S', 'ATIVO', '12345678000195', "
+             u"'52998224725')"_s,
              u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE) "
              u"VALUES (1, 100, '47999990037', 'COMERCIAL')"_s,
              u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE) "
@@ -41,6 +60,14 @@ void semear(ScreenTestContext &db)
              u"VALUES (3, 5, '4733221100', 'RESIDENCIAL')"_s,
              u"INSERT INTO CLIENTERESUMO (ID_PESSOA, NR_NF_ULTIMA_VENDA, DT_NF_ULTIMA_VENDA, VL_NF_ULTIMA_VENDA) "
              u"VALUES (10, 4512, '2026-12-03 10:30:00', 32472.9)"_s,
+             u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, ID_ENDERECO_LOCAL_ENTREGA, DT_PEDIDO, "
+             u"SITUACAO) VALUES (1, 501, 10, 1, 100, '2026-12-03 10:30:00', 'DIGITADO')"_s,
+             u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, BO_IMPRIMIR_PEDIDO) VALUES (1, 'REP', 'S')"_s,
+             u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_ATENDIMENTO, ID_PESSOA) VALUES (200, 300, 10)"_s,
+             u"INSERT INTO GRUPO_VOLUME_NEGOCIO (ID_RESUMO_GRUPO_VOL_NEGOCIO, ID_REGIAO, DS_GRUPO_VOLUME_NEGOCIO, "
+             u"FAMILIA, QT_MES_ATUAL, VL_MES_ATUAL) VALUES (1, 10, 'ESTOFADOS', 'SOFA', 12, 32472.9)"_s,
+             u"INSERT INTO GRUPO_VOLUME_NEGOCIO (ID_RESUMO_GRUPO_VOL_NEGOCIO, ID_REGIAO, DS_GRUPO_VOLUME_NEGOCIO, "
+             u"FAMILIA, QT_MES_ATUAL, VL_MES_ATUAL) VALUES (2, 10, 'MADEIRA', 'MESA', 1500, 700)"_s,
              u"INSERT INTO COMISSAO (ID_COMISSAO, ID_EMPRESA, ID_FILIAL, DT_INICIAL, DT_FINAL, VL_BASE, VL_COMISSAO, "
              u"VL_12AVOS, VL_IR, ID_PESSOA, RAZAO_SOCIAL) VALUES (1, 1, 1, '2026-11-01', '2026-11-30', 10000, "
              u"500, 41.67, 75, 20, 'CARLOS REPRESENTANTE')"_s,
@@ -48,16 +75,9 @@ void semear(ScreenTestContext &db)
         db.run(sql);
 }
 
-// The rows a grid over the dataset shows in these columns, a row's cells
-// joined by " | ".
-QStringList linhas(DataSet &dados, const QStringList &colunas)
+// The rows a grid shows, a row's cells joined by " | ".
+QStringList linhas(QAbstractItemModel &modelo)
 {
-    DataSource fonte(&dados);
-    DataSetModel modelo(&fonte);
-    QList<DataSetModelColumn> lista;
-    for (const QString &coluna : colunas)
-        lista.append({ coluna, {} });
-    modelo.setColumns(lista);
     while (modelo.canFetchMore({}))
         modelo.fetchMore({});
     QStringList linhas;
@@ -68,6 +88,48 @@ QStringList linhas(DataSet &dados, const QStringList &colunas)
         linhas << celulas.join(u" | "_s);
     }
     return linhas;
+}
+
+// The rows a grid over the dataset shows in these columns.
+QStringList linhas(DataSet &dados, const QStringList &colunas)
+{
+    DataSource fonte(&dados);
+    DataSetModel modelo(&fonte);
+    QList<DataSetModelColumn> lista;
+    for (const QString &coluna : colunas)
+        lista.append({ coluna, {} });
+    modelo.setColumns(lista);
+    return linhas(modelo);
+}
+
+// The texts a printout draws on its first page that begin with one of
+// these captions, in painting order.
+QStringList impressos(const report::ReportDocument &documento, const QStringList &legendas)
+{
+    QStringList textos;
+    for (const QString &texto : documento.pageTexts(0)) {
+        if (std::any_of(legendas.cbegin(), legendas.cend(),
+                        [&texto](const QString &legenda) { return texto.startsWith(legenda); }))
+            textos << texto;
+    }
+    return textos;
+}
+
+// The labels a chart draws over its bars: the texts of its labelled points.
+QStringList rotulosDesenhados(QWidget &grafico)
+{
+    QStringList rotulos;
+    for (const QGraphicsView *vista : grafico.findChildren<QGraphicsView *>()) {
+        for (QGraphicsItem *item : vista->scene()->items(Qt::AscendingOrder)) {
+            if (!item->isWidget())
+                continue;
+            for (const QObject *serie : static_cast<QGraphicsWidget *>(item)->findChildren<QObject *>()) {
+                if (serie->inherits("QXYSeries") && serie->property("pointLabelsVisible").toBool())
+                    rotulos << serie->property("pointLabelsFormat").toString();
+            }
+        }
+    }
+    return rotulos;
 }
 
 } // namespace
@@ -83,6 +145,13 @@ class tst_ApresentacaoColunas : public QObject
     std::unique_ptr<TPessoaDados> m_cadastro;
     std::unique_ptr<TPessoaHistoricoDados> m_historico;
     std::vector<std::unique_ptr<QueryDataSet>> m_consultas;
+    // The order screen's module on order 1, read only.
+    std::unique_ptr<QueryDataSet> m_pedido;
+    std::unique_ptr<TChamadaPedidoTeste> m_chamada;
+    std::unique_ptr<TAtendimentoPedidoDados> m_atendimentoPedido;
+    // The after-sales editor's module on request 200, read only.
+    std::unique_ptr<TAtendimentoDados> m_atendimento;
+    std::unique_ptr<TAtendimentoAssistenciaDados> m_assistencia;
 
     QueryDataSet &consulta(const QString &sql, const char *parametro, qint64 valor)
     {
@@ -94,9 +163,57 @@ class tst_ApresentacaoColunas : public QObject
         return *dados;
     }
 
+    TAtendimentoPedidoDados &atendimentoPedido()
+    {
+        if (!m_atendimentoPedido) {
+            m_pedido = pedidoDaChamada(*m_db, u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = :PID_PEDIDO"_s);
+            m_chamada = std::make_unique<TChamadaPedidoTeste>(*m_pedido);
+            m_atendimentoPedido = std::make_unique<TAtendimentoPedidoDados>(m_db->context, *m_chamada);
+            m_atendimentoPedido->VisualizarPedido(1);
+        }
+        return *m_atendimentoPedido;
+    }
+    TAtendimentoAssistenciaDados &assistencia()
+    {
+        if (!m_assistencia) {
+            m_atendimento = std::make_unique<TAtendimentoDados>(m_db->context, 1);
+            m_assistencia = std::make_unique<TAtendimentoAssistenciaDados>(m_db->context, *m_atendimento, 1);
+            m_assistencia->VisualizarAssistencia(200);
+            m_assistencia->Carregar();
+        }
+        return *m_assistencia;
+    }
+
+    // A customer typed into "Clientes", not yet saved: an address and two
+    // phones posted to its lists (the second as short as one from the server).
+    DataSet &clienteNovo()
+    {
+        m_cadastro->TCliente().append();
+        m_cadastro->TCliente().fieldByName(u"TP_CLIENTE").setAsString(u"JURIDICA"_s);
+        m_cadastro->TCliente().fieldByName(u"RAZAO_SOCIAL").setAsString(u"MOVEIS NOVOS"_s);
+        QueryDataSet &endereco = m_cadastro->TEndereco();
+        endereco.append();
+        endereco.fieldByName(u"ID_TPLOGRADOURO").setAsLargeInt(1);
+        endereco.fieldByName(u"DS_LOGRADOURO").setAsString(u"7 DE SETEMBRO"_s);
+        endereco.fieldByName(u"CEP").setAsString(u"89010100"_s);
+        endereco.fieldByName(u"CODCID").setAsString(u"4202404"_s);
+        endereco.post();
+        QueryDataSet &telefones = m_cadastro->TEnderecoTelefone();
+        for (const auto &[numero, tipo] :
+             { std::pair{ u"47999990037"_s, u"COMERCIAL"_s }, std::pair{ u"113322110"_s, u"CELULAR"_s } }) {
+            telefones.append();
+            telefones.fieldByName(u"NUMERO").setAsString(numero);
+            telefones.fieldByName(u"TP_TELEFONE").setAsString(tipo);
+            telefones.post();
+        }
+        return telefones;
+    }
+
     // The dataset the named grid shows.
     DataSet &grade(const QString &nome)
     {
+        if (nome == u"Clientes: cliente novo")
+            return clienteNovo();
         if (nome == u"Clientes: endereço")
             return m_cadastro->TEnderecoTelefone();
         if (nome == u"Clientes: contato")
@@ -108,7 +225,13 @@ class tst_ApresentacaoColunas : public QObject
         if (nome == u"Histórico: resumo")
             return m_historico->TResumoCliente();
         if (nome == u"Pedido: local de entrega")
-            return consulta(AtendimentoAssistenciaRegras::SqlTelefones(), "PID_ENDERECO", 100);
+            return atendimentoPedido().TEndereco();
+        if (nome == u"Pedido: telefones")
+            return atendimentoPedido().TEnderecoTelefone();
+        if (nome == u"Assistência: local de entrega")
+            return assistencia().TEndereco();
+        if (nome == u"Assistência: telefones")
+            return assistencia().TEnderecoTelefone();
         if (nome == u"Visualizar pedido: telefones")
             return consulta(VisualizarPedidoRegras::SqlTelefones(), "PID_ENDERECO", 100);
         if (nome == u"Visualizar pedido: cliente")
@@ -132,6 +255,11 @@ private slots:
     }
     void cleanup()
     {
+        m_assistencia.reset();
+        m_atendimento.reset();
+        m_atendimentoPedido.reset();
+        m_chamada.reset();
+        m_pedido.reset();
         m_consultas.clear();
         m_historico.reset();
         m_cadastro.reset();
@@ -149,7 +277,16 @@ private slots:
         const QStringList doContato{ u"3 | RESIDENCIAL | (47)3322-1100"_s };
         QTest::newRow("Clientes: address phones") << u"Clientes: endereço"_s << telefone << doEndereco;
         QTest::newRow("Clientes: contact phones") << u"Clientes: contato"_s << telefone << doContato;
-        QTest::newRow("order: delivery phones") << u"Pedido: local de entrega"_s << telefone << emOrdem;
+        QTest::newRow("Clientes: a new customer's phones")
+            << u"Clientes: cliente novo"_s << QStringList{ u"TP_TELEFONE"_s, u"NUMERO"_s }
+            << QStringList{ u"COMERCIAL | (47)9999-90037"_s, u"CELULAR | (11)3322-110"_s };
+        const QStringList entrega{ u"DS_LOGRADOURO"_s, u"CEP"_s, u"CNPJ_ENTREGA"_s, u"CPF_ENTREGA"_s };
+        const QStringList localDeEntrega{ u"XV DE NOVEMBRO | 89010-000 | 12.345.678/0001-95 | 529.982.247-25"_s };
+        QTest::newRow("order: delivery addresses") << u"Pedido: local de entrega"_s << entrega << localDeEntrega;
+        QTest::newRow("order: delivery phones") << u"Pedido: telefones"_s << telefone << emOrdem;
+        QTest::newRow("after-sales: delivery addresses")
+            << u"Assistência: local de entrega"_s << entrega << localDeEntrega;
+        QTest::newRow("after-sales: delivery phones") << u"Assistência: telefones"_s << telefone << emOrdem;
         QTest::newRow("order view: phones") << u"Visualizar pedido: telefones"_s << telefone << emOrdem;
         QTest::newRow("history: address phones") << u"Histórico: endereço"_s << telefone << emOrdem;
         QTest::newRow("history: contact phones") << u"Histórico: contato"_s << telefone << doContato;
@@ -171,6 +308,76 @@ private slots:
         QCOMPARE(linhas(this->grade(grade), colunas), esperadas);
     }
 
+    // The order view's grids as it shows them.
+    void gradesDaVisualizacaoDoPedido()
+    {
+        QPointer<TFVisualizarPedido> tela = &m_db->openScreen<TFVisualizarPedido>();
+        tela->VisualizarPedido(1, 1);
+        QCOMPARE(linhas(*tela->grdEntrega->model()),
+                 QStringList{ u"ATIVO | RUA | XV DE NOVEMBRO |  |  | 89010-000 | BLUMENAU | SC |  |  | "
+                              u"12.345.678/0001-95 |  | 529.982.247-25 |  | "_s });
+        QCOMPARE(linhas(*tela->grdTelefone->model()),
+                 (QStringList{ u"COMERCIAL | (47)9999-90037"_s, u"CELULAR | (11)3322-110"_s }));
+    }
+
+    // The customer history's "Última Venda": its number, value and date in
+    // their edits.
+    void ultimaVendaDoHistorico()
+    {
+        QPointer<TFPessoaHistorico> tela = &m_db->openScreen<TFPessoaHistorico>();
+        QVERIFY(tela->CarregarCliente(10));
+        QStringList vistos;
+        for (const char *nome : { "edNR_NF_ULTIMA_VENDA", "edVL_NF_ULTIMA_VENDA", "edDT_NF_ULTIMA_VENDA" }) {
+            auto *edit = tela->findChild<QLineEdit *>(QString::fromLatin1(nome));
+            vistos << (edit ? edit->text() : u"<sem "_s + QString::fromLatin1(nome) + u'>');
+        }
+        QCOMPARE(vistos, (QStringList{ u"4512"_s, u"32.472,90"_s, u"03/12/2026"_s }));
+    }
+
+    // The customer's block of the two order printouts: the postcode, the
+    // first phone and the CNPJ laid out as everywhere else.
+    void impressosDoPedido_data()
+    {
+        QTest::addColumn<QString>("impresso");
+        QTest::newRow("order") << u"pedido"_s;
+        QTest::newRow("order view") << u"visualizar pedido"_s;
+    }
+    void impressosDoPedido()
+    {
+        QFETCH(QString, impresso);
+        report::ReportDocument documento;
+        if (impresso == u"pedido") {
+            TAtendimentoPedidoDados &pedido = atendimentoPedido();
+            const bool comEntrega = pedido.PrepararRelatorio();
+            documento = report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
+                pedido.TConsultaPedido(), pedido.TClienteRegiao(), pedido.TPedidoItem(),
+                comEntrega ? &pedido.TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
+        } else {
+            QPointer<TFVisualizarPedido> tela = &m_db->openScreen<TFVisualizarPedido>();
+            tela->setNomeEmpresa(u"TAVIMOR"_s);
+            tela->VisualizarPedido(1, 1);
+            tela->setVisualizar([&documento](const report::ReportDocument &visto) { documento = visto; });
+            tela->actPrint->trigger();
+        }
+        QCOMPARE(impressos(documento, { u"CEP"_s, u"Telefone"_s, u"CNPJ"_s }),
+                 (QStringList{ u"CEP.: 89010-000"_s, u"Telefone: (47)9999-90037"_s,
+                               u"CNPJ/CPF....: 12.345.678/0001-95"_s }));
+    }
+
+    // "Valores" on the dashboard: the labels the chart draws over its bars
+    // are the panels' money texts.
+    void graficoDeValores()
+    {
+        m_db->context.setRegiaoLogada([] { return qint64(10); });
+        QPointer<TFVolumeNegocio> tela = &m_db->openScreen<TFVolumeNegocio>();
+        tela->resize(1200, 800);
+        tela->show();
+        QTRY_VERIFY(tela->TGrupoVolumeNegocio->isActive());
+        QCOMPARE(rotulosDesenhados(*tela->chartVendas), (QStringList{ u"12"_s, u"1.500"_s }));
+        tela->rbValores->click();
+        QCOMPARE(rotulosDesenhados(*tela->chartVendas), (QStringList{ u"32.472,90"_s, u"700,00"_s }));
+    }
+
     // The typing masks the register's phone grids give: the number's, never
     // its type's or key's.
     void mascarasDeDigitacao()
@@ -182,20 +389,51 @@ private slots:
         }
     }
 
-    // "Exportar CSV" of the commission printout: its printed fields under
-    // the printout's captions.
+    // "Exportar CSV" of the commission printouts: their printed fields under
+    // the printouts' captions, the values as printed.
+    void csvDaComissao_data()
+    {
+        QTest::addColumn<QString>("impresso");
+        QTest::addColumn<QStringList>("csv");
+        QTest::newRow("commission") << u"comissão"_s
+                                    << QStringList{ u"REPRESENTANTE;PERIODO;PERIODO;VL. COMISSÃO;12 AVOS;I.R.;TOTAL"_s,
+                                                    u"CARLOS REPRESENTANTE;01/11/2026;30/11/2026;500,00;41,67;75,00;"
+                                                    u"466,67"_s };
+        QTest::newRow("commission documents") << u"documentos"_s
+                                              << QStringList{ u"CÓD.;RAZÃO SOCIAL;PEDIDO;VL.BASE;N.F.;%;VL.COMISSÃO"_s,
+                                                              u"10;MOVEIS SILVA;501;10.000,00;4512;5,00;500,00"_s };
+    }
     void csvDaComissao()
     {
+        QFETCH(QString, impresso);
+        QFETCH(QStringList, csv);
         QueryDataSet &comissao = consulta(RelatoriosRegras::ComissaoSQL(), "PID_REPRESENTANTE", 20);
-        const report::Report relatorio = RelatoriosLayout::Comissao(&comissao);
-        DataSource fonte(&comissao);
+        QueryDataSet *impressos = &comissao;
+        report::Report relatorio;
+        if (impresso == u"documentos") {
+            m_db->run(u"INSERT INTO COMISSAO_DOCUMENTO (ID_COMISSAO, ID_EMPRESA, ID_FILIAL, NOTAFISC, ID_PESSOA, "
+                      u"PERC_COMISSAO, NR_PEDIDO, VL_BASE, VL_COMISSAO, RAZAO_SOCIAL) "
+                      u"VALUES (1, 1, 1, 4512, 10, 5, 501, 10000, 500, 'MOVEIS SILVA')"_s);
+            QueryDataSet &documentos = consulta(RelatoriosRegras::ComissaoDocumentosSQL(), "PID_COMISSAO", 1);
+            documentos.close();
+            documentos.paramByName(u"PID_EMPRESA").setValue(1);
+            documentos.paramByName(u"PID_FILIAL").setValue(1);
+            documentos.open();
+            QueryDataSet &totais = consulta(RelatoriosRegras::ComissaoTotaisSQL(), "PID_REPRESENTANTE", 20);
+            totais.close();
+            totais.paramByName(u"PID_COMISSAO").setValue(1);
+            totais.open();
+            relatorio = RelatoriosLayout::ComissaoDocumentos(&documentos, &totais);
+            impressos = &documentos;
+        } else {
+            relatorio = RelatoriosLayout::Comissao(&comissao);
+        }
+        DataSource fonte(impressos);
         DataSetModel modelo(&fonte);
         modelo.setColumns(report::printedColumns(relatorio));
-        const QByteArray csv = report::reportCsv(modelo);
-        QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(QString::fromUtf8(csv.mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts),
-                 (QStringList{ u"REPRESENTANTE;PERIODO;PERIODO;VL. COMISSÃO;12 AVOS;I.R.;TOTAL"_s,
-                               u"CARLOS REPRESENTANTE;01/11/2026;30/11/2026;500,00;41,67;75,00;466,67"_s }));
+        const QByteArray texto = report::reportCsv(modelo);
+        QVERIFY(texto.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(QString::fromUtf8(texto.mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts), csv);
     }
 };
 

@@ -506,14 +506,18 @@ private slots:
         Report tabela;
         tabela.pageHeader.add(Text{ QRectF(0, 10, 15, 4), u"CÓDIGO"_s })
             .add(Text{ QRectF(16, 10, 73, 4), u"RAZÃO SOCIAL"_s })
-            .add(Text{ QRectF(90, 10, 30, 4), u"RELATÓRIO DE [XDIAS] DIAS"_s });
+            .add(Text{ QRectF(90, 10, 30, 4), u"RELATÓRIO DE [XDIAS] DIAS"_s })
+            .add(Text{ QRectF(121, 10, 10, 4), u"%"_s })
+            .add(Text{ QRectF(132, 10, 10, 4), u"№"_s });
         DataBand linhas{ .dataSet = u"TClientes"_s };
         linhas.row.add(Text{ QRectF(16, 0, 73, 4), u"[TClientes.RAZSOC]"_s })
             .add(Text{ QRectF(0, 0, 15, 4), u"[TClientes.CODCLI]"_s })
-            .add(Text{ QRectF(90, 0, 30, 4), u"[TClientes.CIDADE]"_s });
+            .add(Text{ QRectF(90, 0, 30, 4), u"[TClientes.CIDADE]"_s })
+            .add(Text{ QRectF(121, 0, 10, 4), u"[TClientes.PERC]"_s })
+            .add(Text{ QRectF(132, 0, 10, 4), u"[TClientes.NR]"_s });
         tabela.dataBands.push_back(linhas);
         QCOMPARE(captions(printedColumns(tabela)),
-                 QStringList({ u"CODCLI=CÓDIGO"_s, u"RAZSOC=RAZÃO SOCIAL"_s, u"CIDADE="_s }));
+                 QStringList({ u"CODCLI=CÓDIGO"_s, u"RAZSOC=RAZÃO SOCIAL"_s, u"CIDADE="_s, u"PERC=%"_s, u"NR=№"_s }));
 
         Report ficha;
         DataBand bloco{ .dataSet = u"TClientes"_s };
