@@ -146,7 +146,8 @@ public:
 
     // --- Delivery addresses -------------------------------------------------------
     void ReabrirEnderecos();
-    // The phones and e-mails of the current address.
+    // The phones and e-mails of the current address read again (they follow
+    // the address by themselves).
     void ReabrirContatos();
     // The current address deleted with its lists, or the refusal that said why
     // not; the order's reference to it cleared.
@@ -192,6 +193,7 @@ private:
     void desfazerDivisao(const QVariantList &pedidoAntes, qsizetype restricoesAntes);
     bool salvarPedido(const TPassosSalvarPedido &passos);
     void seguirLinha(const std::function<void()> &passo);
+    void abrirContatos();
 
     TDataContext m_context;
     IChamadaPedido &m_chamada;

@@ -1,7 +1,7 @@
+#include "client/backoffice/EnderecosCliente.h"
 #include "client/backoffice/PessoaDados.h"
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
-#include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/PessoaHistoricoDados.h"
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSetModel.h"
@@ -108,7 +108,7 @@ class tst_ApresentacaoColunas : public QObject
         if (nome == u"Histórico: resumo")
             return m_historico->TResumoCliente();
         if (nome == u"Pedido: local de entrega")
-            return consulta(AtendimentoAssistenciaRegras::SqlTelefones(), "PID_ENDERECO", 100);
+            return consulta(EnderecosCliente::SqlTelefones(u"ID_ENDERECO"_s), "PID_ENDERECO", 100);
         if (nome == u"Visualizar pedido: telefones")
             return consulta(VisualizarPedidoRegras::SqlTelefones(), "PID_ENDERECO", 100);
         if (nome == u"Visualizar pedido: cliente")
