@@ -57,6 +57,13 @@ void LerTelefonesEmails(QueryDataSet &telefones, QueryDataSet &emails, DataSourc
     TelasLeitura::consulta(emails, transacao, SqlEmails(chave, recentesPrimeiro), &dono, chave, u"P"_s + chave);
 }
 
+void Abrir(QueryDataSet &telefones, QueryDataSet &emails)
+{
+    for (QueryDataSet *lista : { &telefones, &emails })
+        if (!lista->isActive())
+            lista->open();
+}
+
 void Reler(QueryDataSet &telefones, QueryDataSet &emails)
 {
     for (QueryDataSet *lista : { &telefones, &emails }) {

@@ -46,6 +46,9 @@ void Ler(QueryDataSet &enderecos, DataSource &dsEnderecos, QueryDataSet &telefon
 // (a contact's ID_CONTATO).
 void LerTelefonesEmails(QueryDataSet &telefones, QueryDataSet &emails, DataSource &dono, const QString &chave,
                         FbTransaction &transacao, bool recentesPrimeiro = false);
+// The phones and e-mails opened where they are closed: from then on they
+// follow the address.
+void Abrir(QueryDataSet &telefones, QueryDataSet &emails);
 // The phones and e-mails read again for the current address (those in edit
 // are left as they are).
 void Reler(QueryDataSet &telefones, QueryDataSet &emails);

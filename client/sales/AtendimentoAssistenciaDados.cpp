@@ -176,10 +176,7 @@ void TAtendimentoAssistenciaDados::ReabrirEnderecos()
     reabrir(
         *m_endereco,
         { { u"PID_PESSOA"_s, temLinhas(assistencia) ? assistencia.fieldByName(u"ID_PESSOA").value() : QVariant() } });
-    // Once open, the phones and e-mails follow the current address.
-    for (QueryDataSet *lista : { m_enderecoTelefone, m_enderecoEmail })
-        if (!lista->isActive())
-            lista->open();
+    EnderecosCliente::Abrir(*m_enderecoTelefone, *m_enderecoEmail);
 }
 
 void TAtendimentoAssistenciaDados::ReabrirContatos()

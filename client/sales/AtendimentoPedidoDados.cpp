@@ -86,7 +86,8 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, IC
     montarDados();
 
     // The addresses' phones and e-mails follow the current address once open.
-    connect(m_TEndereco, &DataSet::afterOpen, this, [this] { seguirLinha([this] { abrirContatos(); }); });
+    connect(m_TEndereco, &DataSet::afterOpen, this,
+            [this] { seguirLinha([this] { EnderecosCliente::Abrir(*m_TEnderecoTelefone, *m_TEnderecoEmail); }); });
     // Amounts with two decimals, weights with three.
     connect(m_TPedidoItem, &DataSet::afterOpen, this, [this] {
         for (QStringView campo : { u"VL_UNITARIO_ORIGINAL", u"VL_UNITARIO", u"PC_DESCONTO", u"VL_DESCONTO", u"PC_IPI",
@@ -504,13 +505,6 @@ void TAtendimentoPedidoDados::ReabrirEnderecos()
 void TAtendimentoPedidoDados::ReabrirContatos()
 {
     EnderecosCliente::Reler(*m_TEnderecoTelefone, *m_TEnderecoEmail);
-}
-
-void TAtendimentoPedidoDados::abrirContatos()
-{
-    for (QueryDataSet *contatos : { m_TEnderecoTelefone, m_TEnderecoEmail })
-        if (!contatos->isActive())
-            contatos->open();
 }
 
 std::optional<QString> TAtendimentoPedidoDados::RecusaExcluirEndereco()

@@ -193,7 +193,6 @@ private:
     void desfazerDivisao(const QVariantList &pedidoAntes, qsizetype restricoesAntes);
     bool salvarPedido(const TPassosSalvarPedido &passos);
     void seguirLinha(const std::function<void()> &passo);
-    void abrirContatos();
 
     TDataContext m_context;
     IChamadaPedido &m_chamada;
