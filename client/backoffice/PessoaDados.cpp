@@ -2,6 +2,7 @@
 
 #include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/DadosLeitura.h"
+#include "client/backoffice/EnderecosCliente.h"
 #include "client/shell/ClientesNaoEnviados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
@@ -51,29 +52,15 @@ TPessoaDados::TPessoaDados(const TDataContext &context, std::function<double()> 
     });
     m_dsClientes->setAutoEdit(false);
 
-    montarLista(*m_endereco,
-                u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, E.ID_ENDERECO, E.ID_PESSOA, E.ID_TPLOGRADOURO, "
-                u"E.CNPJ_ENTREGA, E.CPF_ENTREGA, "
-                "E.INSC_ESTADUAL, E.DS_LOGRADOURO, E.NR_LOGRADOURO, E.BAIRRO, E.CEP, E.CODCID, E.COMPLEMENTO, "
-                "E.INSC_SUFRAMA, E.DT_VALIDADE_SUFRAMA, E.BO_ENDERECO_ENTREGA, E.BO_ENDERECO_COBRANCA, "
-                "E.BO_ENDERECO_PRINCIPAL, E.BO_ENDERECO_RETIRADA, E.BO_ENDERECO_FATURAMENTO, "
-                "E.BO_ENDERECO_CORRESPONDENCIA, E.TP_STATUS, E.ID_SINCRONISMO, E.CAMPOS_ALTERADOS, E.CEI, "
-                "C.DS_CIDADE, C.SIGLA, C.PAIS, T.DS_TPLOGRADOURO FROM ENDERECO E "
-                "JOIN CIDADE C ON C.CODCID = E.CODCID JOIN TIPO_LOGRADOURO T ON T.ID_TPLOGRADOURO = "
-                "E.ID_TPLOGRADOURO WHERE E.ID_PESSOA = :ID_PESSOA ORDER BY E.ID_ENDERECO DESC"_s,
-                u"ENDERECO"_s, u"ID_ENDERECO"_s, m_dsClientes, u"ID_PESSOA"_s);
-    const QString telefones
-        = u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO, ID_CONTATO, "
-          "CAMPOS_ALTERADOS, TP_STATUS, ID_SINCRONISMO FROM TELEFONE WHERE %1 = :%1 "
-          "ORDER BY ID_TELEFONE DESC"_s;
-    const QString emails = u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, ID_ENDERECO_EMAIL, DS_EMAIL, TP_FINALIDADE, "
-                           u"ID_ENDERECO, ID_CONTATO, "
-                           "CAMPOS_ALTERADOS, TP_STATUS, ID_SINCRONISMO FROM ENDERECO_EMAIL WHERE %1 = :%1 "
-                           "ORDER BY ID_ENDERECO_EMAIL DESC"_s;
-    montarLista(*m_enderecoTelefone, telefones.arg(u"ID_ENDERECO"), u"TELEFONE"_s, u"ID_TELEFONE"_s, m_dsEndereco,
-                u"ID_ENDERECO"_s);
-    montarLista(*m_enderecoEmail, emails.arg(u"ID_ENDERECO"), u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s, m_dsEndereco,
-                u"ID_ENDERECO"_s);
+    // All the addresses, newest first, each with its city and street type.
+    EnderecosCliente::TOpcoes enderecos;
+    enderecos.comCidadeETipo = true;
+    enderecos.recentesPrimeiro = true;
+    EnderecosCliente::Ler(*m_endereco, *m_dsEndereco, *m_enderecoTelefone, *m_enderecoEmail, *transacao, enderecos,
+                          m_dsClientes);
+    editavel(*m_endereco, u"ENDERECO"_s, u"ID_ENDERECO"_s);
+    editavel(*m_enderecoTelefone, u"TELEFONE"_s, u"ID_TELEFONE"_s);
+    editavel(*m_enderecoEmail, u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s);
     montarLista(*m_contato,
                 u"SELECT ID_CONTATO, ID_PESSOA, ID_SINCRONISMO FROM CLIENTE_CONTATO WHERE ID_PESSOA = :ID_PESSOA"_s,
                 u"CLIENTE_CONTATO"_s, u"ID_CONTATO;ID_PESSOA"_s, m_dsClientes, u"ID_PESSOA"_s);
@@ -83,10 +70,10 @@ TPessoaDados::TPessoaDados(const TDataContext &context, std::function<double()> 
                 "FROM CONTATO C JOIN CLIENTE_CONTATO L ON L.ID_CONTATO = C.ID_CONTATO "
                 "WHERE L.ID_PESSOA = :ID_PESSOA ORDER BY C.ID_CONTATO DESC"_s,
                 u"CONTATO"_s, u"ID_CONTATO"_s, m_dsClientes, u"ID_PESSOA"_s);
-    montarLista(*m_contatoTelefone, telefones.arg(u"ID_CONTATO"), u"TELEFONE"_s, u"ID_TELEFONE"_s, m_dsContatoDados,
-                u"ID_CONTATO"_s);
-    montarLista(*m_contatoEmail, emails.arg(u"ID_CONTATO"), u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s,
-                m_dsContatoDados, u"ID_CONTATO"_s);
+    EnderecosCliente::LerTelefonesEmails(*m_contatoTelefone, *m_contatoEmail, *m_dsContatoDados, u"ID_CONTATO"_s,
+                                         *transacao, true);
+    editavel(*m_contatoTelefone, u"TELEFONE"_s, u"ID_TELEFONE"_s);
+    editavel(*m_contatoEmail, u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s);
 
     m_ramoAtividade->setTransaction(transacao);
     m_ramoAtividade->setSql(u"SELECT ID_RAMO_ATIVIDADE_INTERNO, DS_RAMO_ATIVIDADE_INTERNO FROM RAMO_ATIVIDADE_INTERNO "
@@ -101,17 +88,20 @@ QList<QueryDataSet *> TPessoaDados::Detalhes() const
              m_contatoDados, m_contatoTelefone,  m_contatoEmail };
 }
 
-// A list of the customer: its rows follow the master's record, its new rows
-// take a new key, are pending upload and active.
+// A list of the customer: its rows follow the master's record.
 void TPessoaDados::montarLista(QueryDataSet &lista, const QString &sql, const QString &tabela, const QString &chave,
                                DataSource *mestre, const QString &campoMestre)
 {
-    lista.setTransaction(&m_context.transaction());
-    lista.setSql(sql);
+    TelasLeitura::consulta(lista, m_context.transaction(), sql, mestre, campoMestre);
+    editavel(lista, tabela, chave);
+}
+
+// A list written here: its new rows take a new key, are pending upload and
+// active.
+void TPessoaDados::editavel(QueryDataSet &lista, const QString &tabela, const QString &chave)
+{
     lista.setUpdateTable(tabela);
     lista.setKeyFields(chave);
-    lista.setMasterSource(mestre);
-    lista.setMasterFields(campoMestre);
     const QString campoChave = chave.section(u';', 0, 0);
     if (&lista == m_contato)
         return; // the link takes the contact's key

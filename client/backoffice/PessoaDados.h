@@ -110,6 +110,7 @@ signals:
 private:
     void montarLista(QueryDataSet &lista, const QString &sql, const QString &tabela, const QString &chave,
                      DataSource *mestre, const QString &campoMestre);
+    void editavel(QueryDataSet &lista, const QString &tabela, const QString &chave);
     void novoCliente(DataSet &cliente);
 
     TDataContext m_context;

@@ -167,8 +167,6 @@ void TFAtendimentoAssistencia::ligarControles()
     });
     connect(&m_dados->TitensAssistencia(), &DataSet::afterScroll, this,
             [this] { runShowingErrors([this] { m_dados->ReabrirDatas(); }); });
-    connect(&m_dados->TEndereco(), &DataSet::afterScroll, this,
-            [this] { runShowingErrors([this] { m_dados->ReabrirContatos(); }); });
     // Ticking an address (the grid is on it) makes it the delivery address.
     connect(grdEndereco, &GridTableView::recordSelected, this, [this] {
         runShowingErrors([this] {
@@ -535,7 +533,6 @@ void TFAtendimentoAssistencia::editarContato(QueryDataSet &dados, const QString 
         return;
     if (novo) {
         m_dados->ReabrirContatos();
-        dados.paramByName(u"PID_ENDERECO").setValue(m_dados->TEndereco().fieldByName(u"ID_ENDERECO").value());
         dados.append();
     } else {
         dados.edit();

@@ -1,10 +1,10 @@
 #include "client/sales/AtendimentoAssistenciaDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
+#include "client/backoffice/EnderecosCliente.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoRegras.h"
-#include "client/sales/EnderecoEntregaDados.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
@@ -59,14 +59,15 @@ TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TDataContext &c
           Regras::SqlDatas() },
         { m_produtosAssistencia, Regras::SqlProdutosRetirar() },
         { m_produtosAssistenciaMap, Regras::SqlProdutosTrocar() },
-        { m_endereco, Regras::SqlEnderecos() },
-        { m_enderecoTelefone, Regras::SqlTelefones() },
-        { m_enderecoEmail, Regras::SqlEmails() },
     };
     for (const auto &[dados, sql] : consultas) {
         dados->setTransaction(transacao);
         dados->setSql(sql);
     }
+    // The customer's delivery addresses; a new one, its phones and e-mails are the register's.
+    EnderecosCliente::TOpcoes entrega;
+    entrega.somenteEntrega = true;
+    EnderecosCliente::Ler(*m_endereco, *m_dsEndereco, *m_enderecoTelefone, *m_enderecoEmail, *transacao, entrega);
     m_dsEndereco->setAutoEdit(false);
     m_itensAssistencia->addCallback(DataSetCallback::NewRecord, [this](DataSet &item) { novoItem(item); });
     m_dtAssistenciaRetirada->addCallback(DataSetCallback::NewRecord, [this](DataSet &data) {
@@ -176,15 +177,12 @@ void TAtendimentoAssistenciaDados::ReabrirEnderecos()
     reabrir(
         *m_endereco,
         { { u"PID_PESSOA"_s, temLinhas(assistencia) ? assistencia.fieldByName(u"ID_PESSOA").value() : QVariant() } });
-    ReabrirContatos();
+    EnderecosCliente::Abrir(*m_enderecoTelefone, *m_enderecoEmail);
 }
 
 void TAtendimentoAssistenciaDados::ReabrirContatos()
 {
-    const QVariant endereco = temLinhas(*m_endereco) ? m_endereco->fieldByName(u"ID_ENDERECO").value() : QVariant();
-    for (QueryDataSet *lista : { m_enderecoTelefone, m_enderecoEmail })
-        if (!lista->isEditing())
-            reabrir(*lista, { { u"PID_ENDERECO"_s, endereco } });
+    EnderecosCliente::Reler(*m_enderecoTelefone, *m_enderecoEmail);
 }
 
 void TAtendimentoAssistenciaDados::AbrirProdutos(QueryDataSet &produtos)

@@ -70,6 +70,8 @@ public:
     void ReabrirItens();
     void ReabrirDatas();
     void ReabrirEnderecos();
+    // The current address's phones and e-mails read again (they follow the
+    // address by themselves).
     void ReabrirContatos();
     // The products offered for collection or replacement, read again.
     void AbrirProdutos(QueryDataSet &produtos);

@@ -26,9 +26,6 @@ QString SqlDatas(); // :PID_ASSIS_PRODUC
 QString SqlProdutosRetirar();
 QString SqlProdutosTrocar();
 QString SqlClienteRegiao(); // :PID_PESSOA
-QString SqlEnderecos(); // :PID_PESSOA
-QString SqlTelefones(); // :PID_ENDERECO
-QString SqlEmails(); // :PID_ENDERECO
 QString SqlConsultaAssistencia(); // :PID_ASSISTENCIA
 QString SqlMapeamento(); // :PCD_PRODUTO, :PCD_EMPRESA, :PCD_DERIVACAO
 QString SqlFiguras(); // :PID_MAPEAMENTO

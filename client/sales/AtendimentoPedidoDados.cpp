@@ -1,9 +1,8 @@
 #include "client/sales/AtendimentoPedidoDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
-#include "client/sales/AtendimentoAssistenciaRegras.h"
+#include "client/backoffice/EnderecosCliente.h"
 #include "client/sales/AtendimentoRegras.h"
-#include "client/sales/EnderecoEntregaDados.h"
 #include "client/sales/ItemPedidoDados.h"
 #include "client/sales/PedidoDivisao.h"
 #include "client/sales/VisualizarPedidoRegras.h"
@@ -88,12 +87,9 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, IC
         objeto->setObjectName(QString::fromLatin1(nome));
     montarDados();
 
-    // Another address: its phones and e-mails.
-    connect(m_TEndereco, &DataSet::afterScroll, this, [this] {
-        if (!m_TEndereco->isEditing())
-            seguirLinha([this] { ReabrirContatos(); });
-    });
-    connect(m_TEndereco, &DataSet::afterOpen, this, [this] { seguirLinha([this] { ReabrirContatos(); }); });
+    // The addresses' phones and e-mails follow the current address once open.
+    connect(m_TEndereco, &DataSet::afterOpen, this,
+            [this] { seguirLinha([this] { EnderecosCliente::Abrir(*m_TEnderecoTelefone, *m_TEnderecoEmail); }); });
     // Amounts with two decimals, weights with three.
     connect(m_TPedidoItem, &DataSet::afterOpen, this, [this] {
         for (QStringView campo : { u"VL_UNITARIO_ORIGINAL", u"VL_UNITARIO", u"PC_DESCONTO", u"VL_DESCONTO", u"PC_IPI",
@@ -221,14 +217,10 @@ void TAtendimentoPedidoDados::montarDados()
         "AND R.CD_CONDICAO_PGTO = C.CD_CONDICAO_PGTO))) ORDER BY C.DS_CONDICAO_PGTO"_s);
     m_sqlCondicoes = m_TCondicaoPagamento->sql();
     m_TTabelaPrecoCliente->setSql(SqlTabelasPreco());
-    m_TEndereco->setSql(u"SELECT E.*, C.DS_CIDADE, C.SIGLA, C.PAIS, TL.DS_TPLOGRADOURO, "
-                        "CAST('' AS VARCHAR(1)) AS SELECTED FROM ENDERECO E "
-                        "LEFT JOIN CIDADE C ON C.CODCID = E.CODCID "
-                        "LEFT JOIN TIPO_LOGRADOURO TL ON TL.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO "
-                        "WHERE E.ID_PESSOA = :PID_PESSOA AND E.BO_ENDERECO_ENTREGA = 'S' ORDER BY E.ID_ENDERECO"_s);
-    // The current address's phones and e-mails; a new one is the register's.
-    m_TEnderecoTelefone->setSql(AtendimentoAssistenciaRegras::SqlTelefones());
-    m_TEnderecoEmail->setSql(AtendimentoAssistenciaRegras::SqlEmails());
+    // The customer's delivery addresses; a new one, its phones and e-mails are the register's.
+    EnderecosCliente::TOpcoes entrega;
+    entrega.somenteEntrega = true;
+    EnderecosCliente::Ler(*m_TEndereco, *m_dsEndereco, *m_TEnderecoTelefone, *m_TEnderecoEmail, *transacao, entrega);
     EditarEnderecosEntrega(context(), *m_TEndereco, *m_TEnderecoTelefone, *m_TEnderecoEmail,
                            [this] { return QVariant(idPessoa()); });
     m_TPedidoAtendimentoDivisao->setSql(u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = :PID_PEDIDO"_s);
@@ -580,8 +572,7 @@ void TAtendimentoPedidoDados::ReabrirEnderecos()
 
 void TAtendimentoPedidoDados::ReabrirContatos()
 {
-    for (QueryDataSet *contatos : { m_TEnderecoTelefone, m_TEnderecoEmail })
-        reabrir(*contatos, { { u"PID_ENDERECO"_s, inteiroCampo(*m_TEndereco, u"ID_ENDERECO") } });
+    EnderecosCliente::Reler(*m_TEnderecoTelefone, *m_TEnderecoEmail);
 }
 
 std::optional<QString> TAtendimentoPedidoDados::RecusaExcluirEndereco()
@@ -598,7 +589,6 @@ std::optional<QString> TAtendimentoPedidoDados::ExcluirEndereco()
     if (pedidoEmEdicao() && inteiroCampo(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") == endereco)
         TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").clear();
     ReabrirEnderecos();
-    ReabrirContatos();
     return std::nullopt;
 }
 

@@ -154,7 +154,8 @@ public:
 
     // --- Delivery addresses -------------------------------------------------------
     void ReabrirEnderecos();
-    // The phones and e-mails of the current address.
+    // The phones and e-mails of the current address read again (they follow
+    // the address by themselves).
     void ReabrirContatos();
     // The current address deleted with its lists, or the refusal that said why
     // not; the order's reference to it cleared.

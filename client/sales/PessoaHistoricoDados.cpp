@@ -1,6 +1,7 @@
 #include "client/sales/PessoaHistoricoDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
+#include "client/backoffice/EnderecosCliente.h"
 #include "client/sales/HistoricoRemoto.h"
 #include "client/sales/PessoaHistoricoRegras.h"
 #include "platform/data/DataSource.h"
@@ -58,7 +59,6 @@ TPessoaHistoricoDados::TPessoaHistoricoDados(const TDataContext &context, QObjec
     const auto doCliente = [&](QueryDataSet &dados, const QString &sql) {
         consulta(dados, t, sql, m_dsTBClientes, u"ID_PESSOA"_s, u"PID_PESSOA"_s);
     };
-    doCliente(*m_TEndereco, RegrasHistorico::SqlEnderecos());
     doCliente(*m_TContatoDados, RegrasHistorico::SqlContatos());
     doCliente(*m_THistoricoPedidos, RegrasHistorico::SqlPedidos());
     doCliente(*m_THistoricoAssistencia, RegrasHistorico::SqlAssistencias());
@@ -66,12 +66,9 @@ TPessoaHistoricoDados::TPessoaHistoricoDados(const TDataContext &context, QObjec
     doCliente(*m_TTotalHistDup, RegrasHistorico::SqlTotalDuplicatas());
     doCliente(*m_TCheques, RegrasHistorico::SqlCheques());
     doCliente(*m_TResumoCliente, RegrasHistorico::SqlResumo());
-    const QString telefones = u"SELECT * FROM TELEFONE WHERE %1 = :P ORDER BY ID_TELEFONE"_s;
-    const QString emails = u"SELECT * FROM ENDERECO_EMAIL WHERE %1 = :P ORDER BY ID_ENDERECO_EMAIL"_s;
-    consulta(*m_TEnderecoTelefone, t, telefones.arg(u"ID_ENDERECO"_s), m_dsEndereco, u"ID_ENDERECO"_s, u"P"_s);
-    consulta(*m_TEnderecoEmail, t, emails.arg(u"ID_ENDERECO"_s), m_dsEndereco, u"ID_ENDERECO"_s, u"P"_s);
-    consulta(*m_TContatoTelefone, t, telefones.arg(u"ID_CONTATO"_s), m_dsContatoDados, u"ID_CONTATO"_s, u"P"_s);
-    consulta(*m_TContatoEmail, t, emails.arg(u"ID_CONTATO"_s), m_dsContatoDados, u"ID_CONTATO"_s, u"P"_s);
+    // All the addresses, oldest first; the contacts' phones and e-mails as the addresses'.
+    EnderecosCliente::Ler(*m_TEndereco, *m_dsEndereco, *m_TEnderecoTelefone, *m_TEnderecoEmail, t, {}, m_dsTBClientes);
+    EnderecosCliente::LerTelefonesEmails(*m_TContatoTelefone, *m_TContatoEmail, *m_dsContatoDados, u"ID_CONTATO"_s, t);
     consulta(*m_THistPedidoBloqueado, t,
              u"SELECT * FROM PEDIDO_HISTORICO WHERE ID_PEDIDO = :PID_PEDIDO ORDER BY DH_HISTORICO"_s);
 

@@ -33,7 +33,6 @@ TCores CorVencimento(const QDate &vencimento, const QDate &hoje);
 
 // The customer's rows, all with :PID_PESSOA.
 QString SqlCliente();
-QString SqlEnderecos();
 QString SqlContatos();
 QString SqlPedidos(); // with BO_POSSUI_HIST, "S" when the order has status history
 QString SqlAssistencias();
