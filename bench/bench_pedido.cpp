@@ -125,9 +125,9 @@ void BM_ReprecificarSobreRegras(benchmark::State &state)
 {
     Banco &b = banco();
     BenchSupport::mainWindow<TQNTransactionControlManager>();
-    AtendimentoRegras::SalvarTransacao(b.db.context.transaction());
     auto pedido = pedidoDoAtendimento();
     TChamadaPedidoTeste chamada(*pedido);
+    chamada.SalvarTransacao();
     TFAtendimentoPedido tela(b.db.context, chamada, {});
     tela.show();
     BenchSupport::settle();
@@ -171,7 +171,7 @@ void BM_ReprecificarSobreRegras(benchmark::State &state)
         turnos.run(pelaTela, pelasRegras);
     }
     tela.dados().TPedido().cancel();
-    AtendimentoRegras::VoltarTransacao(b.db.context.transaction());
+    chamada.VoltarTransacao();
     state.counters["screen_ms"] = 1000 * turnos.measured() / double(state.iterations());
     state.counters["rules_ms"] = 1000 * turnos.reference() / double(state.iterations());
     state.counters["ratio"] = turnos.ratio();
