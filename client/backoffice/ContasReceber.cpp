@@ -177,9 +177,7 @@ void TFContasReceber::templateControlEnableActions()
     TFStandardTemplateForm::templateControlEnableActions();
     if (!boEnableActions())
         return;
-    HideToolBar(toolBarActionEdit);
-    HideToolBar(toolBarSave);
-    HideToolBar(toolBarPrint);
+    HideEditingToolBars();
 }
 
 void TFContasReceber::FormClose(QCloseEvent &event)

@@ -262,6 +262,7 @@ private slots:
         QCOMPARE(tela.TTotalGeral->fieldByName(u"VL_TOTAL").asNumeric(), Numeric(115585, 2));
         QVERIFY(!tela.IsToolBarVisible(tela.toolBarPrint));
         QVERIFY(!tela.IsToolBarVisible(tela.toolBarActionEdit));
+        QVERIFY(!tela.IsToolBarVisible(tela.toolBarSave));
     }
 
     void receivablesEmpty()
