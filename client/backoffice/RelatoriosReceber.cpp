@@ -1,6 +1,5 @@
 #include "client/backoffice/RelatoriosReceber.h"
 
-#include "client/backoffice/ContasReceberRegras.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"

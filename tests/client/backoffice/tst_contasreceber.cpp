@@ -1,6 +1,8 @@
+#include "client/backoffice/ChequesDevDados.h"
 #include "client/backoffice/ChequesDevRelatorio.h"
 #include "client/backoffice/ContasReceber.h"
 #include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/DuplicatasDados.h"
 #include "client/backoffice/DuplicatasRelatorio.h"
 #include "client/backoffice/RelatoriosReceber.h"
 #include "platform/data/FbTransaction.h"
