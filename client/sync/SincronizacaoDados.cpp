@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -92,7 +93,7 @@ QueryDataSet *tabelasSincronismo(QObject *pai)
     tabelas->addCalculatedField({ u"DISPLAY_LABEL"_s, FieldType::String }).setDisplayLabel(u"Tabela"_s);
     Field &data = tabelas->addField({ u"DT_SINCRONISMO"_s, FieldType::DateTime });
     data.setDisplayLabel(u"Dt. Sincronismo"_s);
-    data.setDisplayFormat(u"dd/mm/yyyy hh:nn:ss"_s);
+    data.setDisplayFormat(DateTimeDisplayFormat);
     return tabelas;
 }
 
