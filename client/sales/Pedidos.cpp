@@ -50,12 +50,8 @@ QString documentoPedidos(DataSet &dados, QStringView campo)
 
 TFPedidos::TFPedidos(const TScreenContext &context, TContextoPedidos contexto, TServicosPedidos servicos,
                      QWidget *parent)
-    : TFPedidos(context, new TPedidosDados(context, std::move(contexto)), std::move(servicos), parent)
-{
-}
-
-TFPedidos::TFPedidos(const TScreenContext &context, TPedidosDados *dados, TServicosPedidos servicos, QWidget *parent)
-    : TFStandardTemplateForm(context.withTransaction(dados->Transacao()), parent)
+    : TFStandardTemplateForm(context, parent)
+    , m_dados(new TPedidosDados(context, std::move(contexto), this))
     , m_ui(montarUi<Ui::TFPedidos>(*this))
     , actSalvarParaArquivo(
           addScreenAction("actSalvarParaArquivo", u"Salvar p/ arquivo"_s, &TFPedidos::actSalvarParaArquivoExecute))
@@ -73,7 +69,6 @@ TFPedidos::TFPedidos(const TScreenContext &context, TPedidosDados *dados, TServi
                                                 m_servicos.VerAssistencia();
                                         }))
     , actLocalEntrega(addScreenAction("actLocalEntrega", u"Local de entrega"_s, &TFPedidos::actLocalEntregaExecute))
-    , m_dados(dados)
     , m_principal(context)
     , m_servicos(std::move(servicos))
     , barProdutos(
@@ -83,14 +78,12 @@ TFPedidos::TFPedidos(const TScreenContext &context, TPedidosDados *dados, TServi
 {
     setObjectName(u"FPedidos"_s);
     setWindowTitle(u"Pedidos de Venda"_s);
+    setTransaction(m_dados->Transacao());
     toolBarPrint->addAction(actSalvarParaArquivo);
-    // A child, so that the editing lock finds its data sources; the form owns it.
-    m_dados->setParent(this);
     ligarDados();
     montarGrades();
     ligarControles();
     templateControl->setDataSource(&m_dados->dsVDPedidos());
-    templateControl->setTransaction(&m_dados->Transacao());
 }
 
 TFPedidos::~TFPedidos()
