@@ -1,6 +1,7 @@
 #include "client/backoffice/CargasLayout.h"
 
 #include "platform/data/FormatFloat.h"
+#include "platform/report/LayoutKit.h"
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -10,9 +11,15 @@ namespace CargasLayout {
 namespace {
 
 constexpr qreal kAltura = 5;
-const Format kPeso = Format::number(u"###,###,##0.000"_s);
-const Format kValor = Format::number(MoneyFormat);
+const Format kPeso = Format::number(WeightFormat);
+const Format kValor = LayoutKit::money();
 const Format kData = Format::dateTime(DateDisplayFormat);
+
+const LayoutKit &kit()
+{
+    static const LayoutKit k(kAltura, reportFont(8));
+    return k;
+}
 
 // A line of columns: left, width, text, format, alignment.
 struct Coluna
@@ -30,12 +37,8 @@ Band linha(std::initializer_list<Coluna> colunas, bool negrito = false, qreal to
 {
     Band band{ .height = topo + kAltura };
     for (const Coluna &coluna : colunas) {
-        Text text{ .rect = { coluna.left, topo, coluna.width, kAltura },
-                   .text = coluna.text,
-                   .format = coluna.format,
-                   .alignment = coluna.align | Qt::AlignVCenter };
-        text.font.setPointSizeF(8);
-        text.font.setBold(negrito);
+        Text text = kit().text(coluna.left, topo, coluna.width, coluna.text, coluna.format, coluna.align,
+                               kit().font(8, negrito));
         if (coluna.wrap) {
             text.wordWrap = true;
             text.stretch = Stretch::ActualHeight;
@@ -48,7 +51,7 @@ Band linha(std::initializer_list<Coluna> colunas, bool negrito = false, qreal to
 
 Band tracejado(Band band, qreal largura)
 {
-    band.add(Line{ .from = { 0, 1 }, .to = { largura, 1 }, .stroke = { .style = Qt::DashLine } });
+    band.add(LayoutKit::rule(1, largura, Qt::DashLine));
     return band;
 }
 
@@ -61,20 +64,18 @@ Band totais(qreal largura, std::initializer_list<Coluna> colunas)
     return band;
 }
 
+// The centred title, the date, time and page line under it, a rule, the
+// column titles and a rule.
 Band cabecalhoPeriodo(const QString &titulo, qreal largura, std::initializer_list<Coluna> colunas)
 {
     Band band = linha({ { 0, largura, titulo, {}, Qt::AlignHCenter } }, true);
-    Band data = linha({ { 0, 60, u"DATA: [DATE]"_s },
-                        { largura / 2 - 30, 60, u"HORA: [TIME]"_s, {}, Qt::AlignHCenter },
-                        { largura - 60, 60, u"PÁGINA: [PAGE#]"_s, {}, Qt::AlignRight } },
-                      false, kAltura + 1);
+    kit().addDateTimePageLine(band, largura, kAltura + 1);
     Band titulos = linha(colunas, true, 2 * kAltura + 3);
-    for (Band *parte : { &data, &titulos })
-        for (ReportObject &objeto : parte->objects)
-            band.add(std::move(objeto));
+    for (ReportObject &objeto : titulos.objects)
+        band.add(std::move(objeto));
     band.height = 3 * kAltura + 4;
-    band.add(Line{ .from = { 0, 2 * kAltura + 2 }, .to = { largura, 2 * kAltura + 2 } });
-    band.add(Line{ .from = { 0, band.height - 0.5 }, .to = { largura, band.height - 0.5 } });
+    band.add(LayoutKit::rule(2 * kAltura + 2, largura));
+    band.add(LayoutKit::rule(band.height - 0.5, largura));
     return band;
 }
 
@@ -99,12 +100,10 @@ Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *
                                 { 130, 60, u"REGIÃO: [dbComposicao.ID_REGIAO]"_s } },
                               true, kLogo + 1);
     report.pageHeader.add(Picture{ .rect = { 0, 0, 35, kLogo }, .source = u"dbEmpresa.LOGOTIPO"_s });
-    Text nome{ .rect = { 38, 0, largura - 38, kLogo }, .text = u"[dbEmpresa.RAZSOC]"_s };
-    nome.font.setPointSizeF(14);
-    nome.font.setBold(true);
+    Text nome = kit().text(38, 0, largura - 38, u"[dbEmpresa.RAZSOC]"_s, {}, Qt::AlignLeft, kit().font(14, true));
+    nome.rect.setHeight(kLogo);
     report.pageHeader.add(nome);
-    report.pageHeader.add(
-        Line{ .from = { 0, kLogo + 1 + kAltura + 0.5 }, .to = { largura, kLogo + 1 + kAltura + 0.5 } });
+    report.pageHeader.add(LayoutKit::rule(kLogo + 1 + kAltura + 0.5, largura));
     report.pageHeader.height += 1;
 
     DataBand ordens{ .dataSet = u"dbComposicaoPedido"_s };

@@ -1,6 +1,6 @@
 #include "client/backoffice/ChequesDevRelatorio.h"
 
-#include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/ChequesDevDados.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"

@@ -3,6 +3,7 @@
 #include "client/backoffice/ContasReceberRegras.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/edits/QNDBNumber.h"
@@ -177,9 +178,7 @@ void TFContasReceber::templateControlEnableActions()
     TFStandardTemplateForm::templateControlEnableActions();
     if (!boEnableActions())
         return;
-    HideToolBar(toolBarActionEdit);
-    HideToolBar(toolBarSave);
-    HideToolBar(toolBarPrint);
+    HideEditingToolBars();
 }
 
 void TFContasReceber::FormClose(QCloseEvent &event)

@@ -1,6 +1,6 @@
 #include "client/backoffice/DuplicatasRelatorio.h"
 
-#include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/DuplicatasDados.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"

@@ -86,7 +86,7 @@ const QList<QColor> CoresResumo
 TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TContextoPedidos &filial, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFDuplicatasResumo>(*this))
-    , Transacao(std::make_unique<FbTransaction>(context.attachment()))
+    , m_transacao(std::make_unique<FbTransaction>(context.attachment()))
     , TDuplicatas(novaConsulta(this, "TDuplicatas"))
     , dsDuplicatas(fontePrincipal(templateControl, named(new DataSource(TDuplicatas, this), "dsDuplicatas")))
     , TDiasVenc(novaConsulta(this, "TDiasVenc"))
@@ -130,8 +130,8 @@ TFDuplicatasResumo::~TFDuplicatasResumo()
 
 void TFDuplicatasResumo::montarDados()
 {
-    Transacao->start();
-    FbTransaction &t = *Transacao;
+    m_transacao->start();
+    FbTransaction &t = *m_transacao;
     consulta(*TDuplicatas, t, RegrasResumo::SqlDuplicatas(2, 0));
     consulta(*TDiasVenc, t, RegrasResumo::SqlDiasVenc(false));
     consulta(*TDiasVencPeriodo, t, RegrasResumo::SqlDiasVenc(true));
@@ -389,9 +389,9 @@ void TFDuplicatasResumo::actIntervaloDiasExecute()
     if (TIntervalos->isEditing())
         TIntervalos->cancel();
     if (ok && Modificou)
-        Transacao->commitRetaining();
+        m_transacao->commitRetaining();
     else
-        Transacao->rollbackRetaining();
+        m_transacao->rollbackRetaining();
     TIntervalos->close();
     TIntervalos->open();
 }

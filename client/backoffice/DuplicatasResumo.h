@@ -33,6 +33,7 @@ class TFDuplicatasResumo : public TFStandardTemplateForm
 {
     Q_OBJECT
     std::unique_ptr<Ui::TFDuplicatasResumo> m_ui; // made first: the members below hold its widgets
+    const std::unique_ptr<FbTransaction> m_transacao; // the screen's own
 
 public:
     using MostrarRelatorio = std::function<void(const report::ReportDocument &)>;
@@ -57,7 +58,6 @@ public:
     void FormClose(QCloseEvent &event) override;
     void templateControlEnableActions() override;
 
-    std::unique_ptr<FbTransaction> Transacao;
     QueryDataSet *const TDuplicatas;
     DataSource *const dsDuplicatas;
     QueryDataSet *const TDiasVenc;

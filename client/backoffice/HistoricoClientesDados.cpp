@@ -31,7 +31,7 @@ DataSource *fonteHistoricoClientes(QueryDataSet *dados, QObject *dono, const cha
 THistoricoClientesDados::THistoricoClientesDados(const TDataContext &context, const TContextoPedidos &filial,
                                                  QObject *parent)
     : QObject(parent)
-    , Transacao(std::make_unique<FbTransaction>(context.attachment()))
+    , m_transacao(std::make_unique<FbTransaction>(context.attachment()))
     , m_TTBClientes(novaConsulta(this, "TTBClientes"))
     , m_dsTBClientes(fonteHistoricoClientes(m_TTBClientes, this, "dsTBClientes"))
     , m_TObservacoes(novaConsulta(this, "TObservacoes"))
@@ -56,8 +56,8 @@ THistoricoClientesDados::THistoricoClientesDados(const TDataContext &context, co
     , m_context(context)
     , m_filial(filial)
 {
-    Transacao->start();
-    FbTransaction &t = *Transacao;
+    m_transacao->start();
+    FbTransaction &t = *m_transacao;
     consulta(*m_TTBClientes, t, Regras::SqlCliente());
     consulta(*m_TObservacoes, t, Regras::SqlObservacaoBloqueio());
     consulta(*m_TConsultaCredito, t, Regras::SqlConsultaPendente());

@@ -27,7 +27,7 @@ public:
     ~THistoricoClientesDados() override;
 
     const TContextoPedidos &filial() const { return m_filial; }
-    FbTransaction &transacao() const { return *Transacao; }
+    FbTransaction &transacao() const { return *m_transacao; }
     qint64 codCli() const { return m_codCli; }
     void setCodCli(qint64 codCli) { m_codCli = codCli; }
 
@@ -50,7 +50,6 @@ public:
     // The branch and customer (and today, and now) of a list, then its rows.
     void abrir(QueryDataSet &dados);
 
-    std::unique_ptr<FbTransaction> Transacao;
     QueryDataSet &TTBClientes() const { return *m_TTBClientes; }
     DataSource &dsTBClientes() const { return *m_dsTBClientes; }
     QueryDataSet &TObservacoes() const { return *m_TObservacoes; }
@@ -79,6 +78,7 @@ signals:
     void duplicatasAbertas();
 
 private:
+    const std::unique_ptr<FbTransaction> m_transacao;
     QueryDataSet *const m_TTBClientes;
     DataSource *const m_dsTBClientes;
     QueryDataSet *const m_TObservacoes;

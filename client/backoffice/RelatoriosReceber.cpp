@@ -1,6 +1,5 @@
 #include "client/backoffice/RelatoriosReceber.h"
 
-#include "client/backoffice/ContasReceberRegras.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
@@ -49,13 +48,10 @@ Line regra(qreal y, Qt::PenStyle estilo = Qt::SolidLine)
 Band cabecalho(const QString &titulo, const QList<Text> &colunas)
 {
     Band banda{ .height = 25 };
-    banda
-        .add(
-            Text{ .rect = { 0, 0, Largura, 9 }, .text = titulo, .font = fonte(15, true), .alignment = Qt::AlignCenter })
-        .add(texto(0, 60, u"DATA: [DATE]"_s, Qt::AlignLeft, {}, 11, fonte(9)))
-        .add(texto(Largura / 2 - 30, 60, u"HORA: [TIME]"_s, Qt::AlignHCenter, {}, 11, fonte(9)))
-        .add(texto(Largura - 60, 60, u"PÁGINA: [PAGE#]"_s, Qt::AlignRight, {}, 11, fonte(9)))
-        .add(regra(17));
+    banda.add(
+        Text{ .rect = { 0, 0, Largura, 9 }, .text = titulo, .font = fonte(15, true), .alignment = Qt::AlignCenter });
+    kit().addDateTimePageLine(banda, Largura, 11, fonte(9));
+    banda.add(regra(17));
     for (Text coluna : colunas) {
         coluna.rect.moveTop(18.5);
         coluna.font = fonte(8, true);

@@ -194,7 +194,7 @@ QDateTime dataHora(const QString &texto)
 {
     static const QStringList formatos = {
         u"yyyy-MM-dd HH:mm:ss.zzz"_s, u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-ddTHH:mm:ss.zzz"_s, u"yyyy-MM-ddTHH:mm:ss"_s,
-        u"yyyy-MM-dd HH:mm"_s,        u"dd/MM/yyyy HH:mm:ss"_s, u"dd/MM/yyyy HH:mm"_s,
+        u"yyyy-MM-dd HH:mm"_s,        DateTimeDisplayFormat,    u"dd/MM/yyyy HH:mm"_s,
     };
     for (const QString &formato : formatos) {
         const QDateTime valor = QDateTime::fromString(texto, formato);

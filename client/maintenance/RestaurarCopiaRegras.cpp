@@ -7,7 +7,6 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/FieldValue.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "qn/messagebox/MessageTexts.h"
 #include "qn/utils/QNIdGenerator.h"
@@ -140,12 +139,7 @@ QString texto(const FbStatement &consulta, const QString &coluna)
     const int indice = consulta.columnIndex(coluna);
     if (indice < 0 || consulta.isNull(indice))
         return {};
-    const QVariant valor = consulta.value(indice);
-    if (valor.typeId() == QMetaType::QDateTime) {
-        const QDateTime dh = valor.toDateTime();
-        return dh.time() == QTime(0, 0) ? dh.date().toString(DateDisplayFormat) : dh.toString(u"dd/MM/yyyy HH:mm:ss"_s);
-    }
-    return FieldValue::toText(valor);
+    return FieldValue::toText(consulta.value(indice));
 }
 
 struct Consulta

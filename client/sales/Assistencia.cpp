@@ -34,13 +34,8 @@ namespace Regras = AssistenciaRegras;
 
 TFAssistencia::TFAssistencia(const TScreenContext &context, TContextoPedidos contexto,
                              TServicosAssistenciaTecnica servicos, QWidget *parent)
-    : TFAssistencia(context, new TAssistenciaDados(context, std::move(contexto)), std::move(servicos), parent)
-{
-}
-
-TFAssistencia::TFAssistencia(const TScreenContext &context, TAssistenciaDados *dados,
-                             TServicosAssistenciaTecnica servicos, QWidget *parent)
-    : TFStandardTemplateForm(context.withTransaction(dados->Transacao()), parent)
+    : TFStandardTemplateForm(context, parent)
+    , m_dados(new TAssistenciaDados(context, std::move(contexto), this))
     , m_ui(montarUi<Ui::TFAssistencia>(*this))
     , edPeriodo(m_ui->edPeriodo)
     , PaginaControle(m_ui->PaginaControle)
@@ -60,19 +55,16 @@ TFAssistencia::TFAssistencia(const TScreenContext &context, TAssistenciaDados *d
           addScreenAction("actEditarProduto", u"Editar produto"_s, &TFAssistencia::actEditarProdutoExecute))
     , actRemoverProduto(
           addScreenAction("actRemoverProduto", u"Remover produto"_s, &TFAssistencia::actRemoverProdutoExecute))
-    , m_dados(dados)
     , m_servicos(std::move(servicos))
     , barProduto(addScreenBar("barProduto", u"Produto"_s, { actAdicionarProduto, actEditarProduto, actRemoverProduto }))
     , barSelecao(addScreenBar("barSelecao", u"Seleção dados"_s, { actSelecionar }))
 {
     setObjectName(u"FAssistencia"_s);
-    // A child, so that the editing lock finds its data sources; the form owns it.
-    m_dados->setParent(this);
+    setTransaction(m_dados->Transacao());
     setWindowTitle(u"Solicitação de Assistência Técnica"_s);
     montarDados();
     montarControles();
     templateControl->setDataSource(&m_dados->dsTBAssistencias());
-    templateControl->setTransaction(&m_dados->Transacao());
     // The items follow the request by hand (TAssistenciaDados::SolicitacaoMudou).
 }
 

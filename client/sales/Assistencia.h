@@ -48,7 +48,9 @@ struct TServicosAssistenciaTecnica
 class TFAssistencia : public TFStandardTemplateForm
 {
     Q_OBJECT
-    std::unique_ptr<Ui::TFAssistencia> m_ui; // made first: the members below are its widgets
+    // Made first, a child so that the editing lock finds its data sources.
+    TAssistenciaDados *const m_dados;
+    std::unique_ptr<Ui::TFAssistencia> m_ui; // the members below are its widgets
 
 public:
     TFAssistencia(const TScreenContext &context, TContextoPedidos contexto, TServicosAssistenciaTecnica servicos,
@@ -97,8 +99,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFAssistencia(const TScreenContext &context, TAssistenciaDados *dados, TServicosAssistenciaTecnica servicos,
-                  QWidget *parent);
     void montarDados();
     void montarControles();
     void mostrarCliente();
@@ -108,7 +108,6 @@ private:
     // How the picture dialog shows the component dialog.
     std::function<int(QDialog &)> dialogos();
 
-    TAssistenciaDados *const m_dados; // a child of the form
     TServicosAssistenciaTecnica m_servicos;
     ui::Bar *const barProduto;
     ui::Bar *const barSelecao;

@@ -1,5 +1,6 @@
 #include "client/sales/Pedidos.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/sales/PedidoRelatorioAntigo.h"
 #include "client/sales/PedidosConsulta.h"
 #include "client/sales/PedidosDesc.h"
@@ -39,32 +40,18 @@ using namespace QNMessageDlg;
 
 namespace {
 
-bool temLinhasPedidos(DataSet &dados)
-{
-    return TPedidosDados::TemLinhas(dados);
-}
-
-QString textoPedidos(DataSet &dados, QStringView campo)
-{
-    return TPedidosDados::Texto(dados, campo);
-}
-
 // A customer's document as grids show it, in its mask.
 QString documentoPedidos(DataSet &dados, QStringView campo)
 {
-    return textoPedidos(dados, campo).isEmpty() ? QString() : dados.fieldByName(campo).listText();
+    return textoCampo(dados, campo).isEmpty() ? QString() : dados.fieldByName(campo).listText();
 }
 
 } // namespace
 
 TFPedidos::TFPedidos(const TScreenContext &context, TContextoPedidos contexto, TServicosPedidos servicos,
                      QWidget *parent)
-    : TFPedidos(context, new TPedidosDados(context, std::move(contexto)), std::move(servicos), parent)
-{
-}
-
-TFPedidos::TFPedidos(const TScreenContext &context, TPedidosDados *dados, TServicosPedidos servicos, QWidget *parent)
-    : TFStandardTemplateForm(context.withTransaction(dados->Transacao()), parent)
+    : TFStandardTemplateForm(context, parent)
+    , m_dados(new TPedidosDados(context, std::move(contexto), this))
     , m_ui(montarUi<Ui::TFPedidos>(*this))
     , actSalvarParaArquivo(
           addScreenAction("actSalvarParaArquivo", u"Salvar p/ arquivo"_s, &TFPedidos::actSalvarParaArquivoExecute))
@@ -82,7 +69,6 @@ TFPedidos::TFPedidos(const TScreenContext &context, TPedidosDados *dados, TServi
                                                 m_servicos.VerAssistencia();
                                         }))
     , actLocalEntrega(addScreenAction("actLocalEntrega", u"Local de entrega"_s, &TFPedidos::actLocalEntregaExecute))
-    , m_dados(dados)
     , m_principal(context)
     , m_servicos(std::move(servicos))
     , barProdutos(
@@ -92,14 +78,12 @@ TFPedidos::TFPedidos(const TScreenContext &context, TPedidosDados *dados, TServi
 {
     setObjectName(u"FPedidos"_s);
     setWindowTitle(u"Pedidos de Venda"_s);
+    setTransaction(m_dados->Transacao());
     toolBarPrint->addAction(actSalvarParaArquivo);
-    // A child, so that the editing lock finds its data sources; the form owns it.
-    m_dados->setParent(this);
     ligarDados();
     montarGrades();
     ligarControles();
     templateControl->setDataSource(&m_dados->dsVDPedidos());
-    templateControl->setTransaction(&m_dados->Transacao());
 }
 
 TFPedidos::~TFPedidos()
@@ -283,42 +267,41 @@ void TFPedidos::FormActivate()
 void TFPedidos::mostrarCliente()
 {
     DataSet &c = m_dados->TTBClientes();
-    const QString tipo = textoPedidos(c, u"TIPOCLI");
+    const QString tipo = textoCampo(c, u"TIPOCLI");
     const bool fisica = tipo == u"FISICA" || tipo == u"FISICA/INSCR";
-    m_ui->edRazSoc->setText(textoPedidos(c, u"RAZSOC"));
+    m_ui->edRazSoc->setText(textoCampo(c, u"RAZSOC"));
     m_ui->edCgcCpf->setText(documentoPedidos(c, fisica ? u"CPF" : u"CGC"));
-    m_ui->edInscRg->setText(textoPedidos(c, tipo == u"FISICA" ? u"RG" : u"INSCEST"));
+    m_ui->edInscRg->setText(textoCampo(c, tipo == u"FISICA" ? u"RG" : u"INSCEST"));
     m_ui->edTipoCli->setText(tipo);
     m_ui->edTipoCli->setStyleSheet(tipo == u"CONSUMIDOR FINAL" ? u"color: white; background: red;"_s : QString());
-    m_ui->edSuframa->setText(textoPedidos(c, u"SUFRAMA"));
-    m_ui->edEndereco->setText(textoPedidos(c, u"ENDERECO"));
-    m_ui->edNrEndereco->setText(textoPedidos(c, u"NR_ENDERECO"));
-    m_ui->edBairro->setText(textoPedidos(c, u"BAIRRO"));
-    m_ui->edCidade->setText(textoPedidos(c, u"CIDADE"));
-    m_ui->edEstado->setText(textoPedidos(c, u"ESTADO"));
+    m_ui->edSuframa->setText(textoCampo(c, u"SUFRAMA"));
+    m_ui->edEndereco->setText(textoCampo(c, u"ENDERECO"));
+    m_ui->edNrEndereco->setText(textoCampo(c, u"NR_ENDERECO"));
+    m_ui->edBairro->setText(textoCampo(c, u"BAIRRO"));
+    m_ui->edCidade->setText(textoCampo(c, u"CIDADE"));
+    m_ui->edEstado->setText(textoCampo(c, u"ESTADO"));
     m_ui->edCep->setText(documentoPedidos(c, u"CEP"));
     QStringList fones{ documentoPedidos(c, u"FONE1"), documentoPedidos(c, u"FONE2") };
     fones.removeAll(QString());
     m_ui->edFones->setText(fones.join(u" / "_s));
     m_ui->edFax->setText(documentoPedidos(c, u"FAX"));
-    m_ui->edRepresentante->setText(textoPedidos(m_dados->TTBReprese(), u"RAZSOC"));
-    const QDateTime inicio = temLinhasPedidos(m_dados->TTBReprese())
-        ? m_dados->TTBReprese().fieldByName(u"INICIOATV").asDateTime()
-        : QDateTime();
+    m_ui->edRepresentante->setText(textoCampo(m_dados->TTBReprese(), u"RAZSOC"));
+    const QDateTime inicio
+        = temLinhas(m_dados->TTBReprese()) ? m_dados->TTBReprese().fieldByName(u"INICIOATV").asDateTime() : QDateTime();
     m_ui->edInicioAtv->setText(inicio.isValid() ? inicio.toString(DateDisplayFormat) : QString());
-    m_ui->edTransacao->setText(textoPedidos(m_dados->TVDPedidos(), u"TRANSACAO"));
-    m_ui->dbAgendamento->setChecked(textoPedidos(m_dados->TVDPedidos(), u"BO_EXIGE_AGENDAMENTO_ENTREGA") == u"S");
+    m_ui->edTransacao->setText(textoCampo(m_dados->TVDPedidos(), u"TRANSACAO"));
+    m_ui->dbAgendamento->setChecked(textoCampo(m_dados->TVDPedidos(), u"BO_EXIGE_AGENDAMENTO_ENTREGA") == u"S");
 }
 
 void TFPedidos::mostrarConfirmado()
 {
-    const bool confirmado = textoPedidos(m_dados->TVDPedidos(), u"CONFIRMADO") == u"S";
+    const bool confirmado = textoCampo(m_dados->TVDPedidos(), u"CONFIRMADO") == u"S";
     m_ui->dbConfirmado->setChecked(confirmado);
     m_ui->dbConfirmado->setText(confirmado ? u"CONFIRMADO"_s : u"EM ABERTO"_s);
     m_ui->dbConfirmado->setStyleSheet(confirmado ? u"color: green; font-weight: bold;"_s
                                                  : u"color: red; font-weight: bold;"_s);
-    m_ui->dbConfirmado->setEnabled(temLinhasPedidos(m_dados->TVDPedidos())
-                                   && textoPedidos(m_dados->TVDPedidos(), u"ENVIADO") == u"N");
+    m_ui->dbConfirmado->setEnabled(temLinhas(m_dados->TVDPedidos())
+                                   && textoCampo(m_dados->TVDPedidos(), u"ENVIADO") == u"N");
 }
 
 qint64 TFPedidos::numeroPedido() const
@@ -330,7 +313,7 @@ void TFPedidos::edPedidoExit()
 {
     const qint64 numero = numeroPedido();
     if (numero == 0) {
-        m_ui->edPedido->setText(textoPedidos(m_dados->TVDPedidos(), u"PEDIDO"));
+        m_ui->edPedido->setText(textoCampo(m_dados->TVDPedidos(), u"PEDIDO"));
         return;
     }
     if (m_dados->TVDPedidos().state() == DataSetState::Insert) {
@@ -365,7 +348,7 @@ void TFPedidos::VerificarProdutos()
 
 void TFPedidos::actAplicarDescontoAcrescimoExecute()
 {
-    if (!temLinhasPedidos(m_dados->TVDPedidosPro()))
+    if (!temLinhas(m_dados->TVDPedidosPro()))
         return;
     TFPedidosDesc::Executar(context(), *m_dados, this);
     templateControlEnableActions();
@@ -410,7 +393,7 @@ void TFPedidos::dbCodCliExit()
     if (!pedido.isActive())
         return;
     const bool editando = pedido.isEditing();
-    const qint64 codCli = textoPedidos(pedido, u"CODCLI").toLongLong();
+    const qint64 codCli = textoCampo(pedido, u"CODCLI").toLongLong();
     if (editando) {
         if (codCli != xCodCli)
             m_dados->FecharCliente();
@@ -421,7 +404,7 @@ void TFPedidos::dbCodCliExit()
         }
         if (!m_dados->ClienteTemContato(codCli)) {
             avisar(u"Para cadastrar um pedido é necessário que o cliente "_s
-                   + textoPedidos(m_dados->TTBClientes(), u"RAZSOC") + u" possua um contato cadastrado"_s);
+                   + textoCampo(m_dados->TTBClientes(), u"RAZSOC") + u" possua um contato cadastrado"_s);
             m_ui->edPedido->setFocus();
             return;
         }
@@ -467,7 +450,7 @@ void TFPedidos::dbCodCliExit()
 
 void TFPedidos::VerificaDividasCliente()
 {
-    const qint64 codCli = textoPedidos(m_dados->TVDPedidos(), u"CODCLI").toLongLong();
+    const qint64 codCli = textoCampo(m_dados->TVDPedidos(), u"CODCLI").toLongLong();
     const TPedidosDados::TDividas dividas = m_dados->DividasCliente(codCli);
     if ((dividas.duplicatas != 0 || dividas.cheques != 0) && m_servicos.ClientesDivida)
         m_servicos.ClientesDivida(codCli, dividas.duplicatas, dividas.cheques, this);
@@ -498,9 +481,8 @@ void TFPedidos::templateControlEnableActions()
 {
     TFStandardTemplateForm::templateControlEnableActions();
     const bool salvando = actSave->isEnabled();
-    const bool carregado
-        = temLinhasPedidos(m_dados->TVDPedidos()) && m_dados->TVDPedidos().state() != DataSetState::Insert;
-    const bool linhas = temLinhasPedidos(m_dados->TVDPedidosPro());
+    const bool carregado = temLinhas(m_dados->TVDPedidos()) && m_dados->TVDPedidos().state() != DataSetState::Insert;
+    const bool linhas = temLinhas(m_dados->TVDPedidosPro());
     actEdit->setEnabled(!salvando && carregado);
     actRemove->setEnabled(!salvando && carregado);
     actAdicionarProduto->setEnabled(salvando);
@@ -587,7 +569,7 @@ void TFPedidos::actCancelExecute()
 
 void TFPedidos::actRemoveExecute()
 {
-    if (m_dados->TVDPedidos().isEditing() || !temLinhasPedidos(m_dados->TVDPedidos()))
+    if (m_dados->TVDPedidos().isEditing() || !temLinhas(m_dados->TVDPedidos()))
         return;
     if (m_dados->PedidoEnviado()) {
         avisar(u"Pedido já enviado para a empresa não pode ser excluído !"_s);
@@ -619,7 +601,7 @@ int TFPedidos::executarProdutos(TFPedidosPro &dialogo)
 void TFPedidos::actAdicionarProdutoExecute()
 {
     m_dados->PostarCabecalho();
-    if (m_dados->TVDPedidos().state() == DataSetState::Insert || !temLinhasPedidos(m_dados->TVDPedidos()))
+    if (m_dados->TVDPedidos().state() == DataSetState::Insert || !temLinhas(m_dados->TVDPedidos()))
         return;
     m_dados->RecusarEnviado();
     if (PedidosRegras::LimiteProdutosAtingido(m_dados->TVDPedidosPro().recordCount())) {
@@ -661,7 +643,7 @@ void TFPedidos::adicionarProdutos()
 void TFPedidos::actEditarProdutoExecute()
 {
     m_dados->PostarCabecalho();
-    if (m_dados->TVDPedidos().state() == DataSetState::Insert || !temLinhasPedidos(m_dados->TVDPedidosPro()))
+    if (m_dados->TVDPedidos().state() == DataSetState::Insert || !temLinhas(m_dados->TVDPedidosPro()))
         return;
     if (m_dados->TVDPedidosPro().fieldByName(u"CODPRO").isNull())
         return;
@@ -687,7 +669,7 @@ void TFPedidos::editarProduto()
 void TFPedidos::actRemoverProdutoExecute()
 {
     m_dados->PostarCabecalho();
-    if (!temLinhasPedidos(m_dados->TVDPedidosPro()))
+    if (!temLinhas(m_dados->TVDPedidosPro()))
         return;
     m_dados->RecusarEnviado();
     if (!context().Confirm(u"Excluir o Produto do Pedido ?"_s, mbNo))
@@ -740,8 +722,8 @@ bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_ui->grdProdutos || watched == m_ui->grdCores)
             runShowingErrors([this] { m_dados->PostarCabecalho(); });
         else if (watched == m_ui->dbCodCli)
-            xCodCli = textoPedidos(m_dados->TVDPedidos(), u"CODCLI").toLongLong();
-        else if (watched == m_ui->dbNomeContato && temLinhasPedidos(m_dados->TVDPedidos())
+            xCodCli = textoCampo(m_dados->TVDPedidos(), u"CODCLI").toLongLong();
+        else if (watched == m_ui->dbNomeContato && temLinhas(m_dados->TVDPedidos())
                  && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
             // Not when the list's own popup closes: its pick is still to be applied.
             runShowingErrors([this] { preencherContatos(); });
@@ -755,7 +737,7 @@ bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
             else if (tecla->key() == Qt::Key_Minus)
                 acao = actRemoverProduto;
             else if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)
-                acao = temLinhasPedidos(m_dados->TVDPedidosPro()) ? actEditarProduto : actAdicionarProduto;
+                acao = temLinhas(m_dados->TVDPedidosPro()) ? actEditarProduto : actAdicionarProduto;
             if (acao) {
                 if (acao->isEnabled())
                     acao->trigger();

@@ -43,7 +43,9 @@ struct TServicosPedidos
 class TFPedidos : public TFStandardTemplateForm
 {
     Q_OBJECT
-    std::unique_ptr<Ui::TFPedidos> m_ui; // made first: the members below are its widgets
+    // Made first, a child so that the editing lock finds its data sources.
+    TPedidosDados *const m_dados;
+    std::unique_ptr<Ui::TFPedidos> m_ui; // the members below are its widgets
 
 public:
     TFPedidos(const TScreenContext &context, TContextoPedidos contexto, TServicosPedidos servicos,
@@ -91,7 +93,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    TFPedidos(const TScreenContext &context, TPedidosDados *dados, TServicosPedidos servicos, QWidget *parent);
     void ligarDados();
     void montarGrades();
     void ajustarColunasProdutos();
@@ -118,7 +119,6 @@ private:
     int executarProdutos(TFPedidosPro &dialogo);
     void avisar(const QString &texto);
 
-    TPedidosDados *const m_dados; // a child of the form
     TScreenContext m_principal;
     TServicosPedidos m_servicos;
     ui::Bar *const barProdutos;

@@ -95,21 +95,6 @@ void TPedidosDados::avisandoErro(const std::function<void()> &passo)
     }
 }
 
-bool TPedidosDados::TemLinhas(DataSet &dados)
-{
-    return temLinhas(dados);
-}
-
-QString TPedidosDados::Texto(DataSet &dados, QStringView campo)
-{
-    return textoCampo(dados, campo);
-}
-
-double TPedidosDados::Valor(DataSet &dados, QStringView campo)
-{
-    return valorCampo(dados, campo);
-}
-
 // --- Data ----------------------------------------------------------------------
 
 void TPedidosDados::montarDados()
@@ -329,8 +314,8 @@ void TPedidosDados::CalcularProduto()
     entrada.PVENDA = linha.fieldByName(u"PVENDA").asFloat();
     entrada.ALIQIPI = linha.fieldByName(u"ALIQIPI").asFloat();
     entrada.BASEIPI = linha.fieldByName(u"BASEIPI").asFloat();
-    entrada.PESLIQ_PRODUTO = Valor(*m_TProduto, u"PESOLIQUIDO");
-    entrada.PESBRU_PRODUTO = Valor(*m_TProduto, u"PESOBRUTO");
+    entrada.PESLIQ_PRODUTO = valorCampo(*m_TProduto, u"PESOLIQUIDO");
+    entrada.PESBRU_PRODUTO = valorCampo(*m_TProduto, u"PESOBRUTO");
     const PedidosRegras::TLinhaValores valores = PedidosRegras::CalcularProduto(entrada);
     linha.fieldByName(u"TOT_PRODUTO").setAsFloat(valores.TOT_PRODUTO);
     linha.fieldByName(u"BASEIPI").setAsFloat(valores.BASEIPI);
@@ -351,8 +336,8 @@ void TPedidosDados::CalcularTotais()
               { u"PCODFIL"_s, m_contexto.codFil },
               { u"PPEDIDO"_s, m_TVDPedidos->fieldByName(u"PEDIDO").value() },
               { u"PTIPO"_s, u"P"_s },
-              { u"PPAIS"_s, Texto(*m_TTBClientes, u"PAIS") },
-              { u"PESTADO"_s, Texto(*m_TTBClientes, u"ESTADO") } });
+              { u"PPAIS"_s, textoCampo(*m_TTBClientes, u"PAIS") },
+              { u"PESTADO"_s, textoCampo(*m_TTBClientes, u"ESTADO") } });
     QList<PedidosRegras::TLinhaTotal> linhas;
     const auto campo = [this](QStringView nome) -> const Field & { return m_TTotais->fieldByName(nome); };
     const Field &totProduto = campo(u"TOT_PRODUTO"), &baseIpi = campo(u"BASEIPI"), &valorIpi = campo(u"VALORIPI"),
@@ -372,8 +357,9 @@ void TPedidosDados::CalcularTotais()
         linhas += linha;
     }
     m_TTotais->close();
-    const PedidosRegras::TTotaisPedido totais = PedidosRegras::CalcularTotais(
-        linhas, Valor(*m_TTBClientes, u"ICMSSAI_CONT"), Texto(*m_TAliquotaDescICMS, u"VDIPI_BASESUBST") == u"S");
+    const PedidosRegras::TTotaisPedido totais
+        = PedidosRegras::CalcularTotais(linhas, valorCampo(*m_TTBClientes, u"ICMSSAI_CONT"),
+                                        textoCampo(*m_TAliquotaDescICMS, u"VDIPI_BASESUBST") == u"S");
     if (!m_TVDPedidos->isEditing())
         m_TVDPedidos->edit();
     m_TVDPedidos->fieldByName(u"BASEIPI").setAsFloat(totais.BASEIPI);
@@ -396,7 +382,7 @@ QString TPedidosDados::PedidoEnviadoAlterado()
 
 void TPedidosDados::RecusarEnviado()
 {
-    if (Texto(*m_TVDPedidos, u"ENVIADO") == u"S" && m_TVDPedidos->state() != DataSetState::Insert)
+    if (textoCampo(*m_TVDPedidos, u"ENVIADO") == u"S" && m_TVDPedidos->state() != DataSetState::Insert)
         throw Exception(PedidoEnviadoAlterado());
 }
 
@@ -413,9 +399,9 @@ void TPedidosDados::TVDPedidosBeforePost()
                           { u"PCODFIL"_s, m_contexto.codFil },
                           { u"PCODTNS"_s, pedido.fieldByName(u"CODTNS").value() } });
     pedido.fieldByName(u"DESCICMS_PERC")
-        .setValue(TemLinhas(*m_TAliquotaDescICMS) ? m_TAliquotaDescICMS->fieldByName(u"VDDESCICMS_PERC").value()
+        .setValue(temLinhas(*m_TAliquotaDescICMS) ? m_TAliquotaDescICMS->fieldByName(u"VDDESCICMS_PERC").value()
                                                   : QVariant());
-    pedido.fieldByName(u"CGC").setValue(Texto(*m_TTBClientes, u"CGC"));
+    pedido.fieldByName(u"CGC").setValue(textoCampo(*m_TTBClientes, u"CGC"));
 
     const struct
     {
@@ -472,10 +458,10 @@ void TPedidosDados::TVDPedidosCorBeforePost()
     reabrir(*m_TCor,
             { { u"PCODEMP"_s, cor.fieldByName(u"CODEMP").value() }, { u"PCOR"_s, cor.fieldByName(u"COR").value() } });
     const QLocale local(QLocale::Portuguese, QLocale::Brazil);
-    if (Texto(*m_TCor, u"FLINHA") == u"S")
+    if (textoCampo(*m_TCor, u"FLINHA") == u"S")
         throw Exception(u"Cor fora de linha a partir de "_s
                         + local.toString(m_TCor->fieldByName(u"DTLINHA").asDateTime().date(), DateDisplayFormat));
-    if (Texto(*m_TCor, u"FESTOQUE") == u"S")
+    if (textoCampo(*m_TCor, u"FESTOQUE") == u"S")
         throw Exception(u"Cor fora de estoque a partir de "_s
                         + local.toString(m_TCor->fieldByName(u"DTESTOQUE").asDateTime().date(), DateDisplayFormat));
     reabrir(*m_TProdutoCor,
@@ -532,7 +518,7 @@ bool TPedidosDados::PedidoCarregado() const
 
 bool TPedidosDados::PedidoEnviado() const
 {
-    return Texto(*m_TVDPedidos, u"ENVIADO") == u"S";
+    return textoCampo(*m_TVDPedidos, u"ENVIADO") == u"S";
 }
 
 void TPedidosDados::PostarCabecalho()
@@ -548,7 +534,7 @@ void TPedidosDados::LerRepresentante(const QVariant &codRep)
 
 void TPedidosDados::TVDPedidosAfterScroll()
 {
-    const bool temPedido = TemLinhas(*m_TVDPedidos);
+    const bool temPedido = temLinhas(*m_TVDPedidos);
     const QVariant pedido = temPedido ? m_TVDPedidos->fieldByName(u"PEDIDO").value() : QVariant();
     if (temPedido)
         LerCliente(m_TVDPedidos->fieldByName(u"CODCLI").asLargeInt());
@@ -600,7 +586,7 @@ void TPedidosDados::abrirCores()
 void TPedidosDados::lerCores()
 {
     m_cores.clear();
-    if (!TemLinhas(*m_TVDPedidos))
+    if (!temLinhas(*m_TVDPedidos))
         return;
     reabrir(*m_TCoresPedido,
             { { u"PCODEMP"_s, m_contexto.codEmp },
@@ -675,23 +661,23 @@ TPedidosDados::TDividas TPedidosDados::DividasCliente(qint64 codCli)
 
 TPedidosDados::TRecusa TPedidosDados::VerificarGravacao()
 {
-    if (TemLinhas(*m_TVDPedidosPro) == false)
+    if (temLinhas(*m_TVDPedidosPro) == false)
         return { u"Informe os Produtos do Pedido !"_s, {} };
     if (m_contexto.vlrMinPed > m_TVDPedidos->fieldByName(u"TOTAL_PRODS").asNumeric())
         return { u"Valor Mínimo do Pedido deve ser de "_s + FormatFloat(MoneyFormat, m_contexto.vlrMinPed.toDouble())
                      + u" !"_s,
                  {} };
-    if (!InscricaoEstadual::ValidarInscricaoEstadual(Texto(*m_TTBClientes, u"INSCEST"),
-                                                     Texto(*m_TTBClientes, u"ESTADO")))
+    if (!InscricaoEstadual::ValidarInscricaoEstadual(textoCampo(*m_TTBClientes, u"INSCEST"),
+                                                     textoCampo(*m_TTBClientes, u"ESTADO")))
         return { u"Inscrição estadual inválida para o estado do cliente. Favor contatar o cliente para confirmar "
                  "inscrição estadual !"_s,
                  {} };
-    const QString protocolo = Texto(*m_TVDPedidos, u"NR_PROTOCOLO").trimmed();
+    const QString protocolo = textoCampo(*m_TVDPedidos, u"NR_PROTOCOLO").trimmed();
     if (!protocolo.isEmpty() && !PedidosRegras::VerificaProtocolo(protocolo))
         return { u"O número do protocolo de autorização é inválido "_s, {} };
-    if (Texto(*m_TVDPedidos, u"NOME_CONTATO").trimmed().isEmpty())
+    if (textoCampo(*m_TVDPedidos, u"NOME_CONTATO").trimmed().isEmpty())
         return { u"Para gravar o Pedido é necessário informar o nome do contato do cliente"_s, u"NOME_CONTATO"_s };
-    if (Valor(*m_TVDPedidos, u"CODTNS") == 0)
+    if (valorCampo(*m_TVDPedidos, u"CODTNS") == 0)
         return { u"Para gravar o Pedido é necessário informar a modalidade do negócio"_s, u"CODTNS"_s };
     return {};
 }

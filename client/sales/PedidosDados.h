@@ -49,11 +49,6 @@ public:
     void CalcularProduto() override;
     void CalcularTotais() override;
 
-    // A dataset's text or number, empty or 0 without a row.
-    static bool TemLinhas(DataSet &dados);
-    static QString Texto(DataSet &dados, QStringView campo);
-    static double Valor(DataSet &dados, QStringView campo);
-
     // The lists of the header's lookups (modalities, conditions, charge types).
     void AbrirListas();
     // The order of that number; none (an empty order) for a null number.

@@ -287,7 +287,7 @@ QString LimparMensagemErro(const QString &texto)
     return resultado;
 }
 
-TBancoLocal::TBancoLocal(TServicosBancoDados servicos)
+TBancoLocal::TBancoLocal(TServicosBancoLocal servicos)
     : m_servicos(std::move(servicos))
 {
 }

@@ -52,7 +52,7 @@ QString LimparMensagemErro(const QString &texto);
 enum class TTipoMensagem { Aviso, Erro };
 
 // What the database routines need from the program's windows.
-struct TServicosBancoDados
+struct TServicosBancoLocal
 {
     // Shows a message box with an OK button and returns when it is closed.
     std::function<void(TTipoMensagem tipo, const QString &texto)> Mensagem;
@@ -71,7 +71,7 @@ struct TServicosBancoDados
 class TBancoLocal
 {
 public:
-    explicit TBancoLocal(TServicosBancoDados servicos);
+    explicit TBancoLocal(TServicosBancoLocal servicos);
 
     FbAttachment &SessaoInterbase() { return m_sessao; }
 
@@ -159,7 +159,7 @@ private:
     void criarTabelasComplementaresAusentes();
     void criarIndicesAusentes();
 
-    TServicosBancoDados m_servicos;
+    TServicosBancoLocal m_servicos;
     FbAttachment m_sessao;
     TConfiguracaoBancoDados m_conexao; // as last set on the connection
     TProtocolo m_protocolo = TProtocolo::Local;

@@ -145,7 +145,7 @@ TFMenu::TFMenu(QWidget *parent)
     , GerenciadorConsultas(new TQNSearchDesignerEX(this))
 {
     setObjectName(QStringLiteral("FMenu"));
-    TServicosBancoDados servicos;
+    TServicosBancoLocal servicos;
     servicos.Mensagem = [this](TTipoMensagem tipo, const QString &texto) {
         m_context->Mensagem(texto, tipo == TTipoMensagem::Erro ? mtError : mtWarning);
     };

@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -92,7 +93,7 @@ QueryDataSet *tabelasSincronismo(QObject *pai)
     tabelas->addCalculatedField({ u"DISPLAY_LABEL"_s, FieldType::String }).setDisplayLabel(u"Tabela"_s);
     Field &data = tabelas->addField({ u"DT_SINCRONISMO"_s, FieldType::DateTime });
     data.setDisplayLabel(u"Dt. Sincronismo"_s);
-    data.setDisplayFormat(u"dd/mm/yyyy hh:nn:ss"_s);
+    data.setDisplayFormat(DateTimeDisplayFormat);
     return tabelas;
 }
 
@@ -144,38 +145,81 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
                        { { u"DISPLAY_LABEL"_s, 260 }, { u"DT_SINCRONISMO"_s, 0 } }, this))
     , m_context(context)
     , m_servicos(std::move(servicos))
-    , m_dm(TServicosAtualizacaoDados{
-          [this](const QString &texto) { m_servicos.Mensagem(texto, QNMessageDlg::mtWarning); },
-          [this](const QString &texto) {
-              m_context.Mensagem(texto, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
-          },
-          [this](const QString &texto) {
-              m_context.Mensagem(texto, QNMessageDlg::mtError, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
-          },
-          [this] { return m_servicos.Login(); },
-          [this] { EnableActions(); },
-          [this](const QString &texto) { PainelStatus->setText(texto); },
-          [this](bool mostrar) {
-              if (!m_conectando) {
-                  m_conectando = new TFAtualizacaoDadosStatus(this);
-                  connect(m_conectando, &TFAtualizacaoDadosStatus::cancelar, this, [this] { m_dm.Interromper(); });
-              }
-              if (mostrar) {
-                  QApplication::setOverrideCursor(Qt::WaitCursor);
-                  m_conectando->show();
-              } else {
-                  QApplication::restoreOverrideCursor();
-                  m_conectando->hide();
-              }
-          },
-          [this] { return m_servicos.SenhaLogin ? m_servicos.SenhaLogin() : QString(); },
-          [this](const QString &texto, const QString &detalhe, bool erro) {
-              m_context.MensagemDetalhada(texto, detalhe, erro ? QNMessageDlg::mtError : QNMessageDlg::mtWarning);
-          },
-      })
+    , m_dm(servicosAtualizacao())
 {
     setObjectName(u"FSincronizacaoDados"_s);
     setWindowTitle(u"Sincronismo dos dados"_s);
+    completarServicos();
+    montarJanela();
+    ligarBotoes();
+    conferirCatalogo();
+    lerConfiguracao();
+    if (m_idEquipamento == 0) {
+        m_servicos.Mensagem(u"Não existe equipamento cadastrado"_s, QNMessageDlg::mtWarning);
+        EnableActions();
+        return;
+    }
+
+    QFont negrito = BarraStatus->font();
+    negrito.setBold(true);
+    BarraStatus->setFont(negrito);
+    trocarConexao();
+}
+
+// The main connection closed and the window's own opened; a failure leaves
+// the main connection as it found it.
+void TFSincronizacaoDados::trocarConexao()
+{
+    if (m_servicos.DesconectarPrincipal)
+        m_servicos.DesconectarPrincipal();
+    try {
+        abrirConexaoPropria();
+    } catch (...) {
+        fecharConexaoPropria();
+        if (m_servicos.ReconectarPrincipal)
+            m_servicos.ReconectarPrincipal();
+        throw;
+    }
+}
+
+// What the data module asks of the window: messages, the login, the
+// enabling, the status line and the "connecting" window.
+TServicosAtualizacaoDados TFSincronizacaoDados::servicosAtualizacao()
+{
+    return TServicosAtualizacaoDados{
+        [this](const QString &texto) { m_servicos.Mensagem(texto, QNMessageDlg::mtWarning); },
+        [this](const QString &texto) {
+            m_context.Mensagem(texto, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
+        },
+        [this](const QString &texto) {
+            m_context.Mensagem(texto, QNMessageDlg::mtError, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
+        },
+        [this] { return m_servicos.Login(); },
+        [this] { EnableActions(); },
+        [this](const QString &texto) { PainelStatus->setText(texto); },
+        [this](bool mostrar) {
+            if (!m_conectando) {
+                m_conectando = new TFAtualizacaoDadosStatus(this);
+                connect(m_conectando, &TFAtualizacaoDadosStatus::cancelar, this, [this] { m_dm.Interromper(); });
+            }
+            if (mostrar) {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                m_conectando->show();
+            } else {
+                QApplication::restoreOverrideCursor();
+                m_conectando->hide();
+            }
+        },
+        [this] { return m_servicos.SenhaLogin ? m_servicos.SenhaLogin() : QString(); },
+        [this](const QString &texto, const QString &detalhe, bool erro) {
+            m_context.MensagemDetalhada(texto, detalhe, erro ? QNMessageDlg::mtError : QNMessageDlg::mtWarning);
+        },
+    };
+}
+
+// The program's own dialogs and sleep for the services a caller leaves out.
+void TFSincronizacaoDados::completarServicos()
+{
     if (!m_servicos.Mensagem)
         m_servicos.Mensagem = [this](const QString &texto, QNMessageDlg::TMsgDlgType tipo) {
             m_context.Mensagem(texto, tipo, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
@@ -194,8 +238,10 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
         };
     if (!m_servicos.Pausa)
         m_servicos.Pausa = [](int ms) { QThread::msleep(ms); };
+}
 
-    // The window.
+void TFSincronizacaoDados::montarJanela()
+{
     auto *envio = new QGroupBox(u"Enviar Dados para Empresa"_s, this);
     auto *layoutEnvio = new QVBoxLayout(envio);
     layoutEnvio->addWidget(GResumoRemessa);
@@ -229,22 +275,32 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
     layout->addLayout(botoes);
     layout->addWidget(BarraStatus);
     resize(860, 520);
+}
 
+void TFSincronizacaoDados::ligarBotoes()
+{
     connect(bConectar, &QPushButton::clicked, this, &TFSincronizacaoDados::Conectar);
     connect(bDesconectar, &QPushButton::clicked, this, &TFSincronizacaoDados::Desconectar);
     connect(btnSincronizar, &QPushButton::clicked, this, &TFSincronizacaoDados::Sincronizar);
     connect(bInterromper, &QPushButton::clicked, this, &TFSincronizacaoDados::Interromper);
     connect(btn1, &QPushButton::clicked, this, &TFSincronizacaoDados::Detalhes);
     connect(bSair, &QPushButton::clicked, this, &QWidget::close);
+}
 
-    // The catalogue's self-check.
+// The catalogue's self-check: a fault is told and ends the program.
+void TFSincronizacaoDados::conferirCatalogo()
+{
     const QStringList problemas = ValidarTabelasSincronismo(MontarTabelasSincronismo(), MontarOrdemExportacao());
     for (const QString &problema : problemas)
         m_servicos.Mensagem(problema, QNMessageDlg::mtWarning);
     if (!problemas.isEmpty())
         QCoreApplication::quit();
+}
 
-    // Settings.
+// The server's address and port, the equipment and the largest reply, from
+// the INI.
+void TFSincronizacaoDados::lerConfiguracao()
+{
     const TIniFile ini(m_servicos.ArquivoIni.isEmpty() ? ConfiguracaoSistema::ArquivoIni() : m_servicos.ArquivoIni);
     m_enderecoIP = ini.ReadString(u"CONF. INTERNET"_s, u"ENDERECO_IP"_s, ConfiguracaoSistema::EnderecoServidorPadrao());
     m_porta = ConfiguracaoSistema::ParaInteiro(
@@ -252,26 +308,6 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
     m_idEquipamento = ini.ReadInteger(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, 0);
     m_dm.ClienteSocket().setMaxReplySize(ConfiguracaoSistema::TamanhoMaximoResposta(ini.ReadString(
         u"CONF. INTERNET"_s, QString::fromLatin1(ConfiguracaoSistema::ChaveTamanhoMaximoResposta), QString())));
-    if (m_idEquipamento == 0) {
-        m_servicos.Mensagem(u"Não existe equipamento cadastrado"_s, QNMessageDlg::mtWarning);
-        EnableActions();
-        return;
-    }
-
-    QFont negrito = BarraStatus->font();
-    negrito.setBold(true);
-    BarraStatus->setFont(negrito);
-    if (m_servicos.DesconectarPrincipal)
-        m_servicos.DesconectarPrincipal();
-    // A failure from here on leaves the main connection as it found it.
-    try {
-        abrirConexaoPropria();
-    } catch (...) {
-        fecharConexaoPropria();
-        if (m_servicos.ReconectarPrincipal)
-            m_servicos.ReconectarPrincipal();
-        throw;
-    }
 }
 
 void TFSincronizacaoDados::abrirConexaoPropria()

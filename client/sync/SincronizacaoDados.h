@@ -110,6 +110,13 @@ protected:
     void reject() override;
 
 private:
+    TServicosAtualizacaoDados servicosAtualizacao();
+    void completarServicos();
+    void montarJanela();
+    void ligarBotoes();
+    void conferirCatalogo();
+    void lerConfiguracao();
+    void trocarConexao();
     void abrirConexaoPropria();
     void fecharConexaoPropria();
     void encerrar();

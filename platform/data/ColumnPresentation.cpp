@@ -15,13 +15,12 @@ constexpr QStringView Cnpj = u"00.000.000/0000-00;0";
 constexpr QStringView CnpjTyped = u"99.999.999/9999-99;0;_";
 constexpr QStringView Cpf = u"000.000.000-00;0";
 constexpr QStringView CpfTyped = u"999.999.999-99;0;_";
-constexpr QStringView Date = u"dd/mm/yyyy";
 
 constexpr ColumnPresentation PhoneColumn{ FormatoTelefone, MascaraTelefone };
 constexpr ColumnPresentation CepColumn{ Cep, MascaraCep };
 constexpr ColumnPresentation CnpjColumn{ Cnpj, CnpjTyped };
 constexpr ColumnPresentation CpfColumn{ Cpf, CpfTyped };
-constexpr ColumnPresentation DateColumn{ Date, {} };
+constexpr ColumnPresentation DateColumn{ DateDisplayFormatText, {} };
 constexpr ColumnPresentation MoneyColumn{ MoneyFormatText, {} };
 
 struct Entry

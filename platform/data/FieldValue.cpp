@@ -10,8 +10,7 @@ namespace FieldValue {
 
 namespace {
 
-constexpr QLatin1StringView DateFormat("dd/MM/yyyy");
-constexpr QLatin1StringView TimeFormat("hh:mm:ss");
+constexpr QLatin1StringView TimeFormat("HH:mm:ss");
 
 bool isType(const QVariant &value, QMetaType::Type type)
 {
@@ -266,13 +265,12 @@ QString toText(const QVariant &value)
     case QMetaType::Float:
         return FloatToStr(value.toDouble());
     case QMetaType::QDate:
-        return value.toDate().toString(DateFormat);
+        return value.toDate().toString(DateDisplayFormat);
     case QMetaType::QTime:
         return value.toTime().toString(TimeFormat);
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
-        const QString date = dateTime.date().toString(DateFormat);
-        return dateTime.time() == QTime(0, 0) ? date : date + u' ' + dateTime.time().toString(TimeFormat);
+        return dateTime.toString(dateTime.time() == QTime(0, 0) ? DateDisplayFormat : DateTimeDisplayFormat);
     }
     case QMetaType::QByteArray:
         return Windows1252::decode(value.toByteArray());

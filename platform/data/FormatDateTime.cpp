@@ -1,4 +1,5 @@
 #include "platform/data/FormatDateTime.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/TextoLocal.h"
 
 #include <QLocale>
@@ -276,8 +277,8 @@ QString DateTimeFormatForCaption(QStringView caption)
     };
     if (startsWord(u"Dh") || startsWord(u"Hora") || text.contains(u"data e hora", Qt::CaseInsensitive)
         || text.contains(u"data/hora", Qt::CaseInsensitive))
-        return QStringLiteral("dd/mm/yyyy hh:nn:ss");
+        return DateTimeDisplayFormat;
     if (startsWord(u"Data") || startsWord(u"Dt"))
-        return QStringLiteral("dd/mm/yyyy");
+        return DateDisplayFormat;
     return {};
 }

@@ -17,9 +17,12 @@ inline const QString MoneyFormat = MoneyFormatText.toString();
 inline const QString PercentFormat = QStringLiteral("##0.00");
 // Weights and volumes: three decimals and thousands dots ("4.749,750").
 inline const QString WeightFormat = QStringLiteral("#,###,##0.000");
-// The program's dates ("15/03/2024"): a QDate/QDateTime pattern that
-// FormatDateTime and the fields' display formats read alike.
-inline const QString DateDisplayFormat = QStringLiteral("dd/MM/yyyy");
+// The program's dates ("15/03/2024") and moments ("15/03/2024 14:05:09"):
+// QDate/QDateTime patterns that FormatDateTime and the fields' display
+// formats read alike.
+inline constexpr QStringView DateDisplayFormatText = u"dd/MM/yyyy";
+inline const QString DateDisplayFormat = DateDisplayFormatText.toString();
+inline const QString DateTimeDisplayFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 
 // What a NUMERIC field of that name and scale shows without a display format
 // of its own: its decimals with thousands dots ("#,##0.00"); a count (a name

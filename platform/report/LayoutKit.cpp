@@ -51,6 +51,18 @@ void LayoutKit::addDateTimePage(Band &band, qreal left, qreal top, Qt::Alignment
         .add(text(left, top + 2 * m_line, 45, u"PÁGINA: [PAGE#]"_s, {}, alignment));
 }
 
+void LayoutKit::addDateTimePageLine(Band &band, qreal width, qreal top) const
+{
+    addDateTimePageLine(band, width, top, m_font);
+}
+
+void LayoutKit::addDateTimePageLine(Band &band, qreal width, qreal top, const QFont &font) const
+{
+    band.add(text(0, top, 60, u"DATA: [DATE]"_s, {}, Qt::AlignLeft, font))
+        .add(text(width / 2 - 30, top, 60, u"HORA: [TIME]"_s, {}, Qt::AlignHCenter, font))
+        .add(text(width - 60, top, 60, u"PÁGINA: [PAGE#]"_s, {}, Qt::AlignRight, font));
+}
+
 Format LayoutKit::money()
 {
     return Format::number(MoneyFormat);

@@ -30,6 +30,10 @@ public:
     // "DATA: [DATE]", "HORA: [TIME]" and "PÁGINA: [PAGE#]", one a line from
     // `top`, 45 mm wide from `left`.
     void addDateTimePage(Band &band, qreal left, qreal top = 0, Qt::Alignment alignment = Qt::AlignLeft) const;
+    // The same three on one line `width` wide from the left margin, 60 mm
+    // each: the date at the left, the time centred, the page at the right.
+    void addDateTimePageLine(Band &band, qreal width, qreal top = 0) const;
+    void addDateTimePageLine(Band &band, qreal width, qreal top, const QFont &font) const;
 
     static Format money();
     // A count of pieces: decimals only when it has them ("2", "2,5").

@@ -46,8 +46,7 @@ QString defaultText(const QVariant &value)
         return value.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::QDateTime: {
         const QDateTime moment = value.toDateTime();
-        return moment.time() == QTime(0, 0) ? moment.toString(DateDisplayFormat)
-                                            : moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return moment.toString(moment.time() == QTime(0, 0) ? DateDisplayFormat : DateTimeDisplayFormat);
     }
     case QMetaType::Double:
     case QMetaType::Float:

@@ -175,6 +175,12 @@ TFStandardTemplateForm::TFStandardTemplateForm(const TScreenContext &context, QW
     m_rules.setContext(&*m_context);
 }
 
+void TFStandardTemplateForm::setTransaction(FbTransaction &transaction)
+{
+    m_context = context().withTransaction(transaction);
+    templateControl->setTransaction(&m_context->transaction());
+}
+
 const TScreenContext &TFStandardTemplateForm::context() const
 {
     if (!m_context)

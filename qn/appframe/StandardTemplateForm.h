@@ -130,6 +130,10 @@ protected:
     TQNAction *addScreenAction(const char *name, const QString &caption, std::function<void()> handler);
     ui::Bar *addScreenBar(const char *name, const QString &caption, const QList<TQNAction *> &actions);
     void runShowingErrors(const std::function<void()> &step);
+    // A screen whose data module works in a transaction of its own, called
+    // once the module is made: the form's context and templateControl take
+    // that transaction.
+    void setTransaction(FbTransaction &transaction);
     // For a descendant's destructor: the datasets it owns as children (its
     // own or its data module's) outlive its members, so nothing of theirs may
     // reach the form any more.

@@ -560,6 +560,10 @@ private slots:
         const QStringList pedidos = linhasPdf(documentos[1]);
         QVERIFY2(pedidos.contains(u"RELAÇÃO DE PEDIDOS NO PERÍODO DE 01/12/2026 A 31/12/2026"_s),
                  qPrintable(pedidos.join(u'|')));
+        // Both headings: the date, time and page on one line under the title.
+        const QRegularExpression dataHoraPagina(u"^DATA: \\d\\d/\\d\\d/\\d{4} HORA: \\d\\d:\\d\\d:\\d\\d PÁGINA: 1$"_s);
+        for (const QStringList &linhas : { cargas, pedidos })
+            QVERIFY2(linhas.indexOf(dataHoraPagina) == 1, qPrintable(linhas.join(u'|')));
         QStringList paradas;
         for (const QString &linha : pedidos)
             if (linha.endsWith(u" PR"_s) || linha.endsWith(u" SC"_s))

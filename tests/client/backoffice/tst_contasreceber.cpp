@@ -1,6 +1,8 @@
+#include "client/backoffice/ChequesDevDados.h"
 #include "client/backoffice/ChequesDevRelatorio.h"
 #include "client/backoffice/ContasReceber.h"
 #include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/DuplicatasDados.h"
 #include "client/backoffice/DuplicatasRelatorio.h"
 #include "client/backoffice/RelatoriosReceber.h"
 #include "platform/data/FbTransaction.h"
@@ -262,6 +264,7 @@ private slots:
         QCOMPARE(tela.TTotalGeral->fieldByName(u"VL_TOTAL").asNumeric(), Numeric(115585, 2));
         QVERIFY(!tela.IsToolBarVisible(tela.toolBarPrint));
         QVERIFY(!tela.IsToolBarVisible(tela.toolBarActionEdit));
+        QVERIFY(!tela.IsToolBarVisible(tela.toolBarSave));
     }
 
     void receivablesEmpty()

@@ -1,5 +1,6 @@
 #include "PedidosAntigosFixture.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/sales/PedidosDados.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSet.h"
@@ -169,7 +170,7 @@ private slots:
         QCOMPARE(d.Cores().fieldByName(u"SIGLA").asString(), u"AZUL"_s);
         QCOMPARE(d.Cliente().fieldByName(u"RAZSOC").asString(), u"MOVEIS CENTRO"_s);
         QCOMPARE(d.Cliente().fieldByName(u"ICMSSAI_CONT").asFloat(), 12.0);
-        QCOMPARE(TPedidosDados::Texto(d.TTBReprese(), u"RAZSOC"), u"REPRESENTANTE NOVE"_s);
+        QCOMPARE(textoCampo(d.TTBReprese(), u"RAZSOC"), u"REPRESENTANTE NOVE"_s);
         QVERIFY(d.PedidoCarregado());
         QVERIFY(!d.PedidoEnviado());
         QCOMPARE(d.TTBCondPag().recordCount(), 2);

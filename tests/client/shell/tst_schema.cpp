@@ -171,7 +171,7 @@ private slots:
         m_pasta = std::make_unique<QTemporaryDir>();
         QVERIFY(m_pasta->isValid());
         qputenv("TAVIMOR_HOME", QFile::encodeName(m_pasta->path()));
-        m_banco = std::make_unique<TBancoLocal>(TServicosBancoDados{
+        m_banco = std::make_unique<TBancoLocal>(TServicosBancoLocal{
             [this](TTipoMensagem, const QString &texto) { m_mensagens += texto; },
             [] { return std::optional<TConfiguracaoBancoDados>(); },
         });

@@ -65,11 +65,11 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("format");
-        QTest::newRow("date") << u"Data Última Compra"_s << u"dd/mm/yyyy"_s;
-        QTest::newRow("abbreviated date") << u"Dt. Emissão"_s << u"dd/mm/yyyy"_s;
-        QTest::newRow("date and time") << u"Data e hora"_s << u"dd/mm/yyyy hh:nn:ss"_s;
-        QTest::newRow("dh") << u"Dh.Inicio"_s << u"dd/mm/yyyy hh:nn:ss"_s;
-        QTest::newRow("hour") << u"Hora"_s << u"dd/mm/yyyy hh:nn:ss"_s;
+        QTest::newRow("date") << u"Data Última Compra"_s << u"dd/MM/yyyy"_s;
+        QTest::newRow("abbreviated date") << u"Dt. Emissão"_s << u"dd/MM/yyyy"_s;
+        QTest::newRow("date and time") << u"Data e hora"_s << u"dd/MM/yyyy HH:mm:ss"_s;
+        QTest::newRow("dh") << u"Dh.Inicio"_s << u"dd/MM/yyyy HH:mm:ss"_s;
+        QTest::newRow("hour") << u"Hora"_s << u"dd/MM/yyyy HH:mm:ss"_s;
         QTest::newRow("a word starting so") << u"Datação"_s << QString();
         QTest::newRow("other") << u"Vencimento"_s << QString();
     }

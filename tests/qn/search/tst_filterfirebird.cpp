@@ -57,7 +57,7 @@ private slots:
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
         qputenv("TAVIMOR_HOME", QFile::encodeName(folder->path()));
-        database = std::make_unique<TBancoLocal>(TServicosBancoDados{
+        database = std::make_unique<TBancoLocal>(TServicosBancoLocal{
             [](TTipoMensagem, const QString &text) { QFAIL(qPrintable(text)); },
             [] { return std::optional<TConfiguracaoBancoDados>(); },
         });

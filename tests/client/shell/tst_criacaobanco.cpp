@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class tst_CriacaoBancoDados : public QObject
+class tst_CriacaoBanco : public QObject
 {
     Q_OBJECT
 
@@ -32,5 +32,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CriacaoBancoDados)
-#include "tst_criacaobancodados.moc"
+QTEST_GUILESS_MAIN(tst_CriacaoBanco)
+#include "tst_criacaobanco.moc"

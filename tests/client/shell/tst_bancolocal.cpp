@@ -33,7 +33,7 @@ struct Janelas
     QList<TConfiguracaoBancoDados> respostas;
     int dialogos = 0;
 
-    TServicosBancoDados servicos()
+    TServicosBancoLocal servicos()
     {
         return {
             [this](TTipoMensagem tipo, const QString &texto) {
@@ -60,7 +60,7 @@ bool tabelaExiste(FbTransaction &transacao, const QString &tabela)
 
 } // namespace
 
-class tst_BancoDados : public QObject
+class tst_BancoLocal : public QObject
 {
     Q_OBJECT
 
@@ -787,5 +787,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_BancoDados)
-#include "tst_bancodados.moc"
+QTEST_MAIN(tst_BancoLocal)
+#include "tst_bancolocal.moc"
