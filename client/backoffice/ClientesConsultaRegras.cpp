@@ -70,6 +70,16 @@ QString condicaoFiltro(TFiltro filtro)
     return {};
 }
 
+// The pattern's text before its first wildcard, which every row it matches
+// starts with.
+QString inicioFixo(const QString &padrao)
+{
+    qsizetype fim = 0;
+    while (fim < padrao.size() && padrao[fim] != u'%' && padrao[fim] != u'_')
+        ++fim;
+    return padrao.left(fim);
+}
+
 QString digitos(const QString &texto)
 {
     QString resultado;
@@ -94,10 +104,21 @@ std::optional<TComando> Comando(const TPesquisa &pesquisa, TFiltro filtro)
         comando.campoFoco = coluna;
         return true;
     };
+    // A LIKE with a parameter reads every customer of the region; the fixed
+    // beginning of the pattern as STARTING WITH lets the column's index find
+    // them, the LIKE still deciding the rows.
+    const auto pelaIndice = [&](const QString &coluna) {
+        const QString inicio = inicioFixo(comando.parametros.value(u"TEXTO"_s).toString());
+        if (inicio.isEmpty())
+            return;
+        condicao = u"RES."_s + coluna + u" STARTING WITH :INICIO AND "_s + condicao;
+        comando.parametros.insert(u"INICIO"_s, inicio);
+    };
     switch (pesquisa.opcao) {
     case TOpcao::RazaoSocial:
         if (!texto(u"RAZAO_SOCIAL"_s, pesquisa.texto + u'%'))
             return std::nullopt;
+        pelaIndice(u"RAZAO_SOCIAL"_s);
         break;
     case TOpcao::Fantasia:
     case TOpcao::ContidoFantasia:
@@ -119,6 +140,7 @@ std::optional<TComando> Comando(const TPesquisa &pesquisa, TFiltro filtro)
         condicao = u"RES.CNPJ LIKE :TEXTO"_s;
         comando.parametros.insert(u"TEXTO"_s, numeros + u'%');
         comando.campoFoco = u"CNPJ"_s;
+        pelaIndice(u"CNPJ"_s);
         break;
     }
     case TOpcao::ClientesNovos:
