@@ -295,19 +295,26 @@ void BM_AbrirRegistros(benchmark::State &state)
     TelaLista lista(banco);
     auto &medidos = tempos[escala];
     try {
-        for (int tela = 0; tela < Telas; ++tela) // one turn unmeasured: first uses of each screen
+        // The list out of the route reads every call of the region, which
+        // would push the other screens' pages out of the engine's cache: its
+        // turns come after theirs.
+        const auto medir = [&](Tela tela) {
+            const qint64 antes = BenchSupport::paginasLidas(banco.attachment);
+            medidos[tela].push_back(abrir(tela, banco, chamada, lista));
+            paginas[escala][tela] = BenchSupport::paginasLidas(banco.attachment) - antes;
+        };
+        for (int tela = 0; tela < Fora; ++tela) // one turn unmeasured: first uses of each screen
             abrir(Tela(tela), banco, chamada, lista);
         observarPlanos();
         int vez = 0;
         for (auto _ : state) {
-            for (int passo = 0; passo < Telas; ++passo) { // each first in its turn
-                const Tela tela = Tela((vez + passo) % Telas);
-                const qint64 antes = BenchSupport::paginasLidas(banco.attachment);
-                medidos[tela].push_back(abrir(tela, banco, chamada, lista));
-                paginas[escala][tela] = BenchSupport::paginasLidas(banco.attachment) - antes;
-            }
+            for (int passo = 0; passo < Fora; ++passo) // each first in its turn
+                medir(Tela((vez + passo) % Fora));
             ++vez;
         }
+        abrir(Fora, banco, chamada, lista);
+        for (int turno = 0; turno < vez; ++turno)
+            medir(Fora);
     } catch (const Falha &falha) {
         state.SkipWithError(qPrintable(falha.texto));
     }
