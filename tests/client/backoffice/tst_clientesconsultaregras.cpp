@@ -230,30 +230,34 @@ private slots:
     }
 
     // A search by a text's beginning finds the customers through the
-    // column's index; one that starts with a wildcard reads the region's.
+    // column's index alone (the region's index, read whole, would grow with
+    // the region); one that starts with a wildcard reads the region's.
     void pelaIndiceDaColuna_data()
     {
         QTest::addColumn<TOpcao>("opcao");
         QTest::addColumn<QString>("texto");
-        QTest::addColumn<QString>("indice"); // the first CLI is read by
-        QTest::newRow("razao") << TOpcao::RazaoSocial << u"MOVEIS D"_s << u"IX_CLIENTE_RAZAO_SOCIAL"_s;
-        QTest::newRow("razao, a wildcard inside") << TOpcao::RazaoSocial << u"MOV_IS"_s << u"IX_CLIENTE_RAZAO_SOCIAL"_s;
-        QTest::newRow("cnpj") << TOpcao::Cnpj << u"11.222"_s << u"IX_CLIENTE_CNPJ"_s;
-        QTest::newRow("razao, a wildcard first") << TOpcao::RazaoSocial << u"%D"_s << u"IX_CLIENTE_REGIAO"_s;
-        QTest::newRow("contained in razao") << TOpcao::ContidoRazaoSocial << u"MOVEIS"_s << u"IX_CLIENTE_REGIAO"_s;
+        QTest::addColumn<QString>("leitura"); // of CLI in the plan
+        QTest::newRow("razao") << TOpcao::RazaoSocial << u"MOVEIS D"_s << u"CLI INDEX (IX_CLIENTE_RAZAO_SOCIAL)"_s;
+        QTest::newRow("razao, a wildcard inside")
+            << TOpcao::RazaoSocial << u"MOV_IS"_s << u"CLI INDEX (IX_CLIENTE_RAZAO_SOCIAL)"_s;
+        QTest::newRow("cnpj") << TOpcao::Cnpj << u"11.222"_s << u"CLI INDEX (IX_CLIENTE_CNPJ)"_s;
+        QTest::newRow("razao, a wildcard first")
+            << TOpcao::RazaoSocial << u"%D"_s << u"CLI INDEX (IX_CLIENTE_REGIAO)"_s;
+        QTest::newRow("contained in razao")
+            << TOpcao::ContidoRazaoSocial << u"MOVEIS"_s << u"CLI INDEX (IX_CLIENTE_REGIAO)"_s;
     }
 
     void pelaIndiceDaColuna()
     {
         QFETCH(TOpcao, opcao);
         QFETCH(QString, texto);
-        QFETCH(QString, indice);
+        QFETCH(QString, leitura);
         const auto comando = Comando({ opcao, texto }, TFiltro::Todos);
         QVERIFY(comando);
         FbStatement preparado(m_db->context.transaction(), comando->sql);
         const QString plano = preparado.plan();
-        static const QRegularExpression leituraCli(u"CLI (?:NATURAL|INDEX \\((\\w+))"_s);
-        QVERIFY2(leituraCli.match(plano).captured(1) == indice, qPrintable(plano));
+        static const QRegularExpression leituraCli(u"CLI (NATURAL|INDEX \\([^)]*\\))"_s);
+        QVERIFY2(leituraCli.match(plano).captured(0) == leitura, qPrintable(plano));
     }
 
     // A customer without a principal address is listed with empty address
