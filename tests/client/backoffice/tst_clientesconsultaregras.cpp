@@ -252,6 +252,12 @@ private slots:
         QFETCH(TOpcao, opcao);
         QFETCH(QString, texto);
         QFETCH(QString, leitura);
+        // A region of many customers, as the engine plans it.
+        m_db->run(
+            u"EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN "
+            "WHILE (I < 3000) DO BEGIN "
+            "INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, CNPJ, ID_REGIAO) VALUES (:I, 'CLIENTE ' || :I, :I, 10); "
+            "I = I + 1; END END"_s);
         const auto comando = Comando({ opcao, texto }, TFiltro::Todos);
         QVERIFY(comando);
         FbStatement preparado(m_db->context.transaction(), comando->sql);
