@@ -8,8 +8,10 @@
 // call, its record page with its orders, requests and attachments shown), an
 // order in the order screen's view (as the call screen opens it), and the
 // call list's first page after "Selecionar" with the stored standard filter
-// "TODOS ATENDIMENTOS", in its stored order (the key descending), and the
-// customer search as it opens (the route of the day). Each is timed to its
+// "TODOS ATENDIMENTOS", in its stored order (the key descending), the
+// customer search as it opens (the route of the day), and the call list
+// with "TODOS ATENDIMENTOS FORA DA ROTA" (empty: every demo customer is on
+// the route). Each is timed to its
 // first paint; per scale it prints the minimum, median and maximum of the
 // turns, and at the end each
 // screen's growth from the smallest scale to the largest, of the medians and
@@ -69,8 +71,8 @@ namespace {
 using BenchSupport::settle;
 
 // The screens timed, in the order of their columns.
-enum Tela { Cliente, Chamado, Pedido, Lista, Consulta, Telas };
-const std::array<const char *, Telas> nomes{ "cliente", "atendimento", "pedido", "lista", "consulta" };
+enum Tela { Cliente, Chamado, Pedido, Lista, Consulta, Fora, Telas };
+const std::array<const char *, Telas> nomes{ "cliente", "atendimento", "pedido", "lista", "consulta", "fora" };
 
 QList<int> escalas()
 {
@@ -105,9 +107,9 @@ struct BancoDemo : BenchSupport::BancoDemo
 };
 
 // The call list as users get it: the screen stores its standard filters at
-// its first activation, and "TODOS ATENDIMENTOS" is picked from the panel's
-// saved filters (with its stored order, the key descending); each turn runs
-// "Selecionar".
+// its first activation, and "TODOS ATENDIMENTOS" (with its stored order, the
+// key descending) or "TODOS ATENDIMENTOS FORA DA ROTA" is picked from the
+// panel's saved filters before each turn, which runs "Selecionar".
 struct TelaLista
 {
     explicit TelaLista(BancoDemo &banco)
@@ -117,15 +119,22 @@ struct TelaLista
         tela.show();
         settle();
         tela.FormActivate();
-        QComboBox *salvos = tela.dbFilter->comboListFilters();
-        const int todos = salvos ? salvos->findText(u"TODOS ATENDIMENTOS"_s) : -1;
-        if (todos < 0)
-            qFatal("the standard filters were not stored");
-        salvos->setCurrentIndex(todos);
-        emit salvos->activated(todos);
-        settle();
+        escolher(u"TODOS ATENDIMENTOS"_s);
         if (!tela.dbSort->Sort().contains(u" DESC"_s))
             qFatal("the stored filter's order is not the key descending");
+    }
+
+    void escolher(const QString &filtro)
+    {
+        QComboBox *salvos = tela.dbFilter->comboListFilters();
+        const int indice = salvos ? salvos->findText(filtro) : -1;
+        if (indice < 0)
+            qFatal("the standard filters were not stored");
+        if (salvos->currentIndex() == indice)
+            return;
+        salvos->setCurrentIndex(indice);
+        emit salvos->activated(indice);
+        settle();
     }
 
     TServicosAtendimento servicos(BancoDemo &banco)
@@ -155,6 +164,7 @@ struct TelaLista
     std::unique_ptr<FbTransaction> transacaoFiltros;
     TQNFilterDataCDS filtros;
     TFAtendimento tela;
+    int linhas = 0; // of the list's first page in its last turn
 };
 
 struct Falha
@@ -170,6 +180,8 @@ void exigir(bool condicao, const QString &texto)
 
 double abrir(Tela qual, BancoDemo &banco, TAtendimentoDados &chamada, TelaLista &lista)
 {
+    if (qual == Lista || qual == Fora)
+        lista.escolher(qual == Lista ? u"TODOS ATENDIMENTOS"_s : u"TODOS ATENDIMENTOS FORA DA ROTA"_s);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     double segundos = 0;
     switch (qual) {
@@ -218,6 +230,13 @@ double abrir(Tela qual, BancoDemo &banco, TAtendimentoDados &chamada, TelaLista 
         settle();
         segundos = BenchSupport::seconds(inicio);
         exigir(!lista.tela.dados().TAtendimentoConsulta().isEmpty(), u"the call list is empty"_s);
+        lista.linhas = lista.tela.GConsulta->model()->rowCount();
+        break;
+    case Fora: // every demo customer is on the route
+        lista.tela.actSelectDataExecute();
+        settle();
+        segundos = BenchSupport::seconds(inicio);
+        exigir(lista.tela.dados().TAtendimentoConsulta().isEmpty(), u"calls out of the route were listed"_s);
         break;
     case Consulta: {
         TFClientesConsulta tela(banco.contexto);
@@ -276,19 +295,26 @@ void BM_AbrirRegistros(benchmark::State &state)
     TelaLista lista(banco);
     auto &medidos = tempos[escala];
     try {
-        for (int tela = 0; tela < Telas; ++tela) // one turn unmeasured: first uses of each screen
+        // The list out of the route reads every call of the region, which
+        // would push the other screens' pages out of the engine's cache: its
+        // turns come after theirs.
+        const auto medir = [&](Tela tela) {
+            const qint64 antes = BenchSupport::paginasLidas(banco.attachment);
+            medidos[tela].push_back(abrir(tela, banco, chamada, lista));
+            paginas[escala][tela] = BenchSupport::paginasLidas(banco.attachment) - antes;
+        };
+        for (int tela = 0; tela < Fora; ++tela) // one turn unmeasured: first uses of each screen
             abrir(Tela(tela), banco, chamada, lista);
         observarPlanos();
         int vez = 0;
         for (auto _ : state) {
-            for (int passo = 0; passo < Telas; ++passo) { // each first in its turn
-                const Tela tela = Tela((vez + passo) % Telas);
-                const qint64 antes = BenchSupport::paginasLidas(banco.attachment);
-                medidos[tela].push_back(abrir(tela, banco, chamada, lista));
-                paginas[escala][tela] = BenchSupport::paginasLidas(banco.attachment) - antes;
-            }
+            for (int passo = 0; passo < Fora; ++passo) // each first in its turn
+                medir(Tela((vez + passo) % Fora));
             ++vez;
         }
+        abrir(Fora, banco, chamada, lista);
+        for (int turno = 0; turno < vez; ++turno)
+            medir(Fora);
     } catch (const Falha &falha) {
         state.SkipWithError(qPrintable(falha.texto));
     }
@@ -306,7 +332,7 @@ void BM_AbrirRegistros(benchmark::State &state)
     state.counters["clientes"] = 8.0 * escala;
     state.counters["carga"] = carga();
     // The rows of the list's first page: a full batch once the region has that many calls.
-    state.counters["lista_linhas"] = lista.tela.GConsulta->model()->rowCount();
+    state.counters["lista_linhas"] = lista.linhas;
     lista.tela.dados().TAtendimentoConsulta().close();
     banco.attachment.defaultTransaction().commit();
 }

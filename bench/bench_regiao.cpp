@@ -8,17 +8,20 @@
 //   statement's own part as consulta_ms_med);
 // - compras: both lists of "Compras de Clientes" (bought and did not buy in
 //   the last three months), every row read, as their report prints them;
-// - pesquisa: the customer search by a name only one customer has, by
-//   "Razão Social" and by "Contido na Razão Social", as the search opens it.
+// - razao, cnpj, contido: the customer search for one customer's name by
+//   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
+//   by "Contido na Razão Social", each as the search opens it.
 //
 // Per scale it prints minimum / median / maximum of the turns, and each
-// measure's growth from the smallest scale to the largest (the search's
-// target at most 1.5 from scale 1,000 to 6,250; the report's and the lists'
-// at most linear: the customers grow 6.25 times).
+// measure's growth from the smallest scale to the largest (the searches by
+// a text's beginning at most 1.5 from scale 1,000 to 6,250; the report's,
+// the lists' and the search for a text contained anywhere at most linear:
+// the customers grow 6.25 times).
 //
 // Scales: 1,000 and 6,250 (8,000 and 50,000 customers; seeding the larger
 // takes a minute or two); others with --escalas=LIST or
-// TAVIMOR_BENCH_ESCALAS, and --medidas=relacao,compras,pesquisa to run some.
+// TAVIMOR_BENCH_ESCALAS, and --medidas=relacao,compras,razao,cnpj,contido to
+// run some.
 // Turns: 3, or TAVIMOR_BENCH_VEZES. The quick mode runs scales 1 and 2, one
 // turn, and judges nothing.
 
@@ -52,8 +55,8 @@ namespace {
 
 using BenchSupport::BancoDemo;
 
-enum Medida { Relacao, Compras, Pesquisa, Medidas };
-const std::array<const char *, Medidas> nomes{ "relacao", "compras", "pesquisa" };
+enum Medida { Relacao, Compras, Razao, Cnpj, Contido, Medidas };
+const std::array<const char *, Medidas> nomes{ "relacao", "compras", "razao", "cnpj", "contido" };
 
 QList<int> escalas()
 {
@@ -109,16 +112,35 @@ int lerTodas(QueryDataSet &query)
     return linhas;
 }
 
-// A name one customer has: the first customer's of the copy `copia`.
-QString nomeRaro(BancoDemo &demo, int copia)
+// The name and CNPJ of one customer: the first customer's of the copy `copia`.
+std::pair<QString, QString> clienteRaro(BancoDemo &demo, int copia)
 {
     FbTransaction leitura(demo.attachment);
     const QString primeiro = queryValue(leitura,
                                         u"SELECT FIRST 1 RAZAO_SOCIAL FROM CLIENTE WHERE ID_REGIAO = "_s
                                             + QString::number(EmpresaDemo::Regiao) + u" ORDER BY ID_PESSOA"_s)
                                  .toString();
+    const QString nome = copia <= 1 ? primeiro : primeiro + u' ' + QString::number(copia);
+    FbStatement cnpj(leitura, u"SELECT CNPJ FROM CLIENTE WHERE RAZAO_SOCIAL = :NOME"_s);
+    cnpj.setString(u"NOME", nome);
+    cnpj.open();
+    const QString numero = cnpj.fetch() ? cnpj.getString(0) : QString();
     leitura.commit();
-    return copia <= 1 ? primeiro : primeiro + u' ' + QString::number(copia);
+    return { nome, numero };
+}
+
+// The customer search of `opcao` for `texto`, its rows read.
+int pesquisar(QueryDataSet &query, ClientesConsultaRegras::TOpcao opcao, const QString &texto)
+{
+    using namespace ClientesConsultaRegras;
+    const auto comando = Comando({ opcao, texto }, TFiltro::Todos);
+    query.close();
+    query.setSql(comando->sql);
+    query.paramByName(u"PID_REGIAO").setValue(EmpresaDemo::Regiao);
+    for (auto valor = comando->parametros.cbegin(); valor != comando->parametros.cend(); ++valor)
+        query.paramByName(valor.key()).setValue(valor.value());
+    query.open();
+    return lerTodas(query);
 }
 
 struct Turno
@@ -138,6 +160,8 @@ Turno medir(Medida medida, int escala)
     query.setTransaction(&transacao);
     query.setReadOnly(true);
     Turno turno;
+    // The searched customer looked up before the clock.
+    const auto [nome, cnpj] = medida >= Razao ? clienteRaro(demo, qMin(777, escala)) : std::pair<QString, QString>();
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     switch (medida) {
@@ -162,22 +186,15 @@ Turno medir(Medida medida, int escala)
             turno.linhas += lerTodas(query);
         }
         break;
-    case Pesquisa: {
-        const QString nome = nomeRaro(demo, qMin(777, escala));
-        using namespace ClientesConsultaRegras;
-        for (const auto &[opcao, texto] :
-             { std::pair{ TOpcao::RazaoSocial, nome }, std::pair{ TOpcao::ContidoRazaoSocial, nome.mid(1) } }) {
-            const auto comando = Comando({ opcao, texto }, TFiltro::Todos);
-            query.close();
-            query.setSql(comando->sql);
-            query.paramByName(u"PID_REGIAO").setValue(EmpresaDemo::Regiao);
-            for (auto valor = comando->parametros.cbegin(); valor != comando->parametros.cend(); ++valor)
-                query.paramByName(valor.key()).setValue(valor.value());
-            query.open();
-            turno.linhas += lerTodas(query);
-        }
-        if (turno.linhas != 2)
-            qFatal("the rare name was found %d times, not once by each search", turno.linhas / 2);
+    case Razao:
+    case Cnpj:
+    case Contido: {
+        using ClientesConsultaRegras::TOpcao;
+        turno.linhas = medida == Razao ? pesquisar(query, TOpcao::RazaoSocial, nome)
+            : medida == Cnpj           ? pesquisar(query, TOpcao::Cnpj, cnpj)
+                                       : pesquisar(query, TOpcao::ContidoRazaoSocial, nome.mid(1));
+        if (turno.linhas != 1)
+            qFatal("%s found %d customers, not one", nomes[medida], turno.linhas);
         break;
     }
     case Medidas:

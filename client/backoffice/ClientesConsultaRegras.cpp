@@ -23,8 +23,9 @@ namespace {
 // conditions keep, not for every customer of the region before them.
 const QString ContagemAtendimentos = u"(SELECT COUNT(*) FROM ATENDIMENTO ATE WHERE ATE.ID_PESSOA = RES.ID_PESSOA)"_s;
 
-// The region's customers as RES, read from `origem` (CLI and RP joined).
-QString consultaClientes(const QString &origem)
+// The region's customers as RES, read from `origem` (CLI and RP joined),
+// the region tested by `regiao`.
+QString consultaClientes(const QString &origem, const QString &regiao = u"CLI.ID_REGIAO = :PID_REGIAO"_s)
 {
     return u"SELECT RES.*, "_s + ContagemAtendimentos
         + u" AS QT_ATENDIMENTO FROM ("
@@ -33,8 +34,11 @@ QString consultaClientes(const QString &origem)
         + origem
         + u"LEFT JOIN ENDERECO EDR ON EDR.ID_PESSOA = CLI.ID_PESSOA AND EDR.BO_ENDERECO_PRINCIPAL = 'S' "
           "LEFT JOIN CIDADE CID ON CID.CODCID = EDR.CODCID "
-          "WHERE CLI.ID_REGIAO = :PID_REGIAO) RES"_s;
+          "WHERE "_s
+        + regiao + u") RES"_s;
 }
+
+const QString DosClientes = u"FROM CLIENTE CLI LEFT JOIN ROTAPLANEJAMENTO RP ON RP.ID_PESSOA = CLI.ID_PESSOA "_s;
 
 // The same rows as ConsultaClienteSQL's on the route (a customer with no
 // route row has no route, so it starts at the route rows), read in the
@@ -44,11 +48,19 @@ QString ConsultaRotaSQL()
     return consultaClientes(u"FROM ROTAPLANEJAMENTO RP LEFT JOIN CLIENTE CLI ON CLI.ID_PESSOA = RP.ID_PESSOA "_s);
 }
 
+// The same rows as ConsultaClienteSQL's for a search that finds them by a
+// column's index: the region is tested on the rows found, not read whole
+// from its own index beside them (which grows with the region).
+QString ConsultaPelaColunaSQL()
+{
+    return consultaClientes(DosClientes, u"CLI.ID_REGIAO + 0 = :PID_REGIAO"_s);
+}
+
 } // namespace
 
 QString ConsultaClienteSQL()
 {
-    return consultaClientes(u"FROM CLIENTE CLI LEFT JOIN ROTAPLANEJAMENTO RP ON RP.ID_PESSOA = CLI.ID_PESSOA "_s);
+    return consultaClientes(DosClientes);
 }
 
 namespace {
@@ -68,6 +80,16 @@ QString condicaoFiltro(TFiltro filtro)
         return ContagemAtendimentos + u" > 0"_s;
     }
     return {};
+}
+
+// The pattern's text before its first wildcard, which every row it matches
+// starts with.
+QString inicioFixo(const QString &padrao)
+{
+    qsizetype fim = 0;
+    while (fim < padrao.size() && padrao[fim] != u'%' && padrao[fim] != u'_')
+        ++fim;
+    return padrao.left(fim);
 }
 
 QString digitos(const QString &texto)
@@ -94,10 +116,23 @@ std::optional<TComando> Comando(const TPesquisa &pesquisa, TFiltro filtro)
         comando.campoFoco = coluna;
         return true;
     };
+    // A LIKE with a parameter reads every customer of the region; the fixed
+    // beginning of the pattern as STARTING WITH lets the column's index find
+    // them, the LIKE still deciding the rows.
+    bool pelaColuna = false;
+    const auto pelaIndice = [&](const QString &coluna) {
+        const QString inicio = inicioFixo(comando.parametros.value(u"TEXTO"_s).toString());
+        if (inicio.isEmpty())
+            return;
+        condicao = u"RES."_s + coluna + u" STARTING WITH :INICIO AND "_s + condicao;
+        comando.parametros.insert(u"INICIO"_s, inicio);
+        pelaColuna = true;
+    };
     switch (pesquisa.opcao) {
     case TOpcao::RazaoSocial:
         if (!texto(u"RAZAO_SOCIAL"_s, pesquisa.texto + u'%'))
             return std::nullopt;
+        pelaIndice(u"RAZAO_SOCIAL"_s);
         break;
     case TOpcao::Fantasia:
     case TOpcao::ContidoFantasia:
@@ -119,6 +154,7 @@ std::optional<TComando> Comando(const TPesquisa &pesquisa, TFiltro filtro)
         condicao = u"RES.CNPJ LIKE :TEXTO"_s;
         comando.parametros.insert(u"TEXTO"_s, numeros + u'%');
         comando.campoFoco = u"CNPJ"_s;
+        pelaIndice(u"CNPJ"_s);
         break;
     }
     case TOpcao::ClientesNovos:
@@ -139,8 +175,13 @@ std::optional<TComando> Comando(const TPesquisa &pesquisa, TFiltro filtro)
         comando.campoFoco = u"ID_PESSOA"_s;
         break;
     }
-    const bool rota = pesquisa.opcao == TOpcao::RotaAtual;
-    comando.sql = (rota ? ConsultaRotaSQL() : ConsultaClienteSQL()) + u" WHERE "_s + condicao;
+    if (pesquisa.opcao == TOpcao::RotaAtual)
+        comando.sql = ConsultaRotaSQL();
+    else if (pelaColuna)
+        comando.sql = ConsultaPelaColunaSQL();
+    else
+        comando.sql = ConsultaClienteSQL();
+    comando.sql += u" WHERE "_s + condicao;
     if (const QString restricao = condicaoFiltro(filtro); !restricao.isEmpty())
         comando.sql += u" AND "_s + restricao;
     comando.sql += ordem;

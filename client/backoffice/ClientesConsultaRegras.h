@@ -41,7 +41,9 @@ QStringList Filtros();
 // city and route position as the derived table RES, and their count of
 // service calls counted for the rows kept (ConsultaClienteSQL); each search
 // adds its condition on RES. The route's search ("Rota atual") reads the
-// same rows from the route's rows, in the route's order through its index.
+// same rows from the route's rows, in the route's order through its index;
+// the searches by a name's or CNPJ's beginning find them through the
+// column's index and test the region on the rows found.
 QString ConsultaClienteSQL();
 
 // What the user asked: the kind, the text typed, the code range ("Cliente").

@@ -4,6 +4,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -188,10 +189,14 @@ private slots:
             const char16_t *condicao;
         } pesquisas[] = {
             { "razao", TOpcao::RazaoSocial, u"MOVEIS", u"RES.RAZAO_SOCIAL LIKE 'MOVEIS%'" },
+            { "razao, wildcards typed", TOpcao::RazaoSocial, u"MOV_IS%ZETA", u"RES.RAZAO_SOCIAL LIKE 'MOV_IS%ZETA%'" },
+            { "razao, a wildcard first", TOpcao::RazaoSocial, u"_OVEIS", u"RES.RAZAO_SOCIAL LIKE '_OVEIS%'" },
+            { "razao, trailing space", TOpcao::RazaoSocial, u"MOVEIS ", u"RES.RAZAO_SOCIAL LIKE 'MOVEIS %'" },
             { "contained in razao", TOpcao::ContidoRazaoSocial, u"MOVEIS", u"RES.RAZAO_SOCIAL LIKE '%MOVEIS%'" },
             { "fantasia", TOpcao::Fantasia, u"M", u"RES.FANTASIA LIKE '%M%'" },
             { "city", TOpcao::Cidade, u"S", u"RES.DS_CIDADE LIKE 'S%'" },
             { "cnpj", TOpcao::Cnpj, u"1", u"RES.CNPJ LIKE '1%'" },
+            { "cnpj, masked", TOpcao::Cnpj, u"11.222.333/0001", u"RES.CNPJ LIKE '112223330001%'" },
             { "new customers", TOpcao::ClientesNovos, u"", u"RES.ID_PESSOA < 0" },
         };
         const struct
@@ -222,6 +227,43 @@ private slots:
         QVERIFY(comando);
         const QList<QStringList> esperadas = linhas({ kConsultaReferencia + u" WHERE "_s + condicao, {}, {} });
         QCOMPARE(linhas(*comando), esperadas);
+    }
+
+    // A search by a text's beginning finds the customers through the
+    // column's index alone (the region's index, read whole, would grow with
+    // the region); one that starts with a wildcard reads the region's.
+    void pelaIndiceDaColuna_data()
+    {
+        QTest::addColumn<TOpcao>("opcao");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("leitura"); // of CLI in the plan
+        QTest::newRow("razao") << TOpcao::RazaoSocial << u"MOVEIS D"_s << u"CLI INDEX (IX_CLIENTE_RAZAO_SOCIAL)"_s;
+        QTest::newRow("razao, a wildcard inside")
+            << TOpcao::RazaoSocial << u"MOV_IS"_s << u"CLI INDEX (IX_CLIENTE_RAZAO_SOCIAL)"_s;
+        QTest::newRow("cnpj") << TOpcao::Cnpj << u"11.222"_s << u"CLI INDEX (IX_CLIENTE_CNPJ)"_s;
+        QTest::newRow("razao, a wildcard first")
+            << TOpcao::RazaoSocial << u"%D"_s << u"CLI INDEX (IX_CLIENTE_REGIAO)"_s;
+        QTest::newRow("contained in razao")
+            << TOpcao::ContidoRazaoSocial << u"MOVEIS"_s << u"CLI INDEX (IX_CLIENTE_REGIAO)"_s;
+    }
+
+    void pelaIndiceDaColuna()
+    {
+        QFETCH(TOpcao, opcao);
+        QFETCH(QString, texto);
+        QFETCH(QString, leitura);
+        // A region of many customers, as the engine plans it.
+        m_db->run(
+            u"EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN "
+            "WHILE (I < 3000) DO BEGIN "
+            "INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, CNPJ, ID_REGIAO) VALUES (:I, 'CLIENTE ' || :I, :I, 10); "
+            "I = I + 1; END END"_s);
+        const auto comando = Comando({ opcao, texto }, TFiltro::Todos);
+        QVERIFY(comando);
+        FbStatement preparado(m_db->context.transaction(), comando->sql);
+        const QString plano = preparado.plan();
+        static const QRegularExpression leituraCli(u"CLI (NATURAL|INDEX \\([^)]*\\))"_s);
+        QVERIFY2(leituraCli.match(plano).captured(0) == leitura, qPrintable(plano));
     }
 
     // A customer without a principal address is listed with empty address
