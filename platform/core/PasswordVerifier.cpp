@@ -4,12 +4,13 @@
 #include "platform/core/HeapSettings.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <argon2.h>
 
+#include <algorithm>
 #include <array>
 #include <string.h>
 
@@ -49,15 +50,23 @@ private:
     QByteArray m_bytes;
 };
 
-bool decimalWithin(const QString &text, quint64 low, quint64 high)
+// 1 to 10 digits, no leading zero, within the bounds.
+bool decimalWithin(QStringView text, quint64 low, quint64 high)
 {
-    bool ok = false;
-    const quint64 value = text.toULongLong(&ok);
-    return ok && !text.startsWith(u'0') && value >= low && value <= high;
+    if (text.isEmpty() || text.size() > 10 || text.startsWith(u'0')
+        || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    const quint64 value = text.toULongLong();
+    return value >= low && value <= high;
 }
 
-bool base64Within(const QString &text)
+bool base64Within(QStringView text)
 {
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) {
+            return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+'
+                || c == u'/';
+        }))
+        return false;
     const auto decoded = QByteArray::fromBase64Encoding(
         text.toLatin1(), QByteArray::OmitTrailingEquals | QByteArray::AbortOnBase64DecodingErrors);
     // The text must be the canonical form of what it decodes to.
@@ -65,18 +74,31 @@ bool base64Within(const QString &text)
         && decoded.decoded.toBase64(QByteArray::OmitTrailingEquals) == text.toLatin1();
 }
 
+// The value of "name=value"; empty when the name differs.
+QStringView valueOf(QStringView field, QStringView name)
+{
+    return field.size() > name.size() + 1 && field.startsWith(name) && field[name.size()] == u'='
+        ? field.sliced(name.size() + 1)
+        : QStringView();
+}
+
+// $argon2id$v=19$m=MEMORY,t=PASSES,p=LANES$SALT$HASH, read by hand: a
+// regular expression would stay compiled, with its library, for the
+// program's life after a single login.
 bool known(const QString &verifier)
 {
-    static const QRegularExpression phc(
-        uR"(^\$argon2id\$v=19\$m=([0-9]{1,10}),t=([0-9]{1,10}),p=([0-9]{1,10})\$([A-Za-z0-9+/]+)\$([A-Za-z0-9+/]+)$)"_s);
-    const QRegularExpressionMatch m = phc.match(verifier);
-    if (!m.hasMatch())
+    const QList<QStringView> parts = QStringView(verifier).split(u'$');
+    if (parts.size() != 6 || !parts[0].isEmpty() || parts[1] != u"argon2id" || parts[2] != u"v=19")
         return false;
-    if (!decimalWithin(m.captured(2), 1, maxPassesOrLanes) || !decimalWithin(m.captured(3), 1, maxPassesOrLanes))
+    const QList<QStringView> cost = parts[3].split(u',');
+    if (cost.size() != 3)
         return false;
-    const quint64 lanesAsked = m.captured(3).toULongLong();
-    return decimalWithin(m.captured(1), 8 * lanesAsked, maxMemoryKiB) && base64Within(m.captured(4))
-        && base64Within(m.captured(5));
+    const QStringView memoryAsked = valueOf(cost[0], u"m"), passesAsked = valueOf(cost[1], u"t"),
+                      lanesAsked = valueOf(cost[2], u"p");
+    if (!decimalWithin(passesAsked, 1, maxPassesOrLanes) || !decimalWithin(lanesAsked, 1, maxPassesOrLanes))
+        return false;
+    return decimalWithin(memoryAsked, 8 * lanesAsked.toULongLong(), maxMemoryKiB) && base64Within(parts[4])
+        && base64Within(parts[5]);
 }
 
 // The hash's working area (memoryKiB) comes from the heap, being under its

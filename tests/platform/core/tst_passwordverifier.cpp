@@ -114,6 +114,16 @@ private slots:
         QTest::newRow("padded") << good + u"="_s << false;
         QTest::newRow("extra field") << QString(good).replace(u",p=1"_s, u",p=1,x=2"_s) << false;
         QTest::newRow("huge memory") << QString(good).replace(u"m=1024"_s, u"m=4194304"_s) << false;
+        QTest::newRow("memory below 8 per lane") << QString(good).replace(u"m=1024"_s, u"m=7"_s) << false;
+        QTest::newRow("costs out of order") << QString(good).replace(u"m=1024,t=1"_s, u"t=1,m=1024"_s) << false;
+        QTest::newRow("cost not a number") << QString(good).replace(u"m=1024"_s, u"m=1024k"_s) << false;
+        QTest::newRow("cost with a sign") << QString(good).replace(u"m=1024"_s, u"m=+1024"_s) << false;
+        QTest::newRow("cost with blanks") << QString(good).replace(u"m=1024"_s, u"m= 1024"_s) << false;
+        QTest::newRow("cost 11 digits") << QString(good).replace(u"m=1024"_s, u"m=00000001024"_s) << false;
+        QTest::newRow("no hash") << good.left(good.lastIndexOf(u'$') + 1) << false;
+        QTest::newRow("hash with a URL character") << good + u"-"_s << false;
+        QTest::newRow("line break after") << good + u"\n"_s << false;
+        QTest::newRow("a field more") << good + u"$AAAA"_s << false;
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("clear text") << u"senha"_s << false;
     }
