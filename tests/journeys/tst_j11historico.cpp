@@ -1,6 +1,7 @@
 #include "Journey.h"
 #include "client/sales/PessoaHistorico.h"
 #include "client/sales/ResumoPedidos.h"
+#include "client/sales/ResumoPedidosDados.h"
 #include "client/sales/VisualizarPedido.h"
 #include "client/shell/Menu.h"
 #include "platform/data/QueryDataSet.h"
@@ -68,8 +69,8 @@ private slots:
         QVERIFY(j.trigger(u"actResumoPedidos"_s));
         auto *resumo = qobject_cast<TFResumoPedidos *>(j.menu().mdiArea()->activeSubWindow()->widget());
         QVERIFY(resumo);
-        QTRY_VERIFY(resumo->TResumoPedidos->isActive());
-        QVERIFY(!resumo->TResumoPedidos->isEmpty());
+        QTRY_VERIFY(resumo->dados().TResumoPedidos().isActive());
+        QVERIFY(!resumo->dados().TResumoPedidos().isEmpty());
     }
 };
 

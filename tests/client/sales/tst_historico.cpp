@@ -3,7 +3,9 @@
 #include "client/sales/PessoaHistorico.h"
 #include "client/sales/PessoaHistoricoRegras.h"
 #include "client/sales/ResumoPedidos.h"
+#include "client/sales/ResumoPedidosDados.h"
 #include "client/sales/VisualizarAssistencia.h"
+#include "client/sales/VisualizarAssistenciaDados.h"
 #include "client/sales/VisualizarPedido.h"
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSet.h"
@@ -312,12 +314,12 @@ void tst_Historico::assistenciaMostraItensEDatas()
     tela.VisualizarAssistencia(60);
     QCOMPARE(tela.edRAZAO_SOCIAL->text(), u"MOVEIS SILVA LTDA"_s);
     QCOMPARE(tela.edID_ASSISTENCIA->text(), u"60"_s);
-    QCOMPARE(tela.TitensAssistencia->recordCount(), 2);
-    QCOMPARE(tela.TitensAssistencia->fieldByName(u"DS_PRODUTO").asString(), u"SOFA"_s);
-    QCOMPARE(tela.TDtAssistenciaRetirada->recordCount(), 1);
-    QVERIFY(tela.TitensAssistencia->locate(u"ID_ASSISTENCIA_PRODUTO"_s, 602));
-    QVERIFY(tela.TitensAssistencia->fieldByName(u"DS_PRODUTO").isNull());
-    QCOMPARE(tela.TDtAssistenciaRetirada->recordCount(), 0);
+    QCOMPARE(tela.dados().TitensAssistencia().recordCount(), 2);
+    QCOMPARE(tela.dados().TitensAssistencia().fieldByName(u"DS_PRODUTO").asString(), u"SOFA"_s);
+    QCOMPARE(tela.dados().TDtAssistenciaRetirada().recordCount(), 1);
+    QVERIFY(tela.dados().TitensAssistencia().locate(u"ID_ASSISTENCIA_PRODUTO"_s, 602));
+    QVERIFY(tela.dados().TitensAssistencia().fieldByName(u"DS_PRODUTO").isNull());
+    QCOMPARE(tela.dados().TDtAssistenciaRetirada().recordCount(), 0);
 }
 
 void tst_Historico::assistenciaSemClienteFicaVazia()
@@ -327,7 +329,7 @@ void tst_Historico::assistenciaSemClienteFicaVazia()
     TFVisualizarAssistencia tela(db.context);
     tela.VisualizarAssistencia(61);
     QVERIFY(tela.edID_ASSISTENCIA->text().isEmpty());
-    QCOMPARE(tela.TitensAssistencia->recordCount(), 0);
+    QCOMPARE(tela.dados().TitensAssistencia().recordCount(), 0);
 }
 
 void tst_Historico::historicoMostraPedidosContasECheques()
@@ -511,7 +513,7 @@ void tst_Historico::resumoPorPeriodoERegiao()
     tela.Selecionar();
     tela.cbRegiao->setCurrentIndex(regiao);
     tela.Ordenar(u"NR_PEDIDO"_s);
-    QCOMPARE(numeros(*tela.TResumoPedidos), lista);
+    QCOMPARE(numeros(tela.dados().TResumoPedidos()), lista);
     tela.Selecionar();
     QCOMPARE(texto(tela, "edVALOR_LIQUIDO"), liquido);
     QVERIFY(tela.actImprimirCopia->isEnabled());
@@ -524,9 +526,9 @@ void tst_Historico::resumoOrdenaPorSituacao()
     TFResumoPedidos tela(db.context, 1);
     tela.Selecionar();
     tela.Ordenar(u"SITUACAO"_s);
-    QCOMPARE(numeros(*tela.TResumoPedidos), QStringList({ u"503"_s, u"501"_s, u"502"_s }));
+    QCOMPARE(numeros(tela.dados().TResumoPedidos()), QStringList({ u"503"_s, u"501"_s, u"502"_s }));
     tela.Ordenar(u"VL_TOTAL_LIQUIDO"_s);
-    QCOMPARE(numeros(*tela.TResumoPedidos), QStringList({ u"503"_s, u"502"_s, u"501"_s }));
+    QCOMPARE(numeros(tela.dados().TResumoPedidos()), QStringList({ u"503"_s, u"502"_s, u"501"_s }));
 }
 
 void tst_Historico::resumoImprimeRelacaoECopias()
@@ -544,7 +546,7 @@ void tst_Historico::resumoImprimeRelacaoECopias()
         QVERIFY2(impressos[0].contains(esperado), qPrintable(esperado));
     for (const QString &esperado : { u"Número Pedido: 501"_s, u"Número Pedido: 502"_s, u"SOFA 3 LUGARES"_s })
         QVERIFY2(impressos[1].contains(esperado), qPrintable(esperado));
-    QVERIFY(!tela.TPedidoItem->isActive());
+    QVERIFY(!tela.dados().TPedidoItem().isActive());
 }
 
 // In the main form, the summary's three bars show on the ribbon and their
@@ -569,7 +571,7 @@ void tst_Historico::resumoMostraSuasBarrasNaFaixa()
         tela->barSelecaoDados->mergedWith()->widgetForAction(tela->barSelecaoDados->actions().constFirst()));
     QVERIFY(selecionar);
     selecionar->click();
-    QStringList lista = numeros(*tela->TResumoPedidos);
+    QStringList lista = numeros(tela->dados().TResumoPedidos());
     lista.sort();
     QCOMPARE(lista, (QStringList{ u"501"_s, u"503"_s }));
     auto *imprimir = qobject_cast<QToolButton *>(
