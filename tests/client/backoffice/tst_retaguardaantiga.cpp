@@ -9,6 +9,7 @@
 #include "client/backoffice/HistoricoClientes.h"
 #include "client/backoffice/HistoricoClientesRegras.h"
 #include "client/backoffice/NFSaida.h"
+#include "client/backoffice/NFSaidaDados.h"
 #include "client/backoffice/NFSaidaRegras.h"
 #include "client/backoffice/RelHistCliente.h"
 #include "platform/core/Clock.h"
@@ -233,22 +234,23 @@ private slots:
         const MessageAnswers &mensagens = fixture.mensagens;
         digitar(tela.edNotaFisc, u"7001"_s);
         tela.edNotaFiscExit();
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"TIPOCOBRANCA").asString(), u"BOLETO BANCÁRIO"_s);
-        QCOMPARE(coluna(*tela.TFTNFSaidaPro, u"DESCRICAO"_s), QStringList({ u"MESA"_s, u"CADEIRA"_s }));
-        QCOMPARE(coluna(*tela.TFTNFSaidaCor, u"SIGLA"_s), QStringList({ u"IMBUIA"_s, u"BRANCO"_s }));
-        QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"TIPOVENC"_s), QStringList({ u"A VISTA"_s, u"A PRAZO"_s, QString() }));
-        QCOMPARE(tela.TTBClientes->fieldByName(u"RAZSOC").asString(), u"ALFA MÓVEIS"_s);
-        QCOMPARE(tela.TTBReprese->fieldByName(u"CONTATO").asString(), u"ANA"_s);
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 501);
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"TIPOCOBRANCA").asString(), u"BOLETO BANCÁRIO"_s);
+        QCOMPARE(coluna(tela.dados().TFTNFSaidaPro(), u"DESCRICAO"_s), QStringList({ u"MESA"_s, u"CADEIRA"_s }));
+        QCOMPARE(coluna(tela.dados().TFTNFSaidaCor(), u"SIGLA"_s), QStringList({ u"IMBUIA"_s, u"BRANCO"_s }));
+        QCOMPARE(coluna(tela.dados().TFTNFSaidaDup(), u"TIPOVENC"_s),
+                 QStringList({ u"A VISTA"_s, u"A PRAZO"_s, QString() }));
+        QCOMPARE(tela.dados().TTBClientes().fieldByName(u"RAZSOC").asString(), u"ALFA MÓVEIS"_s);
+        QCOMPARE(tela.dados().TTBReprese().fieldByName(u"CONTATO").asString(), u"ANA"_s);
         QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"12.345.678/0001-99"_s);
         QCOMPARE(tela.findChild<QLineEdit *>(u"edDTPEDIDO"_s)->text(),
-                 tela.TFTNFSaida->fieldByName(u"DTPEDIDO").asDateTime().date().toString(DateDisplayFormat));
+                 tela.dados().TFTNFSaida().fieldByName(u"DTPEDIDO").asDateTime().date().toString(DateDisplayFormat));
         QCOMPARE(tela.findChild<QLineEdit *>(u"edRegistro"_s)->text(), u"251.234.568"_s);
         QCOMPARE(tela.pgDetalhes->currentWidget()->objectName(), u"tsProdutos"_s);
         QCOMPARE(mensagens.texts(), QStringList());
         // the second item's colours follow it
-        tela.TFTNFSaidaPro->next();
-        QCOMPARE(tela.TFTNFSaidaCor->recordCount(), 0);
+        tela.dados().TFTNFSaidaPro().next();
+        QCOMPARE(tela.dados().TFTNFSaidaCor().recordCount(), 0);
     }
 
     // A number used by two series waits for model and series; an unknown
@@ -289,11 +291,11 @@ private slots:
         const MessageAnswers &mensagens = fixture.mensagens;
         digitar(tela.edNotaFisc, u"7002"_s);
         tela.edNotaFiscExit();
-        QVERIFY(!tela.TFTNFSaida->isActive() || tela.TFTNFSaida->isEmpty());
+        QVERIFY(!tela.dados().TFTNFSaida().isActive() || tela.dados().TFTNFSaida().isEmpty());
         tela.edModelo->setText(u"55"_s);
         tela.edSerie->setText(u"2"_s);
         tela.PNotaFiscExit();
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 503);
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 503);
 
         tela.edSerie->setText(u"9"_s);
         tela.PNotaFiscExit();
@@ -302,7 +304,7 @@ private slots:
         // another branch's invoice is not found
         digitar(tela.edNotaFisc, u"7003"_s);
         tela.edNotaFiscExit();
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 503);
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 503);
     }
 
     // A person shows CPF and RG; a final consumer its type in red.
@@ -365,8 +367,8 @@ private slots:
         tela.bSeleciona->click();
         QCOMPARE(mostradas.texts(), mensagens);
         QStringList achadas;
-        if (tela.TConsulta->isActive())
-            achadas = coluna(*tela.TConsulta, u"NOTAFISC"_s);
+        if (tela.dados().TConsulta().isActive())
+            achadas = coluna(tela.dados().TConsulta(), u"NOTAFISC"_s);
         QCOMPARE(achadas, notas);
         if (notas.isEmpty())
             return;
@@ -374,7 +376,7 @@ private slots:
         const QPoint centro = tela.GConsulta->visualRect(tela.GConsulta->model()->index(0, 0)).center();
         QTest::mouseClick(tela.GConsulta->viewport(), Qt::LeftButton, {}, centro);
         QTest::mouseDClick(tela.GConsulta->viewport(), Qt::LeftButton, {}, centro);
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asString(), notas.first());
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"NOTAFISC").asString(), notas.first());
         QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), u"tsNotaFisc"_s);
     }
 
@@ -735,8 +737,8 @@ private slots:
         digitar(tela.edNotaFisc, u"7001"_s);
         tela.edNotaFiscExit();
         tela.show();
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
-        QCOMPARE(tela.TFTNFSaidaPro->recordCount(), 2);
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 501);
+        QCOMPARE(tela.dados().TFTNFSaidaPro().recordCount(), 2);
     }
 
     // The list by "Tipo": a paid one only under "Todas", the one due today
@@ -1058,7 +1060,7 @@ private slots:
         QCOMPARE(fixture.abertas.size(), size_t(1));
         auto *notas = qobject_cast<TFNFSaida *>(fixture.abertas.front().get());
         QVERIFY(notas);
-        QCOMPARE(notas->TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
+        QCOMPARE(notas->dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 501);
     }
 
     // A double click on an instalment opens its receivables query on it.
