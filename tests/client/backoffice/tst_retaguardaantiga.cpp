@@ -2,6 +2,7 @@
 #include "client/backoffice/ClientesHistoricoCred.h"
 #include "client/backoffice/ClientesHistoricoObs.h"
 #include "client/backoffice/DuplicatasConsulta.h"
+#include "client/backoffice/DuplicatasConsultaDados.h"
 #include "client/backoffice/DuplicatasConsultaRegras.h"
 #include "client/backoffice/DuplicatasResumo.h"
 #include "client/backoffice/DuplicatasResumoInterv.h"
@@ -479,8 +480,8 @@ private slots:
             QVERIFY(tela.bSeleciona->isEnabled());
             tela.bSeleciona->click();
             QCOMPARE(fixture.mensagens.texts(), QStringList());
-            QCOMPARE(coluna(*tela.TConsulta, u"DUPLICATA"_s), duplicatas);
-            for (const QString &valor : coluna(*tela.TConsulta, u"VALOR"_s))
+            QCOMPARE(coluna(tela.dados().TConsulta(), u"DUPLICATA"_s), duplicatas);
+            for (const QString &valor : coluna(tela.dados().TConsulta(), u"VALOR"_s))
                 QVERIFY2(QRegularExpression(u"^\\d{1,3}(\\.\\d{3})*,\\d\\d$"_s).match(valor).hasMatch(),
                          qPrintable(valor));
             QCOMPARE(tela.lblTotal->text(), u"Total: "_s + total);
@@ -490,7 +491,7 @@ private slots:
             QTest::mouseClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, centro);
             QTest::mouseDClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, centro);
             QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), u"tsPaginaDuplicata"_s);
-            QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), duplicatas.last());
+            QCOMPARE(tela.dados().TFTNFSaidaDup().fieldByName(u"DUPLICATA").asString(), duplicatas.last());
         } catch (const Exception &e) {
             qWarning() << "DBG" << e.message();
             throw;
@@ -562,16 +563,16 @@ private slots:
         digitar(tela.edDuplicata, duplicata);
         tela.edDuplicataExit();
         QCOMPARE(fixture.mensagens.texts(), QStringList());
-        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"TIPOVENC").asString(), tipo);
+        QCOMPARE(tela.dados().TFTNFSaidaDup().fieldByName(u"TIPOVENC").asString(), tipo);
         QCOMPARE(tela.findChild<QLineEdit *>(u"edTipoVenc"_s)->text(), tipo);
         QCOMPARE(tela.findChild<QLineEdit *>(u"edRAZSOC"_s)->text(), cliente);
         QCOMPARE(tela.imgParciais->isVisibleTo(&tela), parcial);
         const QString estilo = tela.findChild<QLineEdit *>(u"edDTVENC"_s)->styleSheet();
         QVERIFY2(cor.isEmpty() ? estilo.isEmpty() : estilo.contains(cor), qPrintable(estilo));
         // unpaid: nothing paid whatever the interest
-        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"VLTOTAL").asFloat(), 0.0);
+        QCOMPARE(tela.dados().TFTNFSaidaDup().fieldByName(u"VLTOTAL").asFloat(), 0.0);
         tela.pgDetalhes->setCurrentIndex(1);
-        QCOMPARE(coluna(*tela.TTodasDup, u"DUPLICATA"_s), todas);
+        QCOMPARE(coluna(tela.dados().TTodasDup(), u"DUPLICATA"_s), todas);
     }
 
     // Only the columns the user may change are written: a value changed by
@@ -582,14 +583,14 @@ private slots:
         TFDuplicatasConsulta &tela = *fixture.tela;
         digitar(tela.edNossoNum, u"000123"_s);
         tela.edNossoNumExit();
-        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), u"7001/2"_s);
+        QCOMPARE(tela.dados().TFTNFSaidaDup().fieldByName(u"DUPLICATA").asString(), u"7001/2"_s);
         QVERIFY(tela.actEdit->isEnabled());
         fixture.db.run(u"UPDATE FTNFSAIDADUP SET VALOR = 999, CARTEIRA = 'OUTRA' WHERE DUPLICATA = '7001/2'"_s);
         tela.actEdit->trigger();
-        tela.TFTNFSaidaDup->fieldByName(u"DTBAIXA").setValue(QDateTime(HojeDuplicatas, QTime()));
-        tela.TFTNFSaidaDup->fieldByName(u"JUROS").setValue(12.5);
-        tela.TFTNFSaidaDup->fieldByName(u"ABATIMENTO").setValue(20.0);
-        tela.TFTNFSaidaDup->fieldByName(u"CARTORIO").setValue(u"S"_s);
+        tela.dados().TFTNFSaidaDup().fieldByName(u"DTBAIXA").setValue(QDateTime(HojeDuplicatas, QTime()));
+        tela.dados().TFTNFSaidaDup().fieldByName(u"JUROS").setValue(12.5);
+        tela.dados().TFTNFSaidaDup().fieldByName(u"ABATIMENTO").setValue(20.0);
+        tela.dados().TFTNFSaidaDup().fieldByName(u"CARTORIO").setValue(u"S"_s);
         QVERIFY(tela.actSave->isEnabled());
         tela.actSave->trigger();
         QCOMPARE(fixture.mensagens.texts(), QStringList{ u"Gravar os Dados ?"_s });
@@ -600,7 +601,7 @@ private slots:
         QCOMPARE(fixture.db.committedValue(u"SELECT VALOR "_s + linha).toDouble(), 999.0);
         QCOMPARE(fixture.db.committedValue(u"SELECT CARTEIRA "_s + linha).toString(), u"OUTRA"_s);
         // read before the other change: 500 - 20 + 12.5
-        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"VLTOTAL").asFloat(), 492.5);
+        QCOMPARE(tela.dados().TFTNFSaidaDup().fieldByName(u"VLTOTAL").asFloat(), 492.5);
     }
 
     // Nothing found warns and empties; the read-only columns refuse a change;
@@ -612,7 +613,7 @@ private slots:
         digitar(tela.edDuplicata, u"7009"_s); // of branch 1/3
         tela.edDuplicataExit();
         QCOMPARE(fixture.mensagens.texts(), QStringList{ u"Duplicata não Cadastrada !"_s });
-        QVERIFY(!tela.TFTNFSaidaDup->isActive());
+        QVERIFY(!tela.dados().TFTNFSaidaDup().isActive());
         QVERIFY(!tela.actEdit->isEnabled());
 
         digitar(tela.edDuplicata, u"7001/1"_s);
@@ -620,12 +621,12 @@ private slots:
         QVERIFY(tela.actEdit->isEnabled());
         QVERIFY(!tela.actAdd->isEnabled());
         QVERIFY(!tela.actRemove->isEnabled());
-        tela.TFTNFSaidaDup->edit();
+        tela.dados().TFTNFSaidaDup().edit();
         for (const char16_t *campo : { u"VALOR", u"DTVENC", u"DUPLICATA", u"CHEQUE_NUM", u"COBRANCA" })
-            QVERIFY_THROWS_EXCEPTION(Exception, tela.TFTNFSaidaDup->fieldByName(campo).setValue(u"1"_s));
+            QVERIFY_THROWS_EXCEPTION(Exception, tela.dados().TFTNFSaidaDup().fieldByName(campo).setValue(u"1"_s));
         QVERIFY(tela.findChild<QLineEdit *>(u"edVALOR"_s)->isReadOnly());
         QVERIFY(!tela.findChild<QLineEdit *>(u"edJUROS"_s)->isReadOnly());
-        tela.TFTNFSaidaDup->cancel();
+        tela.dados().TFTNFSaidaDup().cancel();
     }
 
     // The first interval a group falls in wins; a group in none is left out.
@@ -723,9 +724,9 @@ private slots:
         QTest::mouseDClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, ponto);
         auto *consulta = qobject_cast<TFDuplicatasConsulta *>(aberta.get());
         QVERIFY(consulta);
-        QCOMPARE(consulta->TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), u"7001/2"_s);
+        QCOMPARE(consulta->dados().TFTNFSaidaDup().fieldByName(u"DUPLICATA").asString(), u"7001/2"_s);
         QCOMPARE(consulta->edDuplicata->text(), u"7001/2"_s);
-        QCOMPARE(consulta->TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
+        QCOMPARE(consulta->dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 501);
     }
 
     // An invoice opened before the viewer is shown stays open once it is.
@@ -1078,7 +1079,7 @@ private slots:
         QCOMPARE(fixture.abertas.size(), size_t(1));
         auto *consulta = qobject_cast<TFDuplicatasConsulta *>(fixture.abertas.front().get());
         QVERIFY(consulta);
-        QCOMPARE(consulta->TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), u"7001/8"_s);
+        QCOMPARE(consulta->dados().TFTNFSaidaDup().fieldByName(u"DUPLICATA").asString(), u"7001/8"_s);
         QCOMPARE(fixture.mensagens.texts(), QStringList());
     }
 
