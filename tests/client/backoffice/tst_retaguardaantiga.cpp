@@ -5,6 +5,7 @@
 #include "client/backoffice/DuplicatasConsultaDados.h"
 #include "client/backoffice/DuplicatasConsultaRegras.h"
 #include "client/backoffice/DuplicatasResumo.h"
+#include "client/backoffice/DuplicatasResumoDados.h"
 #include "client/backoffice/DuplicatasResumoInterv.h"
 #include "client/backoffice/DuplicatasResumoRegras.h"
 #include "client/backoffice/HistoricoClientes.h"
@@ -671,10 +672,11 @@ private slots:
         QCOMPARE(fixture.total("edVencendo"), u"500,00"_s);
         QCOMPARE(fixture.total("edAVencer"), u"100,00"_s);
         QCOMPARE(fixture.total("edEmAberto"), u"625,00"_s);
-        QCOMPARE(coluna(*tela.TResumo, u"DESCRICAO"_s), QStringList({ u"ATÉ 15 DIAS"_s, u"ATÉ 30 DIAS"_s }));
-        QCOMPARE(coluna(*tela.TResumo, u"VALOR"_s), QStringList({ u"600,00"_s, u"525,00"_s }));
-        QCOMPARE(coluna(*tela.TResumoGeral, u"VALOR"_s), QStringList({ u"525,00"_s, u"500,00"_s, u"140,00"_s }));
-        QCOMPARE(coluna(*tela.TResumoPeriodo, u"DESCRICAO"_s),
+        QCOMPARE(coluna(tela.dados().TResumo(), u"DESCRICAO"_s), QStringList({ u"ATÉ 15 DIAS"_s, u"ATÉ 30 DIAS"_s }));
+        QCOMPARE(coluna(tela.dados().TResumo(), u"VALOR"_s), QStringList({ u"600,00"_s, u"525,00"_s }));
+        QCOMPARE(coluna(tela.dados().TResumoGeral(), u"VALOR"_s),
+                 QStringList({ u"525,00"_s, u"500,00"_s, u"140,00"_s }));
+        QCOMPARE(coluna(tela.dados().TResumoPeriodo(), u"DESCRICAO"_s),
                  QStringList({ u"VENCIDAS"_s, u"VENCENDO"_s, u"A VENCER"_s }));
         // every chart type draws the tab's table; bars and area mark their
         // values in the money format, the pie names its slices with them,
@@ -767,7 +769,7 @@ private slots:
         tela.edTipo->setCurrentIndex(tipo);
         tela.edOrdem->setCurrentIndex(2);
         tela.actSelecionar->trigger();
-        QCOMPARE(coluna(*tela.TDuplicatas, u"DUPLICATA"_s), duplicatas);
+        QCOMPARE(coluna(tela.dados().TDuplicatas(), u"DUPLICATA"_s), duplicatas);
         QCOMPARE(tela.findChild<QLabel *>(u"lblSomaValor"_s)->text(), soma);
     }
 
@@ -780,15 +782,15 @@ private slots:
         tela.edPeriodo->SetStartDate(QDateTime());
         tela.actSelecionar->trigger();
         QCOMPARE(fixture.mensagens.texts(), QStringList{ u"Informe o Período para a Seleção das Duplicatas !"_s });
-        QCOMPARE(tela.TResumo->recordCount(), 0);
+        QCOMPARE(tela.dados().TResumo().recordCount(), 0);
         fixture.periodo(QDate(2024, 4, 1), QDate(2024, 4, 30));
         tela.actSelecionar->trigger();
-        QCOMPARE(tela.TResumo->recordCount(), 2);
+        QCOMPARE(tela.dados().TResumo().recordCount(), 2);
         fixture.db.run(u"DELETE FROM INTERVALOS"_s);
-        tela.TIntervalos->close();
-        tela.TIntervalos->open();
+        tela.dados().TIntervalos().close();
+        tela.dados().TIntervalos().open();
         tela.actSelecionar->trigger();
-        QCOMPARE(tela.TResumo->recordCount(), 2);
+        QCOMPARE(tela.dados().TResumo().recordCount(), 2);
     }
 
     // The intervals dialog commits what OK keeps and rolls back on Cancel.
@@ -810,16 +812,16 @@ private slots:
             QVERIFY(dialogo);
             QCOMPARE(dialogo->windowTitle(), u"Intervalos em Dias para Resumo da Carteira de Duplicatas"_s);
             dialogo->btnIncluir->click();
-            tela.TIntervalos->fieldByName(u"INICIAL").setValue(46);
-            tela.TIntervalos->fieldByName(u"FINAL").setValue(60);
-            tela.TIntervalos->fieldByName(u"TIPO").setValue(u"A VENCER"_s);
-            tela.TIntervalos->fieldByName(u"DESCRICAO").setValue(u"46 A 60"_s);
-            tela.TIntervalos->post();
+            tela.dados().TIntervalos().fieldByName(u"INICIAL").setValue(46);
+            tela.dados().TIntervalos().fieldByName(u"FINAL").setValue(60);
+            tela.dados().TIntervalos().fieldByName(u"TIPO").setValue(u"A VENCER"_s);
+            tela.dados().TIntervalos().fieldByName(u"DESCRICAO").setValue(u"46 A 60"_s);
+            tela.dados().TIntervalos().post();
             dialogo->findChild<QPushButton *>(ok ? u"btnOk"_s : u"btnCancela"_s)->click();
         });
         tela.actIntervaloDias->trigger();
         QCOMPARE(fixture.db.committedValue(u"SELECT COUNT(*) FROM INTERVALOS"_s).toInt(), linhas);
-        QCOMPARE(tela.TIntervalos->recordCount(), linhas);
+        QCOMPARE(tela.dados().TIntervalos().recordCount(), linhas);
     }
 
     // The strip's panels by what blocks the customer: an observation, a
