@@ -3,6 +3,7 @@
 #include "client/sales/ResumoPedidos.h"
 #include "client/sales/ResumoPedidosDados.h"
 #include "client/sales/VisualizarPedido.h"
+#include "client/sales/VisualizarPedidoDados.h"
 #include "client/shell/Menu.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportTestSupport.h"
@@ -62,7 +63,7 @@ private slots:
         QVERIFY(pedido->actPrint->isEnabled());
         pedido->actPrint->trigger();
         QVERIFY(!paginas.isEmpty());
-        const QString produto = pedido->TPedidoItem->fieldByName(u"DS_PRODUTO"_s).asString();
+        const QString produto = pedido->dados().TPedidoItem().fieldByName(u"DS_PRODUTO"_s).asString();
         QVERIFY(!produto.isEmpty());
         QVERIFY2(paginas.first().contains(produto.left(20)), qPrintable(paginas.first()));
 

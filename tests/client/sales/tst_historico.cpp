@@ -7,6 +7,7 @@
 #include "client/sales/VisualizarAssistencia.h"
 #include "client/sales/VisualizarAssistenciaDados.h"
 #include "client/sales/VisualizarPedido.h"
+#include "client/sales/VisualizarPedidoDados.h"
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbError.h"
@@ -160,15 +161,15 @@ void tst_Historico::pedidoMostraOsValoresGravados()
     QCOMPARE(texto(tela, "edVALORDESCONTO"), u"10,03"_s);
     QCOMPARE(texto(tela, "edPESOBRUTO"), u"81,000"_s);
     // The items by reference; the first item's two variants.
-    QCOMPARE(tela.TPedidoItem->recordCount(), 2);
-    QCOMPARE(tela.TPedidoItem->fieldByName(u"DS_PRODUTO").asString(), u"SOFA 3 LUGARES"_s);
-    QCOMPARE(tela.TPedidoItem->fieldByName(u"VL_UNITARIO").displayText(), u"500,00"_s);
-    QCOMPARE(tela.TPedidoDerivacao->recordCount(), 2);
-    tela.TPedidoItem->next();
-    QCOMPARE(tela.TPedidoDerivacao->recordCount(), 0);
+    QCOMPARE(tela.dados().TPedidoItem().recordCount(), 2);
+    QCOMPARE(tela.dados().TPedidoItem().fieldByName(u"DS_PRODUTO").asString(), u"SOFA 3 LUGARES"_s);
+    QCOMPARE(tela.dados().TPedidoItem().fieldByName(u"VL_UNITARIO").displayText(), u"500,00"_s);
+    QCOMPARE(tela.dados().TPedidoDerivacao().recordCount(), 2);
+    tela.dados().TPedidoItem().next();
+    QCOMPARE(tela.dados().TPedidoDerivacao().recordCount(), 0);
     // The delivery place and its phones follow the order.
-    QCOMPARE(tela.TEnderecoEntrega->fieldByName(u"DS_LOGRADOURO").asString(), u"RUA DEPOSITO"_s);
-    QCOMPARE(tela.TEnderecoCliente->fieldByName(u"NR_TELEFONE").asString(), u"41333344445"_s);
+    QCOMPARE(tela.dados().TEnderecoEntrega().fieldByName(u"DS_LOGRADOURO").asString(), u"RUA DEPOSITO"_s);
+    QCOMPARE(tela.dados().TEnderecoCliente().fieldByName(u"NR_TELEFONE").asString(), u"41333344445"_s);
 }
 
 void tst_Historico::barraEnvioPorModalidadeESincronismo_data()
