@@ -14,6 +14,7 @@
 
 #include "client/backoffice/ComposicaoCargaRegras.h"
 #include "client/backoffice/VolumeNegocio.h"
+#include "client/backoffice/VolumeNegocioDados.h"
 #include "client/backoffice/VolumeNegocioRegras.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
@@ -109,8 +110,8 @@ void BM_VolumeNegocioContraBareViews(benchmark::State &state)
             form.cxImage2Click();
             settle();
             took = seconds(start);
-            if (form.BarrasGrafico().size() != 12 || form.TGrupoVolumeNegocio->fetchedRowCount() != 25000
-                || form.TClientesFamilia->fetchedRowCount() != 25000)
+            if (form.BarrasGrafico().size() != 12 || form.dados().TGrupoVolumeNegocio().fetchedRowCount() != 25000
+                || form.dados().TClientesFamilia().fetchedRowCount() != 25000)
                 state.SkipWithError("the dashboard did not load");
             form.close();
         }

@@ -1,10 +1,7 @@
 #include "client/backoffice/ContasReceber.h"
 
-#include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/ContasReceberDados.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/Field.h"
-#include "platform/data/FormatFloat.h"
-#include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -58,23 +55,11 @@ private:
     Cores m_cores;
 };
 
-void valores(DataSet &dados, const QStringList &campos)
-{
-    for (const QString &campo : campos) {
-        Field &valor = dados.fieldByName(campo);
-        valor.setDisplayFormat(MoneyFormat);
-        valor.setReadOnly(true);
-    }
-}
-
 } // namespace
 
 TFContasReceber::TFContasReceber(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , TContasPrincipal(named(new QueryDataSet(this), "TContasPrincipal"))
-    , dsContasPrincipal(named(new DataSource(TContasPrincipal, this), "dsContasPrincipal"))
-    , TTotalGeral(named(new QueryDataSet(this), "TTotalGeral"))
-    , dsTotalgeral(named(new DataSource(TTotalGeral, this), "dsTotalgeral"))
+    , m_dados(new TContasReceberDados(context, this))
     , GPedidoDBTableView(named(new TQNcxGridDBTableView(this), "GPedidoDBTableView"))
     , edVencido(named(new TQNDBNumber(this), "edVencido"))
     , edVencendo(named(new TQNDBNumber(this), "edVencendo"))
@@ -84,42 +69,16 @@ TFContasReceber::TFContasReceber(const TScreenContext &context, QWidget *parent)
 {
     setObjectName(u"FContasReceber"_s);
     setWindowTitle(u"Contas a receber"_s);
-    montarDados();
     montarTela();
-    templateControl->setDataSource(dsContasPrincipal);
+    templateControl->setDataSource(&m_dados->dsContasPrincipal());
     templateControl->setOpenDataSetOnShowForm(true);
 }
 
 TFContasReceber::~TFContasReceber() = default;
 
-void TFContasReceber::montarDados()
-{
-    const QStringList quatro = { u"VL_VENCIDO"_s, u"VL_VENCENDO"_s, u"VL_AVENCER"_s, u"VL_CHEQUEDEV"_s };
-    TContasPrincipal->setTransaction(&context().transaction());
-    TContasPrincipal->setSql(ContasReceberRegras::SqlContasPrincipal());
-    ContasReceberRegras::DeclararCampos(*TContasPrincipal);
-    const QList<std::pair<QString, QString>> rotulos
-        = { { u"ID_PESSOA"_s, u"Pessoa"_s },    { u"RAZAO_SOCIAL"_s, u"Razão Social"_s },
-            { u"VL_VENCIDO"_s, u"Vencido"_s },  { u"VL_VENCENDO"_s, u"Vencendo"_s },
-            { u"VL_AVENCER"_s, u"A vencer"_s }, { u"VL_CHEQUEDEV"_s, u"Cheque Devolvido"_s } };
-    for (const auto &[campo, rotulo] : rotulos)
-        TContasPrincipal->fieldByName(campo).setDisplayLabel(rotulo);
-    valores(*TContasPrincipal, quatro);
-
-    TTotalGeral->setTransaction(&context().transaction());
-    TTotalGeral->setSql(ContasReceberRegras::SqlTotalGeral());
-    ContasReceberRegras::DeclararCampos(*TTotalGeral);
-    valores(*TTotalGeral, quatro + QStringList{ u"VL_TOTAL"_s });
-    // The totals belong to the moment of the list.
-    connect(TContasPrincipal, &DataSet::afterOpen, this, [this] {
-        TTotalGeral->close();
-        TTotalGeral->open();
-    });
-}
-
 void TFContasReceber::montarTela()
 {
-    GPedidoDBTableView->setDataSource(dsContasPrincipal);
+    GPedidoDBTableView->setDataSource(&m_dados->dsContasPrincipal());
     GPedidoDBTableView->setKeyFieldNames(u"ID_PESSOA"_s);
     GPedidoDBTableView->CreateColumns({ { u"ID_PESSOA"_s, {}, 82 },
                                         { u"RAZAO_SOCIAL"_s, {}, 537 },
@@ -152,7 +111,7 @@ void TFContasReceber::montarTela()
                    { edTotalGeral, "VL_TOTAL", "Total Geral", TotalGeral } };
     int coluna = 1;
     for (const auto &caixa : caixas) {
-        caixa.edit->setDataSource(dsTotalgeral);
+        caixa.edit->setDataSource(&m_dados->dsTotalgeral());
         caixa.edit->setDataField(QString::fromLatin1(caixa.campo));
         caixa.edit->setReadOnly(true);
         caixa.edit->setButtonVisible(false);
@@ -186,6 +145,5 @@ void TFContasReceber::FormClose(QCloseEvent &event)
     TFStandardTemplateForm::FormClose(event);
     if (!event.isAccepted())
         return;
-    TTotalGeral->close();
-    TContasPrincipal->close();
+    m_dados->Fechar();
 }

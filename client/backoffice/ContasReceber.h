@@ -2,8 +2,7 @@
 
 #include "qn/appframe/StandardTemplateForm.h"
 
-class DataSource;
-class QueryDataSet;
+class TContasReceberDados;
 class TQNDBNumber;
 class TQNcxGridDBTableView;
 
@@ -13,6 +12,7 @@ class TQNcxGridDBTableView;
 class TFContasReceber : public TFStandardTemplateForm
 {
     Q_OBJECT
+    TContasReceberDados *const m_dados; // made first: the widgets show its sources
 
 public:
     explicit TFContasReceber(const TScreenContext &context, QWidget *parent = nullptr);
@@ -21,10 +21,8 @@ public:
     void templateControlEnableActions() override;
     void FormClose(QCloseEvent &event) override;
 
-    QueryDataSet *const TContasPrincipal;
-    DataSource *const dsContasPrincipal;
-    QueryDataSet *const TTotalGeral;
-    DataSource *const dsTotalgeral;
+    TContasReceberDados &dados() const { return *m_dados; }
+
     TQNcxGridDBTableView *const GPedidoDBTableView;
     TQNDBNumber *const edVencido;
     TQNDBNumber *const edVencendo;
@@ -33,6 +31,5 @@ public:
     TQNDBNumber *const edTotalGeral;
 
 private:
-    void montarDados();
     void montarTela();
 };

@@ -4,6 +4,8 @@
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
 
+using namespace Qt::StringLiterals;
+
 QVariantMap valoresRegistro(DataSet &dados)
 {
     dados.updateRecord();
@@ -77,6 +79,31 @@ void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql,
         dados.setMasterSource(mestre);
         dados.setMasterFields(campos);
         dados.setDetailParams(parametros);
+    }
+}
+
+void cabecalhoNotaFiscal(FbTransaction &transacao, const CabecalhoNotaFiscal &cabecalho,
+                         const ColunasCabecalho &colunas, DataSource *mestre)
+{
+    const QString chaveNota = u"CODEMP;CODFIL;NOTAFISC"_s;
+    consulta(*cabecalho.nota, transacao,
+             u"SELECT "_s + colunas.nota
+                 + u" FROM FTNFSAIDA N "
+                   u"LEFT JOIN TBTRANSEMP T ON T.CODEMP = N.CODEMP AND T.CODFIL = N.CODFIL AND T.CODTNS = N.CODTNS "_s
+                 + colunas.juncoesNota
+                 + u"WHERE N.CODEMP = :CODEMP AND N.CODFIL = :CODFIL AND N.NOTAFISC = :NOTAFISC"_s,
+             mestre, chaveNota, chaveNota);
+    const QString chaveCliente = u"CODEMP;CODCLI"_s;
+    consulta(*cabecalho.cliente, transacao,
+             u"SELECT "_s + colunas.cliente + u" FROM TBCLIENTES C LEFT JOIN TBCIDADES CI ON CI.CODCID = C.CODCID "_s
+                 + colunas.juncoesCliente + u"WHERE C.CODEMP = :CODEMP AND C.CODCLI = :CODCLI"_s,
+             cabecalho.fonteNota, chaveCliente, chaveCliente);
+    if (cabecalho.representante) {
+        const QString chaveRepresentante = u"CODEMP;CODREP"_s;
+        consulta(*cabecalho.representante, transacao,
+                 u"SELECT CODEMP, CODREP, RAZSOC, CONTATO FROM TBREPRESE "
+                 u"WHERE CODEMP = :CODEMP AND CODREP = :CODREP"_s,
+                 cabecalho.fonteNota, chaveRepresentante, chaveRepresentante);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "client/backoffice/DuplicatasConsulta.h"
 
-#include "client/backoffice/DuplicatasConsultaRegras.h"
-#include "client/backoffice/NFSaidaRegras.h"
+#include "client/backoffice/DuplicatasConsultaDados.h"
 #include "client/backoffice/TelasLeitura.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -43,35 +42,17 @@ double valorDigitadoDup(const QLineEdit &edit)
     return texto.toDouble();
 }
 
-const QStringList CamposValorDup{ u"VALOR"_s,       u"JUROS"_s,     u"DESCONTOS"_s, u"ABATIMENTO"_s,
-                                  u"BONIFICACAO"_s, u"DESC_CONC"_s, u"JUROS_DIA"_s, u"DESP_COBR"_s };
-
-const ColunasCabecalho ColunasCabecalhoDup{
-    u"N.CODEMP, N.CODFIL, N.NOTAFISC, N.CODCLI, N.SITUACAO, N.DTEMISSAO, N.DTSAIDA, N.CODTNS, N.CODREP, "
-    u"N.NR_NOTAFISCAL, N.CD_MODDOC_GOV, N.SERIE, T.DESCRICAO AS TRANSACAO, R.RAZSOC"_s,
-    u"LEFT JOIN TBREPRESE R ON R.CODEMP = N.CODEMP AND R.CODREP = N.CODREP "_s,
-    u"C.CODCLI, C.RAZSOC, CI.CIDADE, CI.ESTADO"_s,
-    {},
-};
-
 } // namespace
 
 TFDuplicatasConsulta::TFDuplicatasConsulta(const TScreenContext &context, const TContextoPedidos &filial,
                                            QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFDuplicatasConsulta>(*this))
-    , TFTNFSaidaDup(novaConsulta(this, "TFTNFSaidaDup"))
-    , dsFTNFSaidaDup(fontePrincipal(templateControl, named(new DataSource(TFTNFSaidaDup, this), "dsFTNFSaidaDup")))
-    , TFTNFSaida(novaConsulta(this, "TFTNFSaida"))
-    , dsFTNFSaida(named(new DataSource(TFTNFSaida, this), "dsFTNFSaida"))
-    , TTBClientes(novaConsulta(this, "TTBClientes"))
-    , dsTBClientes(named(new DataSource(TTBClientes, this), "dsTBClientes"))
-    , TTodasDup(novaConsulta(this, "TTodasDup"))
-    , dsTodasDup(named(new DataSource(TTodasDup, this), "dsTodasDup"))
-    , TExistemParciais(novaConsulta(this, "TExistemParciais"))
-    , TConsulta(novaConsulta(this, "TConsulta"))
-    , dsConsulta(named(new DataSource(TConsulta, this), "dsConsulta"))
-    , TTotal(novaConsulta(this, "TTotal"))
+    , m_dados([&] {
+        auto *dados = new TDuplicatasConsultaDados(context, filial, this);
+        fontePrincipal(templateControl, &dados->dsFTNFSaidaDup());
+        return dados;
+    }())
     , pgPaginas(m_ui->pgPaginas)
     , pgDetalhes(m_ui->pgDetalhes)
     , edDuplicata(m_ui->edDuplicata)
@@ -93,11 +74,10 @@ TFDuplicatasConsulta::TFDuplicatasConsulta(const TScreenContext &context, const 
     , lblTotal(m_ui->lblTotal)
     , GDuplicatas(named(new TQNcxGridDBTableView(this), "GDuplicatas"))
     , GContasRec(named(new TQNcxGridDBTableView(this), "GContasRec"))
-    , m_filial(filial)
 {
     setObjectName(u"FDuplicatasConsulta"_s);
     setWindowTitle(u"Consulta Duplicatas"_s);
-    montarDados();
+    templateControl->setOpenDataSetOnShowForm(false);
     montarTela();
     montarPesquisa();
 }
@@ -107,60 +87,19 @@ TFDuplicatasConsulta::~TFDuplicatasConsulta()
     detachDataSets();
 }
 
-void TFDuplicatasConsulta::montarDados()
-{
-    FbTransaction &t = context().transaction();
-    // The instalment: only the columns the user may change are written back.
-    consulta(*TFTNFSaidaDup, t, RegrasDup::SqlDuplicata());
-    TFTNFSaidaDup->setKeyFields(u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s);
-    TFTNFSaidaDup->setEditSql(RegrasDup::SqlAlteraDuplicata());
-    templateControl->setOpenDataSetOnShowForm(false);
-    formatar(*TFTNFSaidaDup, CamposValorDup, MoneyFormat);
-    TFTNFSaidaDup->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
-    TFTNFSaidaDup->addCalculatedField({ u"SUBTOTAL"_s, FieldType::Float });
-    TFTNFSaidaDup->addCalculatedField({ u"VLTOTAL"_s, FieldType::Float });
-    formatar(*TFTNFSaidaDup, { u"SUBTOTAL"_s, u"VLTOTAL"_s }, MoneyFormat);
-    TFTNFSaidaDup->addCallback(DataSetCallback::CalcFields, [](DataSet &dup) {
-        const Field &dias = dup.fieldByName(u"NDIAS");
-        dup.fieldByName(u"TIPOVENC")
-            .setValue(dias.isNull() ? QString() : NFSaidaRegras::TipoVencimento(int(dias.asLargeInt())));
-        const double valor = dup.fieldByName(u"VALOR").asFloat();
-        const double abatimento = dup.fieldByName(u"ABATIMENTO").asFloat();
-        dup.fieldByName(u"SUBTOTAL").setValue(RegrasDup::SubTotal(valor, abatimento));
-        dup.fieldByName(u"VLTOTAL")
-            .setValue(RegrasDup::ValorPago(!dup.fieldByName(u"DTBAIXA").isNull(), valor, abatimento,
-                                           dup.fieldByName(u"DESCONTOS").asFloat(),
-                                           dup.fieldByName(u"JUROS").asFloat()));
-    });
-    connect(TFTNFSaidaDup, &DataSet::afterOpen, this, [this] {
-        const QStringList &editaveis = RegrasDup::CamposEditaveis();
-        for (Field *campo : TFTNFSaidaDup->fields())
-            campo->setReadOnly(!editaveis.contains(campo->fieldName()));
-    });
-    connect(TFTNFSaidaDup, &DataSet::afterScroll, this,
-            [this] { runShowingErrors([this] { TFTNFSaidaDupAfterScroll(); }); });
-    connect(dsFTNFSaidaDup, &DataSource::dataChange, this, [this] { pintarVencimento(); });
-    connect(TFTNFSaidaDup, &DataSet::afterClose, this, [this] { TFTNFSaida->close(); });
-
-    // The instalment's invoice with its representative's name, and its customer.
-    cabecalhoNotaFiscal(t, { TFTNFSaida, dsFTNFSaida, TTBClientes }, ColunasCabecalhoDup, dsFTNFSaidaDup);
-    consulta(*TTodasDup, t, RegrasDup::SqlTodasDuplicatas());
-    formatar(*TTodasDup, { u"VALOR"_s }, MoneyFormat);
-    consulta(*TExistemParciais, t, RegrasDup::SqlParciais());
-    TConsulta->setTransaction(&t); // its text is made at every search
-    formatar(*TConsulta, { u"VALOR"_s }, MoneyFormat);
-    TTotal->setTransaction(&t);
-}
-
 void TFDuplicatasConsulta::montarTela()
 {
+    DataSource *duplicata = &m_dados->dsFTNFSaidaDup();
     for (QWidget *caixa : std::initializer_list<QWidget *>{ m_ui->pnlDuplicata, m_ui->gbCobranca, m_ui->gbBaixa,
                                                             m_ui->gbCartorio, m_ui->gbCheque })
-        TQNDataBinding::BindChildren(*caixa, dsFTNFSaidaDup);
-    TQNDataBinding::BindChildren(*m_ui->pnlNota, dsFTNFSaida);
-    TQNDataBinding::BindChildren(*m_ui->pnlCliente, dsTBClientes);
-    TQNDataBinding::Bind(*m_ui->edSituacao, dsFTNFSaida, u"SITUACAO"_s);
-    TQNDataBinding::Bind(*m_ui->edTipoVenc, dsFTNFSaidaDup, u"TIPOVENC"_s);
+        TQNDataBinding::BindChildren(*caixa, duplicata);
+    TQNDataBinding::BindChildren(*m_ui->pnlNota, &m_dados->dsFTNFSaida());
+    TQNDataBinding::BindChildren(*m_ui->pnlCliente, &m_dados->dsTBClientes());
+    TQNDataBinding::Bind(*m_ui->edSituacao, &m_dados->dsFTNFSaida(), u"SITUACAO"_s);
+    TQNDataBinding::Bind(*m_ui->edTipoVenc, duplicata, u"TIPOVENC"_s);
+    connect(&m_dados->TFTNFSaidaDup(), &DataSet::afterScroll, this,
+            [this] { runShowingErrors([this] { TFTNFSaidaDupAfterScroll(); }); });
+    connect(duplicata, &DataSource::dataChange, this, [this] { pintarVencimento(); });
     imgParciais->setPixmap(QNIconUtils::StandardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
     imgParciais->hide();
 
@@ -175,7 +114,7 @@ void TFDuplicatasConsulta::montarTela()
     pagina->setContentsMargins(0, 0, 0, 0);
     pagina->addWidget(rolagem);
 
-    gradeLeitura(*GDuplicatas, dsTodasDup, u"DUPLICATA"_s,
+    gradeLeitura(*GDuplicatas, &m_dados->dsTodasDup(), u"DUPLICATA"_s,
                  { { u"DUPLICATA"_s, u"Duplicata"_s, 90 },
                    { u"DESCRICAO"_s, u"Descrição"_s, 160 },
                    { u"DTVENC"_s, u"Vencimento"_s, 90 },
@@ -218,7 +157,7 @@ void TFDuplicatasConsulta::montarPesquisa()
     for (QLineEdit *valor : { Pvalor1, Pvalor2 })
         valor->setValidator(
             new QRegularExpressionValidator(QRegularExpression(u"[0-9.]{0,13}(,[0-9]{0,2})?"_s), valor));
-    gradeLeitura(*GContasRec, dsConsulta, u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s,
+    gradeLeitura(*GContasRec, &m_dados->dsConsulta(), u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s,
                  { { u"DUPLICATA"_s, u"Duplicata"_s, 90 },
                    { u"NR_NOTAFISCAL"_s, u"Nota fiscal"_s, 80 },
                    { u"CODCLI"_s, u"Cliente"_s, 70 },
@@ -269,16 +208,7 @@ void TFDuplicatasConsulta::templateControlEnableActions()
 
 bool TFDuplicatasConsulta::abrirDuplicata(bool porNossoNum, const QString &valor)
 {
-    TFTNFSaidaDup->close();
-    TFTNFSaidaDup->setSql(porNossoNum ? RegrasDup::SqlDuplicataNossoNum() : RegrasDup::SqlDuplicata());
-    TFTNFSaidaDup->paramByName(u"PCODEMP").setValue(m_filial.codEmp);
-    TFTNFSaidaDup->paramByName(u"PCODFIL").setValue(m_filial.codFil);
-    TFTNFSaidaDup->paramByName(porNossoNum ? u"PNOSSONUM" : u"PDUPLICATA").setValue(valor);
-    TFTNFSaidaDup->open();
-    for (QueryDataSet *detalhe : { TFTNFSaida, TTBClientes })
-        if (!detalhe->isActive())
-            detalhe->open();
-    if (temLinhas(*TFTNFSaidaDup)) {
+    if (m_dados->AbrirDuplicata(porNossoNum, valor)) {
         pgDetalhes->setCurrentWidget(m_ui->tsDuplicata);
         return true;
     }
@@ -291,7 +221,7 @@ void TFDuplicatasConsulta::edDuplicataExit()
         return;
     context().Mensagem(u"Duplicata não Cadastrada !"_s, QNMessageDlg::mtWarning, QNMessageDlg::mbOK,
                        QNMessageDlg::mbOK);
-    TFTNFSaidaDup->close();
+    m_dados->TFTNFSaidaDup().close();
     edDuplicata->setFocus();
 }
 
@@ -319,22 +249,16 @@ bool TFDuplicatasConsulta::procurarDuplicata(bool porNossoNum, const QLineEdit &
 
 void TFDuplicatasConsulta::TFTNFSaidaDupAfterScroll()
 {
-    if (!temLinhas(*TFTNFSaidaDup)) {
+    QueryDataSet &dup = m_dados->TFTNFSaidaDup();
+    if (!temLinhas(dup)) {
         imgParciais->hide();
         return;
     }
-    const QString duplicata = TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString();
-    edDuplicata->setText(duplicata);
-    edNossoNum->setText(TFTNFSaidaDup->fieldByName(u"NOSSONUM").asString());
-    TExistemParciais->close();
-    TExistemParciais->paramByName(u"CODEMP").setValue(TFTNFSaidaDup->fieldByName(u"CODEMP").value());
-    TExistemParciais->paramByName(u"CODFIL").setValue(TFTNFSaidaDup->fieldByName(u"CODFIL").value());
-    TExistemParciais->paramByName(u"PPADRAO").setValue(RegrasDup::PadraoParciais(duplicata));
-    TExistemParciais->open();
-    imgParciais->setVisible(TExistemParciais->fieldByName(u"QUANT").asLargeInt() > 1);
-    const QString cheque = TFTNFSaidaDup->fieldByName(u"CHEQUE_NUM").isNull()
-        ? u"background-color: white;"_s
-        : u"background-color: rgb(0, 255, 255);"_s;
+    edDuplicata->setText(dup.fieldByName(u"DUPLICATA").asString());
+    edNossoNum->setText(dup.fieldByName(u"NOSSONUM").asString());
+    imgParciais->setVisible(m_dados->ExistemParciais());
+    const QString cheque = dup.fieldByName(u"CHEQUE_NUM").isNull() ? u"background-color: white;"_s
+                                                                   : u"background-color: rgb(0, 255, 255);"_s;
     for (QLineEdit *campo : { m_ui->edCHEQUE_NUM, m_ui->edCHEQUE_BCO, m_ui->edCHEQUE_VCT, m_ui->edCHEQUE_DEV })
         campo->setStyleSheet(cheque);
     pintarVencimento();
@@ -342,9 +266,10 @@ void TFDuplicatasConsulta::TFTNFSaidaDupAfterScroll()
 
 void TFDuplicatasConsulta::pintarVencimento()
 {
-    if (!temLinhas(*TFTNFSaidaDup) || TFTNFSaidaDup->isEditing())
+    QueryDataSet &dup = m_dados->TFTNFSaidaDup();
+    if (!temLinhas(dup) || dup.isEditing())
         return;
-    const QDate vencimento = TFTNFSaidaDup->fieldByName(u"DTVENC").asDateTime().date();
+    const QDate vencimento = dup.fieldByName(u"DTVENC").asDateTime().date();
     const QDate hoje = context().today();
     QString estilo;
     if (vencimento.isValid() && vencimento < hoje)
@@ -358,27 +283,19 @@ void TFDuplicatasConsulta::pgDetalhesChange()
 {
     if (pgDetalhes->currentWidget() != m_ui->tsTodas)
         return;
-    if (!temLinhas(*TFTNFSaidaDup)) {
+    if (!temLinhas(m_dados->TFTNFSaidaDup())) {
         pgDetalhes->setCurrentWidget(m_ui->tsDuplicata);
         return;
     }
-    TTodasDup->close();
-    for (const char16_t *campo : { u"CODEMP", u"CODFIL", u"NOTAFISC" })
-        TTodasDup->paramByName(campo).setValue(TFTNFSaidaDup->fieldByName(campo).value());
-    TTodasDup->open();
-    double soma = 0;
-    for (TTodasDup->first(); !TTodasDup->eof(); TTodasDup->next())
-        soma += TTodasDup->fieldByName(u"VALOR").asFloat();
-    TTodasDup->first();
-    m_totalTodas->setText(FormatFloat(MoneyFormat, soma));
+    m_totalTodas->setText(FormatFloat(MoneyFormat, m_dados->AbrirTodas()));
     GDuplicatas->setFocus();
 }
 
 void TFDuplicatasConsulta::GDuplicatasDblClick()
 {
-    if (!temLinhas(*TTodasDup))
+    if (!temLinhas(m_dados->TTodasDup()))
         return;
-    const QString numero = TTodasDup->fieldByName(u"DUPLICATA").asString();
+    const QString numero = m_dados->TTodasDup().fieldByName(u"DUPLICATA").asString();
     if (abrirDuplicata(false, numero))
         pgDetalhes->setCurrentWidget(m_ui->tsDuplicata);
 }
@@ -428,7 +345,7 @@ void TFDuplicatasConsulta::GTipoChange()
     habilitarSeleciona();
 }
 
-void TFDuplicatasConsulta::habilitarSeleciona()
+RegrasDup::Entradas TFDuplicatasConsulta::entradas() const
 {
     RegrasDup::Entradas e;
     e.cliente = PCliente->text().trimmed();
@@ -440,7 +357,12 @@ void TFDuplicatasConsulta::habilitarSeleciona()
     e.vencimento2 = PVencimento2->date();
     e.valor1 = valorDigitadoDup(*Pvalor1);
     e.valor2 = valorDigitadoDup(*Pvalor2);
-    bSeleciona->setEnabled(RegrasDup::PodeSelecionar(RegrasDup::Modo(GTipo->currentIndex()), e));
+    return e;
+}
+
+void TFDuplicatasConsulta::habilitarSeleciona()
+{
+    bSeleciona->setEnabled(RegrasDup::PodeSelecionar(RegrasDup::Modo(GTipo->currentIndex()), entradas()));
 }
 
 void TFDuplicatasConsulta::bConsultaClick()
@@ -453,41 +375,18 @@ void TFDuplicatasConsulta::bConsultaClick()
 
 void TFDuplicatasConsulta::bSelecionaClick()
 {
-    const RegrasDup::Pesquisa pesquisa = RegrasDup::MontarPesquisa(RegrasDup::Modo(GTipo->currentIndex()));
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    TConsulta->close();
-    TConsulta->setSql(pesquisa.sql);
-    TTotal->close();
-    TTotal->setSql(pesquisa.sqlTotal);
-    for (QueryDataSet *dados : { TConsulta, TTotal }) {
-        dados->paramByName(u"PCODEMP").setValue(m_filial.codEmp);
-        dados->paramByName(u"PCODFIL").setValue(m_filial.codFil);
-        const auto ligar = [dados](const char16_t *nome, const QVariant &valor) {
-            if (QueryParam *parametro = dados->findParam(nome))
-                parametro->setValue(valor);
-        };
-        ligar(u"PCODCLI", PCliente->text().trimmed().toLongLong());
-        ligar(u"PDUPLICATA", PDuplicata->text().trimmed());
-        ligar(u"PNOSSONUM1", PNossoNum1->text().trimmed());
-        ligar(u"PNOSSONUM2", PNossoNum2->text().trimmed());
-        ligar(u"PNOTAFISC", PNotaFisc->text().trimmed().toLongLong());
-        ligar(u"PPERIODO1", PVencimento1->date());
-        ligar(u"PPERIODO2", PVencimento2->date());
-        ligar(u"PVALOR1", valorDigitadoDup(*Pvalor1));
-        ligar(u"PVALOR2", valorDigitadoDup(*Pvalor2));
-        ligar(u"PDATAHOJE", context().today());
-        dados->open();
-    }
-    lblTotal->setText(u"Total: "_s + FormatFloat(MoneyFormat, TTotal->fieldByName(u"TOTAL").asFloat()));
+    const double total = m_dados->Pesquisar(RegrasDup::Modo(GTipo->currentIndex()), entradas());
+    lblTotal->setText(u"Total: "_s + FormatFloat(MoneyFormat, total));
     GContasRec->setFocus();
 }
 
 void TFDuplicatasConsulta::GContasRecDblClick()
 {
-    if (!temLinhas(*TConsulta))
+    if (!temLinhas(m_dados->TConsulta()))
         return;
-    const QString numero = TConsulta->fieldByName(u"DUPLICATA").asString();
+    const QString numero = m_dados->TConsulta().fieldByName(u"DUPLICATA").asString();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool achou = abrirDuplicata(false, numero);
     QGuiApplication::restoreOverrideCursor();

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "client/backoffice/ContextoPedidos.h"
+#include "client/backoffice/DuplicatasConsultaRegras.h"
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include <memory>
 
-class DataSource;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class QueryDataSet;
+class TDuplicatasConsultaDados;
 class TQNDateEdit;
 class TQNcxGridDBTableView;
 namespace Ui {
@@ -28,6 +28,7 @@ class TFDuplicatasConsulta : public TFStandardTemplateForm
 {
     Q_OBJECT
     std::unique_ptr<Ui::TFDuplicatasConsulta> m_ui; // made first: the members below hold its widgets
+    TDuplicatasConsultaDados *const m_dados; // then the data: the template control takes its main source
 
 public:
     TFDuplicatasConsulta(const TScreenContext &context, const TContextoPedidos &filial, QWidget *parent = nullptr);
@@ -40,18 +41,8 @@ public:
 
     void templateControlEnableActions() override;
 
-    QueryDataSet *const TFTNFSaidaDup;
-    DataSource *const dsFTNFSaidaDup;
-    QueryDataSet *const TFTNFSaida;
-    DataSource *const dsFTNFSaida;
-    QueryDataSet *const TTBClientes;
-    DataSource *const dsTBClientes;
-    QueryDataSet *const TTodasDup;
-    DataSource *const dsTodasDup;
-    QueryDataSet *const TExistemParciais;
-    QueryDataSet *const TConsulta;
-    DataSource *const dsConsulta;
-    QueryDataSet *const TTotal;
+    TDuplicatasConsultaDados &dados() const { return *m_dados; }
+
     QTabWidget *const pgPaginas;
     QTabWidget *const pgDetalhes;
     QLineEdit *const edDuplicata;
@@ -78,10 +69,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void montarDados();
     void montarTela();
     void montarPesquisa();
     bool abrirDuplicata(bool porNossoNum, const QString &valor);
+    DuplicatasConsultaRegras::Entradas entradas() const;
     // True when the edit holds a value that no instalment of the branch has.
     bool procurarDuplicata(bool porNossoNum, const QLineEdit &edit);
     void TFTNFSaidaDupAfterScroll();
@@ -94,6 +85,5 @@ private:
     void GContasRecDblClick();
     void GDuplicatasDblClick();
 
-    TContextoPedidos m_filial;
     QLabel *m_totalTodas = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "client/backoffice/DuplicatasResumo.h"
 
 #include "client/backoffice/DuplicatasConsulta.h"
+#include "client/backoffice/DuplicatasResumoDados.h"
 #include "client/backoffice/DuplicatasResumoInterv.h"
 #include "client/backoffice/DuplicatasResumoRegras.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "client/backoffice/TelasLeitura.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
@@ -36,47 +36,6 @@ namespace RegrasResumo = DuplicatasResumoRegras;
 
 namespace {
 
-MemTable *novoResumo(QObject *dono, const char *nome, bool comFaixa)
-{
-    auto *tabela = named(new MemTable(dono), nome);
-    tabela->fieldDefs().add(u"DESCRICAO"_s, FieldType::String, 30);
-    tabela->fieldDefs().add(u"VALOR"_s, FieldType::Float);
-    if (comFaixa) {
-        tabela->fieldDefs().add(u"INICIAL"_s, FieldType::Integer);
-        tabela->fieldDefs().add(u"FINAL"_s, FieldType::Integer);
-        tabela->fieldDefs().add(u"TIPO"_s, FieldType::String, 20);
-    }
-    tabela->createTable();
-    tabela->open();
-    tabela->fieldByName(u"VALOR").setDisplayFormat(MoneyFormat);
-    return tabela;
-}
-
-void encherResumo(MemTable &tabela, const QList<RegrasResumo::LinhaResumo> &linhas, bool comFaixa)
-{
-    tabela.emptyTable();
-    for (const RegrasResumo::LinhaResumo &linha : linhas) {
-        tabela.append();
-        tabela.fieldByName(u"DESCRICAO").setValue(linha.descricao);
-        tabela.fieldByName(u"VALOR").setValue(linha.valor);
-        if (comFaixa) {
-            tabela.fieldByName(u"INICIAL").setValue(linha.inicial);
-            tabela.fieldByName(u"FINAL").setValue(linha.final);
-            tabela.fieldByName(u"TIPO").setValue(linha.tipo);
-        }
-        tabela.post();
-    }
-    tabela.first();
-}
-
-QList<RegrasResumo::GrupoVencimento> gruposDe(QueryDataSet &dias)
-{
-    QList<RegrasResumo::GrupoVencimento> grupos;
-    for (dias.first(); !dias.eof(); dias.next())
-        grupos.append({ int(dias.fieldByName(u"DIASVENC").asLargeInt()), dias.fieldByName(u"VALOR").asFloat() });
-    return grupos;
-}
-
 const QList<QColor> CoresResumo
     = { QColor(33, 150, 243), QColor(255, 152, 0), QColor(76, 175, 80), QColor(156, 39, 176),
         QColor(244, 67, 54),  QColor(0, 150, 136), QColor(121, 85, 72), QColor(63, 81, 181) };
@@ -86,17 +45,11 @@ const QList<QColor> CoresResumo
 TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TContextoPedidos &filial, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFDuplicatasResumo>(*this))
-    , m_transacao(std::make_unique<FbTransaction>(context.attachment()))
-    , TDuplicatas(novaConsulta(this, "TDuplicatas"))
-    , dsDuplicatas(fontePrincipal(templateControl, named(new DataSource(TDuplicatas, this), "dsDuplicatas")))
-    , TDiasVenc(novaConsulta(this, "TDiasVenc"))
-    , TDiasVencPeriodo(novaConsulta(this, "TDiasVencPeriodo"))
-    , TIntervalos(novaConsulta(this, "TIntervalos"))
-    , dsIntervalos(named(new DataSource(TIntervalos, this), "dsIntervalos"))
-    , TResumo(novoResumo(this, "TResumo", true))
-    , dsResumo(named(new DataSource(TResumo, this), "dsResumo"))
-    , TResumoGeral(novoResumo(this, "TResumoGeral", false))
-    , TResumoPeriodo(novoResumo(this, "TResumoPeriodo", false))
+    , m_dados([&] {
+        auto *dados = new TDuplicatasResumoDados(context, filial, this);
+        fontePrincipal(templateControl, &dados->dsDuplicatas());
+        return dados;
+    }())
     , actSelecionar(addScreenAction("actSelecionar", u"Selecionar"_s, &TFDuplicatasResumo::actSelecionarExecute))
     , actIntervaloDias(
           addScreenAction("actIntervaloDias", u"Intervalo em dias"_s, &TFDuplicatasResumo::actIntervaloDiasExecute))
@@ -116,7 +69,7 @@ TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TCon
 {
     setObjectName(u"FDuplicatasResumo"_s);
     setWindowTitle(u"Resumo da Carteira de Duplicatas"_s);
-    montarDados();
+    templateControl->setOpenDataSetOnShowForm(false);
     montarTela();
     actSelecionar->setIcon(themeIcon(u"edit-find"_s));
     actIntervaloDias->setIcon(themeIcon(u"document-properties"_s));
@@ -128,38 +81,12 @@ TFDuplicatasResumo::~TFDuplicatasResumo()
     detachDataSets();
 }
 
-void TFDuplicatasResumo::montarDados()
-{
-    m_transacao->start();
-    FbTransaction &t = *m_transacao;
-    consulta(*TDuplicatas, t, RegrasResumo::SqlDuplicatas(2, 0));
-    consulta(*TDiasVenc, t, RegrasResumo::SqlDiasVenc(false));
-    consulta(*TDiasVencPeriodo, t, RegrasResumo::SqlDiasVenc(true));
-    consulta(*TIntervalos, t, u"SELECT INICIAL, FINAL, TIPO, DESCRICAO FROM INTERVALOS"_s);
-    TIntervalos->setUpdateTable(u"INTERVALOS"_s);
-    TIntervalos->setKeyFields(u"INICIAL;FINAL;TIPO;DESCRICAO"_s);
-    templateControl->setOpenDataSetOnShowForm(false);
-    formatar(*TDuplicatas, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s, u"ABATIMENTO"_s }, MoneyFormat);
-    TDuplicatas->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
-    TDuplicatas->addCalculatedField({ u"DIAS_ATRASO"_s, FieldType::Integer });
-    TDuplicatas->addCallback(DataSetCallback::CalcFields, [this](DataSet &dup) {
-        const int dias = int(dup.fieldByName(u"NDIAS").asLargeInt());
-        const QDate vencimento = dup.fieldByName(u"DTVENC").asDateTime().date();
-        dup.fieldByName(u"TIPOVENC").setValue(RegrasResumo::TipoVencimento(dias, vencimento));
-        dup.fieldByName(u"DIAS_ATRASO")
-            .setValue(
-                RegrasResumo::DiasAtraso(dias, vencimento, !dup.fieldByName(u"DTBAIXA").isNull(), context().today()));
-    });
-    connect(TIntervalos, &DataSet::afterPost, this, [this] { Modificou = true; });
-    connect(TIntervalos, &DataSet::afterDelete, this, [this] { Modificou = true; });
-}
-
 void TFDuplicatasResumo::montarTela()
 {
     edPeriodo->SetLabelCaption(u"Período"_s);
     edPeriodo->SetSaveInRegisterWindows(false);
     edPeriodo->setMinimumSize(edPeriodo->size()); // placed by hand inside: no size hint of its own
-    gradeLeitura(*GContasRec, dsDuplicatas, u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s,
+    gradeLeitura(*GContasRec, &m_dados->dsDuplicatas(), u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s,
                  { { u"CODCLI"_s, u"Cliente"_s, 60 },          { u"DUPLICATA"_s, u"Duplicata"_s, 80 },
                    { u"DTEMISSAO"_s, u"Emissão"_s, 80 },       { u"TIPOVENC"_s, u"Vencimento"_s, 90 },
                    { u"DIAS_ATRASO"_s, u"Dias atraso"_s, 60 }, { u"DTBAIXA"_s, u"Data baixa"_s, 80 },
@@ -171,7 +98,7 @@ void TFDuplicatasResumo::montarTela()
                    { u"PROTESTADO"_s, u"Protestado?"_s, 50 },  { u"DT_PROTESTO"_s, u"Data protesto"_s, 80 },
                    { u"NF_DEVOL"_s, u"NF. Devolução"_s, 70 },  { u"DT_DEVOL"_s, u"Data devolução"_s, 80 },
                    { u"SITUACAO"_s, u"Situação"_s, 80 },       { u"DTVENC"_s, u"DTVENC"_s, 0, false } });
-    gradeLeitura(*GResumo, dsResumo, u"TIPO;INICIAL;FINAL"_s,
+    gradeLeitura(*GResumo, &m_dados->dsResumo(), u"TIPO;INICIAL;FINAL"_s,
                  { { u"DESCRICAO"_s, u"Descrição"_s, 200 }, { u"VALOR"_s, u"Valor"_s, 100 } });
     m_ui->lyGContasRec->addWidget(GContasRec);
     connect(GContasRec, &QAbstractItemView::doubleClicked, this,
@@ -197,10 +124,7 @@ void TFDuplicatasResumo::FormCreate()
 {
     // Not the standard creation: nothing here waits for a selection.
     barManager->setCaptionTabMenu(windowTitle());
-    runShowingErrors([this] {
-        TDuplicatas->open(); // no period yet: empty
-        TIntervalos->open();
-    });
+    runShowingErrors([this] { m_dados->Abrir(); });
 }
 
 void TFDuplicatasResumo::FormActivate()
@@ -223,30 +147,6 @@ void TFDuplicatasResumo::templateControlEnableActions()
     actIntervaloDias->setEnabled(true);
 }
 
-void TFDuplicatasResumo::abrirConsultas()
-{
-    const QDate inicio = edPeriodo->StartDate().date();
-    const QDate fim = edPeriodo->EndDate().date();
-    const QDateTime agora = context().now();
-    TDuplicatas->close();
-    TDuplicatas->setSql(RegrasResumo::SqlDuplicatas(edTipo->currentIndex(), edOrdem->currentIndex()));
-    for (QueryDataSet *dados : { TDuplicatas, TDiasVenc, TDiasVencPeriodo }) {
-        dados->close();
-        dados->paramByName(u"PCODEMP").setValue(m_filial.codEmp);
-        dados->paramByName(u"PCODFIL").setValue(m_filial.codFil);
-        dados->paramByName(u"PCODREG").setValue(m_filial.codReg);
-        if (QueryParam *hoje = dados->findParam(u"PHOJE"))
-            hoje->setValue(agora.date());
-        if (QueryParam *momento = dados->findParam(u"PAGORA"))
-            momento->setValue(agora);
-        if (QueryParam *p1 = dados->findParam(u"PPERIODO1"))
-            p1->setValue(QDateTime(inicio, QTime(0, 0)));
-        if (QueryParam *p2 = dados->findParam(u"PPERIODO2"))
-            p2->setValue(QDateTime(fim, QTime(23, 59, 59, 999)));
-        dados->open();
-    }
-}
-
 void TFDuplicatasResumo::actSelecionarExecute()
 {
     if (const QString recusa
@@ -259,36 +159,16 @@ void TFDuplicatasResumo::actSelecionarExecute()
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    abrirConsultas();
-    somarLista();
-    preencherResumo(*TDiasVenc, true);
-    preencherResumo(*TDiasVencPeriodo, false);
-    if (temLinhas(*TIntervalos)) {
-        QList<RegrasResumo::Intervalo> intervalos;
-        for (TIntervalos->first(); !TIntervalos->eof(); TIntervalos->next())
-            intervalos.append({ int(TIntervalos->fieldByName(u"INICIAL").asLargeInt()),
-                                int(TIntervalos->fieldByName(u"FINAL").asLargeInt()),
-                                TIntervalos->fieldByName(u"TIPO").asString(),
-                                TIntervalos->fieldByName(u"DESCRICAO").asString() });
-        TIntervalos->first();
-        encherResumo(*TResumo, RegrasResumo::ResumoIntervalos(intervalos, gruposDe(*TDiasVenc)), true);
-    }
+    const double soma = m_dados->Selecionar(edTipo->currentIndex(), edOrdem->currentIndex(),
+                                            edPeriodo->StartDate().date(), edPeriodo->EndDate().date());
+    m_ui->lblSomaValor->setText(FormatFloat(MoneyFormat, soma));
+    mostrarTotais(m_dados->TotaisGeral(), true);
+    mostrarTotais(m_dados->TotaisPeriodo(), false);
     desenharGrafico();
 }
 
-void TFDuplicatasResumo::somarLista()
+void TFDuplicatasResumo::mostrarTotais(const RegrasResumo::Totais &totais, bool geral)
 {
-    double soma = 0;
-    for (TDuplicatas->first(); !TDuplicatas->eof(); TDuplicatas->next())
-        soma += TDuplicatas->fieldByName(u"VALOR").asFloat();
-    TDuplicatas->first();
-    m_ui->lblSomaValor->setText(FormatFloat(MoneyFormat, soma));
-}
-
-void TFDuplicatasResumo::preencherResumo(QueryDataSet &dias, bool geral)
-{
-    const RegrasResumo::Totais totais = RegrasResumo::SomarTotais(gruposDe(dias));
-    dias.first();
     const QList<std::pair<QLineEdit *, double>> campos{
         { geral ? m_ui->edVencidasGeral : m_ui->edVencidas, totais.vencidas },
         { geral ? m_ui->edVencendoGeral : m_ui->edVencendo, totais.vencendo },
@@ -297,14 +177,13 @@ void TFDuplicatasResumo::preencherResumo(QueryDataSet &dias, bool geral)
     };
     for (const auto &[campo, valor] : campos)
         campo->setText(FormatFloat(MoneyFormat, valor));
-    encherResumo(geral ? *TResumoGeral : *TResumoPeriodo, RegrasResumo::ResumoTotais(totais), false);
 }
 
 void TFDuplicatasResumo::desenharGrafico()
 {
-    MemTable *tabela = tbGraficos->currentIndex() == 1 ? TResumoGeral
-        : tbGraficos->currentIndex() == 2              ? TResumoPeriodo
-                                                       : TResumo;
+    MemTable *tabela = tbGraficos->currentIndex() == 1 ? &m_dados->TResumoGeral()
+        : tbGraficos->currentIndex() == 2              ? &m_dados->TResumoPeriodo()
+                                                       : &m_dados->TResumo();
     QList<std::pair<QString, double>> pontos;
     for (tabela->first(); !tabela->eof(); tabela->next())
         pontos.append({ tabela->fieldByName(u"DESCRICAO").asString(), tabela->fieldByName(u"VALOR").asFloat() });
@@ -350,10 +229,10 @@ void TFDuplicatasResumo::desenharGrafico()
 
 void TFDuplicatasResumo::GContasRecDblClick()
 {
-    if (!temLinhas(*TDuplicatas))
+    if (!temLinhas(m_dados->TDuplicatas()))
         return;
     auto *consulta = new TFDuplicatasConsulta(context(), m_filial);
-    consulta->edDuplicata->setText(TDuplicatas->fieldByName(u"DUPLICATA").asString());
+    consulta->edDuplicata->setText(m_dados->TDuplicatas().fieldByName(u"DUPLICATA").asString());
     consulta->edDuplicataExit();
     m_abrirTela(consulta);
 }
@@ -381,17 +260,7 @@ void TFDuplicatasResumo::actPrintExecute()
 
 void TFDuplicatasResumo::actIntervaloDiasExecute()
 {
-    Modificou = false;
-    if (!TIntervalos->isActive())
-        TIntervalos->open();
-    TFDuplicatasResumoInterv intervalos(context(), dsIntervalos, this);
-    const bool ok = intervalos.exec() == QDialog::Accepted;
-    if (TIntervalos->isEditing())
-        TIntervalos->cancel();
-    if (ok && Modificou)
-        m_transacao->commitRetaining();
-    else
-        m_transacao->rollbackRetaining();
-    TIntervalos->close();
-    TIntervalos->open();
+    m_dados->EditarIntervalos();
+    TFDuplicatasResumoInterv intervalos(context(), &m_dados->dsIntervalos(), this);
+    m_dados->ConcluirIntervalos(intervalos.exec() == QDialog::Accepted);
 }

@@ -1,20 +1,18 @@
 #pragma once
 
 #include "client/backoffice/ContextoPedidos.h"
+#include "client/backoffice/DuplicatasResumoRegras.h"
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include <functional>
 #include <memory>
 
 class ChartView;
-class DataSource;
-class FbTransaction;
-class MemTable;
 class QComboBox;
 class QLineEdit;
 class QTabBar;
 class QTabWidget;
-class QueryDataSet;
+class TDuplicatasResumoDados;
 class TQNSelectPeriodDates;
 class TQNcxGridDBTableView;
 namespace Ui {
@@ -33,7 +31,7 @@ class TFDuplicatasResumo : public TFStandardTemplateForm
 {
     Q_OBJECT
     std::unique_ptr<Ui::TFDuplicatasResumo> m_ui; // made first: the members below hold its widgets
-    const std::unique_ptr<FbTransaction> m_transacao; // the screen's own
+    TDuplicatasResumoDados *const m_dados; // then the data: the template control takes its main source
 
 public:
     using MostrarRelatorio = std::function<void(const report::ReportDocument &)>;
@@ -58,16 +56,8 @@ public:
     void FormClose(QCloseEvent &event) override;
     void templateControlEnableActions() override;
 
-    QueryDataSet *const TDuplicatas;
-    DataSource *const dsDuplicatas;
-    QueryDataSet *const TDiasVenc;
-    QueryDataSet *const TDiasVencPeriodo;
-    QueryDataSet *const TIntervalos;
-    DataSource *const dsIntervalos;
-    MemTable *const TResumo;
-    DataSource *const dsResumo;
-    MemTable *const TResumoGeral;
-    MemTable *const TResumoPeriodo;
+    TDuplicatasResumoDados &dados() const { return *m_dados; }
+
     TQNAction *const actSelecionar;
     TQNAction *const actIntervaloDias;
     ui::Bar *const toolBarResumo;
@@ -80,15 +70,11 @@ public:
     TQNcxGridDBTableView *const GContasRec;
     TQNcxGridDBTableView *const GResumo;
     ChartView *const GraficoGeral;
-    bool Modificou = false;
 
 private:
-    void montarDados();
     void montarTela();
-    void abrirConsultas();
-    void preencherResumo(QueryDataSet &dias, bool geral);
+    void mostrarTotais(const DuplicatasResumoRegras::Totais &totais, bool geral);
     void desenharGrafico();
-    void somarLista();
 
     TContextoPedidos m_filial;
     MostrarRelatorio m_mostrarRelatorio;

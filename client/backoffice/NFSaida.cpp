@@ -1,12 +1,10 @@
 #include "client/backoffice/NFSaida.h"
 
-#include "client/backoffice/InscricaoEstadual.h"
+#include "client/backoffice/NFSaidaDados.h"
 #include "client/backoffice/NFSaidaRegras.h"
 #include "client/backoffice/TelasLeitura.h"
-#include "platform/data/DataSource.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/Field.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/edits/QNDataBinding.h"
@@ -37,35 +35,16 @@ qint64 numeroDigitado(const QLineEdit &edit)
     return texto.trimmed().toLongLong();
 }
 
-const ColunasCabecalho ColunasCabecalhoNF{
-    u"N.*, T.DESCRICAO AS TRANSACAO, C.SIGLA AS CONDPAGAMENTO, B.DESCRICAO AS TIPOCOBRANCA"_s,
-    u"LEFT JOIN TBCONDPAG C ON C.CODEMP = N.CODEMP AND C.CODCPG = N.CODCPG "
-    u"LEFT JOIN TBTIPCOBR B ON B.CODEMP = N.CODEMP AND B.TIPOCOB = N.TIPOCOB "_s,
-    u"C.*, CI.CIDADE, CI.ESTADO, E.MASCARA_INSC, E.PAIS"_s,
-    u"LEFT JOIN TBESTADOS E ON E.PAIS = CI.PAIS AND E.ESTADO = CI.ESTADO "_s,
-};
-
 } // namespace
 
 TFNFSaida::TFNFSaida(const TScreenContext &context, const TContextoPedidos &filial, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFNFSaida>(*this))
-    , TFTNFSaida(novaConsulta(this, "TFTNFSaida"))
-    , dsFTNFSaida(fontePrincipal(templateControl, named(new DataSource(TFTNFSaida, this), "dsFTNFSaida")))
-    , TFTNFSaidaPro(novaConsulta(this, "TFTNFSaidaPro"))
-    , dsFTNFSaidaPro(named(new DataSource(TFTNFSaidaPro, this), "dsFTNFSaidaPro"))
-    , TFTNFSaidaCor(novaConsulta(this, "TFTNFSaidaCor"))
-    , dsFTNFSaidaCor(named(new DataSource(TFTNFSaidaCor, this), "dsFTNFSaidaCor"))
-    , TFTNFSaidaDup(novaConsulta(this, "TFTNFSaidaDup"))
-    , dsFTNFSaidaDup(named(new DataSource(TFTNFSaidaDup, this), "dsFTNFSaidaDup"))
-    , TTBClientes(novaConsulta(this, "TTBClientes"))
-    , dsTBClientes(named(new DataSource(TTBClientes, this), "dsTBClientes"))
-    , TTBReprese(novaConsulta(this, "TTBReprese"))
-    , dsTBReprese(named(new DataSource(TTBReprese, this), "dsTBReprese"))
-    , TFTNFSaidaProcura(novaConsulta(this, "TFTNFSaidaProcura"))
-    , TFTNFSaidaConsulta(novaConsulta(this, "TFTNFSaidaConsulta"))
-    , TConsulta(novaConsulta(this, "TConsulta"))
-    , dsConsulta(named(new DataSource(TConsulta, this), "dsConsulta"))
+    , m_dados([&] {
+        auto *dados = new TNFSaidaDados(context, filial, this);
+        fontePrincipal(templateControl, &dados->dsFTNFSaida());
+        return dados;
+    }())
     , pgPaginas(m_ui->pgPaginas)
     , pgDetalhes(m_ui->pgDetalhes)
     , edNotaFisc(m_ui->edNotaFisc)
@@ -81,11 +60,9 @@ TFNFSaida::TFNFSaida(const TScreenContext &context, const TContextoPedidos &fili
     , GCores(named(new TQNcxGridDBTableView(this), "GCores"))
     , GDuplicatas(named(new TQNcxGridDBTableView(this), "GDuplicatas"))
     , GConsulta(named(new TQNcxGridDBTableView(this), "GConsulta"))
-    , m_filial(filial)
 {
     setObjectName(u"FNFSaida"_s);
     setWindowTitle(u"Notas Fiscais de Saída"_s);
-    montarDados();
     montarTela();
 }
 
@@ -94,68 +71,28 @@ TFNFSaida::~TFNFSaida()
     detachDataSets();
 }
 
-void TFNFSaida::parametrosFilial(QueryDataSet &dados) const
-{
-    dados.paramByName(u"CODEMP").setValue(m_filial.codEmp);
-    dados.paramByName(u"CODFIL").setValue(m_filial.codFil);
-}
-
-void TFNFSaida::montarDados()
-{
-    FbTransaction &t = context().transaction();
-    // The invoice with its payment condition and collection type; its customer
-    // with the state's registration mask; its representative.
-    cabecalhoNotaFiscal(t, { TFTNFSaida, dsFTNFSaida, TTBClientes, TTBReprese }, ColunasCabecalhoNF);
-    // The details follow the invoice's row, the colours the item's.
-    consulta(*TFTNFSaidaPro, t, RegrasNF::SqlItens(), dsFTNFSaida, u"CODEMP;CODFIL;NOTAFISC"_s,
-             u"CODEMP;CODFIL;NOTAFISC"_s);
-    consulta(*TFTNFSaidaCor, t, RegrasNF::SqlCores(), dsFTNFSaidaPro, u"CODEMP;CODFIL;NOTAFISC;CODPRO"_s,
-             u"CODEMP;CODFIL;NOTAFISC;CODPRO"_s);
-    consulta(*TFTNFSaidaDup, t, RegrasNF::SqlDuplicatas(), dsFTNFSaida, u"CODEMP;CODFIL;NOTAFISC"_s,
-             u"CODEMP;CODFIL;NOTAFISC"_s);
-    consulta(*TFTNFSaidaProcura, t, RegrasNF::SqlProcuraNumero());
-    consulta(*TFTNFSaidaConsulta, t, RegrasNF::SqlProcuraModeloSerie());
-    TConsulta->setTransaction(&t); // its text is made at every search
-    for (QueryDataSet *dados : { TFTNFSaida, TFTNFSaidaProcura, TFTNFSaidaConsulta })
-        parametrosFilial(*dados);
-    TFTNFSaida->paramByName(u"NOTAFISC").setValue(QVariant());
-
-    formatar(*TFTNFSaida, { u"VDESCONTO"_s, u"TOTAL_PRODS"_s, u"VALOR_NOTA"_s, u"VALORIPI"_s, u"VALORSUBST"_s },
-             MoneyFormat);
-    formatar(*TFTNFSaidaPro, { u"PVENDA"_s, u"PRECO_ORIGINAL"_s }, u"###,##0.00###"_s);
-    formatar(*TFTNFSaidaPro, { u"VALORIPI"_s, u"TOT_PRODUTO"_s, u"TOT_LIQUIDO"_s }, MoneyFormat);
-    formatar(*TFTNFSaidaDup, { u"VALOR"_s }, MoneyFormat);
-    formatar(*TConsulta, { u"VALOR_NOTA"_s }, MoneyFormat);
-    formatar(*TFTNFSaida, { u"DTPEDIDO"_s }, DateDisplayFormat); // the order's day, no time
-    TFTNFSaidaDup->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
-    TFTNFSaidaDup->addCallback(DataSetCallback::CalcFields, [](DataSet &dup) {
-        const Field &dias = dup.fieldByName(u"NDIAS");
-        dup.fieldByName(u"TIPOVENC")
-            .setValue(dias.isNull() ? QString() : RegrasNF::TipoVencimento(int(dias.asLargeInt())));
-    });
-    // Leaving a row for another shows the other's number, model and series.
-    connect(TFTNFSaida, &DataSet::afterScroll, this, [this] {
-        if (!temLinhas(*TFTNFSaida))
-            return;
-        edNotaFisc->setText(TFTNFSaida->fieldByName(u"NR_NOTAFISCAL").asString());
-        edModelo->setText(TFTNFSaida->fieldByName(u"CD_MODDOC_GOV").asString());
-        edSerie->setText(TFTNFSaida->fieldByName(u"SERIE").asString());
-    });
-    connect(TTBClientes, &DataSet::afterScroll, this,
-            [this] { runShowingErrors([this] { TTBClientesAfterScroll(); }); });
-}
-
 void TFNFSaida::montarTela()
 {
-    TQNDataBinding::BindChildren(*m_ui->pnlNota, dsFTNFSaida);
-    TQNDataBinding::BindChildren(*m_ui->pnlTotais, dsFTNFSaida);
-    TQNDataBinding::BindChildren(*m_ui->pnlTransportador, dsFTNFSaida);
-    TQNDataBinding::BindChildren(*m_ui->pnlCliente, dsTBClientes);
-    TQNDataBinding::BindChildren(*m_ui->pnlRepresentante, dsTBReprese);
+    TQNDataBinding::BindChildren(*m_ui->pnlNota, &m_dados->dsFTNFSaida());
+    TQNDataBinding::BindChildren(*m_ui->pnlTotais, &m_dados->dsFTNFSaida());
+    TQNDataBinding::BindChildren(*m_ui->pnlTransportador, &m_dados->dsFTNFSaida());
+    TQNDataBinding::BindChildren(*m_ui->pnlCliente, &m_dados->dsTBClientes());
+    TQNDataBinding::BindChildren(*m_ui->pnlRepresentante, &m_dados->dsTBReprese());
+    // Leaving a row for another shows the other's number, model and series.
+    QueryDataSet &nota = m_dados->TFTNFSaida();
+    connect(&nota, &DataSet::afterScroll, this, [this, &nota] {
+        if (!temLinhas(nota))
+            return;
+        edNotaFisc->setText(nota.fieldByName(u"NR_NOTAFISCAL").asString());
+        edModelo->setText(nota.fieldByName(u"CD_MODDOC_GOV").asString());
+        edSerie->setText(nota.fieldByName(u"SERIE").asString());
+    });
+    connect(&m_dados->TTBClientes(), &DataSet::afterScroll, this,
+            [this] { runShowingErrors([this] { TTBClientesAfterScroll(); }); });
     edNotaFisc->setValidator(new QIntValidator(0, 9999999, edNotaFisc));
     edCodCli->setValidator(new QIntValidator(0, 99999, edCodCli));
 
-    gradeLeitura(*GProdutos, dsFTNFSaidaPro, u"CODPRO"_s,
+    gradeLeitura(*GProdutos, &m_dados->dsFTNFSaidaPro(), u"CODPRO"_s,
                  { { u"CODREF"_s, u"Código"_s, 70 },
                    { u"DESCRICAO"_s, u"Descrição"_s, 220 },
                    { u"CODTNS"_s, u"Transação"_s, 70 },
@@ -167,9 +104,9 @@ void TFNFSaida::montarTela()
                    { u"ALIQIPI"_s, u"Alíquota IPI"_s, 70 },
                    { u"VALORIPI"_s, u"Valor IPI"_s, 80 },
                    { u"PRECO_ORIGINAL"_s, u"Preço original"_s, 90 } });
-    gradeLeitura(*GCores, dsFTNFSaidaCor, u"COR"_s,
+    gradeLeitura(*GCores, &m_dados->dsFTNFSaidaCor(), u"COR"_s,
                  { { u"QUANT"_s, u"Quantidade"_s, 70 }, { u"SIGLA"_s, u"Derivação"_s, 90 } });
-    gradeLeitura(*GDuplicatas, dsFTNFSaidaDup, u"DUPLICATA"_s,
+    gradeLeitura(*GDuplicatas, &m_dados->dsFTNFSaidaDup(), u"DUPLICATA"_s,
                  { { u"DUPLICATA"_s, u"Duplicata"_s, 90 },
                    { u"NDIAS"_s, u"Nº dias"_s, 60 },
                    { u"TIPOVENC"_s, u"Vencimento"_s, 100 },
@@ -177,7 +114,7 @@ void TFNFSaida::montarTela()
                    { u"VALOR"_s, u"Valor"_s, 100 },
                    { u"TIPOCOB"_s, u"Tipo cobrança"_s, 80 },
                    { u"COBRANCA"_s, u"Cobrança"_s, 200 } });
-    gradeLeitura(*GConsulta, dsConsulta, u"NOTAFISC"_s,
+    gradeLeitura(*GConsulta, &m_dados->dsConsulta(), u"NOTAFISC"_s,
                  { { u"NR_NOTAFISCAL"_s, u"Nº  nota fiscal"_s, 90 },
                    { u"PEDIDO"_s, u"Nº pedido"_s, 90 },
                    { u"CODCLI"_s, u"Cliente"_s, 70 },
@@ -236,8 +173,7 @@ void TFNFSaida::montarTela()
 void TFNFSaida::showEvent(QShowEvent *event)
 {
     TFStandardTemplateForm::showEvent(event);
-    if (!TFTNFSaidaCor->isActive())
-        TFTNFSaidaCor->open(); // empty until an item is current
+    m_dados->AbrirCores();
     if (pgPaginas->currentWidget() == m_ui->tsNotaFisc)
         edNotaFisc->setFocus();
 }
@@ -256,14 +192,9 @@ bool TFNFSaida::AbrirNotaFiscal(qint64 notaFisc)
     // A caller may open an invoice before showing the form: its creation,
     // which closes the invoice, runs first.
     ensurePolished();
-    TFTNFSaida->close();
-    TFTNFSaida->paramByName(u"NOTAFISC").setValue(notaFisc);
-    TFTNFSaida->open();
-    for (QueryDataSet *detalhe : { TFTNFSaidaPro, TFTNFSaidaCor, TFTNFSaidaDup, TTBClientes, TTBReprese })
-        if (!detalhe->isActive())
-            detalhe->open();
+    const bool achou = m_dados->AbrirNotaFiscal(notaFisc);
     templateControlEnableActions();
-    return temLinhas(*TFTNFSaida);
+    return achou;
 }
 
 void TFNFSaida::mostrarProdutos()
@@ -277,18 +208,12 @@ void TFNFSaida::edNotaFiscExit()
     const qint64 numero = numeroDigitado(*edNotaFisc);
     if (numero == 0)
         return;
-    TFTNFSaidaProcura->close();
-    TFTNFSaidaProcura->paramByName(u"NR_NOTAFISCAL").setValue(numero);
-    TFTNFSaidaProcura->open();
     // Two models or series with this number: the panel decides.
-    if (TFTNFSaidaProcura->recordCount() != 1)
-        return;
-    if (!AbrirNotaFiscal(TFTNFSaidaProcura->fieldByName(u"NOTAFISC").asLargeInt()))
+    const std::optional<qint64> nota = m_dados->ProcurarNumero(numero);
+    if (!nota || !AbrirNotaFiscal(*nota))
         return;
     mostrarProdutos();
-    const QString estado = TTBClientes->isActive() ? TTBClientes->fieldByName(u"ESTADO").asString() : QString();
-    const QString inscricao = TTBClientes->isActive() ? TTBClientes->fieldByName(u"INSCEST").asString() : QString();
-    if (temLinhas(*TTBClientes) && !InscricaoEstadual::ValidarInscricaoEstadual(inscricao, estado))
+    if (!m_dados->InscricaoEstadualValida())
         context().Mensagem(u"Inscrição Estadual Inválida para o Estado do Cliente - Favor Contatar o Cliente para "
                            u"confirmar Inscrição Estadual !"_s,
                            QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
@@ -299,13 +224,8 @@ void TFNFSaida::PNotaFiscExit()
     const qint64 numero = numeroDigitado(*edNotaFisc);
     if (numero == 0)
         return;
-    TFTNFSaidaConsulta->close();
-    TFTNFSaidaConsulta->paramByName(u"NR_NOTAFISCAL").setValue(numero);
-    TFTNFSaidaConsulta->paramByName(u"CD_MODDOC_GOV").setValue(edModelo->text());
-    TFTNFSaidaConsulta->paramByName(u"SERIE").setValue(edSerie->text());
-    TFTNFSaidaConsulta->open();
-    if (temLinhas(*TFTNFSaidaConsulta)) {
-        AbrirNotaFiscal(TFTNFSaidaConsulta->fieldByName(u"NOTAFISC").asLargeInt());
+    if (const std::optional<qint64> nota = m_dados->ProcurarModeloSerie(numero, edModelo->text(), edSerie->text())) {
+        AbrirNotaFiscal(*nota);
         return;
     }
     for (QLineEdit *parte : { edNotaFisc, edModelo, edSerie })
@@ -317,23 +237,24 @@ void TFNFSaida::PNotaFiscExit()
 
 void TFNFSaida::TTBClientesAfterScroll()
 {
-    const bool cliente = temLinhas(*TTBClientes);
+    QueryDataSet &clientes = m_dados->TTBClientes();
+    const bool cliente = temLinhas(clientes);
     const RegrasNF::CamposDocumento campos
-        = RegrasNF::CamposPorTipo(cliente ? TTBClientes->fieldByName(u"TIPOCLI").asString() : QString());
+        = RegrasNF::CamposPorTipo(cliente ? clientes.fieldByName(u"TIPOCLI").asString() : QString());
     // The CNPJ or CPF in its mask, as grids show it.
-    m_ui->edDocumento->setText(cliente ? TTBClientes->fieldByName(campos.documento).listText() : QString());
-    QString registro = cliente ? TTBClientes->fieldByName(campos.registro).asString() : QString();
-    const QString mascara = cliente ? TTBClientes->fieldByName(u"MASCARA_INSC").asString() : QString();
+    m_ui->edDocumento->setText(cliente ? clientes.fieldByName(campos.documento).listText() : QString());
+    QString registro = cliente ? clientes.fieldByName(campos.registro).asString() : QString();
+    const QString mascara = cliente ? clientes.fieldByName(u"MASCARA_INSC").asString() : QString();
     if (campos.registro == u"INSCEST" && !mascara.isEmpty() && !registro.isEmpty())
         registro = FormatMaskText(mascara + u";0;_"_s, registro).trimmed();
     m_ui->edRegistro->setText(registro);
-    const bool consumidor = cliente && TTBClientes->fieldByName(u"TIPOCLI").asString() == u"CONSUMIDOR FINAL";
+    const bool consumidor = cliente && clientes.fieldByName(u"TIPOCLI").asString() == u"CONSUMIDOR FINAL";
     m_ui->edTIPOCLI->setStyleSheet(consumidor ? u"color: white; background-color: red;"_s : QString());
 }
 
 void TFNFSaida::bConsultaClick()
 {
-    if (TFTNFSaida->isEditing())
+    if (m_dados->TFTNFSaida().isEditing())
         return;
     pgPaginas->setCurrentWidget(m_ui->tsConsulta);
     if (m_pesquisou)
@@ -345,31 +266,20 @@ void TFNFSaida::bConsultaClick()
 void TFNFSaida::bSelecionaClick()
 {
     const qint64 cliente = edCodCli->text().trimmed().toLongLong();
-    const RegrasNF::Consulta pesquisa = RegrasNF::MontarConsulta(cliente, edPeriodo1->date(), edPeriodo2->date());
-    if (!pesquisa.erro.isEmpty()) {
-        context().Mensagem(pesquisa.erro, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
+    if (const QString erro = m_dados->Consultar(cliente, edPeriodo1->date(), edPeriodo2->date()); !erro.isEmpty()) {
+        context().Mensagem(erro, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
         edCodCli->setFocus();
         return;
     }
-    TConsulta->close();
-    TConsulta->setSql(pesquisa.sql);
-    parametrosFilial(*TConsulta);
-    if (pesquisa.porCliente)
-        TConsulta->paramByName(u"CODCLI").setValue(cliente);
-    if (pesquisa.porPeriodo) {
-        TConsulta->paramByName(u"PERIODO1").setValue(edPeriodo1->date());
-        TConsulta->paramByName(u"PERIODO2").setValue(edPeriodo2->date());
-    }
-    TConsulta->open();
     m_pesquisou = true;
     GConsulta->setFocus();
 }
 
 void TFNFSaida::GConsultaDblClick()
 {
-    if (!temLinhas(*TConsulta))
+    if (!temLinhas(m_dados->TConsulta()))
         return;
-    if (!AbrirNotaFiscal(TConsulta->fieldByName(u"NOTAFISC").asLargeInt())) {
+    if (!AbrirNotaFiscal(m_dados->TConsulta().fieldByName(u"NOTAFISC").asLargeInt())) {
         context().Mensagem(u"Nota Fiscal não encontrada !"_s, QNMessageDlg::mtWarning, QNMessageDlg::mbOK,
                            QNMessageDlg::mbOK);
         return;

@@ -5,12 +5,11 @@
 
 #include <memory>
 
-class DataSource;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class QueryDataSet;
+class TNFSaidaDados;
 class TQNDateEdit;
 class TQNcxGridDBTableView;
 namespace Ui {
@@ -25,6 +24,7 @@ class TFNFSaida : public TFStandardTemplateForm
 {
     Q_OBJECT
     std::unique_ptr<Ui::TFNFSaida> m_ui; // made first: the members below hold its widgets
+    TNFSaidaDados *const m_dados; // then the data: the template control takes its main source
 
 public:
     TFNFSaida(const TScreenContext &context, const TContextoPedidos &filial, QWidget *parent = nullptr);
@@ -39,22 +39,8 @@ public:
 
     void templateControlEnableActions() override;
 
-    QueryDataSet *const TFTNFSaida;
-    DataSource *const dsFTNFSaida;
-    QueryDataSet *const TFTNFSaidaPro;
-    DataSource *const dsFTNFSaidaPro;
-    QueryDataSet *const TFTNFSaidaCor;
-    DataSource *const dsFTNFSaidaCor;
-    QueryDataSet *const TFTNFSaidaDup;
-    DataSource *const dsFTNFSaidaDup;
-    QueryDataSet *const TTBClientes;
-    DataSource *const dsTBClientes;
-    QueryDataSet *const TTBReprese;
-    DataSource *const dsTBReprese;
-    QueryDataSet *const TFTNFSaidaProcura;
-    QueryDataSet *const TFTNFSaidaConsulta;
-    QueryDataSet *const TConsulta;
-    DataSource *const dsConsulta;
+    TNFSaidaDados &dados() const { return *m_dados; }
+
     QTabWidget *const pgPaginas;
     QTabWidget *const pgDetalhes;
     QLineEdit *const edNotaFisc;
@@ -75,15 +61,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void montarDados();
     void montarTela();
-    void parametrosFilial(QueryDataSet &dados) const;
     void TTBClientesAfterScroll();
     void bConsultaClick();
     void bSelecionaClick();
     void GConsultaDblClick();
     void mostrarProdutos();
 
-    TContextoPedidos m_filial;
     bool m_pesquisou = false;
 };

@@ -33,30 +33,4 @@ TOutlookButton *itemNavegacao(TQNOutlookBar *barra, const char *nomeGrupo, const
 // made later may polish the screen, whose creation step needs it.
 DataSource *fontePrincipal(TQNTemplateControl *controle, DataSource *fonte);
 
-// The header of an older outgoing invoice: the invoice (FTNFSAIDA N with its
-// transaction type T) and its customer (TBCLIENTES C with its city CI), each
-// with the columns a screen shows and the joins those need ("LEFT JOIN ... ").
-struct ColunasCabecalho
-{
-    QString nota;
-    QString juncoesNota;
-    QString cliente;
-    QString juncoesCliente;
-};
-// The header's queries and the invoice's source; no representative when the
-// screen shows none.
-struct CabecalhoNotaFiscal
-{
-    QueryDataSet *nota;
-    DataSource *fonteNota;
-    QueryDataSet *cliente;
-    QueryDataSet *representante = nullptr;
-};
-// Sets the header up on the transaction: the invoice by :CODEMP, :CODFIL and
-// :NOTAFISC, taken from `mestre`'s row when given (else the screen binds
-// them); the customer by :CODEMP and :CODCLI and the representative by
-// :CODEMP and :CODREP, taken from the invoice's row.
-void cabecalhoNotaFiscal(FbTransaction &transacao, const CabecalhoNotaFiscal &cabecalho,
-                         const ColunasCabecalho &colunas, DataSource *mestre = nullptr);
-
 } // namespace TelasLeitura

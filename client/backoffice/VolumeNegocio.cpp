@@ -1,7 +1,6 @@
 #include "client/backoffice/VolumeNegocio.h"
 
-#include "client/backoffice/ClientesConsultaRegras.h"
-#include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/VolumeNegocioDados.h"
 #include "client/backoffice/VolumeNegocioGrupos.h"
 #include "client/backoffice/VolumeNegocioRegras.h"
 #include "platform/data/DataSetModel.h"
@@ -142,14 +141,7 @@ QTreeView *gradeAgrupada(QTreeView *view, DataSource *fonte, const QList<DataSet
 
 TFVolumeNegocio::TFVolumeNegocio(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , TGrupoVolumeNegocio(named(new QueryDataSet(this), "TGrupoVolumeNegocio"))
-    , TGrupoVolumeNegocioGrafico(named(new QueryDataSet(this), "TGrupoVolumeNegocioGrafico"))
-    , TGrupoVolumeNegocioPaineis(named(new QueryDataSet(this), "TGrupoVolumeNegocioPaineis"))
-    , TClientesFamiliaTotal(named(new QueryDataSet(this), "TClientesFamiliaTotal"))
-    , TClientesFamilia(named(new QueryDataSet(this), "TClientesFamilia"))
-    , TClienteCarteiraTotal(named(new QueryDataSet(this), "TClienteCarteiraTotal"))
-    , TCarteiraCliente(named(new QueryDataSet(this), "TCarteiraCliente"))
-    , dsGrupoVolumeNegocio(named(new DataSource(TGrupoVolumeNegocio, this), "dsGrupoVolumeNegocio"))
+    , m_dados(new TVolumeNegocioDados(context, this))
     , PaginaControle(named(new QStackedWidget(this), "PaginaControle"))
     , TabVolumeNegocioFamilia(named(new QWidget(PaginaControle), "TabVolumeNegocioFamilia"))
     , TabClienteFamilia(named(new QWidget(PaginaControle), "TabClienteFamilia"))
@@ -179,7 +171,6 @@ TFVolumeNegocio::TFVolumeNegocio(const TScreenContext &context, QWidget *parent)
 {
     setObjectName(u"FVolumeNegocio"_s);
     setWindowTitle(u"Volume de Negócio"_s);
-    montarDados();
     montarPagina1();
     montarPagina2();
     montarPagina3();
@@ -202,7 +193,7 @@ TFVolumeNegocio::TFVolumeNegocio(const TScreenContext &context, QWidget *parent)
     connect(rgGrupoVolumeNegocio, &QButtonGroup::idClicked, this,
             [this] { runShowingErrors([this] { rgGrupoVolumeNegocioClick(); }); });
 
-    templateControl->setDataSource(dsGrupoVolumeNegocio);
+    templateControl->setDataSource(&m_dados->dsGrupoVolumeNegocio());
     templateControl->setOpenDataSetOnShowForm(true);
     templateControl->setShowToolbarForEdition(false);
 }
@@ -211,57 +202,6 @@ TFVolumeNegocio::~TFVolumeNegocio()
 {
     hide();
     detachDataSets();
-}
-
-void TFVolumeNegocio::montarDados()
-{
-    const QList<std::pair<QueryDataSet *, QString>> consultas
-        = { { TGrupoVolumeNegocio, SqlGrupoVolumeNegocio() },
-            { TGrupoVolumeNegocioGrafico, SqlGrupoVolumeNegocioGrafico() },
-            { TGrupoVolumeNegocioPaineis, SqlGrupoVolumeNegocioPaineis() },
-            { TClientesFamiliaTotal, SqlClientesFamiliaTotal() },
-            { TClientesFamilia, SqlClientesFamilia() },
-            { TClienteCarteiraTotal, SqlClienteCarteiraTotal() },
-            { TCarteiraCliente, SqlCarteiraCliente() } };
-    for (const auto &[query, sql] : consultas) {
-        query->setTransaction(&context().transaction());
-        query->setReadOnly(true);
-        query->setSql(sql);
-        ContasReceberRegras::DeclararCampos(*query);
-        for (Field *campo : query->fields()) {
-            if (campo->fieldName().startsWith(u"QT_"))
-                campo->setDisplayFormat(u"###,###,##0"_s);
-            else if (campo->fieldName().startsWith(u"VL_"))
-                campo->setDisplayFormat(MoneyFormat);
-        }
-    }
-    // The region is set just before the summary grid opens.
-    TGrupoVolumeNegocio->addCallback(DataSetCallback::BeforeOpen, [this](DataSet &) {
-        TGrupoVolumeNegocio->paramByName(u"PID_REGIAO").setValue(context().idRegiaoLogado());
-    });
-    for (const QString &nome : kPercentuais) {
-        Field &campo = TClientesFamilia->addCalculatedField({ nome, FieldType::Float });
-        campo.setDisplayFormat(MoneyFormat);
-    }
-    TClientesFamilia->addCallback(DataSetCallback::CalcFields, [this](DataSet &familia) {
-        const QVariant total = TClientesFamiliaTotal->fieldByName(u"TOT_ATUAL").value();
-        const QVariant semana = TClientesFamiliaTotal->fieldByName(u"QT_SEMANA_ANTERIOR").value();
-        const QStringList clientes = { u"QT_CLIENTE_SEMANA_ANTERIOR"_s, u"QT_CLIENTE_SEMANA_ATUAL"_s,
-                                       u"QT_CLIENTE_MES_ATUAL"_s, u"QT_CLIENTE_ANO_ATUAL"_s };
-        for (int i = 0; i < 4; ++i)
-            familia.fieldByName(kPercentuais[i])
-                .setValue(Percentual(familia.fieldByName(clientes[i]).value(), i == 0 ? semana : total));
-    });
-    Field &pcCliente = TCarteiraCliente->addCalculatedField({ u"PC_CLIENTE"_s, FieldType::Float });
-    pcCliente.setDisplayFormat(MoneyFormat);
-    TCarteiraCliente->addCallback(DataSetCallback::CalcFields, [this](DataSet &carteira) {
-        carteira.fieldByName(u"PC_CLIENTE")
-            .setValue(Percentual(carteira.fieldByName(u"QT_ATUAL").value(),
-                                 TClienteCarteiraTotal->fieldByName(u"TOT_ATUAL").value()));
-    });
-    TCarteiraCliente->fieldByName(u"SITUACAO_COMERCIAL").setOnGetText([](const Field &campo, bool) {
-        return ClientesConsultaRegras::DescricaoSituacao(campo.asString());
-    });
 }
 
 void TFVolumeNegocio::montarPagina1()
@@ -305,7 +245,7 @@ void TFVolumeNegocio::montarPagina1()
             { u"VL_SEMANA_ATUAL"_s, u"Vl. semana atual"_s } } },
     };
     for (const auto &[view, colunas] : resumos)
-        GResumoVolumeNegocio->addWidget(gradeAgrupada(view, dsGrupoVolumeNegocio, grupoFamilia + colunas));
+        GResumoVolumeNegocio->addWidget(gradeAgrupada(view, &m_dados->dsGrupoVolumeNegocio(), grupoFamilia + colunas));
 
     auto *layout = new QVBoxLayout(TabVolumeNegocioFamilia);
     layout->addWidget(grupo);
@@ -328,7 +268,7 @@ void TFVolumeNegocio::montarPagina2()
     painel(paineis, u"Clientes semana atual"_s, clienteSemanaAtual);
     painel(paineis, u"Clientes mês atual"_s, clienteMesAtual);
     painel(paineis, u"Clientes ano"_s, clienteAno);
-    gradeAgrupada(GClienteFamilia, new DataSource(TClientesFamilia, this),
+    gradeAgrupada(GClienteFamilia, &m_dados->dsClientesFamilia(),
                   { { u"DS_GRUPO_VOLUME_NEGOCIO"_s, u"Grupo volume de negócio"_s },
                     { u"FAMILIA"_s, u"Família"_s },
                     { u"QT_PRODUTO_SEMANA_ANTERIOR"_s, u"Qt. semana anterior"_s },
@@ -348,7 +288,7 @@ void TFVolumeNegocio::montarPagina2()
 
 void TFVolumeNegocio::montarPagina3()
 {
-    grade(GCarteiraCliente, new DataSource(TCarteiraCliente, this),
+    grade(GCarteiraCliente, &m_dados->dsCarteiraCliente(),
           { { u"SITUACAO_COMERCIAL"_s, u"Situação comercial"_s, 200 },
             { u"QT_ATUAL"_s, u"Quantidade"_s, 100 },
             { u"PC_CLIENTE"_s, u"% Total"_s, 100 } });
@@ -381,30 +321,19 @@ void TFVolumeNegocio::FormShow()
     AtualizarPaginacao();
 }
 
-void TFVolumeNegocio::abrir(QueryDataSet &query)
-{
-    query.close();
-    query.paramByName(u"PID_REGIAO").setValue(context().idRegiaoLogado());
-    query.open();
-}
-
 // Each page reads its data again when it becomes active.
 void TFVolumeNegocio::PaginaControleChange()
 {
     QWidget *pagina = PaginaControle->currentWidget();
     if (pagina == TabVolumeNegocioFamilia) {
-        abrir(*TGrupoVolumeNegocioGrafico);
-        abrir(*TGrupoVolumeNegocioPaineis);
+        m_dados->AbrirVendas();
         preencherGrafico();
         rgGrupoVolumeNegocioClick();
     } else if (pagina == TabClienteFamilia) {
-        // The totals first: the family rows' shares divide by them.
-        abrir(*TClientesFamiliaTotal);
-        abrir(*TClientesFamilia);
+        m_dados->AbrirClientesFamilia();
         AtualizarTotaisClientes();
     } else {
-        abrir(*TClienteCarteiraTotal);
-        abrir(*TCarteiraCliente);
+        m_dados->AbrirCarteira();
         preencherCarteira();
     }
 }
@@ -416,7 +345,7 @@ void TFVolumeNegocio::preencherGrafico()
     m_grupos.clear();
     m_quantidades.clear();
     m_valores.clear();
-    QueryDataSet &grafico = *TGrupoVolumeNegocioGrafico;
+    QueryDataSet &grafico = m_dados->TGrupoVolumeNegocioGrafico();
     for (grafico.first(); !grafico.eof(); grafico.next()) {
         m_grupos << grafico.fieldByName(u"DS_GRUPO_VOLUME_NEGOCIO").asString();
         m_quantidades << grafico.fieldByName(u"QT_MES_ATUAL").asFloat();
@@ -439,12 +368,13 @@ void TFVolumeNegocio::preencherCarteira()
     grafico.kind = ChartSpec::Kind::Pie;
     grafico.title = u"Carteira de clientes"_s;
     grafico.holeSize = 0.35;
-    for (TCarteiraCliente->first(); !TCarteiraCliente->eof(); TCarteiraCliente->next()) {
-        grafico.values << TCarteiraCliente->fieldByName(u"PC_CLIENTE").asFloat();
-        grafico.labels << TCarteiraCliente->fieldByName(u"SITUACAO_COMERCIAL").displayText() + u' '
-                + TCarteiraCliente->fieldByName(u"PC_CLIENTE").displayText();
+    QueryDataSet &carteira = m_dados->TCarteiraCliente();
+    for (carteira.first(); !carteira.eof(); carteira.next()) {
+        grafico.values << carteira.fieldByName(u"PC_CLIENTE").asFloat();
+        grafico.labels << carteira.fieldByName(u"SITUACAO_COMERCIAL").displayText() + u' '
+                + carteira.fieldByName(u"PC_CLIENTE").displayText();
     }
-    TCarteiraCliente->first();
+    carteira.first();
     chartCarteira->setChart(std::move(grafico));
 }
 
@@ -503,14 +433,15 @@ void TFVolumeNegocio::AtualizarPaineis(int modo)
                                                           { acmMesAtual, "MES_ATUAL" },
                                                           { vendaAcumuladaAno, "ANO_ATUAL" } };
     for (const auto &[rotulo, coluna] : paineis)
-        rotulo->setText(
-            TextoPainel(TGrupoVolumeNegocioPaineis->fieldByName(prefixo + QLatin1StringView(coluna)).value(), modo));
+        rotulo->setText(TextoPainel(
+            m_dados->TGrupoVolumeNegocioPaineis().fieldByName(prefixo + QLatin1StringView(coluna)).value(), modo));
 }
 
 void TFVolumeNegocio::AtualizarTotaisClientes()
 {
-    const auto inteiro
-        = [this](QStringView campo) { return QString::number(TClientesFamiliaTotal->fieldByName(campo).asLargeInt()); };
+    const auto inteiro = [this](QStringView campo) {
+        return QString::number(m_dados->TClientesFamiliaTotal().fieldByName(campo).asLargeInt());
+    };
     clienteSemanaPassada->setText(inteiro(u"QT_SEMANA_ANTERIOR"));
     for (QLabel *rotulo : { clienteSemanaAtual, clienteMesAtual, clienteAno })
         rotulo->setText(inteiro(u"TOT_ATUAL"));

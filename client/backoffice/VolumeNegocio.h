@@ -3,15 +3,14 @@
 #include "qn/appframe/StandardTemplateForm.h"
 
 class ChartView;
-class DataSource;
 class QButtonGroup;
 class QLabel;
 class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class QTreeView;
-class QueryDataSet;
 class TQNcxGridDBTableView;
+class TVolumeNegocioDados;
 
 // "Volume de Negócio": the logged region's sales volume per family, its
 // customers per family and its customer portfolio, one page at a time.
@@ -19,6 +18,7 @@ class TQNcxGridDBTableView;
 class TFVolumeNegocio : public TFStandardTemplateForm
 {
     Q_OBJECT
+    TVolumeNegocioDados *const m_dados; // made first: the widgets show its sources
 
 public:
     explicit TFVolumeNegocio(const TScreenContext &context, QWidget *parent = nullptr);
@@ -34,14 +34,8 @@ public:
     // The bars of the sales chart: the group and its value.
     QList<std::pair<QString, double>> BarrasGrafico() const;
 
-    QueryDataSet *const TGrupoVolumeNegocio;
-    QueryDataSet *const TGrupoVolumeNegocioGrafico;
-    QueryDataSet *const TGrupoVolumeNegocioPaineis;
-    QueryDataSet *const TClientesFamiliaTotal;
-    QueryDataSet *const TClientesFamilia;
-    QueryDataSet *const TClienteCarteiraTotal;
-    QueryDataSet *const TCarteiraCliente;
-    DataSource *const dsGrupoVolumeNegocio;
+    TVolumeNegocioDados &dados() const { return *m_dados; }
+
     QStackedWidget *const PaginaControle;
     QWidget *const TabVolumeNegocioFamilia;
     QWidget *const TabClienteFamilia;
@@ -73,7 +67,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void montarDados();
     void montarPagina1();
     void montarPagina2();
     void montarPagina3();
@@ -82,7 +75,6 @@ private:
     void AtualizarPaineis(int modo);
     void AtualizarTotaisClientes();
     void AtualizarPaginacao();
-    void abrir(QueryDataSet &query);
     void preencherGrafico();
     void preencherCarteira();
 

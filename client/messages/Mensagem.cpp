@@ -1,9 +1,9 @@
 #include "client/messages/Mensagem.h"
+#include "client/messages/MensagemDados.h"
 
 #include "client/messages/MensagemLan.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Bar.h"
@@ -68,8 +68,7 @@ void colunas(TQNcxGridDBTableView &grade, const QList<GridColumn> &lista)
 
 TFMensagem::TFMensagem(const TScreenContext &context, const TUsuarioMensagem &usuario, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , TMensagens(new QueryDataSet(this))
-    , dsMensagens(new DataSource(TMensagens, this))
+    , m_dados(new TMensagemDados(context, usuario, this))
     , PeriodoMensagem(new TQNSelectPeriodDates(this))
     , nbMensagens(new TQNOutlookBar(this))
     , nbiCaixaEntrada(itemMensagens(nbMensagens, u"Caixa de Entrada"_s))
@@ -89,31 +88,7 @@ TFMensagem::TFMensagem(const TScreenContext &context, const TUsuarioMensagem &us
     resize(1000, 560);
 
     // Data.
-    TMensagens->setObjectName(u"TMensagens"_s);
-    TMensagens->setTransaction(&context.transaction());
-    TMensagens->setSql(MensagemRegras::SqlMensagens());
-    TMensagens->addCalculatedField(FieldDef{ u"ANEXO"_s, FieldType::Integer });
-    TMensagens->addCallback(DataSetCallback::CalcFields, [](DataSet &dados) {
-        dados.fieldByName(u"ANEXO").setAsInteger(dados.fieldByName(u"QUANT_ANEXOS").asInteger() != 0 ? 1 : 0);
-    });
-    TMensagens->setReadOnly(true);
-    dsMensagens->setAutoEdit(false);
-    templateControl->setDataSource(dsMensagens);
-    connect(TMensagens, &DataSet::afterOpen, this, [](DataSet *dados) {
-        static const QStringList prioridades = { u"Baixa"_s, u"Média"_s, u"Alta"_s };
-        dados->fieldByName(u"PRIORIDADE_MENSAGEM").setOnGetText([](const Field &campo, bool) {
-            return prioridades.value(campo.asString().toInt(), campo.asString());
-        });
-        dados->fieldByName(u"BO_LIDA").setOnGetText([](const Field &campo, bool) {
-            const QString v = campo.asString();
-            return v == u"S"_s ? u"Lida"_s : v == u"N"_s ? u"Não Lida"_s : QString();
-        });
-        dados->fieldByName(u"ANEXO").setOnGetText(
-            [](const Field &campo, bool) { return campo.asInteger() == 1 ? u"Anexo"_s : QString(); });
-        dados->fieldByName(u"ID_SINCRONISMO").setOnGetText([](const Field &campo, bool) {
-            return !campo.isNull() && campo.asLargeInt() == 0 ? u"Sincronizada"_s : QString();
-        });
-    });
+    templateControl->setDataSource(&m_dados->dsMensagens());
 
     // The period and the boxes.
     PeriodoMensagem->setObjectName(u"PeriodoMensagem"_s);
@@ -132,7 +107,7 @@ TFMensagem::TFMensagem(const TScreenContext &context, const TUsuarioMensagem &us
     grdEntrada->setObjectName(u"grdEntrada"_s);
     grdSaida->setObjectName(u"grdSaida"_s);
     for (TQNcxGridDBTableView *grade : { grdEntrada, grdSaida }) {
-        grade->setDataSource(dsMensagens);
+        grade->setDataSource(&m_dados->dsMensagens());
         connect(grade, &QAbstractItemView::doubleClicked, this, [this] { proteger([this] { Visualizar(); }); });
         pnlGrids->addWidget(grade);
     }
@@ -279,20 +254,15 @@ void TFMensagem::MostrarCaixa(bool entrada)
 
 void TFMensagem::Selecionar()
 {
-    TMensagens->close();
-    TMensagens->paramByName(u"DT_INICIO").setValue(PeriodoMensagem->StartDate().date());
-    TMensagens->paramByName(u"DT_FIM").setValue(PeriodoMensagem->EndDate().date());
-    TMensagens->paramByName(u"ID_USUARIO").setValue(m_usuario.ID_USUARIO);
-    TMensagens->paramByName(u"CAIXA").setValue(m_tipo);
-    TMensagens->open();
+    m_dados->Selecionar(PeriodoMensagem->StartDate().date(), PeriodoMensagem->EndDate().date(), m_tipo);
     templateControlEnableActions();
 }
 
 void TFMensagem::templateControlEnableActions()
 {
-    const MensagemRegras::THabilitacao h
-        = MensagemRegras::Habilitacao(TMensagens->isActive(), TMensagens->isActive() && !TMensagens->isEmpty(),
-                                      m_tipo == MensagemRegras::CaixaRecebida);
+    QueryDataSet &mensagens = m_dados->TMensagens();
+    const MensagemRegras::THabilitacao h = MensagemRegras::Habilitacao(
+        mensagens.isActive(), mensagens.isActive() && !mensagens.isEmpty(), m_tipo == MensagemRegras::CaixaRecebida);
     actAdd->setEnabled(h.NovaMensagem);
     actEdit->setEnabled(h.Visualizar);
     actRemove->setEnabled(h.Remover);
@@ -323,17 +293,17 @@ void TFMensagem::actEditExecute()
 
 void TFMensagem::Visualizar()
 {
-    if (!TMensagens->isActive() || TMensagens->isEmpty())
+    if (!m_dados->TMensagens().isActive() || m_dados->TMensagens().isEmpty())
         return;
-    m_editor.VisualizarMensagem(m_tipo, TMensagens->fieldByName(u"ID_MENSAGEM").value());
+    m_editor.VisualizarMensagem(m_tipo, m_dados->TMensagens().fieldByName(u"ID_MENSAGEM").value());
     aposEditor();
 }
 
 void TFMensagem::Responder(const QString &tipoOperacao)
 {
-    if (!TMensagens->isActive() || TMensagens->isEmpty())
+    if (!m_dados->TMensagens().isActive() || m_dados->TMensagens().isEmpty())
         return;
-    m_editor.ResponderMensagem(tipoOperacao, TMensagens->fieldByName(u"ID_MENSAGEM").value());
+    m_editor.ResponderMensagem(tipoOperacao, m_dados->TMensagens().fieldByName(u"ID_MENSAGEM").value());
     aposEditor();
 }
 
@@ -341,23 +311,24 @@ void TFMensagem::Responder(const QString &tipoOperacao)
 QList<MensagemRegras::TMensagemRemovida> TFMensagem::mensagensEscolhidas()
 {
     QList<MensagemRegras::TMensagemRemovida> mensagens;
-    if (!TMensagens->isActive() || TMensagens->isEmpty())
+    QueryDataSet &lista = m_dados->TMensagens();
+    if (!lista.isActive() || lista.isEmpty())
         return mensagens;
     TQNcxGridDBTableView *grade = gradeAtual();
-    const auto atual = [this] {
-        return MensagemRegras::TMensagemRemovida{ TMensagens->fieldByName(u"ID_MENSAGEM").value(),
-                                                  TMensagens->fieldByName(u"ID_SINCRONISMO").value() };
+    const auto atual = [&lista] {
+        return MensagemRegras::TMensagemRemovida{ lista.fieldByName(u"ID_MENSAGEM").value(),
+                                                  lista.fieldByName(u"ID_SINCRONISMO").value() };
     };
     const QList<TQNSelectedRecordPtr> marcadas = grade->GetSelectedRecords();
     if (marcadas.isEmpty())
         return { atual() };
-    const Bookmark posicao = TMensagens->bookmark();
+    const Bookmark posicao = lista.bookmark();
     for (const TQNSelectedRecordPtr &registro : marcadas) {
         grade->GotoSelectedRecord(registro);
         mensagens << atual();
     }
-    if (TMensagens->bookmarkValid(posicao))
-        TMensagens->gotoBookmark(posicao);
+    if (lista.bookmarkValid(posicao))
+        lista.gotoBookmark(posicao);
     return mensagens;
 }
 
@@ -382,12 +353,9 @@ void TFMensagem::actRemoveExecute()
         return;
     if (m_tipo != MensagemRegras::CaixaEnviada)
         return;
-    FbTransaction &transacao = context().transaction();
     try {
-        MensagemRegras::ExcluirMensagens(transacao, mensagens);
-        transacao.commitRetaining();
+        m_dados->Excluir(mensagens);
     } catch (const Exception &erro) {
-        transacao.rollbackRetaining();
         context().ShowError(erro);
     }
     Selecionar();
@@ -396,8 +364,7 @@ void TFMensagem::actRemoveExecute()
 void TFMensagem::FormClose(QCloseEvent &event)
 {
     try {
-        const QString recusa = MensagemRegras::MensagemNaoLidas(
-            MensagemRegras::ContarNaoLidas(context().transaction(), m_usuario.ID_USUARIO));
+        const QString recusa = MensagemRegras::MensagemNaoLidas(m_dados->NaoLidas());
         if (!recusa.isEmpty()) {
             context().Mensagem(recusa, mtError);
             event.ignore();

@@ -8,9 +8,8 @@
 namespace ui {
 class Bar;
 }
-class DataSource;
 class QStackedWidget;
-class QueryDataSet;
+class TMensagemDados;
 class TOutlookButton;
 class TQNOutlookBar;
 class TQNSelectPeriodDates;
@@ -22,6 +21,7 @@ class TQNcxGridDBTableView;
 class TFMensagem : public TFStandardTemplateForm
 {
     Q_OBJECT
+    TMensagemDados *const m_dados; // made first: the template control takes its source
 
 public:
     // How the centre opens the editor (modally); tests replace them.
@@ -57,8 +57,8 @@ public:
     void actEditExecute() override;
     void actRemoveExecute() override;
 
-    QueryDataSet *const TMensagens;
-    DataSource *const dsMensagens;
+    TMensagemDados &dados() const { return *m_dados; }
+
     TQNSelectPeriodDates *const PeriodoMensagem;
     TQNOutlookBar *const nbMensagens;
     TOutlookButton *const nbiCaixaEntrada;

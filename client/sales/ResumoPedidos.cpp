@@ -2,14 +2,12 @@
 
 #include "client/sales/PedidoModalHistoricoResumo.h"
 #include "client/sales/PedidoRelatorio.h"
+#include "client/sales/ResumoPedidosDados.h"
 #include "client/sales/ResumoPedidosRegras.h"
 #include "client/sales/TelasHistorico.h"
 #include "client/sales/VisualizarPedido.h"
-#include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/Exception.h"
-#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
@@ -33,27 +31,15 @@ using namespace Qt::StringLiterals;
 using namespace TelasHistorico;
 namespace RegrasResumo = ResumoPedidosRegras;
 
-namespace {
-
-const QStringList Valores{ u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s,  u"VL_IPI"_s, u"VL_ICMS"_s, u"VL_ICMS_SUBST"_s,
-                           u"VL_ICMS_DESC"_s,   u"VL_DESC_PIS_COFINS"_s };
-
-} // namespace
-
 TFResumoPedidos::TFResumoPedidos(const TScreenContext &context, qint64 idEmpresa, std::function<void(QWidget *)> abrir,
                                  QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFResumoPedidos>(*this))
-    , TResumoPedidos(novaConsulta(this, "TResumoPedidos"))
-    , dsResumoPedido(fontePrincipal(templateControl, named(new DataSource(TResumoPedidos, this), "dsResumoPedido")))
-    , TRegiao(novaConsulta(this, "TRegiao"))
-    , TResumo(novaConsulta(this, "TResumo"))
-    , dsResumoValor(named(new DataSource(TResumo, this), "dsResumoValor"))
-    , THistPedidoBloqueado(novaConsulta(this, "THistPedidoBloqueado"))
-    , TPedidoItem(novaConsulta(this, "TPedidoItem"))
-    , TEnderecoCliente(novaConsulta(this, "TEnderecoCliente"))
-    , TEnderecoEntrega(novaConsulta(this, "TEnderecoEntrega"))
-    , TConfiguracao(novaConsulta(this, "TConfiguracao"))
+    , m_dados([&] {
+        auto *dados = new TResumoPedidosDados(context, idEmpresa, this);
+        fontePrincipal(templateControl, &dados->dsResumoPedido());
+        return dados;
+    }())
     , edPeriodo1(named(new TQNDateEdit(this), "edPeriodo1"))
     , edPeriodo2(named(new TQNDateEdit(this), "edPeriodo2"))
     , cbRegiao(named(new QComboBox(this), "cbRegiao"))
@@ -67,13 +53,11 @@ TFResumoPedidos::TFResumoPedidos(const TScreenContext &context, qint64 idEmpresa
     , barSelecaoDados(addScreenBar("barSelecaoDados", u"Seleção Dados"_s, { actSelecionar }))
     , barPedidos(addScreenBar("barPedidos", u"Pedidos"_s, { actVisualizar }))
     , barImpressao(addScreenBar("barImpressao", u"Impressão"_s, { actImprimirRelacao, actImprimirCopia }))
-    , m_idEmpresa(idEmpresa)
     , m_abrir(std::move(abrir))
     , m_visualizar([this](const report::ReportDocument &documento) { report::previewReport(documento, this); })
 {
     setObjectName(u"FResumoPedidos"_s);
     setWindowTitle(u"Resumo dos Pedidos"_s);
-    montarDados();
     montarTela();
     edPeriodo1->setDate(context.today().addDays(-30));
     edPeriodo2->setDate(context.today());
@@ -84,31 +68,9 @@ TFResumoPedidos::~TFResumoPedidos()
     detachDataSets();
 }
 
-void TFResumoPedidos::montarDados()
-{
-    FbTransaction &t = context().transaction();
-    consulta(*TResumoPedidos, t, RegrasResumo::SqlPedidos(false));
-    consulta(*TResumo, t, RegrasResumo::SqlTotais(false));
-    consulta(*TRegiao, t, u"SELECT ID_REGIAO, DS_REGIAO FROM REGIAO ORDER BY ID_REGIAO"_s);
-    consulta(*TConfiguracao, t, u"SELECT * FROM USUARIO ORDER BY ID_USUARIO"_s);
-    consulta(*THistPedidoBloqueado, t, VisualizarPedidoRegras::SqlHistorico());
-    // The printout's details follow the list's row while it prints.
-    consulta(*TPedidoItem, t, VisualizarPedidoRegras::SqlItens(), dsResumoPedido, u"ID_PEDIDO;CD_EMPRESA"_s,
-             u"PID_PEDIDO;PID_EMPRESA"_s);
-    consulta(*TEnderecoCliente, t, VisualizarPedidoRegras::SqlEnderecoCliente(), dsResumoPedido, u"ID_PESSOA"_s,
-             u"PID_PESSOA"_s);
-    consulta(*TEnderecoEntrega, t, RegrasResumo::SqlEnderecosEntrega(), dsResumoPedido, u"ID_PESSOA"_s,
-             u"PID_PESSOA"_s);
-    formatar(*TResumoPedidos, Valores, MoneyFormat);
-    formatar(*TResumo,
-             { u"VALOR_LIQUIDO"_s, u"VALOR_BRUTO"_s, u"VALOR_ICMSM"_s, u"VALOR_IPI"_s, u"VALOR_ICMSSUB"_s,
-               u"VALOR_ICMSDESC"_s, u"VALOR_DESCPISCOF"_s },
-             MoneyFormat);
-}
-
 void TFResumoPedidos::montarTela()
 {
-    gradeLeitura(*grdResumo, dsResumoPedido, u"ID_PEDIDO"_s,
+    gradeLeitura(*grdResumo, &m_dados->dsResumoPedido(), u"ID_PEDIDO"_s,
                  { { u"NR_PEDIDO"_s, u"Nr Pedido"_s, 70 },
                    { u"ID_PESSOA"_s, u"Cód. Cliente"_s, 70 },
                    { u"RAZAO_SOCIAL"_s, u"Razão Social"_s, 200 },
@@ -157,7 +119,7 @@ void TFResumoPedidos::montarTela()
     });
     connect(grdResumo, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { runShowingErrors([&] { grdResumoDblClick(index); }); });
-    TQNDataBinding::BindChildren(*m_ui->pnlTotais, dsResumoValor);
+    TQNDataBinding::BindChildren(*m_ui->pnlTotais, &m_dados->dsResumoValor());
     for (const auto &[nome, fundo] :
          { std::pair{ "edVALOR_BRUTO", QColor(255, 255, 225) }, { "edVALOR_LIQUIDO", QColor(216, 234, 245) } }) {
         auto *edit = findChild<QLineEdit *>(QString::fromLatin1(nome));
@@ -182,36 +144,13 @@ void TFResumoPedidos::montarTela()
 void TFResumoPedidos::abrirLista(const QString &ordem)
 {
     ensurePolished(); // the base's creation steps
-    if (!TRegiao->isActive()) {
-        TRegiao->open();
-        TConfiguracao->open();
+    if (cbRegiao->count() == 0) {
         cbRegiao->addItem(QString(), QVariant());
-        for (TRegiao->first(); !TRegiao->eof(); TRegiao->next())
-            cbRegiao->addItem(TRegiao->fieldByName(u"ID_REGIAO"_s).asString() + u" - "_s
-                                  + TRegiao->fieldByName(u"DS_REGIAO"_s).asString(),
-                              TRegiao->fieldByName(u"ID_REGIAO"_s).value());
+        for (const auto &[texto, regiao] : m_dados->AbrirRegioes())
+            cbRegiao->addItem(texto, regiao);
     }
-    const QVariant regiao = cbRegiao->currentData();
-    const bool comRegiao = !cbRegiao->currentText().isEmpty() && !regiao.isNull();
-    TResumoPedidos->close();
-    TResumoPedidos->setSql(RegrasResumo::SqlPedidos(comRegiao, ordem));
-    TResumoPedidos->paramByName(u"CD_EMPRESA").setValue(m_idEmpresa);
-    TResumoPedidos->paramByName(u"PPERIODO1").setValue(edPeriodo1->date().startOfDay());
-    TResumoPedidos->paramByName(u"PPERIODO2").setValue(edPeriodo2->date().startOfDay());
-    if (comRegiao)
-        TResumoPedidos->paramByName(u"PID_REGIAO").setValue(regiao);
-    TResumoPedidos->open();
-    if (!ordem.isEmpty())
-        return;
-    // The totals belong to the selection, not to an ordering.
-    TResumo->close();
-    TResumo->setSql(RegrasResumo::SqlTotais(comRegiao));
-    TResumo->paramByName(u"CD_EMPRESA").setValue(m_idEmpresa);
-    TResumo->paramByName(u"PPERIODO1").setValue(edPeriodo1->date().startOfDay());
-    TResumo->paramByName(u"PPERIODO2").setValue(edPeriodo2->date().startOfDay());
-    if (comRegiao)
-        TResumo->paramByName(u"PID_REGIAO").setValue(regiao);
-    TResumo->open();
+    const QVariant regiao = cbRegiao->currentText().isEmpty() ? QVariant() : cbRegiao->currentData();
+    m_dados->AbrirLista(edPeriodo1->date(), edPeriodo2->date(), regiao, ordem);
 }
 
 void TFResumoPedidos::showEvent(QShowEvent *event)
@@ -241,31 +180,29 @@ void TFResumoPedidos::templateControlEnableActions()
     HideEditingToolBars();
     for (ui::Bar *barra : { barSelecaoDados, barPedidos, barImpressao })
         ShowToolBar(barra);
-    const bool imprime
-        = temLinhas(*TConfiguracao) && TConfiguracao->fieldByName(u"BO_IMPRIMIR_RESUMO_PEDIDO"_s).asString() == u"S";
+    const bool imprime = m_dados->ImprimeResumo();
     actImprimirRelacao->setEnabled(imprime);
     actImprimirCopia->setEnabled(imprime);
-    actVisualizar->setEnabled(temLinhas(*TResumoPedidos));
+    actVisualizar->setEnabled(temLinhas(m_dados->TResumoPedidos()));
 }
 
 void TFResumoPedidos::actVisualizarExecute()
 {
     if (QNFunctions::FindOpenForm(u"FVisualizarPedido"_s))
         throw Exception(RegrasResumo::PedidoEmUso);
-    if (!temLinhas(*TResumoPedidos))
+    QueryDataSet &pedidos = m_dados->TResumoPedidos();
+    if (!temLinhas(pedidos))
         return;
-    TFVisualizarPedido::AbrirVisualizarPedido(context(), TResumoPedidos->fieldByName(u"ID_PEDIDO"_s).asLargeInt(),
-                                              TResumoPedidos->fieldByName(u"CD_EMPRESA"_s).asLargeInt(), m_abrir);
+    TFVisualizarPedido::AbrirVisualizarPedido(context(), pedidos.fieldByName(u"ID_PEDIDO"_s).asLargeInt(),
+                                              pedidos.fieldByName(u"CD_EMPRESA"_s).asLargeInt(), m_abrir);
 }
 
 void TFResumoPedidos::grdResumoDblClick(const QModelIndex &index)
 {
     const bool historico = index.model()->headerData(index.column(), Qt::Horizontal).toString() == u"Histórico"_s;
-    if (historico && TResumoPedidos->fieldByName(u"BO_HIST_PEDIDO"_s).asString() == u"S") {
-        THistPedidoBloqueado->close();
-        THistPedidoBloqueado->paramByName(u"PID_PEDIDO").setValue(TResumoPedidos->fieldByName(u"ID_PEDIDO"_s).value());
-        THistPedidoBloqueado->open();
-        TFPedidoModalHistoricoResumo dialogo(*THistPedidoBloqueado, this);
+    if (historico && m_dados->TResumoPedidos().fieldByName(u"BO_HIST_PEDIDO"_s).asString() == u"S") {
+        m_dados->AbrirHistorico();
+        TFPedidoModalHistoricoResumo dialogo(m_dados->THistPedidoBloqueado(), this);
         dialogo.exec();
         return;
     }
@@ -282,18 +219,15 @@ void TFResumoPedidos::mostrar(const report::ReportDocument &documento)
 
 void TFResumoPedidos::actImprimirRelacaoExecute()
 {
-    mostrar(report::prepareReport(PedidoRelatorio::Resumo(TResumoPedidos, TResumo, m_empresa)));
+    mostrar(report::prepareReport(PedidoRelatorio::Resumo(&m_dados->TResumoPedidos(), &m_dados->TResumo(), m_empresa)));
 }
 
 void TFResumoPedidos::actImprimirCopiaExecute()
 {
     // The details follow the list only while it prints.
-    const auto fechar = qScopeGuard([this] {
-        for (QueryDataSet *detalhe : { TPedidoItem, TEnderecoCliente, TEnderecoEntrega })
-            detalhe->close();
-    });
-    for (QueryDataSet *detalhe : { TPedidoItem, TEnderecoCliente, TEnderecoEntrega })
-        detalhe->open();
-    mostrar(report::prepareReport(
-        PedidoRelatorio::Pedidos(TResumoPedidos, TPedidoItem, TEnderecoCliente, TEnderecoEntrega, m_empresa)));
+    const auto fechar = qScopeGuard([this] { m_dados->FecharDetalhesCopia(); });
+    m_dados->AbrirDetalhesCopia();
+    TResumoPedidosDados &d = *m_dados;
+    mostrar(report::prepareReport(PedidoRelatorio::Pedidos(&d.TResumoPedidos(), &d.TPedidoItem(), &d.TEnderecoCliente(),
+                                                           &d.TEnderecoEntrega(), m_empresa)));
 }

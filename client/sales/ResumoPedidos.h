@@ -5,10 +5,9 @@
 #include <functional>
 #include <memory>
 
-class DataSource;
 class QComboBox;
-class QueryDataSet;
 class TQNDateEdit;
+class TResumoPedidosDados;
 class TQNcxGridDBTableView;
 namespace Ui {
 class TFResumoPedidos;
@@ -24,6 +23,7 @@ class TFResumoPedidos : public TFStandardTemplateForm
 {
     Q_OBJECT
     std::unique_ptr<Ui::TFResumoPedidos> m_ui; // made first: the members below hold its widgets
+    TResumoPedidosDados *const m_dados; // then the data: the template control takes its main source
 
 public:
     // `idEmpresa`: the logged company; `abrir` places the order views it opens.
@@ -40,16 +40,8 @@ public:
     void Ordenar(const QString &campo);
     void templateControlEnableActions() override;
 
-    QueryDataSet *const TResumoPedidos;
-    DataSource *const dsResumoPedido;
-    QueryDataSet *const TRegiao;
-    QueryDataSet *const TResumo;
-    DataSource *const dsResumoValor;
-    QueryDataSet *const THistPedidoBloqueado;
-    QueryDataSet *const TPedidoItem;
-    QueryDataSet *const TEnderecoCliente;
-    QueryDataSet *const TEnderecoEntrega;
-    QueryDataSet *const TConfiguracao;
+    TResumoPedidosDados &dados() const { return *m_dados; }
+
     TQNDateEdit *const edPeriodo1;
     TQNDateEdit *const edPeriodo2;
     QComboBox *const cbRegiao;
@@ -66,7 +58,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void montarDados();
     void montarTela();
     void abrirLista(const QString &ordem);
     void actVisualizarExecute();
@@ -75,7 +66,6 @@ private:
     void grdResumoDblClick(const QModelIndex &index);
     void mostrar(const report::ReportDocument &documento);
 
-    qint64 m_idEmpresa;
     std::function<void(QWidget *)> m_abrir;
     Visualizar m_visualizar;
     QString m_empresa;

@@ -1,8 +1,7 @@
 #include "client/sales/VisualizarAssistencia.h"
 
 #include "client/sales/TelasHistorico.h"
-#include "platform/data/DataSource.h"
-#include "platform/data/QueryDataSet.h"
+#include "client/sales/VisualizarAssistenciaDados.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -32,13 +31,11 @@ QLineEdit *campo(QWidget *dono, const char *nome)
 
 TFVisualizarAssistencia::TFVisualizarAssistencia(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , TVisualizarAssistencia(named(new QueryDataSet(this), "TVisualizarAssistencia"))
-    , dsAssistencia(
-          fontePrincipal(templateControl, named(new DataSource(TVisualizarAssistencia, this), "dsAssistencia")))
-    , TitensAssistencia(named(new QueryDataSet(this), "TitensAssistencia"))
-    , dsItensAssistencia(named(new DataSource(TitensAssistencia, this), "dsItensAssistencia"))
-    , TDtAssistenciaRetirada(named(new QueryDataSet(this), "TDtAssistenciaRetirada"))
-    , dsDataValidade(named(new DataSource(TDtAssistenciaRetirada, this), "dsDataValidade"))
+    , m_dados([&] {
+        auto *dados = new TVisualizarAssistenciaDados(context, this);
+        fontePrincipal(templateControl, &dados->dsAssistencia());
+        return dados;
+    }())
     , edDT_ASSISTENCIA(campo(this, "edDT_ASSISTENCIA"))
     , edID_ASSISTENCIA(campo(this, "edID_ASSISTENCIA"))
     , edID_PESSOA(campo(this, "edID_PESSOA"))
@@ -51,28 +48,6 @@ TFVisualizarAssistencia::TFVisualizarAssistencia(const TScreenContext &context, 
 {
     setObjectName(u"FVisualizarAssistencia"_s);
     setWindowTitle(u"Visualizar Assistência"_s);
-    FbTransaction &transacao = context.transaction();
-    // The request with its customer: none without one.
-    consulta(*TVisualizarAssistencia, transacao,
-             u"SELECT A.*, C.RAZAO_SOCIAL, C.FANTASIA FROM ASSISTENCIA A "
-             u"JOIN CLIENTE C ON C.ID_PESSOA = A.ID_PESSOA WHERE A.ID_ASSISTENCIA = :PID_ASSISTENCIA"_s);
-    TVisualizarAssistencia->paramByName(u"PID_ASSISTENCIA").setValue(QVariant());
-    consulta(*TitensAssistencia, transacao,
-             u"SELECT I.*, CAST('' AS VARCHAR(1)) AS SELECTED, PP.CODREF, PP.DS_PRODUTO, DP.DS_DERIVACAO, "
-             u"PC.DS_PRODUTO AS DS_COMPONENTE, PC.CODREF AS CODREF_COMPONENTE, "
-             u"DC.DS_DERIVACAO AS DERIVACAO_COMPONENTE FROM ASSISTENCIA_PRODUTO I "
-             u"LEFT JOIN PRODUTO PP ON PP.CD_PRODUTO = I.CD_PRODUTO_PAI AND PP.CD_EMPRESA = I.CD_EMPRESA "
-             u"LEFT JOIN PRODUTO_DERIVACAO PD ON PD.CD_EMPRESA = I.CD_EMPRESA AND PD.CD_PRODUTO = I.CD_PRODUTO_PAI "
-             u"AND PD.CD_DERIVACAO = I.CD_DERIVACAO_PAI "
-             u"LEFT JOIN DERIVACAO DP ON DP.CD_EMPRESA = PD.CD_EMPRESA AND DP.CD_DERIVACAO = PD.CD_DERIVACAO "
-             u"LEFT JOIN PRODUTO PC ON PC.CD_PRODUTO = I.CD_COMPONENTE AND PC.CD_EMPRESA = I.CD_EMPRESA "
-             u"LEFT JOIN DERIVACAO DC ON DC.CD_EMPRESA = I.CD_EMPRESA AND DC.CD_DERIVACAO = I.CD_DERIVACAO_COMPONENTE "
-             u"WHERE I.ID_ASSISTENCIA = :PID_ASSISTENCIA"_s,
-             dsAssistencia, u"ID_ASSISTENCIA"_s, u"PID_ASSISTENCIA"_s);
-    consulta(*TDtAssistenciaRetirada, transacao,
-             u"SELECT ID_DERIVACAODATAFABRICACAO, ID_ASSISTENCIA_PRODUTO, DT_FABRICACAO, QUANTIDADE, ID_SINCRONISMO "
-             u"FROM ASSISTENCIA_DTFABRICACAO WHERE ID_ASSISTENCIA_PRODUTO = :PID_ASSIS_PRODUC"_s,
-             dsItensAssistencia, u"ID_ASSISTENCIA_PRODUTO"_s, u"PID_ASSIS_PRODUC"_s);
     montarTela();
 }
 
@@ -89,13 +64,13 @@ void TFVisualizarAssistencia::montarTela()
                                                          { edRAZAO_SOCIAL, u"RAZAO_SOCIAL"_s },
                                                          { edFANTASIA, u"FANTASIA"_s } };
     for (const auto &[edit, nome] : campos)
-        TQNDataBinding::Bind(*edit, dsAssistencia, nome);
+        TQNDataBinding::Bind(*edit, &m_dados->dsAssistencia(), nome);
     edDT_ASSISTENCIA->setFont(QFont(u"Courier New"_s, 10));
     QPalette cinza = edID_ASSISTENCIA->palette();
     cinza.setColor(QPalette::Base, palette().color(QPalette::Window));
     edID_ASSISTENCIA->setPalette(cinza);
 
-    gradeLeitura(*gItens, dsItensAssistencia, u"ID_ASSISTENCIA_PRODUTO"_s,
+    gradeLeitura(*gItens, &m_dados->dsItensAssistencia(), u"ID_ASSISTENCIA_PRODUTO"_s,
                  { { u"CODREF"_s, u"Código Pai"_s, 70 },
                    { u"DS_PRODUTO"_s, u"Descrição Pai"_s, 200 },
                    { u"DS_DERIVACAO"_s, u"Derivação Pai"_s, 100 },
@@ -104,7 +79,7 @@ void TFVisualizarAssistencia::montarTela()
                    { u"CODREF_COMPONENTE"_s, u"Componente"_s, 80 },
                    { u"DS_COMPONENTE"_s, u"Descrição"_s, 180 },
                    { u"DERIVACAO_COMPONENTE"_s, u"Derivação Componente"_s, 110 } });
-    gradeLeitura(*gDerivacoes, dsDataValidade, u"ID_DERIVACAODATAFABRICACAO"_s,
+    gradeLeitura(*gDerivacoes, &m_dados->dsDataValidade(), u"ID_DERIVACAODATAFABRICACAO"_s,
                  { { u"DT_FABRICACAO"_s, u"Data Fabricação"_s, 100 }, { u"QUANTIDADE"_s, u"Quantidade"_s, 70 } });
 
     auto *cabecalho = new QFormLayout;
@@ -147,12 +122,7 @@ TFVisualizarAssistencia *TFVisualizarAssistencia::AbrirVisualizarAssistencia(
 void TFVisualizarAssistencia::VisualizarAssistencia(qint64 idAssistencia)
 {
     ensurePolished(); // the base's creation steps
-    TVisualizarAssistencia->close();
-    TVisualizarAssistencia->paramByName(u"PID_ASSISTENCIA").setValue(idAssistencia);
-    TVisualizarAssistencia->open();
-    for (QueryDataSet *detalhe : { TitensAssistencia, TDtAssistenciaRetirada })
-        if (!detalhe->isActive())
-            detalhe->open();
+    m_dados->Abrir(idAssistencia);
     templateControlEnableActions();
 }
 

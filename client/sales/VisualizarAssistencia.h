@@ -4,18 +4,18 @@
 
 #include <functional>
 
-class DataSource;
 class QLineEdit;
-class QueryDataSet;
 class TOutlookButton;
 class TQNcxGridDBTableView;
 class TQNOutlookBar;
+class TVisualizarAssistenciaDados;
 
 // "Visualizar Assistência": one after-sales request with its customer, its
 // items and the current item's manufacture dates, read-only.
 class TFVisualizarAssistencia : public TFStandardTemplateForm
 {
     Q_OBJECT
+    TVisualizarAssistenciaDados *const m_dados; // made first: the template control takes its main source
 
 public:
     explicit TFVisualizarAssistencia(const TScreenContext &context, QWidget *parent = nullptr);
@@ -28,12 +28,8 @@ public:
 
     void templateControlEnableActions() override;
 
-    QueryDataSet *const TVisualizarAssistencia;
-    DataSource *const dsAssistencia;
-    QueryDataSet *const TitensAssistencia;
-    DataSource *const dsItensAssistencia;
-    QueryDataSet *const TDtAssistenciaRetirada;
-    DataSource *const dsDataValidade;
+    TVisualizarAssistenciaDados &dados() const { return *m_dados; }
+
     QLineEdit *const edDT_ASSISTENCIA;
     QLineEdit *const edID_ASSISTENCIA;
     QLineEdit *const edID_PESSOA;

@@ -5,12 +5,11 @@
 #include <functional>
 #include <memory>
 
-class DataSource;
 class QStackedWidget;
-class QueryDataSet;
 class TOutlookButton;
 class TQNcxGridDBTableView;
 class TQNOutlookBar;
+class TVisualizarPedidoDados;
 namespace Ui {
 class TFVisualizarPedido;
 }
@@ -26,6 +25,7 @@ class TFVisualizarPedido : public TFStandardTemplateForm
 {
     Q_OBJECT
     std::unique_ptr<Ui::TFVisualizarPedido> m_ui; // made first: the members below hold its widgets
+    TVisualizarPedidoDados *const m_dados; // then the data: the template control takes its main source
 
 public:
     explicit TFVisualizarPedido(const TScreenContext &context, QWidget *parent = nullptr);
@@ -46,23 +46,8 @@ public:
     void templateControlEnableActions() override;
     void FormClose(QCloseEvent &event) override;
 
-    QueryDataSet *const TPedido;
-    DataSource *const dsPedido;
-    QueryDataSet *const TPedidoItem;
-    DataSource *const dsPedidoItem;
-    QueryDataSet *const TPedidoDerivacao;
-    DataSource *const dsPedidoDerivacao;
-    QueryDataSet *const TEnderecoCliente;
-    DataSource *const dsEnderecoCliente;
-    QueryDataSet *const TEnderecoEntrega;
-    DataSource *const dsEnderecoEntrega;
-    QueryDataSet *const TEnderecoTelefone;
-    DataSource *const dsEnderecoTelefone;
-    QueryDataSet *const TEnderecoEmail;
-    DataSource *const dsEnderecoEmail;
-    QueryDataSet *const TTotal;
-    DataSource *const dsTotal;
-    QueryDataSet *const TConfiguracao;
+    TVisualizarPedidoDados &dados() const { return *m_dados; }
+
     TQNOutlookBar *const nbPedido;
     TOutlookButton *const nbiItens;
     TOutlookButton *const nbiLocalEntrega;
@@ -76,7 +61,6 @@ public:
     ui::Bar *const barEnviarEmail;
 
 private:
-    void montarDados();
     void montarTela();
     void actEnviarPedidoExecute();
     void actPrintExecute();

@@ -1,7 +1,9 @@
 #include "Journey.h"
 #include "client/sales/PessoaHistorico.h"
 #include "client/sales/ResumoPedidos.h"
+#include "client/sales/ResumoPedidosDados.h"
 #include "client/sales/VisualizarPedido.h"
+#include "client/sales/VisualizarPedidoDados.h"
 #include "client/shell/Menu.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportTestSupport.h"
@@ -61,15 +63,15 @@ private slots:
         QVERIFY(pedido->actPrint->isEnabled());
         pedido->actPrint->trigger();
         QVERIFY(!paginas.isEmpty());
-        const QString produto = pedido->TPedidoItem->fieldByName(u"DS_PRODUTO"_s).asString();
+        const QString produto = pedido->dados().TPedidoItem().fieldByName(u"DS_PRODUTO"_s).asString();
         QVERIFY(!produto.isEmpty());
         QVERIFY2(paginas.first().contains(produto.left(20)), qPrintable(paginas.first()));
 
         QVERIFY(j.trigger(u"actResumoPedidos"_s));
         auto *resumo = qobject_cast<TFResumoPedidos *>(j.menu().mdiArea()->activeSubWindow()->widget());
         QVERIFY(resumo);
-        QTRY_VERIFY(resumo->TResumoPedidos->isActive());
-        QVERIFY(!resumo->TResumoPedidos->isEmpty());
+        QTRY_VERIFY(resumo->dados().TResumoPedidos().isActive());
+        QVERIFY(!resumo->dados().TResumoPedidos().isEmpty());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Journey.h"
 #include "client/sales/ResumoPedidos.h"
+#include "client/sales/ResumoPedidosDados.h"
 #include "client/sales/VisualizarPedido.h"
 #include "client/shell/Menu.h"
 #include "platform/data/QueryDataSet.h"
@@ -121,8 +122,8 @@ private slots:
         QVERIFY(j.trigger(u"actResumoPedidos"_s));
         auto *resumo = qobject_cast<TFResumoPedidos *>(j.menu().mdiArea()->activeSubWindow()->widget());
         QVERIFY(resumo);
-        QTRY_VERIFY(resumo->TResumoPedidos->isActive());
-        QVERIFY(resumo->TResumoPedidos->locate(u"NOME"_s, u"VENDA"_s));
+        QTRY_VERIFY(resumo->dados().TResumoPedidos().isActive());
+        QVERIFY(resumo->dados().TResumoPedidos().locate(u"NOME"_s, u"VENDA"_s));
         resumo->actVisualizar->trigger();
         auto *vista = qobject_cast<TFVisualizarPedido *>(j.menu().mdiArea()->activeSubWindow()->widget());
         QVERIFY(vista);

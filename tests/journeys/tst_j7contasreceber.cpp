@@ -1,6 +1,7 @@
 #include "Journey.h"
 #include "client/backoffice/ChequesDevRelatorio.h"
 #include "client/backoffice/ContasReceber.h"
+#include "client/backoffice/ContasReceberDados.h"
 #include "client/shell/Menu.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportTestSupport.h"
@@ -33,12 +34,13 @@ private slots:
         QVERIFY(janela);
         auto *contas = qobject_cast<TFContasReceber *>(janela->widget());
         QVERIFY(contas);
-        QTRY_VERIFY(contas->TTotalGeral->isActive());
+        QTRY_VERIFY(contas->dados().TTotalGeral().isActive());
         int linhas = 0;
-        for (contas->TContasPrincipal->first(); !contas->TContasPrincipal->eof(); contas->TContasPrincipal->next())
+        for (contas->dados().TContasPrincipal().first(); !contas->dados().TContasPrincipal().eof();
+             contas->dados().TContasPrincipal().next())
             ++linhas;
         QCOMPARE(linhas, clientes);
-        QCOMPARE(contas->TTotalGeral->fieldByName(u"VL_AVENCER").asNumeric(),
+        QCOMPARE(contas->dados().TTotalGeral().fieldByName(u"VL_AVENCER").asNumeric(),
                  j.clientValue(u"SELECT SUM(VL_DUPLICATA) FROM CONTASRECEBER WHERE DT_VENCIMENTO > CURRENT_DATE"_s)
                      .value<Numeric>());
 

@@ -2,6 +2,7 @@
 #include "client/maintenance/ManutencaoBancoDados.h"
 #include "client/maintenance/RestaurarCopia.h"
 #include "client/messages/Mensagem.h"
+#include "client/messages/MensagemDados.h"
 #include "client/shell/DialogosMenu.h"
 #include "client/shell/Entrada.h"
 #include "client/shell/Menu.h"
@@ -153,8 +154,8 @@ private slots:
         QVERIFY(mensagens);
         QCOMPARE(m_menu->mdiArea()->subWindowList().size(), 1);
         // The logged user's inbox: the company's message.
-        QCOMPARE(mensagens->TMensagens->recordCount(), 1);
-        QCOMPARE(mensagens->TMensagens->fieldByName(u"USUARIO_ENVIOU").asString(), u"Empresa"_s);
+        QCOMPARE(mensagens->dados().TMensagens().recordCount(), 1);
+        QCOMPARE(mensagens->dados().TMensagens().fieldByName(u"USUARIO_ENVIOU").asString(), u"Empresa"_s);
 
         // Unread: the centre stays, and so do the login and the connection;
         // neither maintenance nor a second centre starts under it.

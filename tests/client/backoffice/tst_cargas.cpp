@@ -11,6 +11,7 @@
 #include "client/backoffice/EtiquetasRegras.h"
 #include "client/backoffice/Roteiro.h"
 #include "client/backoffice/VolumeNegocio.h"
+#include "client/backoffice/VolumeNegocioDados.h"
 #include "client/backoffice/VolumeNegocioGrupos.h"
 #include "client/backoffice/VolumeNegocioRegras.h"
 #include "platform/Exception.h"
@@ -1267,9 +1268,9 @@ private slots:
         QPointer<TFVolumeNegocio> tela = new TFVolumeNegocio(db.context);
         tela->resize(1200, 800);
         tela->show();
-        QTRY_VERIFY(tela->TGrupoVolumeNegocio->isActive());
+        QTRY_VERIFY(tela->dados().TGrupoVolumeNegocio().isActive());
         QCOMPARE(tela->pPaginas->text(), u"1 / 3"_s);
-        QCOMPARE(tela->TGrupoVolumeNegocio->recordCount(), 3);
+        QCOMPARE(tela->dados().TGrupoVolumeNegocio().recordCount(), 3);
         QCOMPARE(tela->qtSemanaAnterior->text(),
                  u"%L1"_s
                      .arg(db.committedValue(u"SELECT SUM(QT_SEMANA_ANTERIOR) FROM GRUPO_VOLUME_NEGOCIO "
@@ -1329,8 +1330,8 @@ private slots:
         QCOMPARE(tela->pPaginas->text(), u"2 / 3"_s);
         QCOMPARE(tela->clienteSemanaPassada->text(), u"6"_s);
         QCOMPARE(tela->clienteAno->text(), u"6"_s);
-        QCOMPARE(tela->TClientesFamilia->fieldByName(u"PC_PRODUTO_SEMANA_ANTERIOR").asFloat(), 50.0);
-        QCOMPARE(tela->TClientesFamilia->fieldByName(u"PC_PRODUTO_ANO_ATUAL").asFloat(), 50.0);
+        QCOMPARE(tela->dados().TClientesFamilia().fieldByName(u"PC_PRODUTO_SEMANA_ANTERIOR").asFloat(), 50.0);
+        QCOMPARE(tela->dados().TClientesFamilia().fieldByName(u"PC_PRODUTO_ANO_ATUAL").asFloat(), 50.0);
         {
             QAbstractItemModel *familias = tela->GClienteFamilia->model();
             const QModelIndex sofa = familias->index(0, 0, familias->index(0, 0));
@@ -1346,9 +1347,10 @@ private slots:
         tela->cxImage2Click();
         QCOMPARE(tela->pPaginas->text(), u"3 / 3"_s);
         QStringList carteira;
-        for (tela->TCarteiraCliente->first(); !tela->TCarteiraCliente->eof(); tela->TCarteiraCliente->next())
-            carteira << tela->TCarteiraCliente->fieldByName(u"SITUACAO_COMERCIAL").displayText() + u' '
-                    + tela->TCarteiraCliente->fieldByName(u"PC_CLIENTE").displayText();
+        for (tela->dados().TCarteiraCliente().first(); !tela->dados().TCarteiraCliente().eof();
+             tela->dados().TCarteiraCliente().next())
+            carteira << tela->dados().TCarteiraCliente().fieldByName(u"SITUACAO_COMERCIAL").displayText() + u' '
+                    + tela->dados().TCarteiraCliente().fieldByName(u"PC_CLIENTE").displayText();
         QCOMPARE(carteira, (QStringList{ u"ATIVO 33,33"_s, u"ATIVO SEM COMPRAS 66,67"_s }));
         QCOMPARE(tela->chartCarteira->chart().labels, carteira);
 
@@ -1364,13 +1366,13 @@ private slots:
         db.context.setRegiaoLogada([] { return qint64(30); });
         tela = new TFVolumeNegocio(db.context);
         tela->show();
-        QTRY_VERIFY(tela->TGrupoVolumeNegocio->isActive());
+        QTRY_VERIFY(tela->dados().TGrupoVolumeNegocio().isActive());
         QVERIFY(tela->BarrasGrafico().isEmpty());
         tela->cxImage2Click();
         QCOMPARE(tela->clienteAno->text(), u"0"_s);
-        QCOMPARE(tela->TClientesFamilia->recordCount(), 1);
+        QCOMPARE(tela->dados().TClientesFamilia().recordCount(), 1);
         for (const QString &campo : { u"PC_PRODUTO_SEMANA_ANTERIOR"_s, u"PC_PRODUTO_ANO_ATUAL"_s })
-            QCOMPARE(tela->TClientesFamilia->fieldByName(campo).displayText(), u"0,00"_s);
+            QCOMPARE(tela->dados().TClientesFamilia().fieldByName(campo).displayText(), u"0,00"_s);
         tela->close();
         QTRY_VERIFY(!tela);
     }

@@ -1,6 +1,7 @@
 #include "client/backoffice/ChequesDevDados.h"
 #include "client/backoffice/ChequesDevRelatorio.h"
 #include "client/backoffice/ContasReceber.h"
+#include "client/backoffice/ContasReceberDados.h"
 #include "client/backoffice/ContasReceberRegras.h"
 #include "client/backoffice/DuplicatasDados.h"
 #include "client/backoffice/DuplicatasRelatorio.h"
@@ -205,7 +206,7 @@ struct TelaAberta
         : tela(new TFContasReceber(db.context))
     {
         tela->show();
-        QTRY_VERIFY(tela->TContasPrincipal->isActive());
+        QTRY_VERIFY(tela->dados().TContasPrincipal().isActive());
     }
     ~TelaAberta()
     {
@@ -253,7 +254,7 @@ private slots:
 
         TelaAberta aberta(db);
         TFContasReceber &tela = *aberta.tela;
-        DataSet &lista = *tela.TContasPrincipal;
+        DataSet &lista = tela.dados().TContasPrincipal();
         QCOMPARE(coluna(lista, u"RAZAO_SOCIAL"), QStringList({ u"ALFA"_s, u"BETA"_s }));
         QCOMPARE(coluna(lista, u"VL_VENCIDO"), QStringList({ u"10,30"_s, u"0,00"_s }));
         QCOMPARE(coluna(lista, u"VL_VENCENDO"), QStringList({ u"20,00"_s, u"0,00"_s }));
@@ -261,7 +262,7 @@ private slots:
         QCOMPARE(coluna(lista, u"VL_CHEQUEDEV"), QStringList({ u"0,00"_s, u"55,55"_s }));
         QCOMPARE(tela.edVencido->text(), u"1.010,30"_s);
         QCOMPARE(tela.edTotalGeral->text(), u"1.155,85"_s);
-        QCOMPARE(tela.TTotalGeral->fieldByName(u"VL_TOTAL").asNumeric(), Numeric(115585, 2));
+        QCOMPARE(tela.dados().TTotalGeral().fieldByName(u"VL_TOTAL").asNumeric(), Numeric(115585, 2));
         QVERIFY(!tela.IsToolBarVisible(tela.toolBarPrint));
         QVERIFY(!tela.IsToolBarVisible(tela.toolBarActionEdit));
         QVERIFY(!tela.IsToolBarVisible(tela.toolBarSave));
@@ -272,10 +273,10 @@ private slots:
         ScreenTestContext db;
         TelaAberta aberta(db);
         TFContasReceber &tela = *aberta.tela;
-        QVERIFY(tela.TContasPrincipal->isEmpty());
+        QVERIFY(tela.dados().TContasPrincipal().isEmpty());
         for (const char *campo : { "VL_VENCIDO", "VL_VENCENDO", "VL_AVENCER", "VL_CHEQUEDEV" })
-            QCOMPARE(tela.TTotalGeral->fieldByName(QString::fromLatin1(campo)).asNumeric(), Numeric(0, 2));
-        QVERIFY(tela.TTotalGeral->fieldByName(u"VL_TOTAL").isNull());
+            QCOMPARE(tela.dados().TTotalGeral().fieldByName(QString::fromLatin1(campo)).asNumeric(), Numeric(0, 2));
+        QVERIFY(tela.dados().TTotalGeral().fieldByName(u"VL_TOTAL").isNull());
     }
 
     // Which instalments the list keeps, in its order: by city, name and due

@@ -2,13 +2,16 @@
 #include "client/backoffice/ClientesHistoricoCred.h"
 #include "client/backoffice/ClientesHistoricoObs.h"
 #include "client/backoffice/DuplicatasConsulta.h"
+#include "client/backoffice/DuplicatasConsultaDados.h"
 #include "client/backoffice/DuplicatasConsultaRegras.h"
 #include "client/backoffice/DuplicatasResumo.h"
+#include "client/backoffice/DuplicatasResumoDados.h"
 #include "client/backoffice/DuplicatasResumoInterv.h"
 #include "client/backoffice/DuplicatasResumoRegras.h"
 #include "client/backoffice/HistoricoClientes.h"
 #include "client/backoffice/HistoricoClientesRegras.h"
 #include "client/backoffice/NFSaida.h"
+#include "client/backoffice/NFSaidaDados.h"
 #include "client/backoffice/NFSaidaRegras.h"
 #include "client/backoffice/RelHistCliente.h"
 #include "platform/core/Clock.h"
@@ -233,22 +236,23 @@ private slots:
         const MessageAnswers &mensagens = fixture.mensagens;
         digitar(tela.edNotaFisc, u"7001"_s);
         tela.edNotaFiscExit();
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"TIPOCOBRANCA").asString(), u"BOLETO BANCÁRIO"_s);
-        QCOMPARE(coluna(*tela.TFTNFSaidaPro, u"DESCRICAO"_s), QStringList({ u"MESA"_s, u"CADEIRA"_s }));
-        QCOMPARE(coluna(*tela.TFTNFSaidaCor, u"SIGLA"_s), QStringList({ u"IMBUIA"_s, u"BRANCO"_s }));
-        QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"TIPOVENC"_s), QStringList({ u"A VISTA"_s, u"A PRAZO"_s, QString() }));
-        QCOMPARE(tela.TTBClientes->fieldByName(u"RAZSOC").asString(), u"ALFA MÓVEIS"_s);
-        QCOMPARE(tela.TTBReprese->fieldByName(u"CONTATO").asString(), u"ANA"_s);
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 501);
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"TIPOCOBRANCA").asString(), u"BOLETO BANCÁRIO"_s);
+        QCOMPARE(coluna(tela.dados().TFTNFSaidaPro(), u"DESCRICAO"_s), QStringList({ u"MESA"_s, u"CADEIRA"_s }));
+        QCOMPARE(coluna(tela.dados().TFTNFSaidaCor(), u"SIGLA"_s), QStringList({ u"IMBUIA"_s, u"BRANCO"_s }));
+        QCOMPARE(coluna(tela.dados().TFTNFSaidaDup(), u"TIPOVENC"_s),
+                 QStringList({ u"A VISTA"_s, u"A PRAZO"_s, QString() }));
+        QCOMPARE(tela.dados().TTBClientes().fieldByName(u"RAZSOC").asString(), u"ALFA MÓVEIS"_s);
+        QCOMPARE(tela.dados().TTBReprese().fieldByName(u"CONTATO").asString(), u"ANA"_s);
         QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"12.345.678/0001-99"_s);
         QCOMPARE(tela.findChild<QLineEdit *>(u"edDTPEDIDO"_s)->text(),
-                 tela.TFTNFSaida->fieldByName(u"DTPEDIDO").asDateTime().date().toString(DateDisplayFormat));
+                 tela.dados().TFTNFSaida().fieldByName(u"DTPEDIDO").asDateTime().date().toString(DateDisplayFormat));
         QCOMPARE(tela.findChild<QLineEdit *>(u"edRegistro"_s)->text(), u"251.234.568"_s);
         QCOMPARE(tela.pgDetalhes->currentWidget()->objectName(), u"tsProdutos"_s);
         QCOMPARE(mensagens.texts(), QStringList());
         // the second item's colours follow it
-        tela.TFTNFSaidaPro->next();
-        QCOMPARE(tela.TFTNFSaidaCor->recordCount(), 0);
+        tela.dados().TFTNFSaidaPro().next();
+        QCOMPARE(tela.dados().TFTNFSaidaCor().recordCount(), 0);
     }
 
     // A number used by two series waits for model and series; an unknown
@@ -289,11 +293,11 @@ private slots:
         const MessageAnswers &mensagens = fixture.mensagens;
         digitar(tela.edNotaFisc, u"7002"_s);
         tela.edNotaFiscExit();
-        QVERIFY(!tela.TFTNFSaida->isActive() || tela.TFTNFSaida->isEmpty());
+        QVERIFY(!tela.dados().TFTNFSaida().isActive() || tela.dados().TFTNFSaida().isEmpty());
         tela.edModelo->setText(u"55"_s);
         tela.edSerie->setText(u"2"_s);
         tela.PNotaFiscExit();
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 503);
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 503);
 
         tela.edSerie->setText(u"9"_s);
         tela.PNotaFiscExit();
@@ -302,7 +306,7 @@ private slots:
         // another branch's invoice is not found
         digitar(tela.edNotaFisc, u"7003"_s);
         tela.edNotaFiscExit();
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 503);
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 503);
     }
 
     // A person shows CPF and RG; a final consumer its type in red.
@@ -365,8 +369,8 @@ private slots:
         tela.bSeleciona->click();
         QCOMPARE(mostradas.texts(), mensagens);
         QStringList achadas;
-        if (tela.TConsulta->isActive())
-            achadas = coluna(*tela.TConsulta, u"NOTAFISC"_s);
+        if (tela.dados().TConsulta().isActive())
+            achadas = coluna(tela.dados().TConsulta(), u"NOTAFISC"_s);
         QCOMPARE(achadas, notas);
         if (notas.isEmpty())
             return;
@@ -374,7 +378,7 @@ private slots:
         const QPoint centro = tela.GConsulta->visualRect(tela.GConsulta->model()->index(0, 0)).center();
         QTest::mouseClick(tela.GConsulta->viewport(), Qt::LeftButton, {}, centro);
         QTest::mouseDClick(tela.GConsulta->viewport(), Qt::LeftButton, {}, centro);
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asString(), notas.first());
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"NOTAFISC").asString(), notas.first());
         QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), u"tsNotaFisc"_s);
     }
 
@@ -477,8 +481,8 @@ private slots:
             QVERIFY(tela.bSeleciona->isEnabled());
             tela.bSeleciona->click();
             QCOMPARE(fixture.mensagens.texts(), QStringList());
-            QCOMPARE(coluna(*tela.TConsulta, u"DUPLICATA"_s), duplicatas);
-            for (const QString &valor : coluna(*tela.TConsulta, u"VALOR"_s))
+            QCOMPARE(coluna(tela.dados().TConsulta(), u"DUPLICATA"_s), duplicatas);
+            for (const QString &valor : coluna(tela.dados().TConsulta(), u"VALOR"_s))
                 QVERIFY2(QRegularExpression(u"^\\d{1,3}(\\.\\d{3})*,\\d\\d$"_s).match(valor).hasMatch(),
                          qPrintable(valor));
             QCOMPARE(tela.lblTotal->text(), u"Total: "_s + total);
@@ -488,7 +492,7 @@ private slots:
             QTest::mouseClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, centro);
             QTest::mouseDClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, centro);
             QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), u"tsPaginaDuplicata"_s);
-            QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), duplicatas.last());
+            QCOMPARE(tela.dados().TFTNFSaidaDup().fieldByName(u"DUPLICATA").asString(), duplicatas.last());
         } catch (const Exception &e) {
             qWarning() << "DBG" << e.message();
             throw;
@@ -560,16 +564,16 @@ private slots:
         digitar(tela.edDuplicata, duplicata);
         tela.edDuplicataExit();
         QCOMPARE(fixture.mensagens.texts(), QStringList());
-        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"TIPOVENC").asString(), tipo);
+        QCOMPARE(tela.dados().TFTNFSaidaDup().fieldByName(u"TIPOVENC").asString(), tipo);
         QCOMPARE(tela.findChild<QLineEdit *>(u"edTipoVenc"_s)->text(), tipo);
         QCOMPARE(tela.findChild<QLineEdit *>(u"edRAZSOC"_s)->text(), cliente);
         QCOMPARE(tela.imgParciais->isVisibleTo(&tela), parcial);
         const QString estilo = tela.findChild<QLineEdit *>(u"edDTVENC"_s)->styleSheet();
         QVERIFY2(cor.isEmpty() ? estilo.isEmpty() : estilo.contains(cor), qPrintable(estilo));
         // unpaid: nothing paid whatever the interest
-        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"VLTOTAL").asFloat(), 0.0);
+        QCOMPARE(tela.dados().TFTNFSaidaDup().fieldByName(u"VLTOTAL").asFloat(), 0.0);
         tela.pgDetalhes->setCurrentIndex(1);
-        QCOMPARE(coluna(*tela.TTodasDup, u"DUPLICATA"_s), todas);
+        QCOMPARE(coluna(tela.dados().TTodasDup(), u"DUPLICATA"_s), todas);
     }
 
     // Only the columns the user may change are written: a value changed by
@@ -580,14 +584,14 @@ private slots:
         TFDuplicatasConsulta &tela = *fixture.tela;
         digitar(tela.edNossoNum, u"000123"_s);
         tela.edNossoNumExit();
-        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), u"7001/2"_s);
+        QCOMPARE(tela.dados().TFTNFSaidaDup().fieldByName(u"DUPLICATA").asString(), u"7001/2"_s);
         QVERIFY(tela.actEdit->isEnabled());
         fixture.db.run(u"UPDATE FTNFSAIDADUP SET VALOR = 999, CARTEIRA = 'OUTRA' WHERE DUPLICATA = '7001/2'"_s);
         tela.actEdit->trigger();
-        tela.TFTNFSaidaDup->fieldByName(u"DTBAIXA").setValue(QDateTime(HojeDuplicatas, QTime()));
-        tela.TFTNFSaidaDup->fieldByName(u"JUROS").setValue(12.5);
-        tela.TFTNFSaidaDup->fieldByName(u"ABATIMENTO").setValue(20.0);
-        tela.TFTNFSaidaDup->fieldByName(u"CARTORIO").setValue(u"S"_s);
+        tela.dados().TFTNFSaidaDup().fieldByName(u"DTBAIXA").setValue(QDateTime(HojeDuplicatas, QTime()));
+        tela.dados().TFTNFSaidaDup().fieldByName(u"JUROS").setValue(12.5);
+        tela.dados().TFTNFSaidaDup().fieldByName(u"ABATIMENTO").setValue(20.0);
+        tela.dados().TFTNFSaidaDup().fieldByName(u"CARTORIO").setValue(u"S"_s);
         QVERIFY(tela.actSave->isEnabled());
         tela.actSave->trigger();
         QCOMPARE(fixture.mensagens.texts(), QStringList{ u"Gravar os Dados ?"_s });
@@ -598,7 +602,7 @@ private slots:
         QCOMPARE(fixture.db.committedValue(u"SELECT VALOR "_s + linha).toDouble(), 999.0);
         QCOMPARE(fixture.db.committedValue(u"SELECT CARTEIRA "_s + linha).toString(), u"OUTRA"_s);
         // read before the other change: 500 - 20 + 12.5
-        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"VLTOTAL").asFloat(), 492.5);
+        QCOMPARE(tela.dados().TFTNFSaidaDup().fieldByName(u"VLTOTAL").asFloat(), 492.5);
     }
 
     // Nothing found warns and empties; the read-only columns refuse a change;
@@ -610,7 +614,7 @@ private slots:
         digitar(tela.edDuplicata, u"7009"_s); // of branch 1/3
         tela.edDuplicataExit();
         QCOMPARE(fixture.mensagens.texts(), QStringList{ u"Duplicata não Cadastrada !"_s });
-        QVERIFY(!tela.TFTNFSaidaDup->isActive());
+        QVERIFY(!tela.dados().TFTNFSaidaDup().isActive());
         QVERIFY(!tela.actEdit->isEnabled());
 
         digitar(tela.edDuplicata, u"7001/1"_s);
@@ -618,12 +622,12 @@ private slots:
         QVERIFY(tela.actEdit->isEnabled());
         QVERIFY(!tela.actAdd->isEnabled());
         QVERIFY(!tela.actRemove->isEnabled());
-        tela.TFTNFSaidaDup->edit();
+        tela.dados().TFTNFSaidaDup().edit();
         for (const char16_t *campo : { u"VALOR", u"DTVENC", u"DUPLICATA", u"CHEQUE_NUM", u"COBRANCA" })
-            QVERIFY_THROWS_EXCEPTION(Exception, tela.TFTNFSaidaDup->fieldByName(campo).setValue(u"1"_s));
+            QVERIFY_THROWS_EXCEPTION(Exception, tela.dados().TFTNFSaidaDup().fieldByName(campo).setValue(u"1"_s));
         QVERIFY(tela.findChild<QLineEdit *>(u"edVALOR"_s)->isReadOnly());
         QVERIFY(!tela.findChild<QLineEdit *>(u"edJUROS"_s)->isReadOnly());
-        tela.TFTNFSaidaDup->cancel();
+        tela.dados().TFTNFSaidaDup().cancel();
     }
 
     // The first interval a group falls in wins; a group in none is left out.
@@ -668,10 +672,11 @@ private slots:
         QCOMPARE(fixture.total("edVencendo"), u"500,00"_s);
         QCOMPARE(fixture.total("edAVencer"), u"100,00"_s);
         QCOMPARE(fixture.total("edEmAberto"), u"625,00"_s);
-        QCOMPARE(coluna(*tela.TResumo, u"DESCRICAO"_s), QStringList({ u"ATÉ 15 DIAS"_s, u"ATÉ 30 DIAS"_s }));
-        QCOMPARE(coluna(*tela.TResumo, u"VALOR"_s), QStringList({ u"600,00"_s, u"525,00"_s }));
-        QCOMPARE(coluna(*tela.TResumoGeral, u"VALOR"_s), QStringList({ u"525,00"_s, u"500,00"_s, u"140,00"_s }));
-        QCOMPARE(coluna(*tela.TResumoPeriodo, u"DESCRICAO"_s),
+        QCOMPARE(coluna(tela.dados().TResumo(), u"DESCRICAO"_s), QStringList({ u"ATÉ 15 DIAS"_s, u"ATÉ 30 DIAS"_s }));
+        QCOMPARE(coluna(tela.dados().TResumo(), u"VALOR"_s), QStringList({ u"600,00"_s, u"525,00"_s }));
+        QCOMPARE(coluna(tela.dados().TResumoGeral(), u"VALOR"_s),
+                 QStringList({ u"525,00"_s, u"500,00"_s, u"140,00"_s }));
+        QCOMPARE(coluna(tela.dados().TResumoPeriodo(), u"DESCRICAO"_s),
                  QStringList({ u"VENCIDAS"_s, u"VENCENDO"_s, u"A VENCER"_s }));
         // every chart type draws the tab's table; bars and area mark their
         // values in the money format, the pie names its slices with them,
@@ -721,9 +726,9 @@ private slots:
         QTest::mouseDClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, ponto);
         auto *consulta = qobject_cast<TFDuplicatasConsulta *>(aberta.get());
         QVERIFY(consulta);
-        QCOMPARE(consulta->TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), u"7001/2"_s);
+        QCOMPARE(consulta->dados().TFTNFSaidaDup().fieldByName(u"DUPLICATA").asString(), u"7001/2"_s);
         QCOMPARE(consulta->edDuplicata->text(), u"7001/2"_s);
-        QCOMPARE(consulta->TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
+        QCOMPARE(consulta->dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 501);
     }
 
     // An invoice opened before the viewer is shown stays open once it is.
@@ -735,8 +740,8 @@ private slots:
         digitar(tela.edNotaFisc, u"7001"_s);
         tela.edNotaFiscExit();
         tela.show();
-        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
-        QCOMPARE(tela.TFTNFSaidaPro->recordCount(), 2);
+        QCOMPARE(tela.dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 501);
+        QCOMPARE(tela.dados().TFTNFSaidaPro().recordCount(), 2);
     }
 
     // The list by "Tipo": a paid one only under "Todas", the one due today
@@ -764,7 +769,7 @@ private slots:
         tela.edTipo->setCurrentIndex(tipo);
         tela.edOrdem->setCurrentIndex(2);
         tela.actSelecionar->trigger();
-        QCOMPARE(coluna(*tela.TDuplicatas, u"DUPLICATA"_s), duplicatas);
+        QCOMPARE(coluna(tela.dados().TDuplicatas(), u"DUPLICATA"_s), duplicatas);
         QCOMPARE(tela.findChild<QLabel *>(u"lblSomaValor"_s)->text(), soma);
     }
 
@@ -777,15 +782,15 @@ private slots:
         tela.edPeriodo->SetStartDate(QDateTime());
         tela.actSelecionar->trigger();
         QCOMPARE(fixture.mensagens.texts(), QStringList{ u"Informe o Período para a Seleção das Duplicatas !"_s });
-        QCOMPARE(tela.TResumo->recordCount(), 0);
+        QCOMPARE(tela.dados().TResumo().recordCount(), 0);
         fixture.periodo(QDate(2024, 4, 1), QDate(2024, 4, 30));
         tela.actSelecionar->trigger();
-        QCOMPARE(tela.TResumo->recordCount(), 2);
+        QCOMPARE(tela.dados().TResumo().recordCount(), 2);
         fixture.db.run(u"DELETE FROM INTERVALOS"_s);
-        tela.TIntervalos->close();
-        tela.TIntervalos->open();
+        tela.dados().TIntervalos().close();
+        tela.dados().TIntervalos().open();
         tela.actSelecionar->trigger();
-        QCOMPARE(tela.TResumo->recordCount(), 2);
+        QCOMPARE(tela.dados().TResumo().recordCount(), 2);
     }
 
     // The intervals dialog commits what OK keeps and rolls back on Cancel.
@@ -807,16 +812,16 @@ private slots:
             QVERIFY(dialogo);
             QCOMPARE(dialogo->windowTitle(), u"Intervalos em Dias para Resumo da Carteira de Duplicatas"_s);
             dialogo->btnIncluir->click();
-            tela.TIntervalos->fieldByName(u"INICIAL").setValue(46);
-            tela.TIntervalos->fieldByName(u"FINAL").setValue(60);
-            tela.TIntervalos->fieldByName(u"TIPO").setValue(u"A VENCER"_s);
-            tela.TIntervalos->fieldByName(u"DESCRICAO").setValue(u"46 A 60"_s);
-            tela.TIntervalos->post();
+            tela.dados().TIntervalos().fieldByName(u"INICIAL").setValue(46);
+            tela.dados().TIntervalos().fieldByName(u"FINAL").setValue(60);
+            tela.dados().TIntervalos().fieldByName(u"TIPO").setValue(u"A VENCER"_s);
+            tela.dados().TIntervalos().fieldByName(u"DESCRICAO").setValue(u"46 A 60"_s);
+            tela.dados().TIntervalos().post();
             dialogo->findChild<QPushButton *>(ok ? u"btnOk"_s : u"btnCancela"_s)->click();
         });
         tela.actIntervaloDias->trigger();
         QCOMPARE(fixture.db.committedValue(u"SELECT COUNT(*) FROM INTERVALOS"_s).toInt(), linhas);
-        QCOMPARE(tela.TIntervalos->recordCount(), linhas);
+        QCOMPARE(tela.dados().TIntervalos().recordCount(), linhas);
     }
 
     // The strip's panels by what blocks the customer: an observation, a
@@ -1058,7 +1063,7 @@ private slots:
         QCOMPARE(fixture.abertas.size(), size_t(1));
         auto *notas = qobject_cast<TFNFSaida *>(fixture.abertas.front().get());
         QVERIFY(notas);
-        QCOMPARE(notas->TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
+        QCOMPARE(notas->dados().TFTNFSaida().fieldByName(u"NOTAFISC").asLargeInt(), 501);
     }
 
     // A double click on an instalment opens its receivables query on it.
@@ -1076,7 +1081,7 @@ private slots:
         QCOMPARE(fixture.abertas.size(), size_t(1));
         auto *consulta = qobject_cast<TFDuplicatasConsulta *>(fixture.abertas.front().get());
         QVERIFY(consulta);
-        QCOMPARE(consulta->TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), u"7001/8"_s);
+        QCOMPARE(consulta->dados().TFTNFSaidaDup().fieldByName(u"DUPLICATA").asString(), u"7001/8"_s);
         QCOMPARE(fixture.mensagens.texts(), QStringList());
     }
 

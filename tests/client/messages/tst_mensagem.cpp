@@ -2,6 +2,7 @@
 #include "qn/appframe/FormTestSupport.h"
 
 #include "client/messages/Mensagem.h"
+#include "client/messages/MensagemDados.h"
 #include "client/messages/MensagemLanDados.h"
 #include "platform/core/Clock.h"
 #include "platform/data/DataSetModel.h"
@@ -66,7 +67,7 @@ private slots:
     {
         TFMensagem &form = open();
         QCOMPARE(form.TIPO(), u"RECEBIDA"_s);
-        QCOMPARE(form.TMensagens->recordCount(), 1);
+        QCOMPARE(form.dados().TMensagens().recordCount(), 1);
         const QModelIndex linha = form.grdEntrada->model()->index(0, 1);
         QVERIFY(TFMensagem::LinhaNaoLida(linha));
         QVERIFY(form.actResponder->isEnabled());
@@ -86,8 +87,8 @@ private slots:
         TFMensagem &form = open();
         form.nbiCaixaSaida->click();
         QCOMPARE(form.TIPO(), u"ENVIADA"_s);
-        QCOMPARE(form.TMensagens->recordCount(), 3);
-        QCOMPARE(form.TMensagens->fieldByName(u"DESTINATARIO").asString(), u"Bia,Caio"_s);
+        QCOMPARE(form.dados().TMensagens().recordCount(), 3);
+        QCOMPARE(form.dados().TMensagens().fieldByName(u"DESTINATARIO").asString(), u"Bia,Caio"_s);
         QVERIFY(!form.actResponder->isEnabled());
         QVERIFY(!form.actResponderTodos->isEnabled());
         QVERIFY(form.actEncaminhar->isEnabled());
@@ -119,10 +120,10 @@ private slots:
         TFMensagem &form = open();
         form.nbiCaixaSaida->click();
         for (int id : marcadas) {
-            QVERIFY(form.TMensagens->locate(u"ID_MENSAGEM", id));
+            QVERIFY(form.dados().TMensagens().locate(u"ID_MENSAGEM", id));
             form.grdSaida->SelectCurrentRecord();
         }
-        QVERIFY(form.TMensagens->locate(u"ID_MENSAGEM", 21)); // the current row is not what counts
+        QVERIFY(form.dados().TMensagens().locate(u"ID_MENSAGEM", 21)); // the current row is not what counts
         MessageAnswers answers({ mrYes });
         form.actRemove->trigger();
         QCOMPARE(m_db->committedValue(u"SELECT LIST(ID_MENSAGEM, ',') FROM (SELECT ID_MENSAGEM FROM MENSAGEM "

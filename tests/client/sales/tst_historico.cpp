@@ -3,8 +3,11 @@
 #include "client/sales/PessoaHistorico.h"
 #include "client/sales/PessoaHistoricoRegras.h"
 #include "client/sales/ResumoPedidos.h"
+#include "client/sales/ResumoPedidosDados.h"
 #include "client/sales/VisualizarAssistencia.h"
+#include "client/sales/VisualizarAssistenciaDados.h"
 #include "client/sales/VisualizarPedido.h"
+#include "client/sales/VisualizarPedidoDados.h"
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbError.h"
@@ -158,15 +161,15 @@ void tst_Historico::pedidoMostraOsValoresGravados()
     QCOMPARE(texto(tela, "edVALORDESCONTO"), u"10,03"_s);
     QCOMPARE(texto(tela, "edPESOBRUTO"), u"81,000"_s);
     // The items by reference; the first item's two variants.
-    QCOMPARE(tela.TPedidoItem->recordCount(), 2);
-    QCOMPARE(tela.TPedidoItem->fieldByName(u"DS_PRODUTO").asString(), u"SOFA 3 LUGARES"_s);
-    QCOMPARE(tela.TPedidoItem->fieldByName(u"VL_UNITARIO").displayText(), u"500,00"_s);
-    QCOMPARE(tela.TPedidoDerivacao->recordCount(), 2);
-    tela.TPedidoItem->next();
-    QCOMPARE(tela.TPedidoDerivacao->recordCount(), 0);
+    QCOMPARE(tela.dados().TPedidoItem().recordCount(), 2);
+    QCOMPARE(tela.dados().TPedidoItem().fieldByName(u"DS_PRODUTO").asString(), u"SOFA 3 LUGARES"_s);
+    QCOMPARE(tela.dados().TPedidoItem().fieldByName(u"VL_UNITARIO").displayText(), u"500,00"_s);
+    QCOMPARE(tela.dados().TPedidoDerivacao().recordCount(), 2);
+    tela.dados().TPedidoItem().next();
+    QCOMPARE(tela.dados().TPedidoDerivacao().recordCount(), 0);
     // The delivery place and its phones follow the order.
-    QCOMPARE(tela.TEnderecoEntrega->fieldByName(u"DS_LOGRADOURO").asString(), u"RUA DEPOSITO"_s);
-    QCOMPARE(tela.TEnderecoCliente->fieldByName(u"NR_TELEFONE").asString(), u"41333344445"_s);
+    QCOMPARE(tela.dados().TEnderecoEntrega().fieldByName(u"DS_LOGRADOURO").asString(), u"RUA DEPOSITO"_s);
+    QCOMPARE(tela.dados().TEnderecoCliente().fieldByName(u"NR_TELEFONE").asString(), u"41333344445"_s);
 }
 
 void tst_Historico::barraEnvioPorModalidadeESincronismo_data()
@@ -312,12 +315,12 @@ void tst_Historico::assistenciaMostraItensEDatas()
     tela.VisualizarAssistencia(60);
     QCOMPARE(tela.edRAZAO_SOCIAL->text(), u"MOVEIS SILVA LTDA"_s);
     QCOMPARE(tela.edID_ASSISTENCIA->text(), u"60"_s);
-    QCOMPARE(tela.TitensAssistencia->recordCount(), 2);
-    QCOMPARE(tela.TitensAssistencia->fieldByName(u"DS_PRODUTO").asString(), u"SOFA"_s);
-    QCOMPARE(tela.TDtAssistenciaRetirada->recordCount(), 1);
-    QVERIFY(tela.TitensAssistencia->locate(u"ID_ASSISTENCIA_PRODUTO"_s, 602));
-    QVERIFY(tela.TitensAssistencia->fieldByName(u"DS_PRODUTO").isNull());
-    QCOMPARE(tela.TDtAssistenciaRetirada->recordCount(), 0);
+    QCOMPARE(tela.dados().TitensAssistencia().recordCount(), 2);
+    QCOMPARE(tela.dados().TitensAssistencia().fieldByName(u"DS_PRODUTO").asString(), u"SOFA"_s);
+    QCOMPARE(tela.dados().TDtAssistenciaRetirada().recordCount(), 1);
+    QVERIFY(tela.dados().TitensAssistencia().locate(u"ID_ASSISTENCIA_PRODUTO"_s, 602));
+    QVERIFY(tela.dados().TitensAssistencia().fieldByName(u"DS_PRODUTO").isNull());
+    QCOMPARE(tela.dados().TDtAssistenciaRetirada().recordCount(), 0);
 }
 
 void tst_Historico::assistenciaSemClienteFicaVazia()
@@ -327,7 +330,7 @@ void tst_Historico::assistenciaSemClienteFicaVazia()
     TFVisualizarAssistencia tela(db.context);
     tela.VisualizarAssistencia(61);
     QVERIFY(tela.edID_ASSISTENCIA->text().isEmpty());
-    QCOMPARE(tela.TitensAssistencia->recordCount(), 0);
+    QCOMPARE(tela.dados().TitensAssistencia().recordCount(), 0);
 }
 
 void tst_Historico::historicoMostraPedidosContasECheques()
@@ -511,7 +514,7 @@ void tst_Historico::resumoPorPeriodoERegiao()
     tela.Selecionar();
     tela.cbRegiao->setCurrentIndex(regiao);
     tela.Ordenar(u"NR_PEDIDO"_s);
-    QCOMPARE(numeros(*tela.TResumoPedidos), lista);
+    QCOMPARE(numeros(tela.dados().TResumoPedidos()), lista);
     tela.Selecionar();
     QCOMPARE(texto(tela, "edVALOR_LIQUIDO"), liquido);
     QVERIFY(tela.actImprimirCopia->isEnabled());
@@ -524,9 +527,9 @@ void tst_Historico::resumoOrdenaPorSituacao()
     TFResumoPedidos tela(db.context, 1);
     tela.Selecionar();
     tela.Ordenar(u"SITUACAO"_s);
-    QCOMPARE(numeros(*tela.TResumoPedidos), QStringList({ u"503"_s, u"501"_s, u"502"_s }));
+    QCOMPARE(numeros(tela.dados().TResumoPedidos()), QStringList({ u"503"_s, u"501"_s, u"502"_s }));
     tela.Ordenar(u"VL_TOTAL_LIQUIDO"_s);
-    QCOMPARE(numeros(*tela.TResumoPedidos), QStringList({ u"503"_s, u"502"_s, u"501"_s }));
+    QCOMPARE(numeros(tela.dados().TResumoPedidos()), QStringList({ u"503"_s, u"502"_s, u"501"_s }));
 }
 
 void tst_Historico::resumoImprimeRelacaoECopias()
@@ -544,7 +547,7 @@ void tst_Historico::resumoImprimeRelacaoECopias()
         QVERIFY2(impressos[0].contains(esperado), qPrintable(esperado));
     for (const QString &esperado : { u"Número Pedido: 501"_s, u"Número Pedido: 502"_s, u"SOFA 3 LUGARES"_s })
         QVERIFY2(impressos[1].contains(esperado), qPrintable(esperado));
-    QVERIFY(!tela.TPedidoItem->isActive());
+    QVERIFY(!tela.dados().TPedidoItem().isActive());
 }
 
 // In the main form, the summary's three bars show on the ribbon and their
@@ -569,7 +572,7 @@ void tst_Historico::resumoMostraSuasBarrasNaFaixa()
         tela->barSelecaoDados->mergedWith()->widgetForAction(tela->barSelecaoDados->actions().constFirst()));
     QVERIFY(selecionar);
     selecionar->click();
-    QStringList lista = numeros(*tela->TResumoPedidos);
+    QStringList lista = numeros(tela->dados().TResumoPedidos());
     lista.sort();
     QCOMPARE(lista, (QStringList{ u"501"_s, u"503"_s }));
     auto *imprimir = qobject_cast<QToolButton *>(

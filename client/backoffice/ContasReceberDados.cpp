@@ -1,0 +1,62 @@
+#include "client/backoffice/ContasReceberDados.h"
+
+#include "client/backoffice/ContasReceberRegras.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/utils/QNNamed.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Amounts in money, read only.
+void camposValor(DataSet &dados, const QStringList &campos)
+{
+    for (const QString &campo : campos) {
+        Field &valor = dados.fieldByName(campo);
+        valor.setDisplayFormat(MoneyFormat);
+        valor.setReadOnly(true);
+    }
+}
+
+} // namespace
+
+TContasReceberDados::TContasReceberDados(const TDataContext &context, QObject *parent)
+    : QObject(parent)
+    , m_TContasPrincipal(named(new QueryDataSet(this), "TContasPrincipal"))
+    , m_dsContasPrincipal(named(new DataSource(m_TContasPrincipal, this), "dsContasPrincipal"))
+    , m_TTotalGeral(named(new QueryDataSet(this), "TTotalGeral"))
+    , m_dsTotalgeral(named(new DataSource(m_TTotalGeral, this), "dsTotalgeral"))
+{
+    const QStringList quatro = { u"VL_VENCIDO"_s, u"VL_VENCENDO"_s, u"VL_AVENCER"_s, u"VL_CHEQUEDEV"_s };
+    m_TContasPrincipal->setTransaction(&context.transaction());
+    m_TContasPrincipal->setSql(ContasReceberRegras::SqlContasPrincipal());
+    ContasReceberRegras::DeclararCampos(*m_TContasPrincipal);
+    const QList<std::pair<QString, QString>> rotulos
+        = { { u"ID_PESSOA"_s, u"Pessoa"_s },    { u"RAZAO_SOCIAL"_s, u"Razão Social"_s },
+            { u"VL_VENCIDO"_s, u"Vencido"_s },  { u"VL_VENCENDO"_s, u"Vencendo"_s },
+            { u"VL_AVENCER"_s, u"A vencer"_s }, { u"VL_CHEQUEDEV"_s, u"Cheque Devolvido"_s } };
+    for (const auto &[campo, rotulo] : rotulos)
+        m_TContasPrincipal->fieldByName(campo).setDisplayLabel(rotulo);
+    camposValor(*m_TContasPrincipal, quatro);
+
+    m_TTotalGeral->setTransaction(&context.transaction());
+    m_TTotalGeral->setSql(ContasReceberRegras::SqlTotalGeral());
+    ContasReceberRegras::DeclararCampos(*m_TTotalGeral);
+    camposValor(*m_TTotalGeral, quatro + QStringList{ u"VL_TOTAL"_s });
+    // The totals belong to the moment of the list.
+    connect(m_TContasPrincipal, &DataSet::afterOpen, this, [this] {
+        m_TTotalGeral->close();
+        m_TTotalGeral->open();
+    });
+}
+
+TContasReceberDados::~TContasReceberDados() = default;
+
+void TContasReceberDados::Fechar()
+{
+    m_TTotalGeral->close();
+    m_TContasPrincipal->close();
+}
