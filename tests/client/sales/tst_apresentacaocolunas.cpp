@@ -4,6 +4,7 @@
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "client/backoffice/VolumeNegocio.h"
+#include "client/backoffice/VolumeNegocioDados.h"
 #include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoPedidoDados.h"
@@ -372,7 +373,7 @@ private slots:
         QPointer<TFVolumeNegocio> tela = &m_db->openScreen<TFVolumeNegocio>();
         tela->resize(1200, 800);
         tela->show();
-        QTRY_VERIFY(tela->TGrupoVolumeNegocio->isActive());
+        QTRY_VERIFY(tela->dados().TGrupoVolumeNegocio().isActive());
         QCOMPARE(rotulosDesenhados(*tela->chartVendas), (QStringList{ u"12"_s, u"1.500"_s }));
         tela->rbValores->click();
         QCOMPARE(rotulosDesenhados(*tela->chartVendas), (QStringList{ u"32.472,90"_s, u"700,00"_s }));
