@@ -75,11 +75,11 @@ QList<BareQuery> statementsToFirstPaint(FbAttachment &attachment)
 {
     const TPessoaDados dados(TScreenContext(attachment), {});
     const QVariantMap customer{ { u"ID_PESSOA"_s, 1 } };
-    const QVariantMap address{ { u"ID_ENDERECO"_s, 20 } }; // the first, by key descending
-    const QVariantMap contact{ { u"ID_CONTATO"_s, 20 } };
+    const QVariantMap address{ { u"PID_ENDERECO"_s, 20 } }; // the first, by key descending
+    const QVariantMap contact{ { u"PID_CONTATO"_s, 20 } };
     return {
         { dados.TCliente().sql(), { { u"PID_PESSOA"_s, 1 } } },
-        { dados.TEndereco().sql(), customer },
+        { dados.TEndereco().sql(), { { u"PID_PESSOA"_s, 1 } } },
         { dados.TEnderecoTelefone().sql(), address },
         { dados.TEnderecoEmail().sql(), address, 1, false },
         { dados.TContato().sql(), customer, 1, false },
