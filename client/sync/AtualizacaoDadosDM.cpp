@@ -32,7 +32,7 @@ bool TdmAtualizacaoDadosDM::reconectar()
     const bool daEntrada = !m_senhaLoginRecusada && m_servicos.SenhaLogin;
     QString senha = daEntrada ? m_servicos.SenhaLogin() : QString();
     if (senha.isEmpty()) {
-        const auto informado = m_servicos.Login ? m_servicos.Login() : std::nullopt;
+        const auto informado = m_servicos.Login ? m_servicos.Login(m_usuario) : std::nullopt;
         if (!informado)
             return false;
         senha = informado->second;
@@ -82,10 +82,10 @@ bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTrans
     if (daEntrada)
         senha = m_servicos.SenhaLogin();
     if (usuario.isEmpty() || senha.isEmpty()) {
-        const auto informado = m_servicos.Login ? m_servicos.Login() : std::nullopt;
+        const auto informado = m_servicos.Login ? m_servicos.Login(usuario) : std::nullopt;
         if (!informado)
             return false;
-        // A database belongs to its main user: only the password is taken.
+        // A database belongs to its main user: the dialog shows him and takes the password.
         if (usuario.isEmpty())
             usuario = informado->first;
         senha = informado->second;

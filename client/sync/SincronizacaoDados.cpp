@@ -152,7 +152,7 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
           [this](const QString &texto) {
               m_context.Mensagem(texto, QNMessageDlg::mtError, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
           },
-          [this] { return m_servicos.Login(); },
+          [this](const QString &usuario) { return m_servicos.Login(usuario); },
           [this] { EnableActions(); },
           [this](const QString &texto) { PainelStatus->setText(texto); },
           [this](bool mostrar) {
@@ -186,12 +186,7 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
             dialogo.exec();
         };
     if (!m_servicos.Login)
-        m_servicos.Login = [this]() -> std::optional<std::pair<QString, QString>> {
-            TFSincronizacaoDadosLogin dialogo(m_context, this);
-            if (dialogo.exec() != QDialog::Accepted)
-                return std::nullopt;
-            return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
-        };
+        m_servicos.Login = [this](const QString &usuario) { return PedirLoginSincronizacao(m_context, this, usuario); };
     if (!m_servicos.Pausa)
         m_servicos.Pausa = [](int ms) { QThread::msleep(ms); };
 

@@ -169,6 +169,8 @@ private slots:
     void respostaMalformadaDoLogin_data();
     void respostaMalformadaDoLogin();
     void semUsuarioPrincipalPedeLogin();
+    void dialogoDeLoginPedeSoOQueUsa_data();
+    void dialogoDeLoginPedeSoOQueUsa();
     void dialogoDeLoginExigeOsDois();
     void dialogoDeErroMostraDetalhes();
     void clienteNovoComAEmpresaDemo();
@@ -251,7 +253,7 @@ void tst_SincronizacaoDados::perguntasEAvisosPeloContexto()
     Ambiente a;
     a.usuarioPrincipal();
     // After the refusal the password is asked for again.
-    a.servicos.Login = [] { return std::optional(std::pair{ u"REP"_s, u"S1"_s }); };
+    a.servicos.Login = [](const QString &) { return std::optional(std::pair{ u"REP"_s, u"S1"_s }); };
     QStringList mostradas;
     a.contexto.setMessages([&](const MessageRequest &pedido) {
         mostradas += linha(pedido.text, pedido.kind, pedido.buttons, pedido.defaultButton);
@@ -666,7 +668,7 @@ void tst_SincronizacaoDados::loginBloqueadoNaJanela()
     Ambiente a;
     a.usuarioPrincipal();
     a.servicos.SenhaLogin = [] { return u"ERRADA"_s; };
-    a.servicos.Login = [] { return std::optional(std::pair{ u"REP"_s, u"ERRADA"_s }); };
+    a.servicos.Login = [](const QString &) { return std::optional(std::pair{ u"REP"_s, u"ERRADA"_s }); };
     MessageAnswers caixas;
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     for (int i = 0; i < 4; ++i)
@@ -730,7 +732,7 @@ void tst_SincronizacaoDados::semUsuarioPrincipalPedeLogin()
     a.servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA) VALUES (1, 'JOAO', 'X9')"_s);
     int pedidos = 0;
     std::optional<std::pair<QString, QString>> resposta;
-    a.servicos.Login = [&] {
+    a.servicos.Login = [&](const QString &) {
         ++pedidos;
         return resposta;
     };
@@ -741,6 +743,52 @@ void tst_SincronizacaoDados::semUsuarioPrincipalPedeLogin()
     QVERIFY(a.servidor->requests().isEmpty()); // Cancel: nothing sent
     resposta = std::pair{ u"JOAO"_s, u"X9"_s };
     janela.Conectar();
+    QVERIFY(janela.Conectado());
+}
+
+void tst_SincronizacaoDados::dialogoDeLoginPedeSoOQueUsa_data()
+{
+    QTest::addColumn<bool>("principal");
+    QTest::addColumn<QString>("mostrado"); // the user shown, whether it can be typed, where the focus is
+    QTest::addColumn<QString>("digitado"); // typed into the focused edit, Tab moving on
+    QTest::newRow("main user: the password alone") << true << u"REP | somente leitura | ePassword"_s << u"s1"_s;
+    QTest::newRow("no main user: both") << false << u" | editável | eUserName"_s << u"joao\tx9"_s;
+}
+
+// "Conectar" without a password from the local login: the real dialog asks
+// only for what the login uses.
+void tst_SincronizacaoDados::dialogoDeLoginPedeSoOQueUsa()
+{
+    QFETCH(bool, principal);
+    QFETCH(QString, mostrado);
+    QFETCH(QString, digitado);
+    Ambiente a;
+    if (principal)
+        a.usuarioPrincipal();
+    else
+        a.servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA) VALUES (1, 'JOAO', 'X9')"_s);
+    a.servicos.SenhaLogin = [] { return QString(); }; // the local login had no password
+    MessageAnswers caixas;
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    janela.show();
+    QString visto;
+    QTimer::singleShot(0, &janela, [&] {
+        auto *dialogo = qobject_cast<TFSincronizacaoDadosLogin *>(QApplication::activeModalWidget());
+        QVERIFY(dialogo);
+        QWidget *foco = dialogo->focusWidget();
+        QVERIFY(foco);
+        visto = u"%1 | %2 | %3"_s.arg(dialogo->eUserName->text(),
+                                      dialogo->eUserName->isReadOnly() ? u"somente leitura"_s : u"editável"_s,
+                                      foco ? foco->objectName() : QString());
+        for (const QString &parte : digitado.split(u"\t"_s)) {
+            QTest::keyClicks(dialogo->focusWidget(), parte);
+            QTest::keyClick(dialogo->focusWidget(), Qt::Key_Tab);
+        }
+        QTest::mouseClick(dialogo->findChild<QPushButton *>(u"btnOk"_s), Qt::LeftButton);
+    });
+    janela.Conectar();
+    QCOMPARE(visto, mostrado);
+    QCOMPARE(caixas.texts(), QStringList());
     QVERIFY(janela.Conectado());
 }
 
@@ -792,7 +840,7 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
 {
     Ambiente a;
     SemearEmpresaDemo(*a.servidor, u"DEMO"_s, u"DEMO"_s);
-    a.servicos.Login = [] { return std::optional(std::pair{ u"DEMO"_s, u"DEMO"_s }); };
+    a.servicos.Login = [](const QString &) { return std::optional(std::pair{ u"DEMO"_s, u"DEMO"_s }); };
     {
         TFSincronizacaoDados janela(a.contexto, a.servicos);
         janela.Conectar();
@@ -820,7 +868,7 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
     QVERIFY(EntradaRegras::SenhaAceita(u"DEMO"_s, senha, QString()));
     QVERIFY(!EntradaRegras::SenhaAceita(senha, senha, QString()));
     // ...and the next connection logs in with the password typed there, without asking.
-    a.servicos.Login = [] { return std::optional<std::pair<QString, QString>>(); };
+    a.servicos.Login = [](const QString &) { return std::optional<std::pair<QString, QString>>(); };
     a.servicos.SenhaLogin = [] { return u"DEMO"_s; };
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.Conectar();
