@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTcpServer>
@@ -155,6 +156,8 @@ private slots:
     void detalhesComOsFormatosDosCampos();
     void semEquipamento();
     void portaInvalida();
+    void linhaDoLogNomeiaOEnderecoUsado_data();
+    void linhaDoLogNomeiaOEnderecoUsado();
     void falhaAoAbrirDevolveAConexaoPrincipal();
     void sincronizaPelaJanela();
     void tabelasRecebidasNaExecucaoPrimeiro();
@@ -345,6 +348,47 @@ void tst_SincronizacaoDados::portaInvalida()
     });
     AbrirSincronismo(a.contexto, nullptr, a.servicos);
     QCOMPARE(mostradas, QStringList{ u"'90x' não é um valor inteiro válido"_s });
+}
+
+void tst_SincronizacaoDados::linhaDoLogNomeiaOEnderecoUsado_data()
+{
+    QTest::addColumn<QString>("endereco"); // ENDERECO_IP
+    QTest::addColumn<QString>("linha"); // the log line, a pattern
+    QTest::addColumn<QString>("mensagem"); // the cause under the window's first sentence, a pattern
+    QTest::newRow("empty: no server named")
+        << QString() << u"^Falha ao conectar: O endereço do servidor \"\" não é válido\\.$"_s
+        << u"^O endereço do servidor \"\" não é válido\\.$"_s;
+    QTest::newRow("blanks: no server named")
+        << u"servidor da empresa"_s
+        << u"^Falha ao conectar: O endereço do servidor \"servidor da empresa\" não é válido: ele contém "
+           u"espaços\\.$"_s
+        << u"^O endereço do servidor \"servidor da empresa\" não é válido: ele contém espaços\\.$"_s;
+    QTest::newRow("a closed port: the URL tried")
+        << u"127.0.0.1"_s << u"^Falha ao conectar em http://127\\.0\\.0\\.1:1: .+$"_s << u"^.*127\\.0\\.0\\.1:1.*$"_s;
+}
+
+// The log line of a failed connection names the URL it tried, and none
+// when the address gave no server to try.
+void tst_SincronizacaoDados::linhaDoLogNomeiaOEnderecoUsado()
+{
+    QFETCH(QString, endereco);
+    QFETCH(QString, linha);
+    QFETCH(QString, mensagem);
+    Ambiente a;
+    a.usuarioPrincipal();
+    a.ini(u"CONF. INTERNET"_s, u"ENDERECO_IP"_s, endereco);
+    a.ini(u"CONF. INTERNET"_s, u"PORTA"_s, u"1"_s);
+    MessageAnswers caixas;
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(linha));
+    janela.Conectar();
+    QVERIFY(!janela.Conectado());
+    QCOMPARE(caixas.texts().size(), 1);
+    const QString inicio = u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o Servidor "
+                           u"está ativo e Tente novamente !\n"_s;
+    QVERIFY2(caixas.texts().first().startsWith(inicio), qPrintable(caixas.texts().first()));
+    const QString causa = caixas.texts().first().sliced(inicio.size());
+    QVERIFY2(QRegularExpression(mensagem).match(causa).hasMatch(), qPrintable(causa));
 }
 
 void tst_SincronizacaoDados::falhaAoAbrirDevolveAConexaoPrincipal()
