@@ -138,8 +138,20 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
 void MaskEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    // Typing there would find no blank: the digits would be lost.
-    if (!isMasked() || hasSelectedText() || event->button() != Qt::LeftButton)
+    if (event->button() == Qt::LeftButton)
+        cursorToFirstBlank();
+}
+
+void MaskEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    cursorToFirstBlank();
+}
+
+void MaskEdit::cursorToFirstBlank()
+{
+    // Typing past the blanks would find none: the digits would be lost.
+    if (!isMasked() || hasSelectedText())
         return;
     const QString shown = text();
     for (int blank = 0; blank < m_mask.length() && blank < shown.size() && blank < cursorPosition(); ++blank) {
