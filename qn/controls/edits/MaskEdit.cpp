@@ -142,12 +142,6 @@ void MaskEdit::mouseReleaseEvent(QMouseEvent *event)
         cursorToFirstBlank();
 }
 
-void MaskEdit::focusInEvent(QFocusEvent *event)
-{
-    QLineEdit::focusInEvent(event);
-    cursorToFirstBlank();
-}
-
 void MaskEdit::cursorToFirstBlank()
 {
     // Typing past the blanks would find none: the digits would be lost.
@@ -243,6 +237,11 @@ void MaskEdit::cutText()
 
 void MaskEdit::typeMasked(QStringView chars)
 {
+    int position = cursorPosition();
+    while (position < m_mask.length() && m_mask.isLiteral(position))
+        ++position;
+    if (position >= m_mask.length())
+        cursorToFirstBlank();
     bool refused = false;
     for (const QChar ch : chars)
         refused = !typeMaskedChar(ch) || refused;

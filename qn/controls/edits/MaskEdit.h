@@ -70,9 +70,9 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     // A click past what was typed puts the cursor on the first blank position;
-    // so does a focus that selects nothing (a window's first focus).
+    // so does typing where no position is left after the cursor (the cursor
+    // a window's first focus left at the end).
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
