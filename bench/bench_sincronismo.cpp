@@ -481,7 +481,7 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
         TSincronismoIni ini{ pasta.filePath(QStringLiteral("SINCRONISMO.INI")) };
         TdmAtualizacaoDadosDM dm{ TServicosAtualizacaoDados{
             .Login =
-                [] {
+                [](const QString &) {
                     return std::optional<std::pair<QString, QString>>(
                         { QStringLiteral("DEMO"), QStringLiteral("DEMO") });
                 },

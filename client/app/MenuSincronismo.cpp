@@ -42,11 +42,9 @@ TServicosSincronizacao Servicos(TFMenu &menu)
         TFMensagemErro dialogo(texto, detalhe, dono(menu));
         menu.ExecutarDialogo(dialogo);
     };
-    servicos.Login = [&menu]() -> std::optional<std::pair<QString, QString>> {
-        TFSincronizacaoDadosLogin dialogo(menu.context(), dono(menu));
-        if (menu.ExecutarDialogo(dialogo) != QDialog::Accepted)
-            return std::nullopt;
-        return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
+    servicos.Login = [&menu](const QString &usuario) {
+        return PedirLoginSincronizacao(menu.context(), dono(menu), usuario,
+                                       [&menu](QDialog &dialogo) { return menu.ExecutarDialogo(dialogo); });
     };
     servicos.SenhaLogin = [&menu] { return menu.SenhaLogin(); };
     return servicos;

@@ -443,12 +443,8 @@ void TFPessoaHistorico::buscar(bool pedidos)
         {},
         [&aviso](const QString &) { aviso = RegrasHistorico::SemConexao; },
         [this](const QString &texto) { context().Mensagem(texto, QNMessageDlg::mtError); },
-        m_servicos.Login ? m_servicos.Login : [this]() -> std::optional<std::pair<QString, QString>> {
-            TFSincronizacaoDadosLogin dialogo(context(), this);
-            if (dialogo.exec() != QDialog::Accepted)
-                return std::nullopt;
-            return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
-        },
+        m_servicos.Login ? m_servicos.Login
+                         : [this](const QString &usuario) { return PedirLoginSincronizacao(context(), this, usuario); },
         {},
         {},
         {},

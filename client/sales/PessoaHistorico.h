@@ -27,8 +27,8 @@ struct TServicosPessoaHistorico
     std::function<void(QWidget *)> AbrirTela;
     // The company server's address and port; by default the main INI's.
     std::function<std::pair<QString, int>()> Servidor;
-    // The login dialog when there is no main user; user and password or nothing.
-    std::function<std::optional<std::pair<QString, QString>>()> Login;
+    // The login dialog (for the password alone given the main user); user and password or nothing.
+    std::function<std::optional<std::pair<QString, QString>>(const QString &usuario)> Login;
     // The password typed at the local login (the company server checks it).
     std::function<QString()> SenhaLogin;
 };

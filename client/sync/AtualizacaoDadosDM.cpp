@@ -32,7 +32,7 @@ bool TdmAtualizacaoDadosDM::reconectar()
     const bool daEntrada = !m_senhaLoginRecusada && m_servicos.SenhaLogin;
     QString senha = daEntrada ? m_servicos.SenhaLogin() : QString();
     if (senha.isEmpty()) {
-        const auto informado = m_servicos.Login ? m_servicos.Login() : std::nullopt;
+        const auto informado = m_servicos.Login ? m_servicos.Login(m_usuario) : std::nullopt;
         if (!informado)
             return false;
         senha = informado->second;
@@ -82,10 +82,10 @@ bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTrans
     if (daEntrada)
         senha = m_servicos.SenhaLogin();
     if (usuario.isEmpty() || senha.isEmpty()) {
-        const auto informado = m_servicos.Login ? m_servicos.Login() : std::nullopt;
+        const auto informado = m_servicos.Login ? m_servicos.Login(usuario) : std::nullopt;
         if (!informado)
             return false;
-        // A database belongs to its main user: only the password is taken.
+        // A database belongs to its main user: the dialog shows him and takes the password.
         if (usuario.isEmpty())
             usuario = informado->first;
         senha = informado->second;
@@ -130,8 +130,11 @@ bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTrans
         const QString detalhe
             = malformada ? m_socket.lastError() + u'\n' + m_socket.lastDetail() : m_socket.lastDetail();
         m_socket.close();
-        qWarning().noquote() << u"Falha ao conectar em %1: %2 %3"_s.arg(m_socket.baseUrl().toString(), causa,
-                                                                        QString(detalhe).replace(u'\n', u' '));
+        // An address with no host reached no server: the line names none.
+        const QUrl url = m_socket.baseUrl();
+        const QString onde = url.host().isEmpty() ? QString() : u" em "_s + url.toString();
+        qWarning().noquote()
+            << u"Falha ao conectar%1: %2 %3"_s.arg(onde, causa, QString(detalhe).replace(u'\n', u' ')).trimmed();
         mostrar(malformada,
                 u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o Servidor "
                 u"está ativo e Tente novamente !\n"_s

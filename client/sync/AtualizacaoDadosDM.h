@@ -20,7 +20,8 @@ struct TServicosAtualizacaoDados
     std::function<void(const QString &)> Aviso; // warning box with OK
     std::function<void(const QString &)> Erro; // error box with OK
     // The middleware login dialog: user and password, or nothing on Cancel.
-    std::function<std::optional<std::pair<QString, QString>>()> Login;
+    // Given the main user, it asks for the password alone.
+    std::function<std::optional<std::pair<QString, QString>>(const QString &usuario)> Login;
     std::function<void()> EnableActions;
     std::function<void(const QString &)> Status; // first panel of the status bar
     std::function<void(bool)> Conectando; // show / close the connecting dialog
@@ -83,7 +84,7 @@ public:
 
     // Logs in as the local main user of `transacao` with the password typed
     // at the local login; without that password, or after the server refused
-    // it, the login dialog is asked (for the password alone when there is a
+    // it, the login dialog asks for it (for the user too when there is no
     // main user). True when connected.
     bool Conectar(const QString &endereco, int porta, FbTransaction &transacao);
     // Releases a pending wait and ends the session on the server.

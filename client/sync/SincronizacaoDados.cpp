@@ -194,7 +194,7 @@ TServicosAtualizacaoDados TFSincronizacaoDados::servicosAtualizacao()
         [this](const QString &texto) {
             m_context.Mensagem(texto, QNMessageDlg::mtError, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
         },
-        [this] { return m_servicos.Login(); },
+        [this](const QString &usuario) { return m_servicos.Login(usuario); },
         [this] { EnableActions(); },
         [this](const QString &texto) { PainelStatus->setText(texto); },
         [this](bool mostrar) {
@@ -230,12 +230,7 @@ void TFSincronizacaoDados::completarServicos()
             dialogo.exec();
         };
     if (!m_servicos.Login)
-        m_servicos.Login = [this]() -> std::optional<std::pair<QString, QString>> {
-            TFSincronizacaoDadosLogin dialogo(m_context, this);
-            if (dialogo.exec() != QDialog::Accepted)
-                return std::nullopt;
-            return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
-        };
+        m_servicos.Login = [this](const QString &usuario) { return PedirLoginSincronizacao(m_context, this, usuario); };
     if (!m_servicos.Pausa)
         m_servicos.Pausa = [](int ms) { QThread::msleep(ms); };
 }

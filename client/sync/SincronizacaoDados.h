@@ -34,8 +34,8 @@ struct TServicosSincronizacao
     std::function<void()> BuscarVersao; // raises Exception
     // Default: TFMensagemErro, modal.
     std::function<void(const QString &texto, const QString &detalhe)> MostrarErro;
-    // Default: TFSincronizacaoDadosLogin, modal.
-    std::function<std::optional<std::pair<QString, QString>>()> Login;
+    // Default: TFSincronizacaoDadosLogin, modal; given the main user, for the password alone.
+    std::function<std::optional<std::pair<QString, QString>>(const QString &usuario)> Login;
     // The password typed at the local login (in memory only); empty or
     // unset: Login asks for it.
     std::function<QString()> SenhaLogin;

@@ -8,7 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFSincronizacaoDadosLogin::TFSincronizacaoDadosLogin(const TScreenContext &context, QWidget *parent)
+TFSincronizacaoDadosLogin::TFSincronizacaoDadosLogin(const TScreenContext &context, QWidget *parent,
+                                                     const QString &usuario)
     : QDialog(parent)
     , eUserName(new TQNEdit(this))
     , ePassword(new TQNEdit(this))
@@ -40,7 +41,14 @@ TFSincronizacaoDadosLogin::TFSincronizacaoDadosLogin(const TScreenContext &conte
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(painel);
     layout->addLayout(botoes);
-    eUserName->setFocus();
+    if (usuario.isEmpty()) {
+        eUserName->setFocus();
+        return;
+    }
+    eUserName->setText(usuario);
+    eUserName->setReadOnly(true);
+    eUserName->setFocusPolicy(Qt::NoFocus);
+    ePassword->setFocus();
 }
 
 void TFSincronizacaoDadosLogin::accept()
@@ -50,4 +58,14 @@ void TFSincronizacaoDadosLogin::accept()
         return;
     }
     QDialog::accept();
+}
+
+std::optional<std::pair<QString, QString>> PedirLoginSincronizacao(const TScreenContext &context, QWidget *parent,
+                                                                   const QString &usuario,
+                                                                   const std::function<int(QDialog &)> &executar)
+{
+    TFSincronizacaoDadosLogin dialogo(context, parent, usuario);
+    if ((executar ? executar(dialogo) : dialogo.exec()) != QDialog::Accepted)
+        return std::nullopt;
+    return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
 }

@@ -138,8 +138,14 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
 void MaskEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    // Typing there would find no blank: the digits would be lost.
-    if (!isMasked() || hasSelectedText() || event->button() != Qt::LeftButton)
+    if (event->button() == Qt::LeftButton)
+        cursorToFirstBlank();
+}
+
+void MaskEdit::cursorToFirstBlank()
+{
+    // Typing past the blanks would find none: the digits would be lost.
+    if (!isMasked() || hasSelectedText())
         return;
     const QString shown = text();
     for (int blank = 0; blank < m_mask.length() && blank < shown.size() && blank < cursorPosition(); ++blank) {
@@ -231,6 +237,11 @@ void MaskEdit::cutText()
 
 void MaskEdit::typeMasked(QStringView chars)
 {
+    int position = cursorPosition();
+    while (position < m_mask.length() && m_mask.isLiteral(position))
+        ++position;
+    if (position >= m_mask.length())
+        cursorToFirstBlank();
     bool refused = false;
     for (const QChar ch : chars)
         refused = !typeMaskedChar(ch) || refused;

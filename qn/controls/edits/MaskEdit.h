@@ -69,7 +69,9 @@ protected:
     virtual void cutText();
 
     void keyPressEvent(QKeyEvent *event) override;
-    // A click past what was typed puts the cursor on the first blank position.
+    // A click past what was typed puts the cursor on the first blank position;
+    // so does typing where no position is left after the cursor (the cursor
+    // a window's first focus left at the end).
     void mouseReleaseEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -85,6 +87,7 @@ private:
     void deleteMasked();
     void clearMaskedSelection();
     void replaceRange(int from, const QString &replacement);
+    void cursorToFirstBlank();
 
     QString m_maskText;
     EditMask m_mask;

@@ -105,13 +105,15 @@ public:
     QString senhaLogin = QStringLiteral("SEGREDO"); // as typed at the local login
     std::optional<std::pair<QString, QString>> loginInformado; // the login dialog's answer; none: Cancel
     int pedidosLogin = 0;
+    QStringList usuariosLogin; // the user the dialog was given at each ask
     ProgressoGravado progresso;
     TdmAtualizacaoDadosDM dm{ TServicosAtualizacaoDados{
         [this](const QString &t) { mensagens += t; },
         [this](const QString &t) { avisos += t; },
         [this](const QString &t) { erros += t; },
-        [this] {
+        [this](const QString &usuario) {
             ++pedidosLogin;
+            usuariosLogin += usuario;
             return loginInformado;
         },
         {},

@@ -50,7 +50,9 @@ int main(int argc, char *argv[])
         throw Exception(QStringLiteral("Falha na comunicação com o servidor de atualização: conexão recusada pelo "
                                        "servidor."));
     };
-    servicos.Login = [] { return std::optional(std::pair{ QStringLiteral("DEMO"), QStringLiteral("DEMO") }); };
+    servicos.Login = [](const QString &) {
+        return std::optional(std::pair{ QStringLiteral("DEMO"), QStringLiteral("DEMO") });
+    };
     servicos.Pausa = [](int) {};
     FbAttachment principal; // the window works on its own connection
     TFSincronizacaoDados janela(TScreenContext(principal), servicos);

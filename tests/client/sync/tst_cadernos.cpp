@@ -81,7 +81,7 @@ public:
         {},
         [this](const QString &t) { avisos += t; },
         [this](const QString &t) { erros += t; },
-        [] {
+        [](const QString &) {
             return std::optional(std::pair{ QString(), u"SEGREDO"_s });
         },
         {},

@@ -345,7 +345,7 @@ void tst_HistoricoRemoto::telaBuscaPedidosDoCliente()
     TServicosPessoaHistorico servicos;
     servicos.Servidor = [&f] { return std::pair{ u"127.0.0.1"_s, int(f.servidor->port()) }; };
     servicos.SenhaLogin = [senha] { return senha; };
-    servicos.Login = [] { return std::optional<std::pair<QString, QString>>(); };
+    servicos.Login = [](const QString &) { return std::optional<std::pair<QString, QString>>(); };
     TFPessoaHistorico tela(contexto, servicos);
     QVERIFY(tela.CarregarCliente(cliente));
     tela.itemPedidos->click();

@@ -1042,6 +1042,7 @@ void tst_Sincronizacao::loginRecusado()
     QVERIFY(!f.conectar());
     QVERIFY(!f.conectar());
     QCOMPARE(f.pedidosLogin, 2);
+    QCOMPARE(f.usuariosLogin, QStringList({ u"REP"_s, u"REP"_s })); // shown, the password alone asked
     QCOMPARE(f.erros, QStringList({ "Usuário ou Senha Incorretos !", "Usuário ou Senha Incorretos !" }));
     QVERIFY(!f.dm.Conectado());
     QStringList logins;

@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTcpServer>
@@ -155,6 +156,8 @@ private slots:
     void detalhesComOsFormatosDosCampos();
     void semEquipamento();
     void portaInvalida();
+    void linhaDoLogNomeiaOEnderecoUsado_data();
+    void linhaDoLogNomeiaOEnderecoUsado();
     void falhaAoAbrirDevolveAConexaoPrincipal();
     void sincronizaPelaJanela();
     void tabelasRecebidasNaExecucaoPrimeiro();
@@ -169,6 +172,8 @@ private slots:
     void respostaMalformadaDoLogin_data();
     void respostaMalformadaDoLogin();
     void semUsuarioPrincipalPedeLogin();
+    void dialogoDeLoginPedeSoOQueUsa_data();
+    void dialogoDeLoginPedeSoOQueUsa();
     void dialogoDeLoginExigeOsDois();
     void dialogoDeErroMostraDetalhes();
     void clienteNovoComAEmpresaDemo();
@@ -251,7 +256,7 @@ void tst_SincronizacaoDados::perguntasEAvisosPeloContexto()
     Ambiente a;
     a.usuarioPrincipal();
     // After the refusal the password is asked for again.
-    a.servicos.Login = [] { return std::optional(std::pair{ u"REP"_s, u"S1"_s }); };
+    a.servicos.Login = [](const QString &) { return std::optional(std::pair{ u"REP"_s, u"S1"_s }); };
     QStringList mostradas;
     a.contexto.setMessages([&](const MessageRequest &pedido) {
         mostradas += linha(pedido.text, pedido.kind, pedido.buttons, pedido.defaultButton);
@@ -343,6 +348,47 @@ void tst_SincronizacaoDados::portaInvalida()
     });
     AbrirSincronismo(a.contexto, nullptr, a.servicos);
     QCOMPARE(mostradas, QStringList{ u"'90x' não é um valor inteiro válido"_s });
+}
+
+void tst_SincronizacaoDados::linhaDoLogNomeiaOEnderecoUsado_data()
+{
+    QTest::addColumn<QString>("endereco"); // ENDERECO_IP
+    QTest::addColumn<QString>("linha"); // the log line, a pattern
+    QTest::addColumn<QString>("mensagem"); // the cause under the window's first sentence, a pattern
+    QTest::newRow("empty: no server named")
+        << QString() << u"^Falha ao conectar: O endereço do servidor \"\" não é válido\\.$"_s
+        << u"^O endereço do servidor \"\" não é válido\\.$"_s;
+    QTest::newRow("blanks: no server named")
+        << u"servidor da empresa"_s
+        << u"^Falha ao conectar: O endereço do servidor \"servidor da empresa\" não é válido: ele contém "
+           u"espaços\\.$"_s
+        << u"^O endereço do servidor \"servidor da empresa\" não é válido: ele contém espaços\\.$"_s;
+    QTest::newRow("a closed port: the URL tried")
+        << u"127.0.0.1"_s << u"^Falha ao conectar em http://127\\.0\\.0\\.1:1: .+$"_s << u"^.*127\\.0\\.0\\.1:1.*$"_s;
+}
+
+// The log line of a failed connection names the URL it tried, and none
+// when the address gave no server to try.
+void tst_SincronizacaoDados::linhaDoLogNomeiaOEnderecoUsado()
+{
+    QFETCH(QString, endereco);
+    QFETCH(QString, linha);
+    QFETCH(QString, mensagem);
+    Ambiente a;
+    a.usuarioPrincipal();
+    a.ini(u"CONF. INTERNET"_s, u"ENDERECO_IP"_s, endereco);
+    a.ini(u"CONF. INTERNET"_s, u"PORTA"_s, u"1"_s);
+    MessageAnswers caixas;
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(linha));
+    janela.Conectar();
+    QVERIFY(!janela.Conectado());
+    QCOMPARE(caixas.texts().size(), 1);
+    const QString inicio = u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o Servidor "
+                           u"está ativo e Tente novamente !\n"_s;
+    QVERIFY2(caixas.texts().first().startsWith(inicio), qPrintable(caixas.texts().first()));
+    const QString causa = caixas.texts().first().sliced(inicio.size());
+    QVERIFY2(QRegularExpression(mensagem).match(causa).hasMatch(), qPrintable(causa));
 }
 
 void tst_SincronizacaoDados::falhaAoAbrirDevolveAConexaoPrincipal()
@@ -666,7 +712,7 @@ void tst_SincronizacaoDados::loginBloqueadoNaJanela()
     Ambiente a;
     a.usuarioPrincipal();
     a.servicos.SenhaLogin = [] { return u"ERRADA"_s; };
-    a.servicos.Login = [] { return std::optional(std::pair{ u"REP"_s, u"ERRADA"_s }); };
+    a.servicos.Login = [](const QString &) { return std::optional(std::pair{ u"REP"_s, u"ERRADA"_s }); };
     MessageAnswers caixas;
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     for (int i = 0; i < 4; ++i)
@@ -730,7 +776,7 @@ void tst_SincronizacaoDados::semUsuarioPrincipalPedeLogin()
     a.servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA) VALUES (1, 'JOAO', 'X9')"_s);
     int pedidos = 0;
     std::optional<std::pair<QString, QString>> resposta;
-    a.servicos.Login = [&] {
+    a.servicos.Login = [&](const QString &) {
         ++pedidos;
         return resposta;
     };
@@ -741,6 +787,52 @@ void tst_SincronizacaoDados::semUsuarioPrincipalPedeLogin()
     QVERIFY(a.servidor->requests().isEmpty()); // Cancel: nothing sent
     resposta = std::pair{ u"JOAO"_s, u"X9"_s };
     janela.Conectar();
+    QVERIFY(janela.Conectado());
+}
+
+void tst_SincronizacaoDados::dialogoDeLoginPedeSoOQueUsa_data()
+{
+    QTest::addColumn<bool>("principal");
+    QTest::addColumn<QString>("mostrado"); // the user shown, whether it can be typed, where the focus is
+    QTest::addColumn<QString>("digitado"); // typed into the focused edit, Tab moving on
+    QTest::newRow("main user: the password alone") << true << u"REP | somente leitura | ePassword"_s << u"s1"_s;
+    QTest::newRow("no main user: both") << false << u" | editável | eUserName"_s << u"joao\tx9"_s;
+}
+
+// "Conectar" without a password from the local login: the real dialog asks
+// only for what the login uses.
+void tst_SincronizacaoDados::dialogoDeLoginPedeSoOQueUsa()
+{
+    QFETCH(bool, principal);
+    QFETCH(QString, mostrado);
+    QFETCH(QString, digitado);
+    Ambiente a;
+    if (principal)
+        a.usuarioPrincipal();
+    else
+        a.servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA) VALUES (1, 'JOAO', 'X9')"_s);
+    a.servicos.SenhaLogin = [] { return QString(); }; // the local login had no password
+    MessageAnswers caixas;
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    janela.show();
+    QString visto;
+    QTimer::singleShot(0, &janela, [&] {
+        auto *dialogo = qobject_cast<TFSincronizacaoDadosLogin *>(QApplication::activeModalWidget());
+        QVERIFY(dialogo);
+        QWidget *foco = dialogo->focusWidget();
+        QVERIFY(foco);
+        visto = u"%1 | %2 | %3"_s.arg(dialogo->eUserName->text(),
+                                      dialogo->eUserName->isReadOnly() ? u"somente leitura"_s : u"editável"_s,
+                                      foco ? foco->objectName() : QString());
+        for (const QString &parte : digitado.split(u"\t"_s)) {
+            QTest::keyClicks(dialogo->focusWidget(), parte);
+            QTest::keyClick(dialogo->focusWidget(), Qt::Key_Tab);
+        }
+        QTest::mouseClick(dialogo->findChild<QPushButton *>(u"btnOk"_s), Qt::LeftButton);
+    });
+    janela.Conectar();
+    QCOMPARE(visto, mostrado);
+    QCOMPARE(caixas.texts(), QStringList());
     QVERIFY(janela.Conectado());
 }
 
@@ -792,7 +884,7 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
 {
     Ambiente a;
     SemearEmpresaDemo(*a.servidor, u"DEMO"_s, u"DEMO"_s);
-    a.servicos.Login = [] { return std::optional(std::pair{ u"DEMO"_s, u"DEMO"_s }); };
+    a.servicos.Login = [](const QString &) { return std::optional(std::pair{ u"DEMO"_s, u"DEMO"_s }); };
     {
         TFSincronizacaoDados janela(a.contexto, a.servicos);
         janela.Conectar();
@@ -820,7 +912,7 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
     QVERIFY(EntradaRegras::SenhaAceita(u"DEMO"_s, senha, QString()));
     QVERIFY(!EntradaRegras::SenhaAceita(senha, senha, QString()));
     // ...and the next connection logs in with the password typed there, without asking.
-    a.servicos.Login = [] { return std::optional<std::pair<QString, QString>>(); };
+    a.servicos.Login = [](const QString &) { return std::optional<std::pair<QString, QString>>(); };
     a.servicos.SenhaLogin = [] { return u"DEMO"_s; };
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.Conectar();

@@ -26,6 +26,8 @@ class tst_MaskEdit : public QObject
 private slots:
     void typing_data();
     void typing();
+    void typedWithTheCursorPastTheBlanks_data();
+    void typedWithTheCursorPastTheBlanks();
     void backspaceAndDeleteBlankPositionsAndKeepLiterals();
     void selectionTypedOverIsBlankedFirst();
     void pasteIsTypedThroughTheMask();
@@ -88,6 +90,37 @@ void tst_MaskEdit::typing()
     QTest::keyClicks(&edit, keys);
     QTEST(edit.text(), "editText");
     QTEST(edit.storedText(), "stored");
+}
+
+void tst_MaskEdit::typedWithTheCursorPastTheBlanks_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("cursor"); // -1: the end
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("editText");
+    QTest::newRow("empty, at the end: from the first blank") << "" << -1 << "15032024"
+                                                             << "15/03/2024";
+    QTest::newRow("partial, at the end: from the first blank") << "31/01/" << -1 << "2024"
+                                                               << "31/01/2024";
+    QTest::newRow("whole, at the end: nothing") << "31/01/2024" << -1 << "5"
+                                                << "31/01/2024";
+    QTest::newRow("a blank after the cursor: typed there") << "" << 3 << "0324"
+                                                           << "  /03/24  ";
+}
+
+// Typing where no position is left after the cursor starts at the first
+// blank, not lost.
+void tst_MaskEdit::typedWithTheCursorPastTheBlanks()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, cursor);
+    QFETCH(QString, keys);
+    MaskEdit edit;
+    edit.setEditMask(QStringLiteral("!99/99/9999;1; "));
+    edit.setStoredText(stored);
+    edit.setCursorPosition(cursor < 0 ? edit.text().size() : cursor);
+    QTest::keyClicks(&edit, keys);
+    QTEST(edit.text(), "editText");
 }
 
 void tst_MaskEdit::backspaceAndDeleteBlankPositionsAndKeepLiterals()

@@ -43,6 +43,8 @@ private slots:
     void readingAndWriting_data();
     void readingAndWriting();
     void typedDate();
+    void typedWhereverTheFocusCameFrom_data();
+    void typedWhereverTheFocusCameFrom();
     void keys_data();
     void keys();
     void leavingAnInvalidDate();
@@ -128,6 +130,40 @@ void tst_QNDateEdit::typedDate()
     QVERIFY(edit.isModified());
     edit.setDate(QDate());
     QCOMPARE(edit.text(), QStringLiteral("  /  /    "));
+}
+
+void tst_QNDateEdit::typedWhereverTheFocusCameFrom_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a window's first focus") << QStringLiteral("first");
+    QTest::newRow("Tab") << QStringLiteral("tab");
+    QTest::newRow("a click past the blanks") << QStringLiteral("click");
+}
+
+// An empty date typed into at once, however the focus came: no digit lost
+// to a cursor left past the blanks.
+void tst_QNDateEdit::typedWhereverTheFocusCameFrom()
+{
+    QFETCH(QString, how);
+    QWidget window;
+    auto *edit = new TQNDateEdit(&window);
+    auto *other = new QLineEdit(&window);
+    other->move(10, 60);
+    window.resize(300, 200);
+    edit->setFocus(); // the window's first focus, given as it opens
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (how == u"tab") {
+        other->setFocus();
+        edit->setFocus(Qt::TabFocusReason);
+    } else if (how == u"click") {
+        other->setFocus();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
+    }
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("15032024"));
+    QCOMPARE(edit->text(), QStringLiteral("15/03/2024"));
 }
 
 void tst_QNDateEdit::keys_data()
