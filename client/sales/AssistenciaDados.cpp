@@ -11,7 +11,7 @@
 #include "qn/utils/QNNamed.h"
 
 using namespace Qt::StringLiterals;
-namespace Regras = AssistenciaRegras;
+namespace RegrasAssistencia = AssistenciaRegras;
 
 TAssistenciaDados::TAssistenciaDados(const TDataContext &principal, TContextoPedidos contexto, QObject *parent)
     : QObject(parent)
@@ -29,21 +29,21 @@ TAssistenciaDados::TAssistenciaDados(const TDataContext &principal, TContextoPed
     setObjectName(u"AssistenciaDados"_s);
     for (QueryDataSet *dados : { m_assistencias, m_produtos, m_clientes, m_clientesCont })
         dados->setTransaction(m_transacao.get());
-    m_assistencias->setSql(Regras::SqlAssistencias());
+    m_assistencias->setSql(RegrasAssistencia::SqlAssistencias());
     m_assistencias->setUpdateTable(u"TBASSISTENCIAS"_s);
     m_assistencias->setKeyFields(u"ID_ASSISTENCIA"_s);
-    m_produtos->setSql(Regras::SqlAssistenciasProdutos());
+    m_produtos->setSql(RegrasAssistencia::SqlAssistenciasProdutos());
     m_produtos->setUpdateTable(u"TBASSISTENCIASPRODUTOS"_s);
     m_produtos->setKeyFields(u"ID_ASSISTENCIA_PRODUTO"_s);
     m_produtos->addCalculatedField({ u"PRODUTO_PAI"_s, FieldType::String, 70 });
     m_produtos->addCallback(DataSetCallback::CalcFields, [](DataSet &item) {
         item.fieldByName(u"PRODUTO_PAI")
-            .setAsString(Regras::ProdutoPai(item.fieldByName(u"CODREF_PAI").value(),
-                                            item.fieldByName(u"DESCRICAO_PAI").asString(),
-                                            item.fieldByName(u"SIGLA_PAI").asString()));
+            .setAsString(RegrasAssistencia::ProdutoPai(item.fieldByName(u"CODREF_PAI").value(),
+                                                       item.fieldByName(u"DESCRICAO_PAI").asString(),
+                                                       item.fieldByName(u"SIGLA_PAI").asString()));
     });
-    m_clientes->setSql(Regras::SqlClientes());
-    m_clientesCont->setSql(Regras::SqlClientesCont());
+    m_clientes->setSql(RegrasAssistencia::SqlClientes());
+    m_clientesCont->setSql(RegrasAssistencia::SqlClientesCont());
     for (QueryDataSet *leitura : { m_clientes, m_clientesCont })
         leitura->setReadOnly(true);
 
@@ -161,7 +161,7 @@ QString TAssistenciaDados::VerificarSolicitacao()
     const QVariant codCli = solicitacao.fieldByName(u"CODCLI").value();
     if (!codCli.isNull())
         AbrirCliente(codCli);
-    return Regras::VerificaSolicitacao(
+    return RegrasAssistencia::VerificaSolicitacao(
         { codCli, temLinhas(*m_clientes), solicitacao.fieldByName(u"DT_ASSISTENCIA").value() });
 }
 
