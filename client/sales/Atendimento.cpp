@@ -118,6 +118,8 @@ TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento
     setWindowTitle(u"Atendimento"_s);
     montarDados();
     TQNDataBinding::BindChildren(*m_ui->tabCadastro, &m_dados->dsAtendimentos());
+    // The conclusion's date and time are seen whole, as the start's beside it.
+    m_ui->dbDhConclusao->setMinimumWidth(m_ui->dbDhInicio->minimumSizeHint().width());
     montarGrades();
     montarFiltro();
     ligarControles();

@@ -226,6 +226,11 @@ private slots:
         QVERIFY(!atendimento.isEditing());
         QCOMPARE((QStringList{ inicio->text(), conclusao->text() }),
                  (QStringList{ u"14/12/2026 08:30:15"_s, u"15/12/2026 10:00:00"_s }));
+        // The conclusion, beside it, is seen whole too.
+        const QMargins margensConclusao = conclusao->textMargins();
+        QVERIFY(conclusao->fontMetrics().horizontalAdvance(conclusao->text()) + margensConclusao.left()
+                    + margensConclusao.right()
+                < conclusao->contentsRect().width());
     }
 
     void semRotaDoDiaNaoAdiciona()
