@@ -29,6 +29,13 @@ TFRelatorioDialogo::TFRelatorioDialogo(const TScreenContext &context, QWidget *p
 {
 }
 
+void TFRelatorioDialogo::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!focusWidget())
+        focusNextChild();
+}
+
 TCursorEspera::TCursorEspera()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

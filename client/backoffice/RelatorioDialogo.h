@@ -49,6 +49,10 @@ public:
     void setVisualizar(TVisualizar visualizar) { m_visualizar = std::move(visualizar); }
 
 protected:
+    // The first control takes the focus as the dialog shows, entered as by
+    // Tab: left to the window's activation, it came only when the window
+    // manager got to it (keys typed meanwhile were lost) and unentered.
+    void showEvent(QShowEvent *event) override;
     // Prepares the report and shows it (the wait cursor while it is prepared).
     void visualizar(const report::Report &report);
     // A read-only query on the context's transaction.

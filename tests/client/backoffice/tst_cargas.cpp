@@ -35,6 +35,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
+#include "support/WindowManagerRun.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
@@ -49,6 +50,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedBarSeries>
 #include <QStackedWidget>
@@ -710,6 +712,73 @@ private slots:
         QVERIFY(qAbs(trigesima.y() - primeira.y() - 9 * estoque.altura) < 0.01);
         QCOMPARE(posicao(1, u"CLIENTE 31"_s), primeira);
         QCOMPARE(posicao(1, u"CLIENTE 1"_s), QPointF(-1, -1));
+    }
+
+    // Keys typed as the dialog opens, before its window is activated, go to
+    // its first control, entered as by Tab; the activation that follows
+    // keeps them, and Tab leaves the control without a word.
+    void firstControlTakesKeysTypedAtOnce_data()
+    {
+        QTest::addColumn<QString>("tela");
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QString>("controle");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("route, with slashes") << u"roteiro"_s << u"01/12/2026"_s << u"edPeriodo1"_s << u"01/12/2026"_s;
+        QTest::newRow("route, digits") << u"roteiro"_s << u"01122026"_s << u"edPeriodo1"_s << u"01/12/2026"_s;
+        QTest::newRow("labels") << u"etiquetas"_s << u"3"_s << u"edQtde"_s << u"3"_s;
+    }
+
+    void firstControlTakesKeysTypedAtOnce()
+    {
+        QFETCH(QString, tela);
+        QFETCH(QString, teclas);
+        QFETCH(QString, controle);
+        QFETCH(QString, texto);
+        ScreenTestContext db;
+        semear(db);
+        m_principal.resize(900, 600);
+        m_principal.show();
+        const auto esconder = qScopeGuard([this] { m_principal.hide(); });
+        QVERIFY(QTest::qWaitForWindowActive(&m_principal));
+        std::unique_ptr<QDialog> dialogo;
+        if (tela == u"roteiro")
+            dialogo = std::make_unique<TFRoteiro>(db.context, &m_principal);
+        else
+            dialogo = std::make_unique<TFEtiquetas>(db.context, &m_principal);
+        dialogo->setWindowModality(Qt::ApplicationModal); // as exec() shows it
+        MessageAnswers avisos;
+        dialogo->show();
+        for (const QChar tecla : teclas)
+            QTest::keyClick(dialogo->windowHandle(), tecla.toLatin1());
+        // The spin box's focus is its line edit's.
+        const auto controleEmFoco = [&dialogo] {
+            QWidget *foco = dialogo->focusWidget();
+            return foco && foco->parentWidget() && foco->parentWidget()->focusProxy() == foco ? foco->parentWidget()
+                                                                                              : foco;
+        };
+        QWidget *primeiro = controleEmFoco();
+        QVERIFY(primeiro);
+        QCOMPARE(primeiro->objectName(), controle);
+        QCOMPARE(dialogo->focusWidget()->property("text").toString(), texto);
+        QVERIFY(QTest::qWaitForWindowActive(dialogo.get()));
+        QCOMPARE(controleEmFoco(), primeiro);
+        QCOMPARE(dialogo->focusWidget()->property("text").toString(), texto);
+        QTest::keyClick(dialogo->windowHandle(), Qt::Key_Tab);
+        QTest::qWait(20); // an exit check shows its message from a zero timer
+        QVERIFY(controleEmFoco() != primeiro);
+        QCOMPARE(avisos.texts(), QStringList());
+    }
+
+    // The same under a window manager, which activates the dialog itself.
+    void firstControlTakesKeysTypedAtOnceUnderAWindowManager_data() { firstControlTakesKeysTypedAtOnce_data(); }
+
+    void firstControlTakesKeysTypedAtOnceUnderAWindowManager()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        firstControlTakesKeysTypedAtOnce();
     }
 
     // Labels by code (twice the same customer, one without a principal

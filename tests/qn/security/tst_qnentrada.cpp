@@ -9,6 +9,7 @@
 #include "qn/security/QNSecurityControlManager.h"
 #include "qn/security/QNSenhaSalva.h"
 #include "support/MessageAnswers.h"
+#include "support/WindowManagerRun.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -282,25 +282,8 @@ private slots:
     // on a virtual display with openbox; skipped where those are missing.
     void listsOpenAtTheirBoxesUnderAWindowManager()
     {
-        if (QGuiApplication::platformName() != u"xcb"_s || qEnvironmentVariableIsEmpty("TAVIMOR_WM_TEST")) {
-            for (const char *programa : { "xvfb-run", "xauth", "Xvfb", "openbox", "xwininfo" })
-                if (QStandardPaths::findExecutable(QString::fromLatin1(programa)).isEmpty())
-                    QSKIP(qPrintable(u"%1 is not installed"_s.arg(QString::fromLatin1(programa))));
-            QProcess filho;
-            QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-            ambiente.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-            ambiente.insert(u"TAVIMOR_WM_TEST"_s, u"1"_s);
-            filho.setProcessEnvironment(ambiente);
-            filho.setProcessChannelMode(QProcess::MergedChannels);
-            filho.start(u"xvfb-run"_s,
-                        { u"-a"_s, u"-s"_s, u"-screen 0 1366x768x24"_s, u"sh"_s, u"-c"_s,
-                          u"openbox & sleep 1; \"$0\" \"$1\"; r=$?; kill $!; exit $r"_s,
-                          QCoreApplication::applicationFilePath(), u"listsOpenAtTheirBoxesUnderAWindowManager"_s });
-            QVERIFY(filho.waitForFinished(60000));
-            const QString saida = QString::fromLocal8Bit(filho.readAll());
-            QVERIFY2(filho.exitStatus() == QProcess::NormalExit && filho.exitCode() == 0, qPrintable(saida));
-            QVERIFY2(saida.contains(u"PASS   : tst_QNEntrada::listsOpenAtTheirBoxesUnderAWindowManager()"_s),
-                     qPrintable(saida));
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
             return;
         }
         Fixture f(true);
