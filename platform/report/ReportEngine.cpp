@@ -1129,6 +1129,9 @@ bool Engine::runDataBand(const DataBand &band)
     DataSet &dataSet = dataSetOf(band);
     if (!dataSet.isActive() || dataSet.isEmpty())
         return false;
+    // Printed, the rows are left on the record they were on: what a screen
+    // shows selected is still what it acts on.
+    const Bookmark selected = dataSet.bookmark();
     dataSet.first();
     m_scopes.emplace_back(m_sumIndex.size());
     const int scope = int(m_scopes.size()) - 1;
@@ -1158,6 +1161,8 @@ bool Engine::runDataBand(const DataBand &band)
     }
     flushRecordLine();
     m_scopes.pop_back();
+    if (dataSet.bookmarkValid(selected))
+        dataSet.gotoBookmark(selected);
     return true;
 }
 

@@ -226,6 +226,19 @@ private slots:
         QCOMPARE(document.pageTexts(1).count(u"CLIENTE 1"_s), reprint ? 1 : 0);
     }
 
+    // A printout leaves the rows on the record a screen had selected, and
+    // the details on that record's.
+    void rowsLeftWherePrintingFoundThem()
+    {
+        Receivables data;
+        QVERIFY(data.customers->locate(u"CODCLI", 2));
+        const Report report = receivablesReport(data);
+        QCOMPARE(prepareReport(report).pageCount(), 1);
+        QCOMPARE((QStringList{ data.customers->fieldByName(u"NOME").asString(),
+                               data.instalments->fieldByName(u"DUPLICATA").asString() }),
+                 (QStringList{ u"BETA LTDA"_s, u"2001/1"_s }));
+    }
+
     void masterDetailGroupsSumExactly()
     {
         Receivables data;
