@@ -7,6 +7,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The transaction has neither ended nor been started again since `ends`.
+bool stillRunning(const FbTransaction &transaction, quint64 ends)
+{
+    return transaction.isActive() && transaction.ends() == ends;
+}
+
+} // namespace
+
 Savepoint::Savepoint(FbTransaction &transaction, const QString &name)
     : m_transaction(transaction)
     , m_name(name)
@@ -29,7 +39,7 @@ Savepoint::~Savepoint()
 
 bool Savepoint::live() const
 {
-    return !m_ended && m_transaction.isActive() && m_transaction.ends() == m_ends;
+    return !m_ended && stillRunning(m_transaction, m_ends);
 }
 
 void Savepoint::release()
@@ -71,6 +81,6 @@ void HeldSavepoint::set()
 
 void HeldSavepoint::rollback()
 {
-    if (m_ends && m_transaction.isActive() && m_transaction.ends() == *m_ends)
+    if (m_ends && stillRunning(m_transaction, *m_ends))
         m_transaction.executeImmediate(u"ROLLBACK TO SAVEPOINT "_s + m_name);
 }
