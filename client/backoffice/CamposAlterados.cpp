@@ -1,5 +1,6 @@
 #include "client/backoffice/CamposAlterados.h"
 
+#include "client/shell/EstadoSincronismo.h"
 #include "client/shell/TabelasSincronismo.h"
 
 #include "platform/data/DataSet.h"
@@ -177,7 +178,7 @@ bool applyMaskOnSave(DataSet &dataSet, const QString &tabela)
     // a row sent before is sent again.
     const bool pendente = buildMask(tabela, {}, {}, armazenada) != mascara || colunaEnviadaAlterada(dataSet, tabela);
     if (pendente)
-        dataSet.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        EstadoSincronismo::MarcarParaEnvio(dataSet);
     campoMascara.setAsString(mascara);
     return pendente;
 }

@@ -2,6 +2,7 @@
 
 #include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/InscricaoEstadual.h"
+#include "client/shell/EstadoSincronismo.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
@@ -276,7 +277,7 @@ QVariantMap CopiaImpostosCidade(FbTransaction &transacao, qint64 idPessoa)
 bool MarcarClienteAlterado(DataSet &cliente)
 {
     return CamposAlterados::applyMaskOnSave(cliente, u"CLIENTE"_s)
-        || cliente.fieldByName(u"ID_SINCRONISMO").asLargeInt() == -1;
+        || EstadoSincronismo::AguardaEnvio(cliente.fieldByName(u"ID_SINCRONISMO").asLargeInt());
 }
 
 QVariant PedidoDoEndereco(FbTransaction &transacao, qint64 idEndereco)

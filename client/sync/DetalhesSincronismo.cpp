@@ -1,5 +1,6 @@
 #include "client/sync/DetalhesSincronismo.h"
 
+#include "client/shell/EstadoSincronismo.h"
 #include "client/sync/GradeLeitura.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FormatFloat.h"
@@ -64,7 +65,8 @@ TFDetalhesSincronismo::TFDetalhesSincronismo(FbTransaction &transacao, QWidget *
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , TClientesDetalhe(consulta(u"TClientesDetalhe"_s, transacao,
                                 u"SELECT * FROM CLIENTE C WHERE (C.ID_PESSOA < 0) OR "
-                                u"(C.ID_SINCRONISMO = :PID_SINCRONISMO)"_s,
+                                u"("_s
+                                    + EstadoSincronismo::SqlAguardando(u"C.ID_SINCRONISMO"_s) + u")"_s,
                                 this))
     , TPedidoDetalhe(consulta(u"TPedidoDetalhe"_s, transacao,
                               u"SELECT P.*, C.RAZAO_SOCIAL FROM PEDIDO P, CLIENTE C WHERE P.ID_PEDIDO < 0 "
@@ -89,7 +91,6 @@ TFDetalhesSincronismo::TFDetalhesSincronismo(FbTransaction &transacao, QWidget *
     setObjectName(u"FDetalhesSincronismo"_s);
     setWindowTitle(u"Detalhes do Sincronismo"_s);
 
-    TClientesDetalhe->paramByName(u"PID_SINCRONISMO").setValue(-1);
     mostrar(grdClientes, u"grdClientes"_s, TClientesDetalhe,
             { { u"ID_REGIAO"_s, u"Região"_s },
               { u"ID_PESSOA"_s, u"Cód. Cliente"_s },
