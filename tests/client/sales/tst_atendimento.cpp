@@ -233,6 +233,29 @@ private slots:
                 < conclusao->contentsRect().width());
     }
 
+    // An impossible time typed into "Dh.Inicio" and Tab: the date's own
+    // refusal, once, the focus kept there; no other field speaks first.
+    void dhInicioImpossivelRecusadoAoSair()
+    {
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.actAdd->trigger();
+        auto *inicio = form.findChild<TQNDBDateEdit *>(u"dbDhInicio"_s);
+        QVERIFY(inicio);
+        MessageAnswers respostas;
+        QTest::mouseClick(inicio, Qt::LeftButton);
+        QTRY_VERIFY(inicio->hasFocus());
+        inicio->setCursorPosition(0);
+        QTest::keyClicks(inicio, u"14122026259915"_s);
+        QTest::keyClick(inicio, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(respostas.texts(), QStringList{ u"'14/12/2026 25:99:15' não é uma data e hora válida."_s });
+        QVERIFY(inicio->hasFocus());
+        QCOMPARE(form.dados().TAtendimentoCadastro().fieldByName(u"DH_INICIO").asDateTime(),
+                 QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    }
+
     void semRotaDoDiaNaoAdiciona()
     {
         m_db->run(u"DELETE FROM ROTA WHERE ID_ROTA = 2"_s);
