@@ -355,6 +355,10 @@ void TFStandardTemplateForm::closeEvent(QCloseEvent *event)
         event->ignore();
         ApplicationErrors::show(error);
     }
+    // Closing is no leaving of a field: its exit step (a lookup of what it
+    // holds, a check) has nothing left to act on.
+    if (const QWidget *focused = QApplication::focusWidget(); event->isAccepted() && focused && isAncestorOf(focused))
+        QNExitCheck::MoveFocusQuietly(*this);
 }
 
 void TFStandardTemplateForm::ShowHideToolbar(ui::Bar *bar, bool show)

@@ -9,6 +9,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNEdit.h"
@@ -20,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace QNMessageDlg;
 using namespace Qt::StringLiterals;
@@ -523,6 +526,55 @@ private slots:
             qPrintable(u"name %1 px in %2 px"_s.arg(grade->fontMetrics().horizontalAdvance(nome)).arg(celula.width())));
         MessageAnswers respostas({ mrYes, mrYes });
         delete m_form;
+    }
+
+    // The associated-products warning comes after an order is loaded and
+    // after a save, never again on "Fechar".
+    void avisoDeAssociadosNaoVoltaAoFechar()
+    {
+        m_db->run(u"INSERT INTO TBPRODUTOSASSOCIADOS (CODEMP, CODPRO, CODPRO_ASSOCIADO) "
+                  "VALUES (1, '010010001', '090090009')"_s);
+        JanelaPrincipalTeste principal;
+        m_form = new TFPedidos(m_db->context, contextoPedidosAntigos(), servicos());
+        QMdiSubWindow *janela = principal.area->addSubWindow(m_form);
+        janela->show();
+        principal.janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&principal.janela));
+        int avisos = 0;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, this, [&avisos] {
+            if (QWidget *aviso = QApplication::activeModalWidget();
+                aviso && aviso->objectName() == u"FPedidosVerificarProduto") {
+                ++avisos;
+                aviso->close();
+            }
+        });
+        vigia.start(10);
+        MessageAnswers respostas({ mrYes });
+
+        auto *numero = m_form->findChild<TQNEdit *>(u"edPedido"_s);
+        QTest::mouseClick(numero, Qt::LeftButton);
+        QTRY_VERIFY(numero->hasFocus());
+        QTest::keyClicks(numero, u"500"_s);
+        QTest::keyClick(numero, Qt::Key_Tab);
+        QTRY_COMPARE(avisos, 1);
+        QCOMPARE(m_form->dados().Pedido().fieldByName(u"PEDIDO").asInteger(), 500);
+
+        m_form->actEdit->trigger();
+        m_form->actSave->trigger();
+        QTRY_COMPARE(avisos, 2);
+        QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        principal.janela.activateWindow(); // back from the warning
+        QTRY_VERIFY(numero->hasFocus());
+
+        auto *fechar
+            = qobject_cast<QToolButton *>(m_form->toolBarClose->mergedWith()->widgetForAction(m_form->actClose));
+        QVERIFY(fechar && fechar->isVisible());
+        QTest::mouseClick(fechar, Qt::LeftButton);
+        QTRY_VERIFY(!m_form);
+        QTest::qWait(50);
+        QCOMPARE(avisos, 2);
+        QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
     }
 };
 
