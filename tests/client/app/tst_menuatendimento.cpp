@@ -14,6 +14,7 @@
 #include "qn/appframe/QNAction.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "support/MessageAnswers.h"
+#include "support/WindowManagerRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,6 +108,66 @@ private:
         if (tela && !QTest::qWaitFor([tela] { return tela->isVisible() && tela->actAdd->isEnabled(); }))
             return nullptr;
         return tela;
+    }
+
+    // The first call saved or cancelled, then a second in the same window.
+    void segundaChamada(bool gravar)
+    {
+        semearChamada();
+        MessageAnswers abrindo;
+        QPointer<TFAtendimento> tela = abrirChamada();
+        QVERIFY(tela);
+        auto *cliente = tela->findChild<QLineEdit *>(u"dbCodCliente"_s);
+        auto *razao = tela->findChild<QLineEdit *>(u"dbRAZAO_SOCIAL1"_s);
+        auto *modalidade = tela->findChild<QComboBox *>(u"dbTP_MODALIDADE"_s);
+        QVERIFY(cliente && razao && modalidade);
+        DataSet &chamada = tela->dados().TAtendimentoCadastro();
+
+        // The first call: customer, contact and modality given, left on the modality.
+        clicar(tela->toolBarActionEdit, tela->actAdd);
+        digitar(cliente, u"105"_s);
+        QCOMPARE(chamada.fieldByName(u"ID_CONTATO").asLargeInt(), -30);
+        escolherModalidade(modalidade);
+        modalidade->setCurrentIndex(modalidade->findText(u"TELEFONE"_s));
+        QVERIFY(modalidade->hasFocus());
+        QCOMPARE(abrindo.texts(), QStringList());
+
+        MessageAnswers primeira(gravar ? QList<int>{ mrOk, mrYes } : QList<int>{ mrYes });
+        if (gravar) {
+            clicar(tela->toolBarSave, tela->actSave);
+            QCOMPARE(primeira.texts(),
+                     (QStringList{ u"O Atendimento não possui pedidos de venda. Informe o motivo não venda."_s,
+                                   u"Gravar os Dados ?"_s }));
+        } else {
+            clicar(tela->toolBarSave, tela->actCancel);
+            QCOMPARE(
+                primeira.texts(),
+                QStringList{ u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s });
+        }
+        QVERIFY(!chamada.isEditing());
+
+        // The second: nothing said on "Adicionar", the customer taken.
+        MessageAnswers segunda;
+        clicar(tela->toolBarActionEdit, tela->actAdd);
+        QCoreApplication::processEvents();
+        QCOMPARE(chamada.state(), DataSetState::Insert);
+        QCOMPARE(segunda.texts(), QStringList());
+        QVERIFY(QApplication::focusWidget() != modalidade);
+        digitar(cliente, u"105"_s);
+        QCOMPARE(segunda.texts(), QStringList());
+        QCOMPARE(chamada.fieldByName(u"ID_PESSOA").asLargeInt(), 105);
+        QCOMPARE(razao->text(), u"MOVEIS CENTO E CINCO"_s);
+        QCOMPARE(chamada.fieldByName(u"ID_CONTATO").asLargeInt(), -30);
+        QCOMPARE(m_dialogos.mostrados.count(u"FConsultaContato"_s), 2);
+
+        // Its own modality left empty still speaks, once, and keeps the focus.
+        escolherModalidade(modalidade);
+        QTest::mouseClick(cliente, Qt::LeftButton);
+        QTRY_COMPARE(segunda.texts(), QStringList{ u"Informe a MODALIDADE do atendimento!"_s });
+        QTRY_VERIFY(modalidade->hasFocus());
+        QCoreApplication::processEvents();
+        QCOMPARE(segunda.texts(), QStringList{ u"Informe a MODALIDADE do atendimento!"_s });
+        chamada.cancel();
     }
 
     // A click on the ribbon's button of the screen's action.
@@ -255,61 +316,19 @@ private slots:
     void segundaChamadaComecaLimpa()
     {
         QFETCH(bool, gravar);
-        semearChamada();
-        MessageAnswers abrindo;
-        QPointer<TFAtendimento> tela = abrirChamada();
-        QVERIFY(tela);
-        auto *cliente = tela->findChild<QLineEdit *>(u"dbCodCliente"_s);
-        auto *razao = tela->findChild<QLineEdit *>(u"dbRAZAO_SOCIAL1"_s);
-        auto *modalidade = tela->findChild<QComboBox *>(u"dbTP_MODALIDADE"_s);
-        QVERIFY(cliente && razao && modalidade);
-        DataSet &chamada = tela->dados().TAtendimentoCadastro();
+        segundaChamada(gravar);
+    }
 
-        // The first call: customer, contact and modality given, left on the modality.
-        clicar(tela->toolBarActionEdit, tela->actAdd);
-        digitar(cliente, u"105"_s);
-        QCOMPARE(chamada.fieldByName(u"ID_CONTATO").asLargeInt(), -30);
-        escolherModalidade(modalidade);
-        modalidade->setCurrentIndex(modalidade->findText(u"TELEFONE"_s));
-        QVERIFY(modalidade->hasFocus());
-        QCOMPARE(abrindo.texts(), QStringList());
-
-        MessageAnswers primeira(gravar ? QList<int>{ mrOk, mrYes } : QList<int>{ mrYes });
-        if (gravar) {
-            clicar(tela->toolBarSave, tela->actSave);
-            QCOMPARE(primeira.texts(),
-                     (QStringList{ u"O Atendimento não possui pedidos de venda. Informe o motivo não venda."_s,
-                                   u"Gravar os Dados ?"_s }));
-        } else {
-            clicar(tela->toolBarSave, tela->actCancel);
-            QCOMPARE(
-                primeira.texts(),
-                QStringList{ u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s });
+    // The same under a window manager, which activates the windows itself.
+    void segundaChamadaComecaLimpaSobGerenciador_data() { segundaChamadaComecaLimpa_data(); }
+    void segundaChamadaComecaLimpaSobGerenciador()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
         }
-        QVERIFY(!chamada.isEditing());
-
-        // The second: nothing said on "Adicionar", the customer taken.
-        MessageAnswers segunda;
-        clicar(tela->toolBarActionEdit, tela->actAdd);
-        QCoreApplication::processEvents();
-        QCOMPARE(chamada.state(), DataSetState::Insert);
-        QCOMPARE(segunda.texts(), QStringList());
-        QVERIFY(QApplication::focusWidget() != modalidade);
-        digitar(cliente, u"105"_s);
-        QCOMPARE(segunda.texts(), QStringList());
-        QCOMPARE(chamada.fieldByName(u"ID_PESSOA").asLargeInt(), 105);
-        QCOMPARE(razao->text(), u"MOVEIS CENTO E CINCO"_s);
-        QCOMPARE(chamada.fieldByName(u"ID_CONTATO").asLargeInt(), -30);
-        QCOMPARE(m_dialogos.mostrados.count(u"FConsultaContato"_s), 2);
-
-        // Its own modality left empty still speaks, once, and keeps the focus.
-        escolherModalidade(modalidade);
-        QTest::mouseClick(cliente, Qt::LeftButton);
-        QTRY_COMPARE(segunda.texts(), QStringList{ u"Informe a MODALIDADE do atendimento!"_s });
-        QTRY_VERIFY(modalidade->hasFocus());
-        QCoreApplication::processEvents();
-        QCOMPARE(segunda.texts(), QStringList{ u"Informe a MODALIDADE do atendimento!"_s });
-        chamada.cancel();
+        QFETCH(bool, gravar);
+        segundaChamada(gravar);
     }
 
     void recusadoSemRegiao()
