@@ -1,10 +1,10 @@
 #include "client/sync/Sincronizacao.h"
 
 #include "client/shell/ClientesNaoEnviados.h"
+#include "client/shell/EquipamentoSincronizado.h"
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/MenuServicos.h"
 #include "client/sync/CartaoBNDESCodigo.h"
-#include "client/sync/EquipamentoSincronizado.h"
 #include "client/sync/RecusaEnvio.h"
 #include "client/sync/TextosSincronismo.h"
 #include "platform/Exception.h"

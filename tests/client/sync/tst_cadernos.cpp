@@ -510,8 +510,9 @@ void tst_Cadernos::outroNumeroDeEquipamentoRecusado()
     QCOMPARE(
         falhas.first().texto,
         u"Este banco de dados foi sincronizado com o equipamento nº 78, e as configurações indicam o "
-        u"equipamento nº 79. Nada foi enviado.\rVolte o \"Nº Equipamento\" para 78 em \"Configurações\", ou "
-        u"confirme ali o nº 79 para recriar o banco de dados (todos os dados não sincronizados serão perdidos)."_s);
+        u"equipamento nº 79. Nada foi enviado.\rPara enviar os dados que aguardam envio, volte o \"Nº Equipamento\" "
+        u"para 78 em \"Configurações\" e sincronize. Só depois confirme ali o nº 79, o que recria o banco de dados "
+        u"(todos os dados não sincronizados serão perdidos)."_s);
     QCOMPARE(regiao.servidor->codedRequests().filter(u"Iniciar"_s), QStringList());
     QCOMPARE(contagens(regiao), antes);
     QCOMPARE(regiao.valor(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"LOJA A"_s);
