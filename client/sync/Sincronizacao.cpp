@@ -118,26 +118,8 @@ void TSincronizacao::EnviarDados()
         };
         try {
             while (finalizada.isEmpty()) {
-                passo(IniciandoTransacao);
-                m_dm.IniciarTransacao(m_idEquipamento, id, m_versao);
-
-                for (const QString &nome : m_ordem) {
-                    const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
-                    if (!tabela.ColumnSyncronism.isEmpty()) {
-                        MarcarPendentes(tabela, id);
-                        m_transacao.commitRetaining();
-                    }
-                }
-                int posicao = 0;
-                for (const QString &nome : m_ordem) {
-                    const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
-                    if (!tabela.ColumnSyncronism.isEmpty())
-                        EnviarTabela(tabela, id);
-                    passo(TabelaEnviada, tabela.DisplayLabel, ++posicao, maximo);
-                }
-                passo(FinalizandoTransacao);
                 try {
-                    finalizada = m_dm.FinalizarTransacao(m_idEquipamento, id);
+                    finalizada = EnviarTransacao(id, maximo);
                 } catch (const TChaveRecusada &recusa) {
                     // The record as the user knows it; table, keys and the server's words under "Detalhes".
                     const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, recusa.tabela);
@@ -188,6 +170,29 @@ void TSincronizacao::EnviarDados()
         passo(EnvioInterrompido);
         throw;
     }
+}
+
+QString TSincronizacao::EnviarTransacao(qint64 idSincronismo, int maximo)
+{
+    using enum TPassoSincronizacao::Etapa;
+    passo(IniciandoTransacao);
+    m_dm.IniciarTransacao(m_idEquipamento, idSincronismo, m_versao);
+    for (const QString &nome : m_ordem) {
+        const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
+        if (!tabela.ColumnSyncronism.isEmpty()) {
+            MarcarPendentes(tabela, idSincronismo);
+            m_transacao.commitRetaining();
+        }
+    }
+    int posicao = 0;
+    for (const QString &nome : m_ordem) {
+        const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
+        if (!tabela.ColumnSyncronism.isEmpty())
+            EnviarTabela(tabela, idSincronismo);
+        passo(TabelaEnviada, tabela.DisplayLabel, ++posicao, maximo);
+    }
+    passo(FinalizandoTransacao);
+    return m_dm.FinalizarTransacao(m_idEquipamento, idSincronismo);
 }
 
 namespace {
