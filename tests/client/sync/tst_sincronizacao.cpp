@@ -13,6 +13,9 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -921,6 +924,9 @@ void tst_Sincronizacao::conexaoDizACausa_data()
     QTest::newRow("an untrusted certificate")
         << u"certificado"_s << u"O certificado do servidor 127.0.0.1:%1 (CN=servidor.teste) não é confiável."_s
         << u"servidor.teste"_s;
+    // Over https the time named is the limit that ran out, the answer's here.
+    QTest::newRow("no answer over https")
+        << u"mudoSeguro"_s << u"O servidor 127.0.0.1:%1 não respondeu em 2 s."_s << u"https://127.0.0.1:%1/login"_s;
 }
 
 // A connection that fails says why after its first sentence, the network
@@ -934,6 +940,8 @@ void tst_Sincronizacao::conexaoDizACausa()
     QString endereco = u"127.0.0.1"_s;
     quint16 porta = f.servidor->port();
     std::unique_ptr<TStandInServer> seguro;
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    const auto restaurar = qScopeGuard([&original] { QSslConfiguration::setDefaultConfiguration(original); });
     if (caso == u"porta") {
         f.servidor.reset(); // nobody listens there any more
     } else if (caso == u"nome") {
@@ -950,9 +958,12 @@ void tst_Sincronizacao::conexaoDizACausa()
             QSKIP("openssl is needed to make a certificate");
         const QString certificado = f.pasta.filePath(u"c.pem"_s), chave = f.pasta.filePath(u"c.key"_s);
         QProcess gerar;
-        gerar.start(openssl,
-                    { u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s,
-                      u"/CN=servidor.teste"_s, u"-keyout"_s, chave, u"-out"_s, certificado });
+        QStringList argumentos{ u"req"_s,   u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s,           u"-nodes"_s,
+                                u"-days"_s, u"2"_s,     u"-subj"_s,   u"/CN=servidor.teste"_s, u"-keyout"_s,
+                                chave,      u"-out"_s,  certificado };
+        if (caso == u"mudoSeguro") // issued to this address
+            argumentos << u"-addext"_s << u"subjectAltName=IP:127.0.0.1"_s;
+        gerar.start(openssl, argumentos);
         QVERIFY(gerar.waitForFinished(60000) && gerar.exitCode() == 0);
         const auto ler = [](const QString &arquivo) {
             QFile lido(arquivo);
@@ -965,8 +976,21 @@ void tst_Sincronizacao::conexaoDizACausa()
         seguro->setTls(ler(certificado), ler(chave));
         porta = seguro->listen();
         endereco = u"https://127.0.0.1:%1"_s.arg(porta);
+        if (caso == u"mudoSeguro") {
+            // Trusted, and reached under the certificate's name.
+            QSslConfiguration confiada = QSslConfiguration::defaultConfiguration();
+            confiada.addCaCertificates(QSslCertificate::fromData(ler(certificado), QSsl::Pem));
+            QSslConfiguration::setDefaultConfiguration(confiada);
+            f.dm.ClienteSocket().setTimeout(500);
+            f.dm.ClienteSocket().setAnswerTimeout(1500);
+            seguro->setFaultHandler([](const TStandInRequest &) { return TStandInFault{ TStandInFault::NoReply }; });
+        }
     }
+    QElapsedTimer relogio;
+    relogio.start();
     QVERIFY(!f.dm.Conectar(endereco, porta, f.transacaoCliente()));
+    if (caso == u"mudoSeguro")
+        QVERIFY2(relogio.elapsed() >= 1400, qPrintable(QString::number(relogio.elapsed())));
     QCOMPARE(f.avisos,
              QStringList{ u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o Servidor está "
                           u"ativo e Tente novamente !\n"_s
