@@ -116,12 +116,18 @@ TConsulta ClientesCompras(bool compraram, qint64 idRegiao, const QDateTime &refe
 
 TConsulta ClientesUltimaCompra(qint64 idEmpresa, qint64 idRegiao)
 {
+    // The orders are grouped by customer before the join: joined first, every
+    // order met its customer, address and city (a region's orders many times
+    // its customers). The outer grouping keeps one row per customer and city,
+    // in the same order, when a customer has more than one principal address.
     return { u"SELECT C.RAZAO_SOCIAL AS RAZSOC, C.ID_PESSOA AS CODCLI, C.FANTASIA, CI.DS_CIDADE AS CIDADE, "
-             "CI.SIGLA AS ESTADO, MAX(P.DT_PEDIDO) AS ULTIMA_COMPRA "_s
-                 + kClientesEndereco
-                 + u"JOIN PEDIDO P ON P.ID_PESSOA = C.ID_PESSOA "
-                   "WHERE P.CD_EMPRESA = :PCODEMP AND P.ID_REGIAO = :PCODREG "
-                   "GROUP BY C.RAZAO_SOCIAL, C.ID_PESSOA, C.FANTASIA, CI.DS_CIDADE, CI.SIGLA ORDER BY 1"_s,
+             "CI.SIGLA AS ESTADO, MAX(U.ULTIMA_COMPRA) AS ULTIMA_COMPRA "
+             "FROM (SELECT P.ID_PESSOA, MAX(P.DT_PEDIDO) AS ULTIMA_COMPRA FROM PEDIDO P "
+             "WHERE P.CD_EMPRESA = :PCODEMP AND P.ID_REGIAO = :PCODREG GROUP BY P.ID_PESSOA) U "
+             "JOIN CLIENTE C ON C.ID_PESSOA = U.ID_PESSOA "
+             "JOIN ENDERECO E ON E.ID_PESSOA = C.ID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' "
+             "JOIN CIDADE CI ON CI.CODCID = E.CODCID "
+             "GROUP BY C.RAZAO_SOCIAL, C.ID_PESSOA, C.FANTASIA, CI.DS_CIDADE, CI.SIGLA ORDER BY 1"_s,
              { { u"PCODEMP"_s, idEmpresa }, { u"PCODREG"_s, idRegiao } } };
 }
 

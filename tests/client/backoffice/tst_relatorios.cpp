@@ -25,6 +25,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNSelectPeriodDates.h"
 #include "support/MessageAnswers.h"
+#include "support/UltimaCompraAntes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -671,6 +672,72 @@ private slots:
         QStringList lidas = linhasDe(ClientesRelatorio(filtro), { u"CODCLI"_s, u"ENDERECO"_s });
         lidas.sort();
         QCOMPARE(lidas, (QStringList{ u"1|RUA XV"_s, u"2|AV BRASIL"_s, u"3|RUA NOVA"_s, u"3|RUA TRÊS"_s }));
+    }
+
+    // "Últimas Compras" groups the orders by customer before joining the
+    // customers: its rows, whole and in order, are those of the statement
+    // that joined every order first, with a customer of two principal
+    // addresses in two cities and one of two in one city, orders of another
+    // company and of another region, a customer without a principal address,
+    // one of another region with an order of this one, two customers of one
+    // name and a customer whose only order has no date.
+    void ultimasComprasComoAntes()
+    {
+        m_db->run(
+            u"EXECUTE BLOCK AS BEGIN "
+            "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+            "VALUES (32, 3, 'RUA LONDRINA', 'C2', 'S'); "
+            "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+            "VALUES (22, 2, 'AV BRASIL', 'C2', 'S'); "
+            "INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, FANTASIA, SITUACAO, ID_REGIAO) "
+            "VALUES (6, 'ALFA MÓVEIS LTDA', 'ALFA DOIS', 'HABILITADO', 10); "
+            "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+            "VALUES (61, 6, 'RUA SEIS', 'C2', 'S'); "
+            "INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, SITUACAO, ID_REGIAO) VALUES (7, 'ZETA SEM DATA', "
+            "'HABILITADO', 10); "
+            "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+            "VALUES (71, 7, 'RUA SETE', 'C1', 'S'); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (31, 3001, 3, 1, '30', 1, '2026-10-05 08:00', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (32, 3002, 3, 1, '30', 1, '2026-09-01', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (33, 3003, 3, 2, '30', 1, '2026-12-20', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (34, 3004, 2, 1, '30', 1, '2026-12-25', "
+            "'FATURADO', 1, 20); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (41, 4001, 4, 1, '30', 1, '2026-08-08', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (51, 5001, 5, 1, '30', 1, '2026-12-01', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (61, 6001, 6, 1, '30', 1, '2026-07-07', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (71, 7001, 7, 1, '30', 1, 'RECEBIDO', 1, 10); "
+            "END"_s);
+        const TConsulta ultimas = ClientesUltimaCompra(1, 10);
+        const QStringList colunas{
+            u"RAZSOC"_s, u"CODCLI"_s, u"FANTASIA"_s, u"CIDADE"_s, u"ESTADO"_s, u"ULTIMA_COMPRA"_s
+        };
+        const QStringList linhas = linhasDe(ultimas, colunas);
+        QCOMPARE(linhas, linhasDe({ UltimaCompraAntesSQL(), ultimas.parametros }, colunas));
+        QCOMPARE(
+            linhas,
+            (QStringList{ u"ALFA MÓVEIS LTDA|1|ALFA|CURITIBA|PR|31/12/2026 23:00:00"_s,
+                          u"ALFA MÓVEIS LTDA|6|ALFA DOIS|LONDRINA|PR|07/07/2026"_s,
+                          u"BETA DECORAÇÕES|2|BETA|LONDRINA|PR|14/12/2026 09:00:00"_s,
+                          u"DELTA OUTRA REGIÃO|4||CURITIBA|PR|08/08/2026"_s,
+                          u"GAMA INATIVA|3||CURITIBA|PR|05/10/2026 08:00:00"_s,
+                          u"GAMA INATIVA|3||LONDRINA|PR|05/10/2026 08:00:00"_s, u"ZETA SEM DATA|7||CURITIBA|PR|"_s }));
+        // The orders are grouped alone, each customer then found by its key.
+        const QString plano = FbStatement(m_db->context.transaction(), ultimas.sql).plan();
+        QVERIFY2(plano.contains(u"(U P "_s) && plano.contains(u"C INDEX (PK_CLIENTE)"_s), qPrintable(plano));
     }
 
     // A table chosen in the box lists its items while the box keeps the focus.
