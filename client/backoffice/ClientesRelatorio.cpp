@@ -3,6 +3,9 @@
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportModel.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/utils/QNNamed.h"
@@ -115,15 +118,19 @@ void TFClientesRelatorio::btnImprimirClick()
         (filtro.situacao == TSituacaoClientes::Nenhuma ? static_cast<QWidget *>(edOrdem) : edData1)->setFocus();
         return;
     }
+    report::Report relatorio;
+    report::ReportDocument documento;
     {
         const TCursorEspera espera; // from the statement to the preview
-        // A whole region takes seconds: the window is drawn meanwhile.
-        semCongelar([this, consulta = ClientesRelatorio(filtro)] {
+        // A whole region takes seconds, and its thousands of pages more: the
+        // window is drawn meanwhile.
+        semCongelar([&, consulta = ClientesRelatorio(filtro)] {
             abrir(*TTBClientes, consulta);
-            TTBClientes->recordCount(); // every row read here
+            relatorio = RelatoriosLayout::RelacaoClientes(TTBClientes);
+            documento = report::prepareReport(relatorio);
         });
     }
-    visualizar(RelatoriosLayout::RelacaoClientes(TTBClientes));
+    mostrar(relatorio, documento);
     TTBClientes->close();
     accept(); // each opening prints once
 }

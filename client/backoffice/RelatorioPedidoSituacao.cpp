@@ -108,9 +108,11 @@ void TFRelatorioPedidoSituacao::btnSelecionarClick()
         throw Exception(recusa);
     if (periodoRecusado(edPeriodo->StartDate().date(), edPeriodo->EndDate().date(), edPeriodo))
         return;
-    abrir(*TTBPedido,
-          PedidosPorSituacao(m_situacoes, edPeriodo->StartDate().date(), edPeriodo->EndDate().date(),
-                             TOrdemPedidos(dbOrdem->currentIndex())));
+    const TConsulta consulta = PedidosPorSituacao(m_situacoes, edPeriodo->StartDate().date(),
+                                                  edPeriodo->EndDate().date(), TOrdemPedidos(dbOrdem->currentIndex()));
+    // A month of a whole region's orders takes seconds: the window is drawn meanwhile.
+    const TCursorEspera espera;
+    semCongelar({ grdPedidos }, [&] { abrir(*TTBPedido, consulta); });
 }
 
 void TFRelatorioPedidoSituacao::btnImprimirClick()
@@ -121,5 +123,7 @@ void TFRelatorioPedidoSituacao::btnImprimirClick()
         = VerificarImpressaoPedidos(edPeriodo->StartDate().date(), edPeriodo->EndDate().date(), m_situacoes);
     if (!recusa.isEmpty())
         throw Exception(recusa);
-    visualizar(RelatoriosLayout::PedidosSituacao(TTBPedido));
+    // The rest of the selected rows are read and laid out with the grid
+    // detached: walked under it, the grid followed every row.
+    visualizarSemCongelar(RelatoriosLayout::PedidosSituacao(TTBPedido), { grdPedidos });
 }

@@ -39,6 +39,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -738,6 +739,101 @@ private slots:
         // The orders are grouped alone, each customer then found by its key.
         const QString plano = FbStatement(m_db->context.transaction(), ultimas.sql).plan();
         QVERIFY2(plano.contains(u"(U P "_s) && plano.contains(u"C INDEX (PK_CLIENTE)"_s), qPrintable(plano));
+    }
+
+    // "Selecionar" and "Imprimir" of the order-status report read and lay
+    // out the orders on a thread of their own, the grid detached meanwhile:
+    // the dialog's events keep coming (its timer fires while the rows are
+    // walked for the printout), and the grid shows the rows again afterwards
+    // on the order it was on.
+    void pedidosSemCongelar()
+    {
+        Documento documento;
+        TFRelatorioPedidoSituacao tela(m_db->context);
+        capturar(tela, documento);
+        mostrarAtiva(tela);
+        periodo(*tela.edPeriodo, kDezembro1, kDezembro31);
+        tela.cbSituacoes[0]->setChecked(true); // Recebido
+        tela.cbSituacoes[3]->setChecked(true); // Faturado
+        bool lidaNoFio = false;
+        const int aberto = tela.TTBPedido->addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+            lidaNoFio = QThread::currentThread() != tela.thread() && !tela.grdPedidos->dataSource()->dataSet();
+        });
+        tela.btnSelecionar->click();
+        tela.TTBPedido->removeCallback(aberto);
+        QVERIFY(lidaNoFio);
+        QCOMPARE(tela.grdPedidos->model()->rowCount(), 3);
+        tela.TTBPedido->setRecNo(2);
+        const QString escolhido = tela.TTBPedido->fieldByName(u"NR_PEDIDO").asString();
+
+        std::atomic<bool> atendido = false;
+        bool esperou = false;
+        bool soltaNoFio = false;
+        tela.TTBPedido->addCallback(DataSetCallback::BeforeScroll, [&](DataSet &) {
+            if (QThread::currentThread() == tela.thread() || esperou)
+                return;
+            soltaNoFio = !tela.grdPedidos->dataSource()->dataSet();
+            QDeadlineTimer limite(10000);
+            while (!atendido && !limite.hasExpired())
+                QThread::msleep(5);
+            esperou = atendido;
+        });
+        QTimer::singleShot(0, &tela, [&] { atendido = true; });
+        tela.btnImprimir->click();
+        QVERIFY(documento);
+        QVERIFY(esperou);
+        QVERIFY(soltaNoFio);
+        QCOMPARE(tela.grdPedidos->dataSource()->dataSet(), tela.TTBPedido);
+        QCOMPARE(tela.grdPedidos->model()->rowCount(), 3);
+        QCOMPARE(tela.TTBPedido->fieldByName(u"NR_PEDIDO").asString(), escolhido);
+    }
+
+    // "Selecionar" and each change of the inner tab read "Últimas Compras"
+    // and the tab's list on a thread of their own under the hourglass, the
+    // grids detached meanwhile: the dialog's events keep coming (its timer
+    // fires while the statement is opened), and the grids show every row
+    // afterwards.
+    void comprasSemCongelar()
+    {
+        MessageAnswers respostas;
+        TFClientesRelCompras tela(m_db->context);
+        mostrarAtiva(tela);
+        std::atomic<bool> atendido = false;
+        int aberturas = 0;
+        bool soltas = true;
+        tela.TTBClientesUltimaCompra->addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+            if (QThread::currentThread() == tela.thread())
+                return;
+            ++aberturas;
+            soltas = soltas && !tela.grdUltimaCompra->dataSource()->dataSet();
+            QDeadlineTimer limite(10000);
+            while (!atendido && !limite.hasExpired())
+                QThread::msleep(5);
+        });
+        bool ampulheta = true;
+        const auto aoEsperar = [&] {
+            atendido = false;
+            QTimer::singleShot(0, &tela, [&] {
+                ampulheta = ampulheta && QGuiApplication::overrideCursor()
+                    && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                atendido = true;
+            });
+        };
+        aoEsperar();
+        QTest::mouseClick(tela.btnSelecionar, Qt::LeftButton);
+        QCOMPARE(aberturas, 1);
+        QCOMPARE(tela.grdNaoCompraram->model()->rowCount(), 1);
+        aoEsperar();
+        QTabBar *abas = tela.pcListas->tabBar();
+        QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+        QCOMPARE(aberturas, 2);
+        QVERIFY(soltas);
+        QVERIFY(ampulheta);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(tela.grdCompraram->model()->rowCount(), 1);
+        QCOMPARE(tela.grdUltimaCompra->model()->rowCount(), 2);
+        QVERIFY(tela.grdCompraram->hasFocus());
+        QCOMPARE(respostas.texts(), QStringList{});
     }
 
     // A table chosen in the box lists its items while the box keeps the focus.
