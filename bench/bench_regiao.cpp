@@ -8,6 +8,15 @@
 //   statement's own part as consulta_ms_med);
 // - compras: both lists of "Compras de Clientes" (bought and did not buy in
 //   the last three months), every row read, as their report prints them;
+// - ultimas: "Últimas Compras" of "Compras de Clientes" (each customer's
+//   last order date), which "Selecionar" and each change of the inner tab
+//   open first, every row read; once per scale, before the clock, its rows
+//   are compared whole with those of the statement it replaced;
+// - situacao: "Relatório de pedidos por situação" printed for the busiest
+//   month of the region's orders with every status ticked, ordered by date:
+//   the statement opened and the report prepared from it, as "Selecionar"
+//   and "Imprimir" do (pages counted; the statement with its rows read as
+//   consulta_ms_med);
 // - razao, cnpj, contido: the customer search for one customer's name by
 //   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
 //   by "Contido na Razão Social", each as the search opens it.
@@ -19,9 +28,10 @@
 // the customers grow 6.25 times).
 //
 // Scales: 1,000 and 6,250 (8,000 and 50,000 customers; seeding the larger
-// takes a minute or two); others with --escalas=LIST or
-// TAVIMOR_BENCH_ESCALAS, and --medidas=relacao,compras,razao,cnpj,contido to
-// run some.
+// takes minutes), every scale seeded before the first turn, so that each
+// scale's turns meet the same load; others with --escalas=LIST or
+// TAVIMOR_BENCH_ESCALAS, and
+// --medidas=relacao,compras,ultimas,situacao,razao,cnpj,contido to run some.
 // Turns: 3, or TAVIMOR_BENCH_VEZES. The quick mode runs scales 1 and 2, one
 // turn, and judges nothing.
 
@@ -33,16 +43,19 @@
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "server/EmpresaDemoAreas.h"
 #include "support/FbTestDatabase.h"
+#include "support/UltimaCompraAntes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QSet>
 
 #include <iomanip>
 #include <iostream>
@@ -55,8 +68,10 @@ namespace {
 
 using BenchSupport::BancoDemo;
 
-enum Medida { Relacao, Compras, Razao, Cnpj, Contido, Medidas };
-const std::array<const char *, Medidas> nomes{ "relacao", "compras", "razao", "cnpj", "contido" };
+enum Medida { Relacao, Compras, Ultimas, Situacao, Razao, Cnpj, Contido, Medidas };
+const std::array<const char *, Medidas> nomes{
+    "relacao", "compras", "ultimas", "situacao", "razao", "cnpj", "contido"
+};
 
 QList<int> escalas()
 {
@@ -80,18 +95,15 @@ int vezes()
                                                                   : 3;
 }
 
-// The scale's database, seeded once for all its measures (one scale's file
-// at a time); gone before the application.
-std::unique_ptr<BancoDemo> demo;
-int seminada = 0;
+// Each scale's database, all seeded before the first turn; gone before the
+// application.
+std::map<int, std::unique_ptr<BancoDemo>> bancos;
 
 BancoDemo &banco(int escala)
 {
-    if (!demo || seminada != escala) {
-        demo.reset();
+    std::unique_ptr<BancoDemo> &demo = bancos[escala];
+    if (!demo)
         demo = std::make_unique<BancoDemo>(escala);
-        seminada = escala;
-    }
     return *demo;
 }
 
@@ -110,6 +122,73 @@ int lerTodas(QueryDataSet &query)
     for (query.first(); !query.eof(); query.next())
         ++linhas;
     return linhas;
+}
+
+// Every row, every column, in order.
+QStringList linhasInteiras(QueryDataSet &query)
+{
+    QStringList linhas;
+    for (query.first(); !query.eof(); query.next()) {
+        QStringList valores;
+        for (const Field *campo : query.fields())
+            valores += campo->isNull() ? u"<null>"_s : campo->asString();
+        linhas += valores.join(u'|');
+    }
+    return linhas;
+}
+
+// "Últimas Compras" as the dialog opens it, and the company it is read for.
+RelatoriosRegras::TConsulta ultimasCompras(BancoDemo &demo)
+{
+    FbTransaction leitura(demo.attachment);
+    const qint64 empresa = queryValue(leitura,
+                                      RelatoriosRegras::EmpresaRegiaoSQL().replace(
+                                          u":PID_REGIAO"_s, QString::number(EmpresaDemo::Regiao)))
+                               .toLongLong();
+    leitura.commit();
+    return RelatoriosRegras::ClientesUltimaCompra(empresa, EmpresaDemo::Regiao);
+}
+
+// Its rows are those of the statement it replaced, whole and in order:
+// checked once per scale, before the clock.
+void compararUltimasCompras(BancoDemo &demo, int escala)
+{
+    static QSet<int> comparadas;
+    if (comparadas.contains(escala))
+        return;
+    comparadas.insert(escala);
+    FbTransaction transacao(demo.attachment);
+    QueryDataSet query;
+    query.setTransaction(&transacao);
+    query.setReadOnly(true);
+    RelatoriosRegras::TConsulta consulta = ultimasCompras(demo);
+    abrir(query, consulta);
+    const QStringList novas = linhasInteiras(query);
+    consulta.sql = UltimaCompraAntesSQL();
+    abrir(query, consulta);
+    const QStringList antes = linhasInteiras(query);
+    query.close();
+    transacao.commit();
+    if (novas != antes || novas.isEmpty())
+        qFatal("ultimas at scale %d: %lld rows against %lld of the earlier statement, or not the same", escala,
+               qint64(novas.size()), qint64(antes.size()));
+}
+
+// The first and last day of the month with the most orders of the region.
+std::pair<QDate, QDate> mesMaisPedidos(BancoDemo &demo)
+{
+    FbTransaction leitura(demo.attachment);
+    FbStatement mes(leitura,
+                    u"SELECT EXTRACT(YEAR FROM DT_PEDIDO), EXTRACT(MONTH FROM DT_PEDIDO) FROM PEDIDO "
+                    "WHERE ID_REGIAO = "_s
+                        + QString::number(EmpresaDemo::Regiao)
+                        + u" GROUP BY 1, 2 ORDER BY COUNT(*) DESC, 1 DESC, 2 DESC"_s);
+    mes.open();
+    if (!mes.fetch())
+        qFatal("the region has no orders");
+    const QDate inicio(int(mes.getInt64(0)), int(mes.getInt64(1)), 1);
+    leitura.commit();
+    return { inicio, inicio.addMonths(1).addDays(-1) };
 }
 
 // The name and CNPJ of one customer: the first customer's of the copy `copia`.
@@ -162,6 +241,21 @@ Turno medir(Medida medida, int escala)
     Turno turno;
     // The searched customer looked up before the clock.
     const auto [nome, cnpj] = medida >= Razao ? clienteRaro(demo, qMin(777, escala)) : std::pair<QString, QString>();
+    RelatoriosRegras::TConsulta consulta;
+    if (medida == Ultimas) {
+        compararUltimasCompras(demo, escala);
+        consulta = ultimasCompras(demo);
+    }
+    if (medida == Situacao) {
+        static std::map<int, std::pair<QDate, QDate>> meses;
+        if (!meses.contains(escala))
+            meses[escala] = mesMaisPedidos(demo);
+        QStringList situacoes;
+        for (const auto &[rotulo, situacao] : RelatoriosRegras::SituacoesPedido())
+            situacoes += situacao;
+        consulta = RelatoriosRegras::PedidosPorSituacao(situacoes, meses[escala].first, meses[escala].second,
+                                                        RelatoriosRegras::TOrdemPedidos::DataEmissao);
+    }
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     switch (medida) {
@@ -186,6 +280,18 @@ Turno medir(Medida medida, int escala)
             turno.linhas += lerTodas(query);
         }
         break;
+    case Ultimas:
+        abrir(query, consulta);
+        turno.linhas = lerTodas(query);
+        break;
+    case Situacao: {
+        abrir(query, consulta);
+        turno.linhas = lerTodas(query);
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
+        const report::ReportDocument documento = report::prepareReport(RelatoriosLayout::PedidosSituacao(&query));
+        turno.folhas = documento.pageCount();
+        break;
+    }
     case Razao:
     case Cnpj:
     case Contido: {
@@ -229,7 +335,7 @@ void BM_Regiao(benchmark::State &state)
     state.counters["ms_max"] = *std::max_element(ms.begin(), ms.end());
     state.counters["paginas_lidas"] = double(medidos.back().paginas);
     state.counters["linhas"] = medidos.back().linhas;
-    if (medida == Relacao) {
+    if (medida == Relacao || medida == Situacao) {
         state.counters["folhas"] = medidos.back().folhas;
         std::vector<double> consulta;
         for (const Turno &t : medidos)
@@ -242,7 +348,8 @@ void BM_Regiao(benchmark::State &state)
 
 void imprimirCrescimento()
 {
-    std::cout << "\nms, mínimo / mediana / máximo dos turnos, e páginas lidas:\n";
+    std::cout << "\nms, mínimo / mediana / máximo dos turnos, e páginas lidas (carga " << std::fixed
+              << std::setprecision(1) << BenchSupport::carga() << "):\n";
     for (const auto &[medida, porEscala] : turnos) {
         for (const auto &[escala, medidos] : porEscala) {
             std::vector<double> ms;
@@ -280,13 +387,19 @@ int main(int argc, char **argv)
         argc, argv, { { "--escalas=", "TAVIMOR_BENCH_ESCALAS" }, { "--medidas=", "TAVIMOR_BENCH_MEDIDAS" } });
     int restantes = int(argumentos.size());
     auto *bench = benchmark::RegisterBenchmark("BM_Regiao", BM_Regiao);
-    // Scale by scale, so that each scale is seeded once.
     for (const int escala : escalas())
         for (const Medida medida : medidas())
             bench->Args({ medida, escala });
     bench->ArgNames({ "medida", "escala" })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vezes());
-    return BenchSupport::runBenchmarks<QApplication>(restantes, argumentos.data(), { .after = [] {
-                                                         demo.reset();
-                                                         imprimirCrescimento();
-                                                     } });
+    return BenchSupport::runBenchmarks<QApplication>(restantes, argumentos.data(),
+                                                     { .before =
+                                                           [] {
+                                                               for (const int escala : escalas())
+                                                                   banco(escala);
+                                                           },
+                                                       .after =
+                                                           [] {
+                                                               bancos.clear();
+                                                               imprimirCrescimento();
+                                                           } });
 }
