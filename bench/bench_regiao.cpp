@@ -14,9 +14,19 @@
 //   are compared whole with those of the statement it replaced;
 // - situacao: "Relatório de pedidos por situação" printed for the busiest
 //   month of the region's orders with every status ticked, ordered by date:
-//   the statement opened and the report prepared from it, as "Selecionar"
-//   and "Imprimir" do (pages counted; the statement with its rows read as
-//   consulta_ms_med);
+//   the printout's statement opened and the report prepared from it, as
+//   "Imprimir" does after "Selecionar" (pages counted; the statement with
+//   its rows read as consulta_ms_med); once per scale, before the clock, its
+//   rows are compared whole, on the printed columns, with the grid's
+//   statement's, which the printout walked before;
+// - compras_rel: both purchase reports ("CLIENTES QUE NAO COMPRAM ..." and
+//   "CLIENTES QUE COMPRARAM ..."), each list read and its report prepared,
+//   as "Imprimir" on either inner tab;
+// - previsao: "Previsão Comissão sobre Vendas" for the region's busiest
+//   month of invoices, the statement opened and the report prepared;
+// - pecas: "Resumo de produtos faturados" for the busiest month of invoices,
+//   with the colours of each product, the report prepared as "Imprimir"
+//   after "Selecionar".
 // - razao, cnpj, contido: the customer search for one customer's name by
 //   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
 //   by "Contido na Razão Social", each as the search opens it.
@@ -41,9 +51,11 @@
 #include "client/backoffice/ClientesConsultaRegras.h"
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportEngine.h"
@@ -68,10 +80,9 @@ namespace {
 
 using BenchSupport::BancoDemo;
 
-enum Medida { Relacao, Compras, Ultimas, Situacao, Razao, Cnpj, Contido, Medidas };
-const std::array<const char *, Medidas> nomes{
-    "relacao", "compras", "ultimas", "situacao", "razao", "cnpj", "contido"
-};
+enum Medida { Relacao, Compras, Ultimas, Situacao, ComprasRel, Previsao, Pecas, Razao, Cnpj, Contido, Medidas };
+const std::array<const char *, Medidas> nomes{ "relacao",  "compras", "ultimas", "situacao", "compras_rel",
+                                               "previsao", "pecas",   "razao",   "cnpj",     "contido" };
 
 QList<int> escalas()
 {
@@ -174,22 +185,68 @@ void compararUltimasCompras(BancoDemo &demo, int escala)
                qint64(novas.size()), qint64(antes.size()));
 }
 
-// The first and last day of the month with the most orders of the region.
-std::pair<QDate, QDate> mesMaisPedidos(BancoDemo &demo)
+// Every row of the printed columns, in order.
+QStringList linhasImpressas(QueryDataSet &query)
 {
+    static const QStringList colunas{ u"NR_PEDIDO"_s,      u"ID_PESSOA"_s,        u"RAZAO_SOCIAL"_s,
+                                      u"DT_EMISSAO"_s,     u"SITUACAO"_s,         u"VL_TOTAL_LIQUIDO"_s,
+                                      u"VL_TOTAL_BRUTO"_s, u"DS_CONDICAO_PGTO"_s, u"NOME"_s };
+    QStringList linhas;
+    for (query.first(); !query.eof(); query.next()) {
+        QStringList valores;
+        for (const QString &coluna : colunas)
+            valores += query.fieldByName(coluna).asString();
+        linhas += valores.join(u'|');
+    }
+    return linhas;
+}
+
+// The printout's rows are the grid's, whole and in order: checked once per
+// scale, before the clock.
+void compararPedidosImpressos(BancoDemo &demo, int escala, const RelatoriosRegras::TConsulta &impressos,
+                              const RelatoriosRegras::TConsulta &grade)
+{
+    static QSet<int> comparadas;
+    if (comparadas.contains(escala))
+        return;
+    comparadas.insert(escala);
+    FbTransaction transacao(demo.attachment);
+    QueryDataSet query;
+    query.setTransaction(&transacao);
+    query.setReadOnly(true);
+    abrir(query, impressos);
+    const QStringList novas = linhasImpressas(query);
+    abrir(query, grade);
+    const QStringList antes = linhasImpressas(query);
+    query.close();
+    transacao.commit();
+    if (novas != antes || novas.isEmpty())
+        qFatal("situacao at scale %d: %lld rows against %lld of the grid's statement, or not the same", escala,
+               qint64(novas.size()), qint64(antes.size()));
+}
+
+// The first and last day of the month with the most rows of `tabela` by
+// the date `coluna` (`condicao` choosing the rows), once per scale.
+std::pair<QDate, QDate> mesMaisCheio(BancoDemo &demo, int escala, const QString &tabela, const QString &coluna,
+                                     const QString &condicao)
+{
+    static std::map<std::pair<int, QString>, std::pair<QDate, QDate>> meses;
+    const auto chave = std::pair{ escala, tabela + coluna + condicao };
+    if (const auto achado = meses.find(chave); achado != meses.end())
+        return achado->second;
     FbTransaction leitura(demo.attachment);
     FbStatement mes(leitura,
-                    u"SELECT EXTRACT(YEAR FROM DT_PEDIDO), EXTRACT(MONTH FROM DT_PEDIDO) FROM PEDIDO "
-                    "WHERE ID_REGIAO = "_s
-                        + QString::number(EmpresaDemo::Regiao)
-                        + u" GROUP BY 1, 2 ORDER BY COUNT(*) DESC, 1 DESC, 2 DESC"_s);
+                    u"SELECT EXTRACT(YEAR FROM %2), EXTRACT(MONTH FROM %2) FROM %1 WHERE %3 "
+                    "GROUP BY 1, 2 ORDER BY COUNT(*) DESC, 1 DESC, 2 DESC"_s.arg(tabela, coluna, condicao));
     mes.open();
     if (!mes.fetch())
-        qFatal("the region has no orders");
+        qFatal("%s has no rows", qPrintable(tabela));
     const QDate inicio(int(mes.getInt64(0)), int(mes.getInt64(1)), 1);
     leitura.commit();
-    return { inicio, inicio.addMonths(1).addDays(-1) };
+    return meses[chave] = { inicio, inicio.addMonths(1).addDays(-1) };
 }
+
+const QString kDaRegiao = u"ID_REGIAO = "_s + QString::number(EmpresaDemo::Regiao);
 
 // The name and CNPJ of one customer: the first customer's of the copy `copia`.
 std::pair<QString, QString> clienteRaro(BancoDemo &demo, int copia)
@@ -247,15 +304,22 @@ Turno medir(Medida medida, int escala)
         consulta = ultimasCompras(demo);
     }
     if (medida == Situacao) {
-        static std::map<int, std::pair<QDate, QDate>> meses;
-        if (!meses.contains(escala))
-            meses[escala] = mesMaisPedidos(demo);
+        const auto [inicioMes, fimMes] = mesMaisCheio(demo, escala, u"PEDIDO"_s, u"DT_PEDIDO"_s, kDaRegiao);
         QStringList situacoes;
         for (const auto &[rotulo, situacao] : RelatoriosRegras::SituacoesPedido())
             situacoes += situacao;
-        consulta = RelatoriosRegras::PedidosPorSituacao(situacoes, meses[escala].first, meses[escala].second,
-                                                        RelatoriosRegras::TOrdemPedidos::DataEmissao);
+        using RelatoriosRegras::TOrdemPedidos;
+        consulta
+            = RelatoriosRegras::PedidosPorSituacaoImpressos(situacoes, inicioMes, fimMes, TOrdemPedidos::DataEmissao);
+        compararPedidosImpressos(
+            demo, escala, consulta,
+            RelatoriosRegras::PedidosPorSituacao(situacoes, inicioMes, fimMes, TOrdemPedidos::DataEmissao));
     }
+    const auto [inicioNotas, fimNotas] = medida == Previsao
+        ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, kDaRegiao + u" AND SITUACAO = 'NORMAL'"_s)
+        : medida == Pecas ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, u"SITUACAO = 'NORMAL'"_s)
+                          : std::pair<QDate, QDate>();
+    const qint64 empresa = medida == Pecas ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     switch (medida) {
@@ -290,6 +354,47 @@ Turno medir(Medida medida, int escala)
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         const report::ReportDocument documento = report::prepareReport(RelatoriosLayout::PedidosSituacao(&query));
         turno.folhas = documento.pageCount();
+        break;
+    }
+    case ComprasRel:
+        for (const bool compraram : { false, true }) {
+            abrir(query,
+                  RelatoriosRegras::ClientesCompras(
+                      compraram, EmpresaDemo::Regiao,
+                      QDateTime(RelatoriosRegras::ReferenciaCompras(QDate::currentDate(), 3), QTime(0, 0))));
+            turno.linhas += lerTodas(query);
+            turno.folhas += report::prepareReport(RelatoriosLayout::ClientesCompras(&query, compraram, 3)).pageCount();
+        }
+        break;
+    case Previsao: {
+        MemTable periodo;
+        periodo.fieldDefs().add({ u"PPERIODO1"_s, FieldType::Date });
+        periodo.fieldDefs().add({ u"PPERIODO2"_s, FieldType::Date });
+        periodo.createTable();
+        periodo.open();
+        periodo.append();
+        periodo.fieldByName(u"PPERIODO1").setValue(inicioNotas);
+        periodo.fieldByName(u"PPERIODO2").setValue(fimNotas);
+        periodo.post();
+        abrir(query, RelatoriosRegras::PrevisaoComissao(inicioNotas, fimNotas, EmpresaDemo::Regiao));
+        turno.linhas = lerTodas(query);
+        turno.folhas = report::prepareReport(RelatoriosLayout::PrevisaoComissao(&query, &periodo)).pageCount();
+        break;
+    }
+    case Pecas: {
+        abrir(query, RelatoriosRegras::PecasFaturadas(inicioNotas, fimNotas));
+        turno.linhas = lerTodas(query);
+        QueryDataSet cores;
+        cores.setTransaction(&transacao);
+        cores.setReadOnly(true);
+        DataSource produto(&query);
+        cores.setMasterSource(&produto);
+        cores.setMasterFields(u"CODPRO"_s);
+        cores.setDetailParams(u"PCODPRO"_s);
+        abrir(cores, RelatoriosRegras::CoresProduto(inicioNotas, fimNotas, empresa));
+        turno.folhas
+            = report::prepareReport(RelatoriosLayout::PecasFaturadas(&query, &cores, inicioNotas, fimNotas, true))
+                  .pageCount();
         break;
     }
     case Razao:
@@ -335,8 +440,9 @@ void BM_Regiao(benchmark::State &state)
     state.counters["ms_max"] = *std::max_element(ms.begin(), ms.end());
     state.counters["paginas_lidas"] = double(medidos.back().paginas);
     state.counters["linhas"] = medidos.back().linhas;
-    if (medida == Relacao || medida == Situacao) {
+    if (medidos.back().folhas)
         state.counters["folhas"] = medidos.back().folhas;
+    if (medida == Relacao || medida == Situacao) {
         std::vector<double> consulta;
         for (const Turno &t : medidos)
             consulta.push_back(t.consultaMs);

@@ -3,8 +3,6 @@
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/data/QueryDataSet.h"
-#include "platform/report/ReportDocument.h"
-#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNEdit.h"
@@ -118,19 +116,12 @@ void TFClientesRelatorio::btnImprimirClick()
         (filtro.situacao == TSituacaoClientes::Nenhuma ? static_cast<QWidget *>(edOrdem) : edData1)->setFocus();
         return;
     }
-    report::Report relatorio;
-    report::ReportDocument documento;
-    {
-        const TCursorEspera espera; // from the statement to the preview
-        // A whole region takes seconds, and its thousands of pages more: the
-        // window is drawn meanwhile.
-        semCongelar([&, consulta = ClientesRelatorio(filtro)] {
-            abrir(*TTBClientes, consulta);
-            relatorio = RelatoriosLayout::RelacaoClientes(TTBClientes);
-            documento = report::prepareReport(relatorio);
-        });
-    }
-    mostrar(relatorio, documento);
+    // A whole region takes seconds, and its thousands of pages more: the
+    // window is drawn meanwhile.
+    visualizarSemCongelar([this, consulta = ClientesRelatorio(filtro)] {
+        abrir(*TTBClientes, consulta);
+        return RelatoriosLayout::RelacaoClientes(TTBClientes);
+    });
     TTBClientes->close();
     accept(); // each opening prints once
 }

@@ -57,13 +57,16 @@ void TFRelatorioDialogo::visualizar(const report::Report &report)
     mostrar(report, documento);
 }
 
-void TFRelatorioDialogo::visualizarSemCongelar(const report::Report &report,
-                                               const QList<TQNcxGridDBTableView *> &grades)
+void TFRelatorioDialogo::visualizarSemCongelar(const std::function<report::Report()> &relatorio)
 {
+    report::Report report;
     report::ReportDocument documento;
     {
-        const TCursorEspera espera;
-        semCongelar(grades, [&] { documento = report::prepareReport(report); });
+        const TCursorEspera espera; // from the statement to the preview
+        semCongelar([&] {
+            report = relatorio();
+            documento = report::prepareReport(report);
+        });
     }
     mostrar(report, documento);
 }

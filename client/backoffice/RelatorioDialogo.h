@@ -55,9 +55,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Prepares the report and shows it (the wait cursor while it is prepared).
     void visualizar(const report::Report &report);
-    // The same, the report prepared by semCongelar: for a report whose
-    // datasets no widget follows but `grades`, detached meanwhile.
-    void visualizarSemCongelar(const report::Report &report, const QList<TQNcxGridDBTableView *> &grades = {});
+    // The same off the window's thread (see semCongelar): `relatorio` opens
+    // the report's datasets, which no widget follows, and answers the report.
+    void visualizarSemCongelar(const std::function<report::Report()> &relatorio);
     // Shows a prepared report: the program's preview unless replaced.
     void mostrar(const report::Report &report, const report::ReportDocument &documento);
     // A read-only query on the context's transaction.

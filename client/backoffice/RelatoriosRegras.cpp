@@ -153,7 +153,10 @@ QString ListaStatus(const QStringList &situacoes)
     return citadas.join(u',');
 }
 
-TConsulta PedidosPorSituacao(const QStringList &situacoes, const QDate &inicio, const QDate &fim, TOrdemPedidos ordem)
+namespace {
+
+TConsulta pedidosPorSituacao(const QString &colunas, const QStringList &situacoes, const QDate &inicio,
+                             const QDate &fim, TOrdemPedidos ordem)
 {
     TConsulta consulta;
     QStringList marcas;
@@ -162,18 +165,36 @@ TConsulta PedidosPorSituacao(const QStringList &situacoes, const QDate &inicio, 
         marcas += u':' + nome;
         consulta.parametros.append({ nome, situacoes[i] });
     }
-    consulta.sql = u"SELECT P.*, C.RAZAO_SOCIAL, T.DS_TIPOCOBRANCA, CP.DS_CONDICAO_PGTO, M.NOME FROM PEDIDO P "
-                   "JOIN CLIENTE C ON C.ID_PESSOA = P.ID_PESSOA "
-                   "JOIN TIPO_COBRANCA T ON T.CD_EMPRESA = P.CD_EMPRESA AND T.TIPOCOB = P.TIPOCOB "
-                   "JOIN CONDICAO_PAGAMENTO CP ON CP.CD_EMPRESA = P.CD_EMPRESA "
-                   "AND CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
-                   "JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO "
-                   "WHERE P.DT_PEDIDO >= :PPERIODO1 AND P.DT_PEDIDO < :PPERIODO2 AND P.SITUACAO IN ("_s
+    consulta.sql = u"SELECT "_s + colunas
+        + u", C.RAZAO_SOCIAL, T.DS_TIPOCOBRANCA, CP.DS_CONDICAO_PGTO, M.NOME FROM PEDIDO P "
+          "JOIN CLIENTE C ON C.ID_PESSOA = P.ID_PESSOA "
+          "JOIN TIPO_COBRANCA T ON T.CD_EMPRESA = P.CD_EMPRESA AND T.TIPOCOB = P.TIPOCOB "
+          "JOIN CONDICAO_PAGAMENTO CP ON CP.CD_EMPRESA = P.CD_EMPRESA "
+          "AND CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
+          "JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO "
+          "WHERE P.DT_PEDIDO >= :PPERIODO1 AND P.DT_PEDIDO < :PPERIODO2 AND P.SITUACAO IN ("_s
         + (marcas.isEmpty() ? u"NULL"_s : marcas.join(u", "_s)) + u") ORDER BY "_s
         + (ordem == TOrdemPedidos::DataEmissao ? u"P.DT_PEDIDO DESC"_s : u"C.RAZAO_SOCIAL"_s);
     consulta.parametros.append({ u"PPERIODO1"_s, inicioDe(inicio) });
     consulta.parametros.append({ u"PPERIODO2"_s, depoisDe(fim) });
     return consulta;
+}
+
+} // namespace
+
+TConsulta PedidosPorSituacao(const QStringList &situacoes, const QDate &inicio, const QDate &fim, TOrdemPedidos ordem)
+{
+    return pedidosPorSituacao(u"P.*"_s, situacoes, inicio, fim, ordem);
+}
+
+TConsulta PedidosPorSituacaoImpressos(const QStringList &situacoes, const QDate &inicio, const QDate &fim,
+                                      TOrdemPedidos ordem)
+{
+    // A month of a region's orders is many thousand rows: read for the
+    // printout, a row is the few columns it shows, not all of the order's.
+    return pedidosPorSituacao(u"P.NR_PEDIDO, P.ID_PESSOA, P.DT_EMISSAO, P.SITUACAO, P.VL_TOTAL_LIQUIDO, "
+                              "P.VL_TOTAL_BRUTO"_s,
+                              situacoes, inicio, fim, ordem);
 }
 
 QString VerificarSelecaoPedidos(const QStringList &situacoes)

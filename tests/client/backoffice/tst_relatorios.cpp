@@ -741,11 +741,12 @@ private slots:
         QVERIFY2(plano.contains(u"(U P "_s) && plano.contains(u"C INDEX (PK_CLIENTE)"_s), qPrintable(plano));
     }
 
-    // "Selecionar" and "Imprimir" of the order-status report read and lay
-    // out the orders on a thread of their own, the grid detached meanwhile:
-    // the dialog's events keep coming (its timer fires while the rows are
-    // walked for the printout), and the grid shows the rows again afterwards
-    // on the order it was on.
+    // "Selecionar" reads the orders on a thread of its own with the grid
+    // detached, and "Imprimir" reads the last selection again and lays it
+    // out so: the dialog's events keep coming (its timer fires while the
+    // printout's statement opens), and the grid shows its rows throughout
+    // the printout, still on the order it was on. A period changed after
+    // the selection prints the selection's rows.
     void pedidosSemCongelar()
     {
         Documento documento;
@@ -756,23 +757,23 @@ private slots:
         tela.cbSituacoes[0]->setChecked(true); // Recebido
         tela.cbSituacoes[3]->setChecked(true); // Faturado
         bool lidaNoFio = false;
-        const int aberto = tela.TTBPedido->addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+        tela.TTBPedido->addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
             lidaNoFio = QThread::currentThread() != tela.thread() && !tela.grdPedidos->dataSource()->dataSet();
         });
         tela.btnSelecionar->click();
-        tela.TTBPedido->removeCallback(aberto);
         QVERIFY(lidaNoFio);
+        QCOMPARE(tela.grdPedidos->dataSource()->dataSet(), tela.TTBPedido);
         QCOMPARE(tela.grdPedidos->model()->rowCount(), 3);
         tela.TTBPedido->setRecNo(2);
-        const QString escolhido = tela.TTBPedido->fieldByName(u"NR_PEDIDO").asString();
+        periodo(*tela.edPeriodo, QDate(2026, 11, 1), QDate(2026, 11, 30));
 
         std::atomic<bool> atendido = false;
         bool esperou = false;
-        bool soltaNoFio = false;
-        tela.TTBPedido->addCallback(DataSetCallback::BeforeScroll, [&](DataSet &) {
-            if (QThread::currentThread() == tela.thread() || esperou)
+        bool gradeLigada = false;
+        tela.TTBPedidoImpressao->addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+            if (QThread::currentThread() == tela.thread())
                 return;
-            soltaNoFio = !tela.grdPedidos->dataSource()->dataSet();
+            gradeLigada = tela.grdPedidos->dataSource()->dataSet() == tela.TTBPedido;
             QDeadlineTimer limite(10000);
             while (!atendido && !limite.hasExpired())
                 QThread::msleep(5);
@@ -780,12 +781,38 @@ private slots:
         });
         QTimer::singleShot(0, &tela, [&] { atendido = true; });
         tela.btnImprimir->click();
-        QVERIFY(documento);
         QVERIFY(esperou);
-        QVERIFY(soltaNoFio);
-        QCOMPARE(tela.grdPedidos->dataSource()->dataSet(), tela.TTBPedido);
-        QCOMPARE(tela.grdPedidos->model()->rowCount(), 3);
-        QCOMPARE(tela.TTBPedido->fieldByName(u"NR_PEDIDO").asString(), escolhido);
+        QVERIFY(gradeLigada);
+        QVERIFY(documento);
+        QStringList pedidos;
+        for (const report::TextItem &item : textItems(*documento, 0, u"100"))
+            pedidos += item.text;
+        QCOMPARE(pedidos, (QStringList{ u"1005"_s, u"1002"_s, u"1001"_s }));
+        QCOMPARE(tela.TTBPedido->recNo(), 2);
+    }
+
+    // The printout reads the selection's rows in its order, each with the
+    // values the grid's statement gives them.
+    void pedidosImpressosComoSelecionados_data()
+    {
+        QTest::addColumn<int>("ordem");
+        QTest::newRow("data") << int(TOrdemPedidos::DataEmissao);
+        QTest::newRow("cliente") << int(TOrdemPedidos::Cliente);
+    }
+
+    void pedidosImpressosComoSelecionados()
+    {
+        QFETCH(int, ordem);
+        const QStringList situacoes{ u"RECEBIDO"_s, u"FATURADO"_s, u"BLOQUEADO"_s };
+        const QStringList colunas{ u"NR_PEDIDO"_s,      u"ID_PESSOA"_s,        u"RAZAO_SOCIAL"_s,
+                                   u"DT_EMISSAO"_s,     u"SITUACAO"_s,         u"VL_TOTAL_LIQUIDO"_s,
+                                   u"VL_TOTAL_BRUTO"_s, u"DS_CONDICAO_PGTO"_s, u"NOME"_s };
+        const QStringList selecionados
+            = linhasDe(PedidosPorSituacao(situacoes, kDezembro1, kDezembro31, TOrdemPedidos(ordem)), colunas);
+        QCOMPARE(selecionados.size(), 4);
+        QCOMPARE(
+            linhasDe(PedidosPorSituacaoImpressos(situacoes, kDezembro1, kDezembro31, TOrdemPedidos(ordem)), colunas),
+            selecionados);
     }
 
     // "Selecionar" and each change of the inner tab read "Últimas Compras"
