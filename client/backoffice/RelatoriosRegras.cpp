@@ -173,8 +173,12 @@ TConsulta pedidosPorSituacao(const QString &colunas, const QStringList &situacoe
           "AND CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
           "JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO "
           "WHERE P.DT_PEDIDO >= :PPERIODO1 AND P.DT_PEDIDO < :PPERIODO2 AND P.SITUACAO IN ("_s
-        + (marcas.isEmpty() ? u"NULL"_s : marcas.join(u", "_s)) + u") ORDER BY "_s
-        + (ordem == TOrdemPedidos::DataEmissao ? u"P.DT_PEDIDO DESC"_s : u"C.RAZAO_SOCIAL"_s);
+        + (marcas.isEmpty() ? u"NULL"_s : marcas.join(u", "_s))
+        + u") ORDER BY "_s
+        // Orders of one day, or of one customer, by their key: the grid and
+        // its printout, read apart, list them alike.
+        + (ordem == TOrdemPedidos::DataEmissao ? u"P.DT_PEDIDO DESC, P.ID_PEDIDO DESC"_s
+                                               : u"C.RAZAO_SOCIAL, P.ID_PESSOA, P.ID_PEDIDO"_s);
     consulta.parametros.append({ u"PPERIODO1"_s, inicioDe(inicio) });
     consulta.parametros.append({ u"PPERIODO2"_s, depoisDe(fim) });
     return consulta;

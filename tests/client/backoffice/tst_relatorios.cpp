@@ -796,20 +796,31 @@ private slots:
     void pedidosImpressosComoSelecionados_data()
     {
         QTest::addColumn<int>("ordem");
-        QTest::newRow("data") << int(TOrdemPedidos::DataEmissao);
-        QTest::newRow("cliente") << int(TOrdemPedidos::Cliente);
+        QTest::addColumn<QStringList>("pedidos");
+        QTest::newRow("data") << int(TOrdemPedidos::DataEmissao)
+                              << QStringList{ u"1005"_s, u"1007"_s, u"1002"_s, u"1006"_s, u"1001"_s };
+        QTest::newRow("cliente") << int(TOrdemPedidos::Cliente)
+                                 << QStringList{ u"1001"_s, u"1005"_s, u"1002"_s, u"1006"_s, u"1007"_s };
     }
 
     void pedidosImpressosComoSelecionados()
     {
         QFETCH(int, ordem);
+        QFETCH(QStringList, pedidos);
+        // Of one customer and day with another: listed by their key.
+        m_db->run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, "
+                  "DT_PEDIDO, SITUACAO, ID_MODALIDADE_NEGOCIACAO, VL_TOTAL_LIQUIDO, VL_TOTAL_BRUTO, ID_REGIAO) VALUES "
+                  "(7, 1007, 2, 1, '30', 1, '2026-12-14 09:00', 'RECEBIDO', 1, 70, 77, 10)"_s);
         const QStringList situacoes{ u"RECEBIDO"_s, u"FATURADO"_s, u"BLOQUEADO"_s };
         const QStringList colunas{ u"NR_PEDIDO"_s,      u"ID_PESSOA"_s,        u"RAZAO_SOCIAL"_s,
                                    u"DT_EMISSAO"_s,     u"SITUACAO"_s,         u"VL_TOTAL_LIQUIDO"_s,
                                    u"VL_TOTAL_BRUTO"_s, u"DS_CONDICAO_PGTO"_s, u"NOME"_s };
         const QStringList selecionados
             = linhasDe(PedidosPorSituacao(situacoes, kDezembro1, kDezembro31, TOrdemPedidos(ordem)), colunas);
-        QCOMPARE(selecionados.size(), 4);
+        QStringList numeros;
+        for (const QString &linha : selecionados)
+            numeros += linha.section(u'|', 0, 0);
+        QCOMPARE(numeros, pedidos);
         QCOMPARE(
             linhasDe(PedidosPorSituacaoImpressos(situacoes, kDezembro1, kDezembro31, TOrdemPedidos(ordem)), colunas),
             selecionados);
