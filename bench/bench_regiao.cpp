@@ -176,8 +176,15 @@ void compararUltimasCompras(BancoDemo &demo, int escala)
     abrir(query, consulta);
     const QStringList novas = linhasInteiras(query);
     consulta.sql = UltimaCompraAntesSQL();
+    const qint64 paginas = BenchSupport::paginasLidas(demo.attachment);
+    const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     abrir(query, consulta);
     const QStringList antes = linhasInteiras(query);
+    // The earlier statement once, beside the turns (its rows turned to text too).
+    std::cout << "ultimas escala " << escala << ", a instrução anterior: " << std::fixed << std::setprecision(1)
+              << BenchSupport::seconds(inicio) * 1000 << " ms, "
+              << BenchSupport::paginasLidas(demo.attachment) - paginas << " páginas lidas (carga "
+              << BenchSupport::carga() << ")" << std::endl;
     query.close();
     transacao.commit();
     if (novas != antes || novas.isEmpty())
@@ -216,8 +223,16 @@ void compararPedidosImpressos(BancoDemo &demo, int escala, const RelatoriosRegra
     query.setReadOnly(true);
     abrir(query, impressos);
     const QStringList novas = linhasImpressas(query);
+    const qint64 paginas = BenchSupport::paginasLidas(demo.attachment);
+    const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     abrir(query, grade);
     const QStringList antes = linhasImpressas(query);
+    // The grid's rows once, beside the turns (turned to text too): what the
+    // printout walked before, less its layout.
+    std::cout << "situacao escala " << escala << ", as linhas da grade: " << std::fixed << std::setprecision(1)
+              << BenchSupport::seconds(inicio) * 1000 << " ms, "
+              << BenchSupport::paginasLidas(demo.attachment) - paginas << " páginas lidas (carga "
+              << BenchSupport::carga() << ")" << std::endl;
     query.close();
     transacao.commit();
     if (novas != antes || novas.isEmpty())
