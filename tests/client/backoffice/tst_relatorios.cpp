@@ -741,6 +741,32 @@ private slots:
         QVERIFY2(plano.contains(u"(U P "_s) && plano.contains(u"C INDEX (PK_CLIENTE)"_s), qPrintable(plano));
     }
 
+    // "Relação de clientes" walks its rows for the layout on a thread of its
+    // own too: the dialog's timer fires while the report walks them.
+    void clientesSemCongelar()
+    {
+        Documento documento;
+        TFClientesRelatorio tela(m_db->context);
+        capturar(tela, documento);
+        mostrarAtiva(tela);
+        tela.edOrdem->setCurrentIndex(0);
+        tela.edSituacao->setCurrentIndex(2); // TODOS
+        std::atomic<bool> atendido = false;
+        bool esperou = false;
+        tela.TTBClientes->addCallback(DataSetCallback::BeforeScroll, [&](DataSet &) {
+            if (QThread::currentThread() == tela.thread() || esperou)
+                return;
+            QDeadlineTimer limite(10000);
+            while (!atendido && !limite.hasExpired())
+                QThread::msleep(5);
+            esperou = atendido;
+        });
+        QTimer::singleShot(0, &tela, [&] { atendido = true; });
+        QTest::mouseClick(tela.btnImprimir, Qt::LeftButton);
+        QVERIFY(esperou);
+        QVERIFY(documento);
+    }
+
     // "Selecionar" reads the orders on a thread of its own with the grid
     // detached, and "Imprimir" reads the last selection again and lays it
     // out so: the dialog's events keep coming (its timer fires while the
