@@ -2,6 +2,10 @@
 
 #include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/PessoaDados.h"
+#include "client/sales/AtendimentoDados.h"
+#include "client/sales/AtendimentoPedidoDados.h"
+#include "client/sales/AtendimentoPedidoEdicao.h"
+#include "client/sales/ItemPedidoDados.h"
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/TabelasSincronismo.h"
 #include "platform/Exception.h"
@@ -32,12 +36,13 @@ using namespace Qt::StringLiterals;
 // model and every notebook equals the company. A failure prints the seed and
 // the shortest list of steps found that still fails.
 //
-// Quick mode under ctest; TAVIMOR_ALEATORIO_SEMENTES (seeds, from 1) and
-// TAVIMOR_ALEATORIO_PASSOS (steps per seed) make the long one.
+// Quick mode under ctest; TAVIMOR_ALEATORIO_SEMENTES (how many seeds, from
+// TAVIMOR_ALEATORIO_PRIMEIRA, 1 unless set) and TAVIMOR_ALEATORIO_PASSOS
+// (steps per seed) make the long one.
 
 namespace {
 
-enum class Acao { Editar, Incluir, Sincronizar, SincronizarComFalha, Reiniciar, ChavesIguais };
+enum class Acao { Editar, Incluir, Sincronizar, SincronizarComFalha, Reiniciar, ChavesIguais, Atendimento };
 
 const char *nomeAcao(Acao acao)
 {
@@ -54,6 +59,8 @@ const char *nomeAcao(Acao acao)
         return "Reiniciar";
     case Acao::ChavesIguais:
         return "ChavesIguais";
+    case Acao::Atendimento:
+        return "Atendimento";
     }
     return "";
 }
@@ -82,8 +89,9 @@ QList<Passo> gerarPassos(quint32 semente, int quantos)
     QList<Passo> passos;
     for (int i = 0; i < quantos; ++i) {
         const int sorteio = int(rng.bounded(100));
-        const Acao acao = sorteio < 36 ? Acao::Editar
-            : sorteio < 52             ? Acao::Incluir
+        const Acao acao = sorteio < 34 ? Acao::Editar
+            : sorteio < 48             ? Acao::Incluir
+            : sorteio < 54             ? Acao::Atendimento
             : sorteio < 72             ? Acao::Sincronizar
             : sorteio < 87             ? Acao::SincronizarComFalha
             : sorteio < 94             ? Acao::Reiniciar
@@ -125,6 +133,15 @@ const QList<TabelaModelo> &tabelasModelo()
         { u"TELEFONE"_s,
           { u"ID_TELEFONE"_s },
           { { u"ID_ENDERECO"_s, u"ENDERECO"_s }, { u"ID_CONTATO"_s, u"CONTATO"_s } } },
+        { u"ATENDIMENTO"_s,
+          { u"ID_ATENDIMENTO"_s },
+          { { u"ID_PESSOA"_s, u"CLIENTE"_s }, { u"ID_CONTATO"_s, u"CONTATO"_s } } },
+        { u"PEDIDO"_s,
+          { u"ID_PEDIDO"_s },
+          { { u"ID_PESSOA"_s, u"CLIENTE"_s },
+            { u"ID_ATENDIMENTO"_s, u"ATENDIMENTO"_s },
+            { u"ID_ENDERECO_LOCAL_ENTREGA"_s, u"ENDERECO"_s } } },
+        { u"PEDIDO_ITEM"_s, { u"ID_PEDIDO_ITEM"_s }, { { u"ID_PEDIDO"_s, u"PEDIDO"_s } } },
     };
     return tabelas;
 }
@@ -370,6 +387,33 @@ void semearEmpresa(TStandInServer &servidor)
         u"VALUES (303, 501, '41999998888', 'CELULAR', 'ATIVO')"_s,
         u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_CONTATO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
         u"VALUES (402, 501, 'joao@alvorada.com.br', 'COMERCIAL', 'ATIVO')"_s,
+        // What an order of the region needs: two products on a price table,
+        // a sale modality, a charge type and a payment condition.
+        u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO, ID_EMPRESA, VL_MINIMO_PEDIDO, VL_MINIMO_DUPLICATA, "
+        u"VL_MINIMO_BOLETO) VALUES (10, 'CURITIBA', 1, 0, 0, 0)"_s,
+        u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO, PC_IPI, BO_ISENTO_ICMS, "
+        u"GRUPO_DIVISAO_PEDIDO) VALUES (1, 'T2', 102, 'MESA', 5, 'N', 'OUTROS')"_s,
+        u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO, PC_IPI, BO_ISENTO_ICMS, "
+        u"GRUPO_DIVISAO_PEDIDO) VALUES (1, 'P3', 103, 'ARMARIO 2 PORTAS', 0, 'N', 'OUTROS')"_s,
+        u"INSERT INTO TABELA_PRECO (ID_TABELA_PRECO, DESCRICAO, BO_TABELA_MOSTRUARIO) VALUES (1, 'PADRAO', 'N')"_s,
+        u"INSERT INTO TABELA_PRECO_RELACIONAMENTO (ID_TABPRECO_RELAC, ID_TABELA_PRECO, ID_REGIAO, "
+        u"TP_RELACIONAMENTO, DT_INICIO_VIGENCIA) VALUES (1, 1, 10, 'REGIAO', '2020-01-01')"_s,
+        u"INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, CD_EMPRESA, CD_PRODUTO, "
+        u"QUANTIDADE, VL_PRECO_VENDA, VL_PRECO_VENDA_ABAIXO, VL_PRECO_VENDA_ABAIXO_AVISTA, VL_PRECO_VENDA_ACIMA, "
+        u"PC_COMISSAO, PRAZO_MEDIO, BO_PRINCIPAL) VALUES (2, 1, 1, 'T2', 0, 250, 200, 200, 300, 5, 999, 'S')"_s,
+        u"INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, CD_EMPRESA, CD_PRODUTO, "
+        u"QUANTIDADE, VL_PRECO_VENDA, VL_PRECO_VENDA_ABAIXO, VL_PRECO_VENDA_ABAIXO_AVISTA, VL_PRECO_VENDA_ACIMA, "
+        u"PC_COMISSAO, PRAZO_MEDIO, BO_PRINCIPAL) VALUES (3, 1, 1, 'P3', 0, 400, 350, 350, 500, 5, 999, 'S')"_s,
+        u"INSERT INTO MODALIDADE_NEGOCIACAO (ID_MODALIDADE_NEGOCIACAO, NOME, BO_MODALIDADE_VENDA, "
+        u"BO_IPI_BASECALCULO, BO_MOSTRUARIO) VALUES (1, 'VENDA', 'S', 'S', 'N')"_s,
+        u"INSERT INTO REGIAO_MODALIDADE_NEGOCIACAO (ID_REGIAO_MODALID_NEGOCIO, ID_REGIAO, "
+        u"ID_MODALIDADE_NEGOCIACAO, BO_EXIGE_AUTORIZACAO) VALUES (1, 10, 1, 'N')"_s,
+        u"INSERT INTO TIPO_COBRANCA (CD_EMPRESA, TIPOCOB, DS_TIPOCOBRANCA, BO_BORDERO, BO_TIPOCOBRBNDES) "
+        u"VALUES (1, 1, 'DUPLICATA', 'N', 'N')"_s,
+        u"INSERT INTO REGIAO_TIPO_COBRANCA (ID_REGIAO, CD_EMPRESA, TIPOCOB) VALUES (10, 1, 1)"_s,
+        u"INSERT INTO CONDICAO_PAGAMENTO (CD_EMPRESA, CD_CONDICAO_PGTO, DS_CONDICAO_PGTO, QT_PARCELAS, "
+        u"PRAZOMEDIO, TP_CONDICAO) VALUES (1, '30', '30 DIAS', 1, 30, 'A PRAZO')"_s,
+        u"INSERT INTO REGIAO_CONDICAO_PAGAMENTO (ID_REGIAO, CD_EMPRESA, CD_CONDICAO_PGTO) VALUES (10, 1, '30')"_s,
     };
     for (const QString &linha : linhas)
         servidor.run(linha);
@@ -551,6 +595,9 @@ private:
             break;
         case Acao::Reiniciar:
             caderno.reiniciar();
+            break;
+        case Acao::Atendimento:
+            atendimento(caderno, rng);
             break;
         case Acao::ChavesIguais: {
             // Both at the same moment: the same new key on both.
@@ -813,6 +860,79 @@ private:
         }
     }
 
+    // A service call of one of the notebook's customers with an order of one
+    // or two items, saved as the call screen and the order editor save them.
+    void atendimento(Caderno &caderno, QRandomGenerator &rng)
+    {
+        const Linhas &clientes = linhasDe(caderno.numero, u"CLIENTE"_s);
+        auto cliente = clientes.begin();
+        std::advance(cliente, rng.bounded(int(clientes.size())));
+        std::map<QString, Linhas> antes;
+        for (const TabelaModelo &t : tabelasModelo())
+            antes[t.nome] = lerTabela(caderno.banco, t);
+
+        const TDataContext contexto = caderno.contexto();
+        TAtendimentoDados chamada(contexto, 1);
+        chamada.AbrirRota();
+        chamada.AbrirAtendimento(QVariant(qint64(0)));
+        chamada.TAtendimentoCadastro().append();
+        chamada.TAtendimentoCadastro().fieldByName(u"ID_PESSOA"_s).setAsLargeInt(cliente->first.toLongLong());
+        chamada.TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO"_s).setAsString(u"VISITA"_s);
+
+        chamada.SalvarTransacao();
+        TAtendimentoPedidoDados pedido(contexto, chamada);
+        pedido.IniciarNovoPedido();
+        pedido.TPedido().fieldByName(u"ID_MODALIDADE_NEGOCIACAO"_s).setValue(1);
+        pedido.CarregarNovoPedido();
+        pedido.TPedido().fieldByName(u"TIPOCOB"_s).setValue(1);
+        pedido.TPedido().fieldByName(u"CD_CONDICAO_PGTO"_s).setAsString(u"30"_s);
+        QStringList produtos{ u"T2"_s, u"P3"_s };
+        const int itens = 1 + int(rng.bounded(2));
+        for (int i = 0; i < itens; ++i) {
+            const QString produto = produtos.takeAt(int(rng.bounded(int(produtos.size()))));
+            const double preco = produto == u"T2" ? 250 : 400;
+            pedido.NovoItem();
+            pedido.AbrirTabelasPreco();
+            DataSet &item = pedido.TPedidoItem();
+            item.fieldByName(u"CD_PRODUTO"_s).setAsString(produto);
+            item.fieldByName(u"ID_TABELA_PRECO"_s).setValue(1);
+            item.fieldByName(u"QT_PRODUTO"_s).setAsNumeric(Numeric::fromDouble(1 + int(rng.bounded(9)), 2));
+            item.fieldByName(u"VL_UNITARIO_ORIGINAL"_s).setAsNumeric(Numeric::fromDouble(preco, 2));
+            item.fieldByName(u"VL_UNITARIO"_s).setAsNumeric(Numeric::fromDouble(preco, 2));
+            AtendimentoPedidoEdicao::RecalcularItem(item, contexto.transaction(), 1, cliente->first.toLongLong(),
+                                                    u"S"_s);
+            pedido.TItemDerivacaoConsulta().cancel();
+            pedido.ItemPedido().Postar();
+            pedido.ItemGravado();
+        }
+        TPassosSalvarPedido passos;
+        passos.Confirmar = [](const QString &) { return true; };
+        passos.Avisar = [](const QString &) {};
+        passos.Informar = [](const QString &) {};
+        const auto condicao = [](QueryDataSet &linha, QueryDataSet &) {
+            linha.fieldByName(u"CD_CONDICAO_PGTO"_s).setAsString(u"30"_s);
+            return true;
+        };
+        passos.CondicaoARMARIO = condicao;
+        passos.CondicaoOUTROS = condicao;
+        if (!pedido.Salvar(passos))
+            throw Falha{ u"caderno %1: o pedido não foi salvo"_s.arg(caderno.numero) };
+        chamada.Concluir();
+        chamada.TAtendimentoCadastro().post();
+        contexto.transaction().commitRetaining();
+
+        CadernoModelo &modelo = modelos[caderno.numero];
+        for (const TabelaModelo &t : tabelasModelo()) {
+            for (const auto &[chave, linha] : lerTabela(caderno.banco, t)) {
+                if (antes[t.nome].count(chave))
+                    continue;
+                linhasDe(caderno.numero, t.nome)[chave] = linha;
+                modelo.pendentes.insert(id(t.nome, chave));
+                modelo.criadas.insert(id(t.nome, chave));
+            }
+        }
+    }
+
     qint64 envioAplicados(const Caderno &caderno)
     {
         FbTransaction leitura(servidor->database());
@@ -987,15 +1107,24 @@ private:
     }
 };
 
-// A failing list made shorter: chunks dropped, then single steps, while it still fails.
+// A failure without its keys, values and notebooks: the same fault met again.
+QString tipoDeFalha(const QString &falha)
+{
+    static const QRegularExpression variavel(u"\"[^\"]*\"|-?\\d+"_s);
+    return QString(falha).remove(variavel);
+}
+
+// A failing list made shorter: chunks dropped, then single steps, while it
+// still fails the same way.
 QList<Passo> reduzir(QList<Passo> passos, QString &falha)
 {
+    const QString tipo = tipoDeFalha(falha);
     for (qsizetype tamanho = passos.size() / 2; tamanho >= 1; tamanho /= 2) {
         for (qsizetype inicio = 0; inicio + tamanho <= passos.size();) {
             QList<Passo> menor = passos;
             menor.remove(inicio, tamanho);
             Rodada rodada;
-            if (const std::optional<QString> f = rodada.executar(menor)) {
+            if (const std::optional<QString> f = rodada.executar(menor); f && tipoDeFalha(*f) == tipo) {
                 passos = menor;
                 falha = *f;
             } else {
@@ -1058,7 +1187,8 @@ void tst_SincronismoAleatorio::passosAleatorios_data()
     const bool longo = qEnvironmentVariableIsSet("TAVIMOR_ALEATORIO_SEMENTES");
     const int sementes = numeroDoAmbiente("TAVIMOR_ALEATORIO_SEMENTES", 3);
     const int passos = numeroDoAmbiente("TAVIMOR_ALEATORIO_PASSOS", longo ? 500 : 30);
-    for (int semente = 1; semente <= sementes; ++semente)
+    const int primeira = numeroDoAmbiente("TAVIMOR_ALEATORIO_PRIMEIRA", 1);
+    for (int semente = primeira; semente < primeira + sementes; ++semente)
         QTest::addRow("semente %d", semente) << quint32(semente) << passos;
 }
 
@@ -1086,6 +1216,14 @@ void tst_SincronismoAleatorio::passosGuardados_data()
         { Acao::ChavesIguais, 2, 0, 2124184340u },
         { Acao::ChavesIguais, 2, 1, 1815381917u },
     } << u"several clashes of one send re-keyed one run at a time"_s;
+    // A new address sent, received back and edited again: its mask came
+    // back cleared, so the edit goes (a stand-in serving the flags it was
+    // sent made the edit change no flag, and it stayed on the notebook).
+    QTest::newRow("an address received back and edited again") << QList<Passo>{
+        { Acao::ChavesIguais, 2, 0, 1496389407u },
+        { Acao::Sincronizar, 2, 0, 4150078434u },
+        { Acao::Editar, 2, 1, 2404582530u },
+    } << QString();
 }
 
 // Walks that once failed, replayed.
