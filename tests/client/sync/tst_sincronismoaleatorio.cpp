@@ -1114,22 +1114,41 @@ QString tipoDeFalha(const QString &falha)
     return QString(falha).remove(variavel);
 }
 
-// A failing list made shorter: chunks dropped, then single steps, while it
-// still fails the same way.
+// A failing list made shorter, while it still fails the same way: the
+// shortest failing prefix first (halving), then chunks dropped, then single
+// steps, within a time budget (TAVIMOR_ALEATORIO_REDUCAO_S, 120 s unless set).
 QList<Passo> reduzir(QList<Passo> passos, QString &falha)
 {
     const QString tipo = tipoDeFalha(falha);
-    for (qsizetype tamanho = passos.size() / 2; tamanho >= 1; tamanho /= 2) {
-        for (qsizetype inicio = 0; inicio + tamanho <= passos.size();) {
+    QElapsedTimer relogio;
+    relogio.start();
+    const qint64 limite = qint64(qEnvironmentVariableIntValue("TAVIMOR_ALEATORIO_REDUCAO_S")) * 1000;
+    const auto noPrazo = [&] { return relogio.elapsed() < (limite > 0 ? limite : 120000); };
+    const auto falhaIgual = [&](const QList<Passo> &candidata) {
+        Rodada rodada;
+        const std::optional<QString> f = rodada.executar(candidata);
+        if (!f || tipoDeFalha(*f) != tipo)
+            return false;
+        falha = *f;
+        return true;
+    };
+    qsizetype minimo = 0, maximo = passos.size();
+    while (minimo + 1 < maximo && noPrazo()) {
+        const qsizetype meio = (minimo + maximo) / 2;
+        if (falhaIgual(passos.first(meio)))
+            maximo = meio;
+        else
+            minimo = meio;
+    }
+    passos = passos.first(maximo);
+    for (qsizetype tamanho = passos.size() / 2; tamanho >= 1 && noPrazo(); tamanho /= 2) {
+        for (qsizetype inicio = 0; inicio + tamanho <= passos.size() && noPrazo();) {
             QList<Passo> menor = passos;
             menor.remove(inicio, tamanho);
-            Rodada rodada;
-            if (const std::optional<QString> f = rodada.executar(menor); f && tipoDeFalha(*f) == tipo) {
+            if (falhaIgual(menor))
                 passos = menor;
-                falha = *f;
-            } else {
+            else
                 inicio += tamanho;
-            }
         }
     }
     return passos;
@@ -1146,6 +1165,7 @@ std::optional<QString> verificar(quint32 semente, const QList<Passo> &passos)
     }
     if (!falha)
         return std::nullopt;
+    qWarning().noquote() << u"Semente %1, %2 passos: %3 (reduzindo...)"_s.arg(semente).arg(passos.size()).arg(*falha);
     QString reduzida = *falha;
     const QList<Passo> menores = reduzir(passos, reduzida);
     QStringList linhas{ u"Semente %1, %2 passos: %3"_s.arg(semente).arg(passos.size()).arg(*falha),
