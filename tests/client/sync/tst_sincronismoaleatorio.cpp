@@ -970,7 +970,7 @@ private:
 
         CadernoModelo &modelo = modelos[caderno.numero];
         // Rows given a new key because another device sent the key first.
-        static const QRegularExpression renovada(u"Tabela (\\w+), chave (-?\\d+)\\..*Nova chave: (-?\\d+)\\."_s,
+        static const QRegularExpression renovada(u"Tabela (\\w+), chave (-?\\d+)\\..*?Nova chave: (-?\\d+)\\."_s,
                                                  QRegularExpression::DotMatchesEverythingOption);
         for (qsizetype i = detalhes; i < caderno.detalhes.size(); ++i) {
             auto encontradas = renovada.globalMatch(caderno.detalhes[i]);
@@ -1230,12 +1230,12 @@ void tst_SincronismoAleatorio::passosGuardados_data()
 {
     QTest::addColumn<QList<Passo>>("passos");
     QTest::addColumn<QString>("pendencia"); // a fault known and being mended elsewhere
-    // Notebook 2 re-keys its first clash, and its run stops at the second:
-    // it needs a second run, which the others' last runs come before.
+    // Notebook 2's send meets two clashes: both re-keyed in one run, so the
+    // others' last runs receive its rows.
     QTest::newRow("two collisions of one notebook with two others") << QList<Passo>{
         { Acao::ChavesIguais, 2, 0, 2124184340u },
         { Acao::ChavesIguais, 2, 1, 1815381917u },
-    } << u"several clashes of one send re-keyed one run at a time"_s;
+    } << QString();
     // A new address sent, received back and edited again: its mask came
     // back cleared, so the edit goes (a stand-in serving the flags it was
     // sent made the edit change no flag, and it stayed on the notebook).
