@@ -32,7 +32,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +73,7 @@ private slots:
     void resumoOrdenaPorSituacao();
     void resumoImprimeRelacaoECopias();
     void resumoMostraSuasBarrasNaFaixa();
+    void impressosComONomeDaEmpresa();
 
 private:
     std::unique_ptr<QWidget> m_principal; // holds the screens' transaction manager
@@ -254,7 +257,7 @@ void tst_Historico::impressoTemItensEMascaras()
     ScreenTestContext db;
     cenarioPedido(db);
     TFVisualizarPedido tela(db.context);
-    tela.setNomeEmpresa(u"TAVIMOR MOVEIS"_s);
+    db.run(u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC) VALUES (1, 'TAVIMOR MOVEIS')"_s);
     tela.VisualizarPedido(1, 1);
     QString impresso;
     tela.setVisualizar([&](const report::ReportDocument &documento) { impresso = pdfTexto(documento); });
@@ -579,6 +582,62 @@ void tst_Historico::resumoMostraSuasBarrasNaFaixa()
         tela->barImpressao->mergedWith()->widgetForAction(tela->barImpressao->actions().constFirst()));
     QVERIFY(imprimir && imprimir->isEnabled());
     delete janela;
+}
+
+namespace {
+
+// The first line of each page, its columns apart.
+QList<QStringList> primeirasLinhas(const report::ReportDocument &documento)
+{
+    QList<QStringList> linhas;
+    for (const QString &pagina : pdfTexto(documento).split(u'\f', Qt::SkipEmptyParts)) {
+        for (const QString &linha : pagina.split(u'\n')) {
+            if (!linha.trimmed().isEmpty()) {
+                linhas.append(linha.trimmed().split(QRegularExpression(u"\\s{2,}"_s)));
+                break;
+            }
+        }
+    }
+    return linhas;
+}
+
+} // namespace
+
+// Every page of the summary's two printouts and of the order view that its
+// "Visualizar" opens starts with the company's name, read where the order
+// editor's printout reads it; the screens built as the menu builds them.
+void tst_Historico::impressosComONomeDaEmpresa()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    const QString empresa = u"MÓVEIS DEMONSTRAÇÃO S.A."_s;
+    db.run(u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC) VALUES (1, '%1')"_s.arg(empresa));
+    db.run(u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC) VALUES (2, 'OUTRA EMPRESA')"_s);
+    QPointer<QWidget> vista;
+    auto &resumo = db.openScreen<TFResumoPedidos>(qint64(1), [&vista](QWidget *tela) { vista = tela; });
+    QList<report::ReportDocument> documentos;
+    const auto capturar = [&documentos](const report::ReportDocument &documento) { documentos.append(documento); };
+    resumo.setVisualizar(capturar);
+    resumo.Selecionar();
+    resumo.Ordenar(u"NR_PEDIDO"_s);
+    resumo.actImprimirRelacao->trigger();
+    resumo.actImprimirCopia->trigger();
+    resumo.actVisualizar->trigger();
+    auto *pedido = qobject_cast<TFVisualizarPedido *>(vista.data());
+    QVERIFY(pedido);
+    pedido->setVisualizar(capturar);
+    pedido->actPrint->trigger();
+    pedido->close();
+    QCOMPARE(documentos.size(), 3);
+
+    const QList<QStringList> relacao = primeirasLinhas(documentos[0]);
+    QCOMPARE(relacao.size(), 1);
+    QCOMPARE(relacao[0].first(), empresa);
+    QCOMPARE(relacao[0].last().left(6), u"DATA: "_s);
+    // One page per order, each headed so.
+    QCOMPARE(primeirasLinhas(documentos[1]), QList<QStringList>(documentos[1].pageCount(), { empresa }));
+    QCOMPARE(documentos[1].pageCount(), 3);
+    QCOMPARE(primeirasLinhas(documentos[2]), QList<QStringList>({ { empresa } }));
 }
 
 QTEST_MAIN(tst_Historico)
