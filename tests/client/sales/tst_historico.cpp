@@ -15,6 +15,8 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/report/ReportUnits.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
@@ -28,7 +30,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -74,6 +78,8 @@ private slots:
     void resumoImprimeRelacaoECopias();
     void resumoMostraSuasBarrasNaFaixa();
     void impressosComONomeDaEmpresa();
+    void resumoColunasNaoSeTocam();
+    void copiaSemItensComOsTotaisDoPedido();
 
 private:
     std::unique_ptr<QWidget> m_principal; // holds the screens' transaction manager
@@ -638,6 +644,96 @@ void tst_Historico::impressosComONomeDaEmpresa()
     QCOMPARE(primeirasLinhas(documentos[1]), QList<QStringList>(documentos[1].pageCount(), { empresa }));
     QCOMPARE(documentos[1].pageCount(), 3);
     QCOMPARE(primeirasLinhas(documentos[2]), QList<QStringList>({ { empresa } }));
+}
+
+namespace {
+
+// Where a text's letters stand on its line, in millimetres, measured as the
+// report measures them.
+std::pair<qreal, qreal> extensao(const report::TextItem &item)
+{
+    static const QImage dispositivo = [] {
+        QImage imagem(1, 1, QImage::Format_Mono);
+        imagem.setDotsPerMeterX(qRound(report::kMeasureDpi / report::kMillimetresPerInch * 1000));
+        imagem.setDotsPerMeterY(imagem.dotsPerMeterX());
+        return imagem;
+    }();
+    const qreal largura = QFontMetricsF(item.font, &dispositivo).horizontalAdvance(item.text)
+        / (report::kMeasureDpi / report::kMillimetresPerInch);
+    if (item.alignment & Qt::AlignRight)
+        return { item.rect.right() - largura, item.rect.right() };
+    if (item.alignment & Qt::AlignHCenter)
+        return { item.rect.center().x() - largura / 2, item.rect.center().x() + largura / 2 };
+    return { item.rect.left(), item.rect.left() + largura };
+}
+
+} // namespace
+
+// The list's columns with the longest values the summary holds: every text
+// whole within its box, at least a millimetre from its neighbours on the
+// line, the customer's long name cut with "…" in its column.
+void tst_Historico::resumoColunasNaoSeTocam()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    const QString nome = u"CASA & CONFORTO COMÉRCIO DE MÓVEIS E DECORAÇÕES DO LITORAL NORTE LTDA"_s;
+    db.run(u"UPDATE CLIENTE SET RAZAO_SOCIAL = '%1' WHERE ID_PESSOA = 10"_s.arg(nome));
+    db.run(u"UPDATE PEDIDO SET VL_TOTAL_LIQUIDO = 999999.99, VL_TOTAL_BRUTO = 999999.99, ORDEM_PRODUCAO = 123456, "
+           u"CARGA = 654321, SITUACAO = CASE ID_PEDIDO WHEN 1 THEN 'A PROGRAMAR' WHEN 2 THEN 'PROGRAMADO' "
+           u"ELSE 'CANCELADO' END"_s);
+    auto &resumo = db.openScreen<TFResumoPedidos>(qint64(1));
+    std::optional<report::ReportDocument> documento;
+    resumo.setVisualizar([&documento](const report::ReportDocument &impresso) { documento = impresso; });
+    resumo.Selecionar();
+    resumo.actImprimirRelacao->trigger();
+    QVERIFY(documento);
+    const QList<report::TextItem> textos = textItems(*documento, 0);
+    int cortados = 0;
+    for (const report::TextItem &item : textos) {
+        const auto [inicio, fim] = extensao(item);
+        QVERIFY2(inicio >= item.rect.left() - 0.01 && fim <= item.rect.right() + 0.01, qPrintable(item.text));
+        for (const report::TextItem &outro : textos) {
+            if (&outro == &item || outro.rect.top() >= item.rect.bottom() || outro.rect.bottom() <= item.rect.top())
+                continue;
+            const auto [inicioOutro, fimOutro] = extensao(outro);
+            QVERIFY2(fimOutro + 1 <= inicio || fim + 1 <= inicioOutro, qPrintable(item.text + u" / "_s + outro.text));
+        }
+        if (item.text.startsWith(u"10 CASA & CONFORTO"_s)) {
+            QVERIFY2(item.text.endsWith(u'…'), qPrintable(item.text));
+            ++cortados;
+        }
+    }
+    QCOMPARE(cortados, 2);
+    for (const QString &visto : { u"A PROGRAMAR"_s, u"PROGRAMADO"_s, u"PRODUÇÃO"_s, u"999.999,99"_s })
+        QVERIFY2(std::any_of(textos.begin(), textos.end(), [&](const report::TextItem &t) { return t.text == visto; }),
+                 qPrintable(visto));
+}
+
+// An order without item rows still prints its own amounts under it, one
+// never filled in as 0,00.
+void tst_Historico::copiaSemItensComOsTotaisDoPedido()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    db.run(u"UPDATE PEDIDO SET VL_IPI = NULL, VL_ICMS_SUBST = 12.50 WHERE ID_PEDIDO = 2"_s);
+    auto &resumo = db.openScreen<TFResumoPedidos>(qint64(1));
+    std::optional<report::ReportDocument> documento;
+    resumo.setVisualizar([&documento](const report::ReportDocument &impresso) { documento = impresso; });
+    resumo.Selecionar();
+    resumo.Ordenar(u"NR_PEDIDO"_s);
+    resumo.actImprimirCopia->trigger();
+    QVERIFY(documento);
+    const QStringList paginas = pdfTexto(*documento).split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(paginas.size(), 3);
+    QStringList totais;
+    for (const QString &linha : paginas[1].split(u'\n')) {
+        const QString simples = linha.simplified();
+        if (simples.startsWith(u"VALOR ICMS SUBST"_s) || simples.startsWith(u"TOT.PRODUTOS"_s))
+            totais.append(simples);
+    }
+    QCOMPARE(totais,
+             (QStringList{ u"VALOR ICMS SUBST 12,50 VALOR IPI 0,00 DESC.ICMS 0,00"_s,
+                           u"TOT.PRODUTOS 100,00 VLR.PEDIDO 100,00"_s }));
 }
 
 QTEST_MAIN(tst_Historico)
