@@ -1,4 +1,5 @@
 #include "client/backoffice/InscricaoEstadual.h"
+#include "client/shell/CriacaoBanco.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -529,6 +530,39 @@ private slots:
         FbTransaction releitura(empresa.database());
         QCOMPARE(numero(releitura, u"SELECT COUNT(*) FROM TBCLIENTES WHERE RAZSOC = 'MUDADO'"_s), qint64(0));
         QCOMPARE(numero(releitura, u"SELECT COUNT(*) FROM TBCLIENTES WHERE CODEMP = 2"_s), qint64(1));
+    }
+
+    // While the client holds the database the tool says so, and what to do;
+    // done that, it fills the tables.
+    void toolRefusesADatabaseTheClientHolds()
+    {
+        // A copy of the demo company's file, attached as the open client holds it.
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(u"TAVIMOR.GDB"_s);
+        QVERIFY(QFile::copy(m_empresas[1]->database().params().database, arquivo));
+        QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+        FbConnectionParams parametros;
+        parametros.database = arquivo;
+        FbAttachment cliente;
+        cliente.attach(parametros);
+        const auto executar = [&arquivo](QProcess &ferramenta) {
+            ferramenta.start(QStringLiteral(PREENCHER_GERACAO_ANTERIOR), { arquivo, u"--hoje"_s, u"2026-03-10"_s });
+            return ferramenta.waitForFinished(60000) && ferramenta.exitStatus() == QProcess::NormalExit;
+        };
+        QProcess emUso;
+        QVERIFY(executar(emUso));
+        QCOMPARE(emUso.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(emUso.readAllStandardError()),
+                 u"O banco de dados %1 está aberto em outro programa, como o cliente TavimorZorirOdedoza. Feche esse "
+                 u"programa e execute o PreencherGeracaoAnterior novamente.\n"_s.arg(arquivo));
+
+        cliente.detach(); // the client closed
+        QProcess depois;
+        QVERIFY(executar(depois));
+        QVERIFY2(depois.exitCode() == 0, qPrintable(depois.readAllStandardError()));
+        QVERIFY2(QString::fromUtf8(depois.readAllStandardOutput())
+                     .endsWith(u" linhas gravadas nas tabelas da geração anterior.\n"_s),
+                 qPrintable(depois.readAllStandardError()));
     }
 
     // What the older screens read, on the first scale's company filled for
