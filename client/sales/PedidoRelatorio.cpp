@@ -129,7 +129,7 @@ Band localEntrega(qreal largura)
     Band band{ .height = 7 * kLinha, .keepTogether = true };
     band.add(texto(0, kLinha, largura,
                    u"LOCAL DE ENTREGA: "_s + e + u"DS_TPLOGRADOURO] "_s + e + u"DS_LOGRADOURO] - "_s + e
-                       + u"NR_LOGRADOURO] "_s + e + u"COMPLEMENTO] "_s + e + u"DS_CIDADE] "_s + e + u"CEP] "_s + e
+                       + u"NR_LOGRADOURO] "_s + e + u"COMPLEMENTO] "_s + e + u"DS_CIDADE] [CEP_ENTREGA] "_s + e
                        + u"BAIRRO] "_s + e + u"SIGLA]"_s));
     band.add(texto(0, 2 * kLinha, largura, u"ORDEM DE COMPRA: "_s + p("NR_ORDEMCOMPRA")));
     band.add(Frame{ .rect = { 0, 3 * kLinha + 1, 90, kLinha + 1 } });
@@ -150,7 +150,8 @@ report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoClient
     report.addDataSet(Itens, itens);
     report.addDataSet(EnderecoCliente, enderecoCliente);
     report.addDataSet(EnderecoEntrega, enderecoEntrega);
-    // The customer's postcode, phone and CNPJ through their masks.
+    // The customer's postcode, phone and CNPJ through their masks; the
+    // delivery place's postcode as stored.
     const auto mascara = [](QString campo, QString mascara) {
         return [campo = std::move(campo), formato = Format::mask(std::move(mascara))](const ReportContext &contexto) {
             return QVariant(formato.apply(contexto.value(campo)));
@@ -159,6 +160,9 @@ report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoClient
     report.addFunction(u"CEP_CLIENTE"_s, mascara(EnderecoCliente + u".CEP"_s, MascaraCep.toString()));
     report.addFunction(u"FONE_CLIENTE"_s, mascara(EnderecoCliente + u".NR_TELEFONE"_s, MascaraTelefone.toString()));
     report.addFunction(u"CNPJ_CLIENTE"_s, mascara(Pedido + u".CNPJ"_s, u"00.000.000/0000-00;0"_s));
+    report.addFunction(u"CEP_ENTREGA"_s, [campo = EnderecoEntrega + u".CEP"_s](const ReportContext &contexto) {
+        return contexto.value(campo);
+    });
     for (const QString &campo : kTotais) {
         report.addFunction(u"TOTAL_"_s + campo, [nome = Pedido + u'.' + campo](const ReportContext &contexto) {
             const QVariant valor = contexto.value(nome);

@@ -457,6 +457,29 @@ private slots:
             QVERIFY2(!lido.contains(linha), qPrintable(linha + u"\n---\n"_s + lido));
     }
 
+    // The customer list prints the CEP as stored, in both of its queries.
+    void clientesCepComoGravado_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<QStringList>("ceps");
+        QTest::newRow("clientes") << u"clientes"_s << QStringList{ u"CEP: 80000000"_s, u"CEP: 86000000"_s };
+        QTest::newRow("last purchase") << u"clientes-datas"_s << QStringList{ u"CEP: 80000000"_s };
+    }
+    void clientesCepComoGravado()
+    {
+        QFETCH(QString, como);
+        QFETCH(QStringList, ceps);
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        const Documento documento = imprimir(*m_db, como);
+        QVERIFY(documento);
+        QStringList impressos;
+        for (const report::TextItem &item : textItems(*documento, 0, u"CEP: "))
+            impressos.append(item.text);
+        impressos.sort();
+        ceps.sort();
+        QCOMPARE(impressos, ceps);
+    }
+
     // The printed totals are SQL's exact sums.
     void totaisComoSQL_data()
     {

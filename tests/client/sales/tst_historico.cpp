@@ -272,8 +272,14 @@ void tst_Historico::impressoTemItensEMascaras()
          { u"TAVIMOR MOVEIS"_s, u"Número Pedido: 501"_s, u"Cliente.....: 10 - MOVEIS SILVA LTDA"_s,
            u"CEP.: 80020-310"_s, u"Telefone: (41)3333-44445"_s, u"CNPJ/CPF....: 12.345.678/0001-95"_s,
            u"SOFA 3 LUGARES"_s, u"MESA CENTRO"_s, u"CINZA"_s, u"1.000,00"_s, u"VLR.PEDIDO 1.234,56"_s,
-           u"LOCAL DE ENTREGA:"_s, u"RUA DEPOSITO"_s, u"80000-000"_s })
+           u"LOCAL DE ENTREGA:"_s, u"RUA DEPOSITO"_s, u"80000000"_s })
         QVERIFY2(impresso.contains(esperado), qPrintable(esperado + u" em:\n"_s + impresso));
+    // The delivery place's postcode as stored, the customer's in its mask.
+    QStringList entrega;
+    for (const QString &linha : impresso.split(u'\n'))
+        if (linha.trimmed().startsWith(u"LOCAL DE ENTREGA:"_s))
+            entrega.append(linha.simplified());
+    QCOMPARE(entrega, QStringList{ u"LOCAL DE ENTREGA: RUA DEPOSITO - 900 CURITIBA 80000000 PR"_s });
 }
 
 void tst_Historico::historicoDoPedidoNoDialogo()
