@@ -1,5 +1,7 @@
 #include "client/sync/MensagemErro.h"
 
+#include "qn/messagebox/MessageTexts.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
