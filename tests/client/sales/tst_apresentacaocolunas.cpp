@@ -355,7 +355,6 @@ private slots:
                 comEntrega ? &pedido.TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
         } else {
             QPointer<TFVisualizarPedido> tela = &m_db->openScreen<TFVisualizarPedido>();
-            tela->setNomeEmpresa(u"TAVIMOR"_s);
             tela->VisualizarPedido(1, 1);
             tela->setVisualizar([&documento](const report::ReportDocument &visto) { documento = visto; });
             tela->actPrint->trigger();
