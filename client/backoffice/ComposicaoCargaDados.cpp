@@ -64,7 +64,6 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
               { u"DT_COMPOSICAO", u"Data composição" },
               { u"BO_ENVIAR", u"Enviar para empresa?" },
               { u"BO_ENVIADO", u"Enviado para empresa?" } });
-    m_TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").setDisplayFormat(DateDisplayFormat);
     m_TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").setOnGetText([](const Field &field, bool) {
         return field.isNull()                                        ? QString()
             : field.asLargeInt() == EstadoSincronismo::CargaLiberada ? u"SIM"_s
@@ -98,10 +97,9 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
               { u"TOTALPRODUTOS", u"Total de produtos" },
               { u"PESOBRUTO", u"Peso bruto" },
               { u"CUBICO", u"Cúbico" } });
-    formatarCarga(*m_TComposicaoCargaPedido,
-                  { { u"TOTALPRODUTOS", MoneyFormat }, { u"PESOBRUTO", WeightFormat }, { u"CUBICO", WeightFormat } });
+    formatarCarga(*m_TComposicaoCargaPedido, { { u"PESOBRUTO", WeightFormat }, { u"CUBICO", WeightFormat } });
     formatarCarga(*m_TTotal,
-                  { { u"TOTALPRO", MoneyFormat },
+                  { { u"TOTALPRO", MoneyFormat }, // its number edit takes two decimals from it
                     { u"CUBICO", WeightFormat },
                     { u"PESO_BRUTO", WeightFormat },
                     { u"QUANT_PECAS", u"#,###,##0"_s } });
@@ -109,8 +107,7 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
         formatarCarga(*resumo,
                       { { u"QT_PRODUTO", u"#,###,##0.##"_s },
                         { u"PESO_BRUTO", WeightFormat },
-                        { u"CUBICO_TOTAL", WeightFormat },
-                        { u"TOTALPRODUTOS", MoneyFormat } });
+                        { u"CUBICO_TOTAL", WeightFormat } });
         rotular(*resumo,
                 { { u"QT_PRODUTO", u"Quantidade" }, { u"PESO_BRUTO", u"Peso bruto" }, { u"CUBICO_TOTAL", u"Cúbico" } });
     }

@@ -74,9 +74,7 @@ TItemPedidoDados::TItemPedidoDados(const TDataContext &context, DataSet &item, D
     , m_dsTabelaPrecoCliente(named(new DataSource(&tabelas, this), "dsTabelaPrecoCliente"))
     , m_dsProdutosTabela(named(new DataSource(m_TProdutosTabela, this), "dsProdutosTabela"))
 {
-    Field &precoVenda = m_TProdutosTabela->addField({ u"VL_PRECO_VENDA"_s });
-    precoVenda.setDisplayFormat(MoneyFormat);
-    precoVenda.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_TProdutosTabela->addField({ u"VL_PRECO_VENDA"_s }).setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The main row shows as a check box alone.
     m_TProdutosTabela->addField({ u"BO_PRINCIPAL"_s }).setOnGetText([](const Field &, bool) { return QString(); });
 }
