@@ -3,9 +3,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/PasswordVerifier.h"
 #include "platform/core/Windows1252.h"
+#include "server/ConexoesServidor.h"
 #include "server/EscopoRegiao.h"
 #include "server/HistoricoCliente.h"
 #include "server/PortaServidor.h"
+#include "server/RespostasServidor.h"
 #include "server/ValorColuna.h"
 
 #include "client/backoffice/CamposAlterados.h"
@@ -38,24 +40,14 @@
 #include <QTimer>
 
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
+using namespace StandIn;
 
 namespace {
-
-constexpr qsizetype MaxRequestSize = qsizetype(1) << 30;
-const QString Ocupado = u"Servidor ocupado: tente novamente em instantes."_s;
-constexpr int BusyRetrySeconds = 5;
-const QString Resposta = u"RESPOSTA"_s;
-
-Wire::Params answer(const QString &text)
-{
-    return { { Resposta, text } };
-}
 
 bool sameSecret(const QByteArray &a, const QByteArray &b)
 {
@@ -64,373 +56,6 @@ bool sameSecret(const QByteArray &a, const QByteArray &b)
     for (qsizetype i = 0; i < n; ++i)
         difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
-}
-
-QByteArray errorBody(const QString &text)
-{
-    return Wire::encodeMap({ { u"erro"_s, text } });
-}
-
-// Milliseconds of a steady clock, for the connections' ages.
-qint64 steadyMs()
-{
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
-}
-
-// Reads what a connection sends ahead of Qt HTTP Server, which takes a
-// request's whole body before any handler sees it: a request that declares
-// more than its cap, or no length, is refused from its headers alone, and
-// whatever the connection sends after is dropped unread.
-class BodyGuard : public QObject
-{
-public:
-    // The most a request's body may hold, from its path and its token.
-    using Cap = std::function<qsizetype(const QByteArray &path, const QByteArray &token)>;
-
-    // A request's header must arrive whole within headerMs of its first
-    // byte (of the connection, for the first); a connection with nothing
-    // going either way for idleMs is dropped, a body still arriving is not.
-    BodyGuard(QTcpSocket *socket, Cap cap, int headerMs, int idleMs)
-        : QObject(socket)
-        , m_socket(socket)
-        , m_cap(std::move(cap))
-    {
-        connect(socket, &QIODevice::readyRead, this, &BodyGuard::read);
-        for (auto [timer, ms, what] : { std::tuple{ &m_headerTimer, headerMs, "cabeçalho incompleto" },
-                                        std::tuple{ &m_idleTimer, idleMs, "conexão ociosa" } }) {
-            timer->setSingleShot(true);
-            timer->setInterval(ms);
-            connect(timer, &QTimer::timeout, this, [this, what = what] {
-                qWarning("Conexão de %s encerrada: %s", qPrintable(m_socket->peerAddress().toString()), what);
-                m_socket->abort();
-            });
-        }
-        connect(socket, &QIODevice::bytesWritten, &m_idleTimer, qOverload<>(&QTimer::start));
-        connect(socket, &QIODevice::bytesWritten, this, [this] {
-            m_moved = steadyMs();
-            if (m_socket->bytesToWrite() == 0 && m_answered < m_requests) {
-                m_answered = m_requests;
-                m_since = steadyMs();
-            }
-        });
-        m_headerTimer.start();
-        m_idleTimer.start();
-    }
-
-    // A request came whole and its reply is not all written.
-    bool serving() const { return m_answered < m_requests || m_socket->bytesToWrite() > 0; }
-    // A reply waits to be written and the client has taken none of it since `moved()`.
-    bool stalled() const { return m_socket->bytesToWrite() > 0; }
-    qint64 moved() const { return std::max(m_moved, m_since); }
-    // A request's head or body is arriving.
-    bool receiving() const { return !m_head.isEmpty() || m_bodyLeft > 0; }
-    // Since when (steadyMs) the connection has been idle, or receiving its request.
-    qint64 since() const { return m_since; }
-    // The token of its latest request, empty when none.
-    const QByteArray &token() const { return m_token; }
-
-private:
-    static constexpr qsizetype MaxHeadSize = 64 * 1024;
-
-    // What arrived since the server last read: it reads all there is each
-    // time. A body's bytes are only counted, never copied here; a head's are
-    // peeked (with the bytes before it, when a body ends in the same piece).
-    void read()
-    {
-        const qsizetype available = qsizetype(m_socket->bytesAvailable());
-        m_idleTimer.start();
-        qsizetype at = 0;
-        while (at < available) {
-            if (m_bodyLeft > 0) {
-                const qsizetype taken = qsizetype(std::min<qint64>(m_bodyLeft, available - at));
-                m_bodyLeft -= taken;
-                at += taken;
-                if (m_bodyLeft == 0)
-                    ++m_requests;
-                continue;
-            }
-            if (m_head.isEmpty()) {
-                m_since = steadyMs();
-                if (!m_headerTimer.isActive())
-                    m_headerTimer.start();
-            }
-            const qsizetype before = m_head.size();
-            // All that is left, unless past the cap.
-            m_head += m_socket->peek(std::min(available, at + MaxHeadSize + 4 - before)).sliced(at);
-            const qsizetype end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, before - 3));
-            if (end < 0) {
-                if (m_head.size() > MaxHeadSize)
-                    refuse(431, "Request Header Fields Too Large", u"Cabeçalhos do pedido grandes demais."_s);
-                return;
-            }
-            at += end + 4 - before;
-            m_head.truncate(end + 4);
-            m_headerTimer.stop();
-            if (!readHead())
-                return;
-            m_head.clear();
-            if (m_bodyLeft == 0)
-                ++m_requests;
-        }
-    }
-
-    // False when the request was refused.
-    bool readHead()
-    {
-        QByteArray head = m_head;
-        while (head.startsWith("\r\n")) // blank lines between requests
-            head.remove(0, 2);
-        const QList<QByteArray> lines = head.split('\n');
-        const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
-        QByteArray path = request.value(1);
-        path.truncate(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
-        qint64 length = 0;
-        int lengths = 0;
-        bool chunked = false;
-        QByteArray token;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon < 0)
-                continue;
-            const QByteArray name = lines[i].left(colon).trimmed().toLower();
-            const QByteArray value = lines[i].mid(colon + 1).trimmed();
-            bool number = false;
-            if (name == "content-length") {
-                ++lengths;
-                length = value.toLongLong(&number);
-                if (!number || length < 0)
-                    return refuse(400, "Bad Request", u"Tamanho do pedido inválido."_s);
-            } else if (name == "transfer-encoding") {
-                chunked = true;
-            } else if (name == "authorization" && value.startsWith("Bearer ")) {
-                token = value.mid(7);
-            }
-        }
-        if (chunked)
-            return refuse(411, "Length Required", u"Pedido sem tamanho declarado (Content-Length)."_s);
-        if (lengths > 1)
-            return refuse(400, "Bad Request", u"Tamanho do pedido declarado mais de uma vez."_s);
-        m_token = token;
-        const qsizetype cap = m_cap(path, token);
-        if (length > cap)
-            return refuse(413, "Payload Too Large", u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap));
-        m_bodyLeft = length;
-        return true;
-    }
-
-    bool refuse(int status, const QByteArray &reason, const QString &text)
-    {
-        qWarning("Pedido recusado antes do corpo: %s", qPrintable(text));
-        // Qt HTTP Server reads nothing more of this connection; what it kept is let go.
-        QObject::disconnect(m_socket, &QIODevice::readyRead, nullptr, nullptr);
-        m_headerTimer.stop();
-        if (m_socket->isTransactionStarted())
-            m_socket->commitTransaction();
-        m_socket->readAll();
-        connect(m_socket, &QIODevice::readyRead, m_socket, [socket = m_socket] { socket->readAll(); });
-        const QByteArray body = Wire::deflate(errorBody(text));
-        m_socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
-                        + "\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\nContent-Length: "
-                        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        m_socket->disconnectFromHost();
-        return false;
-    }
-
-    QTcpSocket *m_socket;
-    Cap m_cap;
-    QByteArray m_head; // of the request being read, until its blank line
-    qint64 m_bodyLeft = 0; // of the request being read
-    qint64 m_requests = 0; // received whole
-    qint64 m_answered = 0; // of them, with their reply all written
-    qint64 m_since = steadyMs();
-    qint64 m_moved = 0; // steadyMs of the last bytes written
-    QByteArray m_token;
-    QTimer m_headerTimer;
-    QTimer m_idleTimer;
-};
-
-// A listening server whose connections pass a BodyGuard before Qt HTTP
-// Server takes them: the guard, connected first, reads each piece first.
-// With TLS a connection is handed on only once its handshake is done; one
-// that does not finish it in time is dropped, and those still in it never
-// hold up new ones. An address holding its limit of open connections has
-// any further one closed at once. With `total` open, a new connection is
-// let in in the place of one waiting past the grace (idle, or still
-// sending its request): one without a logged-in token first, then of the
-// address holding the most; one being answered is never closed unless its
-// reply has waited, unread, past the grace. Without such a one the new
-// connection is closed.
-class GuardedServer : public QTcpServer
-{
-public:
-    // Whether a token is of a session open.
-    using Known = std::function<bool(const QByteArray &token)>;
-
-    GuardedServer(BodyGuard::Cap cap, Known known, const TStandInServer::ConnectionLimits &limits, int total,
-                  std::optional<QSslConfiguration> tls)
-        : m_cap(std::move(cap))
-        , m_known(std::move(known))
-        , m_limits(limits)
-        , m_total(total)
-        , m_tls(std::move(tls))
-    {
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        QTcpSocket *socket = m_tls ? new QSslSocket(this) : new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        // A reply's last piece goes out at once, not after the client's
-        // delayed acknowledgement of the one before.
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        const QString address = socket->peerAddress().toString();
-        if (m_open.value(address) >= m_limits.perAddress) {
-            qWarning("Conexão de %s recusada: %d conexões abertas", qPrintable(address), m_open.value(address));
-            socket->abort();
-            socket->deleteLater();
-            return;
-        }
-        if (m_sockets.size() >= m_total && !makeRoom(address)) {
-            qWarning("Conexão de %s recusada: %d conexões abertas no total", qPrintable(address),
-                     int(m_sockets.size()));
-            socket->abort();
-            socket->deleteLater();
-            return;
-        }
-        ++m_open[address];
-        m_sockets.insert(socket, Open{ address, steadyMs(), nullptr });
-        connect(socket, &QObject::destroyed, this, [this, socket] { release(socket); });
-        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-        auto *tls = qobject_cast<QSslSocket *>(socket);
-        if (!tls) {
-            hand(socket);
-            return;
-        }
-        tls->setSslConfiguration(*m_tls);
-        connect(tls, &QSslSocket::encrypted, this, [this, tls] { hand(tls); });
-        QTimer::singleShot(m_limits.handshakeMs, tls, [tls] {
-            if (!tls->isEncrypted()) {
-                qWarning("Conexão de %s encerrada: negociação TLS não concluída",
-                         qPrintable(tls->peerAddress().toString()));
-                tls->abort();
-            }
-        });
-        tls->startServerEncryption();
-    }
-
-private:
-    void hand(QTcpSocket *socket)
-    {
-        auto *guard = new BodyGuard(socket, m_cap, m_limits.headerMs, m_limits.idleMs);
-        if (const auto open = m_sockets.find(socket); open != m_sockets.end())
-            open->guard = guard;
-        addPendingConnection(socket);
-        emit newConnection();
-    }
-
-    // Closes the connection that has waited past the grace (idle first),
-    // of the address holding the most; else one idle or stalled that was
-    // not accepted within the grace; false when none is. Only an address
-    // holding two more than the newcomer's gives its place: two addresses at
-    // the cap do not take turns with each other.
-    bool makeRoom(const QString &address)
-    {
-        const qint64 now = steadyMs();
-        const int newcomer = m_open.value(address);
-        QTcpSocket *chosen = nullptr;
-        std::tuple<bool, bool, int, bool, qint64> best{};
-        for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open) {
-            if (m_open.value(open->address) < newcomer + 2)
-                continue;
-            const BodyGuard *guard = open->guard;
-            const bool stalled = guard && guard->serving() && guard->stalled();
-            if (guard && guard->serving() && !stalled)
-                continue;
-            // still in its TLS handshake: since it was accepted
-            const qint64 since = stalled ? guard->moved() : guard ? guard->since() : open->accepted;
-            // Past the grace first; else one idle or stalled that is not new.
-            const bool past = now - since >= m_limits.graceMs;
-            if (!past && (!guard || guard->receiving() || now - open->accepted < m_limits.graceMs))
-                continue;
-            const bool anonymous = !guard || guard->token().isEmpty() || !m_known(guard->token());
-            const std::tuple<bool, bool, int, bool, qint64> rank{ past, anonymous, m_open.value(open->address),
-                                                                  guard && !guard->receiving(), now - since };
-            if (!chosen || rank > best) {
-                chosen = open.key();
-                best = rank;
-            }
-        }
-        if (!chosen)
-            return false;
-        qWarning("Conexão de %s encerrada: lugar dado a uma nova (%d conexões abertas)",
-                 qPrintable(m_sockets.value(chosen).address), int(m_sockets.size()));
-        release(chosen);
-        chosen->abort();
-        return true;
-    }
-
-public:
-    // The bytes of replies waiting in the connections to be written.
-    qint64 pendingBytes() const
-    {
-        qint64 bytes = 0;
-        for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open)
-            bytes += open.key()->bytesToWrite();
-        return bytes;
-    }
-
-private:
-    void release(QTcpSocket *socket)
-    {
-        const auto open = m_sockets.find(socket);
-        if (open == m_sockets.end())
-            return;
-        if (--m_open[open->address] <= 0)
-            m_open.remove(open->address);
-        m_sockets.erase(open);
-    }
-
-    struct Open
-    {
-        QString address;
-        qint64 accepted = 0; // steadyMs
-        BodyGuard *guard = nullptr; // once handed on
-    };
-
-    BodyGuard::Cap m_cap;
-    Known m_known;
-    TStandInServer::ConnectionLimits m_limits;
-    int m_total;
-    std::optional<QSslConfiguration> m_tls;
-    QHash<QString, int> m_open; // by peer address
-    QHash<QTcpSocket *, Open> m_sockets; // every connection open
-};
-
-// Raises the soft limit of open descriptors to the hard one; the connections
-// the server may hold within it, room kept for the database's files and the
-// rest of the process.
-int connectionsWithinDescriptorLimit()
-{
-    constexpr rlim_t Reserved = 64;
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return 1024 - int(Reserved);
-    if (limit.rlim_cur < limit.rlim_max) {
-        rlimit raised = limit;
-        raised.rlim_cur = limit.rlim_max;
-        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
-            limit = raised;
-    }
-    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > rlim_t(1) << 30)
-        return 1 << 30;
-    return int(std::max<rlim_t>(limit.rlim_cur, 2 * Reserved) - Reserved);
 }
 
 // A verifier no password is known to match, checked for a login no user has.
@@ -613,7 +238,7 @@ quint16 TStandInServer::listen(quint16 port)
     }
     // Before login a body may hold MaxLoginBodySize; a request without a
     // known token gets no more, whatever its path.
-    const BodyGuard::Cap cap = [this](const QByteArray &path, const QByteArray &token) {
+    const GuardedServer::Cap cap = [this](const QByteArray &path, const QByteArray &token) {
         return path != "/login" && !token.isEmpty() && m_sessions.contains(token) ? m_maxBodySize : MaxLoginBodySize;
     };
     const int total = std::min(m_limits.total, connectionsWithinDescriptorLimit());
@@ -660,42 +285,6 @@ QStringList TStandInServer::codedRequests() const
     return list;
 }
 
-namespace {
-
-// A request refused before it is handled: its status and its text.
-struct Refused
-{
-    int status;
-    QString text;
-};
-
-// The status and body a request that failed is answered with; called inside
-// a handler, it rethrows what it does not know.
-std::pair<int, QByteArray> failureAnswer(const QString &path)
-{
-    try {
-        throw;
-    } catch (const Refused &refused) {
-        if (refused.status == 413 || refused.status == 400 || refused.status == 409 || refused.status == 503)
-            qWarning("Pedido recusado em %s: %s", qPrintable(path), qPrintable(refused.text));
-        return { refused.status, errorBody(refused.text) };
-    } catch (const Wire::Malformed &error) {
-        // Rows sent within a request, read only when they are taken.
-        qWarning("Pedido recusado em %s: malformado (%s)", qPrintable(path), qPrintable(error.part()));
-        return { 400, errorBody(u"Pedido malformado (%1)."_s.arg(error.part())) };
-    } catch (const std::exception &error) {
-        // The engine's words and statement stay here, under an id the user can quote.
-        const QString id = QString::number(QRandomGenerator::global()->generate(), 16).toUpper();
-        const auto *known = dynamic_cast<const Exception *>(&error);
-        qWarning("Erro interno %s em %s: %s", qPrintable(id), qPrintable(path),
-                 known ? qPrintable(known->message()) : error.what());
-        return { 500,
-                 errorBody(u"Erro interno do servidor (ocorrência %1): tente novamente; persistindo, informe "
-                           u"o suporte."_s.arg(id)) };
-    }
-}
-
-} // namespace
 
 QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype cap) const
 {

@@ -3,6 +3,7 @@
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/middleware/Wire.h"
+#include "server/ConexoesServidor.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -167,16 +168,7 @@ public:
     // unread (nothing written) for over graceMs. Replies waiting to be
     // written hold at most `replyBytes` between them: past it a request
     // for a large reply (a download, an attachment) gets 503.
-    struct ConnectionLimits
-    {
-        int headerMs = 10000; // a request's header, whole, from its first byte
-        int idleMs = 120000; // nothing received or sent; a body still arriving is not idle
-        int handshakeMs = 5000; // TLS
-        int perAddress = 256;
-        int total = 1024;
-        int graceMs = 2000;
-        qint64 replyBytes = qint64(64) << 20;
-    };
+    using ConnectionLimits = TConnectionLimits;
     void setConnectionLimits(const ConnectionLimits &limits) { m_limits = limits; }
     // The bytes of replies waiting in the connections to be written.
     qint64 pendingReplyBytes() const { return m_pendingBytes ? m_pendingBytes() : 0; }
