@@ -237,7 +237,6 @@ private:
         qint64 lastUsed = 0; // by the session clock
     };
 
-    void createServerTables();
     // The reply cache: what an entry costs, taking one in, letting one or all go.
     static qsizetype cost(const QByteArray &id, const Handled &handled);
     void cache(Session &session, const QByteArray &id, Handled handled);
