@@ -1,15 +1,13 @@
 #include "server/StandInServer.h"
 
 #include "client/backoffice/CamposAlterados.h"
-#include "client/shell/LegendasTabelas.h"
 #include "client/shell/TabelasSincronismo.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "server/EscopoRegiao.h"
 #include "server/RespostasServidor.h"
-
-#include <QRegularExpression>
+#include "server/ValorColuna.h"
 
 #include <algorithm>
 
@@ -36,27 +34,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
     return a.toString() == b.toString();
-}
-
-// A value a column refused (a NOT NULL column left empty): the sender's
-// fault, answered 400 naming the table and column; the engine's text and
-// statement go to the log only.
-void throwIfRefusedValue(const FbError &error, const QString &table, const QString &user)
-{
-    constexpr qint64 NotValid = 335544347; // validation error for column
-    if (!error.codes().contains(NotValid) && error.iscCode() != NotValid)
-        return;
-    static const QRegularExpression named(uR"re(column "?([^".]+)"?\."?([^",]+)"?)re"_s);
-    const QRegularExpressionMatch match = named.match(error.engineText());
-    const QString column = match.hasMatch() ? match.captured(2) : QString();
-    const QString caption = LegendaTabela(table).isEmpty() ? table : LegendaTabela(table);
-    const QString where = column.isEmpty() ? u"um campo da tabela \"%1\""_s.arg(caption)
-                                           : u"o campo %1 da tabela \"%2\""_s.arg(column, caption);
-    const QString text = error.engineText().contains(u"*** null ***"_s)
-        ? u"Envio recusado: %1 é obrigatório e veio vazio."_s.arg(where)
-        : u"Envio recusado: %1 não aceita o valor enviado."_s.arg(where);
-    qWarning("Envio recusado de %s: %s\n%s", qPrintable(user), qPrintable(text), qPrintable(error.message()));
-    throw Refused{ 400, text };
 }
 
 // A sent row of a table with a change mask, as it is written: on a row the
@@ -427,7 +404,7 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
                 try {
                     insert.execute();
                 } catch (const FbError &error) {
-                    throwIfRefusedValue(error, table.table, session.user);
+                    RecusarValorGravado(error, table.table, session.user);
                     throw;
                 }
             });

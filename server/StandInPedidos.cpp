@@ -1,6 +1,5 @@
 #include "server/StandInServer.h"
 
-#include "client/shell/LegendasTabelas.h"
 #include "client/shell/TabelasSincronismo.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
@@ -221,20 +220,7 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
     // as they came (a view of the body) and checked at "Finalizar
     // TRANSACAO": a row's link may arrive later in the send.
     // Each value fits its column, or the send is refused naming the column and its limit.
-    QList<FbFieldType> keptTypes;
-    for (const QString &column : std::as_const(kept))
-        keptTypes += types.value(column);
-    QVariantList row;
-    while (reader.next(row)) {
-        for (int i = 0; i < positions.size(); ++i) {
-            const QString why = RecusaValorColuna(keptTypes[i], row.value(positions[i]));
-            if (why.isEmpty())
-                continue;
-            const QString caption
-                = LegendaTabela(entry.TableName).isEmpty() ? entry.TableName : LegendaTabela(entry.TableName);
-            throw Refused{ 400, u"Envio recusado: o campo %1 da tabela \"%2\" %3."_s.arg(kept[i], caption, why) };
-        }
-    }
+    RecusarValoresEnviados(entry.TableName, kept, positions, types, reader);
     // The user's staged sends together hold at most so many bytes; a table
     // sent again within one transaction replaces what came before.
     qint64 held = 0;
