@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 
+#include <QHttpServerResponder>
 #include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +17,20 @@ Wire::Params answer(const QString &text)
 QByteArray errorBody(const QString &text)
 {
     return Wire::encodeMap({ { u"erro"_s, text } });
+}
+
+void sendReply(QHttpServerResponder &to, int status, const QByteArray &reply, int retryAfter)
+{
+    const auto code = QHttpServerResponder::StatusCode(status);
+    if (retryAfter > 0)
+        to.write(Wire::deflate(reply),
+                 { { "Content-Type", "application/cbor" },
+                   { "Content-Encoding", "deflate" },
+                   { "Retry-After", QByteArray::number(retryAfter) } },
+                 code);
+    else
+        to.write(Wire::deflate(reply), { { "Content-Type", "application/cbor" }, { "Content-Encoding", "deflate" } },
+                 code);
 }
 
 std::pair<int, QByteArray> failureAnswer(const QString &path)

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+class QHttpServerResponder;
+
 // What the stand-in answers, shared by its parts: a coded request's
 // RESPOSTA, the body of an error, a request refused before it is handled.
 namespace StandIn {
@@ -19,6 +21,9 @@ constexpr int BusyRetrySeconds = 5;
 Wire::Params answer(const QString &text);
 // The body of a reply that is not 200: { "erro": text }.
 QByteArray errorBody(const QString &text);
+
+// Writes a reply: its body deflated; with a wait, the seconds to retry after.
+void sendReply(QHttpServerResponder &to, int status, const QByteArray &reply, int retryAfter = 0);
 
 // A request refused before it is handled: its status and its text.
 struct Refused

@@ -9,7 +9,10 @@
 #include "server/RespostasServidor.h"
 
 #include <QBuffer>
+#include <QHttpServerResponder>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -40,6 +43,35 @@ void TStandInServer::bindSession(FbStatement &statement, const Session &session,
     for (const auto &[name, value] : ofSession)
         if (statement.hasParam(name))
             statement.setValue(name, value);
+}
+
+void TStandInServer::streamReply(Session &session, const QByteArray &token, const TStandInRequest &record,
+                                 const Wire::Params &params, const TStandInFault &fault,
+                                 QHttpServerResponder &responder)
+{
+    const bool drop = fault.kind == TStandInFault::DropAfter;
+    if (record.path == u"/historico") {
+        const QString sql = historicoSql(record.action, params);
+        streamRows(session, sql, params, responder.socket(), drop, false);
+    } else if (fault.delayMs > 0) {
+        // A server slow to prepare its rows: nothing goes before them.
+        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+        QTimer::singleShot(fault.delayMs, this,
+                           [this, held, token, path = record.path, sql = record.sql, params,
+                            socket = QPointer<QTcpSocket>(held->socket()), drop] {
+                               const auto later = m_sessions.find(token);
+                               if (!socket || later == m_sessions.end())
+                                   return;
+                               try {
+                                   streamQuery(*later, sql, params, socket, drop);
+                               } catch (...) {
+                                   const auto [status, body] = failureAnswer(path);
+                                   sendReply(*held, status, body);
+                               }
+                           });
+    } else {
+        streamQuery(session, record.sql, params, responder.socket(), drop);
+    }
 }
 
 void TStandInServer::streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,

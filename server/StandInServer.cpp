@@ -134,7 +134,6 @@ QStringList TStandInServer::codedRequests() const
     return list;
 }
 
-
 QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype cap) const
 {
     const Refused tooLarge{ 413, u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap) };
@@ -156,21 +155,59 @@ QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype
     return body;
 }
 
+QByteArray TStandInServer::readRequest(const QHttpServerRequest &request, TStandInRequest &record) const
+{
+    const bool login = record.path == u"/login";
+    QByteArray body;
+    try {
+        body = readBody(request, login ? MaxLoginBodySize : m_maxBodySize);
+        if (login) {
+            const QVariantMap fields = Wire::decodeMap(body);
+            record.action = fields.value(u"usuario"_s).toString();
+            record.params.add(u"aplicacao"_s, fields.value(u"aplicacao"_s));
+        } else if (record.path == u"/pedido") {
+            // Its bytes (a send's rows) are read where they lie in the body.
+            Wire::decodeRequestInPlace(body, record.code, record.params);
+            record.action = record.params.value(u"ACTION_NAME").toString();
+        } else if (record.path == u"/consulta") {
+            Wire::decodeQuery(body, record.sql, record.params);
+        } else if (record.path == u"/historico") {
+            Wire::decodeQuery(body, record.action, record.params);
+        } else {
+            const Wire::BlobRequest blob = Wire::decodeBlobRequest(body);
+            record.params = { { u"TABELA"_s, blob.table },
+                              { u"COLUNA"_s, blob.column },
+                              { u"CHAVE"_s, blob.keyColumn },
+                              { u"VALOR"_s, blob.key } };
+        }
+    } catch (const Wire::Malformed &error) {
+        throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(error.part()) };
+    } catch (const std::exception &error) {
+        const auto *known = dynamic_cast<const Exception *>(&error);
+        QString text = known ? known->message() : QString::fromUtf8(error.what());
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(text) };
+    }
+    if (!login && record.path != u"/pedido")
+        return {}; // decoded: its bytes are not held while the request is handled
+    return body;
+}
+
+void TStandInServer::keepRecord(TStandInRequest &record)
+{
+    // The record keeps names and values, not the bytes sent: the staged rows hold those.
+    Wire::Params kept;
+    for (const Wire::Param &param : record.params.list())
+        kept.add(param.name, param.value.typeId() == QMetaType::QByteArray ? QVariant(QByteArray()) : param.value);
+    record.params = kept;
+    if (m_recording)
+        m_requests.append(record);
+}
+
 void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path)
 {
     const QByteArray id = request.value("X-Pedido");
-    auto send = [](QHttpServerResponder &to, int status, const QByteArray &reply, int retryAfter = 0) {
-        const auto code = QHttpServerResponder::StatusCode(status);
-        if (retryAfter > 0)
-            to.write(Wire::deflate(reply),
-                     { { "Content-Type", "application/cbor" },
-                       { "Content-Encoding", "deflate" },
-                       { "Retry-After", QByteArray::number(retryAfter) } },
-                     code);
-        else
-            to.write(Wire::deflate(reply),
-                     { { "Content-Type", "application/cbor" }, { "Content-Encoding", "deflate" } }, code);
-    };
     TStandInRequest record;
     record.index = int(m_requests.size());
     record.path = path;
@@ -180,102 +217,37 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     QByteArray token = request.value("Authorization");
     token = token.startsWith("Bearer ") ? token.mid(7) : QByteArray();
     const bool login = path == u"/login";
-    auto session = login || token.isEmpty() ? m_sessions.end() : m_sessions.find(token);
-    const qint64 now = m_sessionClock();
-    if (session != m_sessions.end() && now - session->lastUsed > m_sessionIdleMs) {
-        qWarning("Sessão expirada: %s", qPrintable(session->user));
-        endSession(session);
-        session = m_sessions.end();
-    }
+    const auto session = login ? m_sessions.end() : sessionOf(token);
     if (!login && session == m_sessions.end()) {
         if (m_recording)
             m_requests.append(record);
-        send(responder, 401, errorBody(u"Sessão inválida: faça o login."_s));
+        sendReply(responder, 401, errorBody(u"Sessão inválida: faça o login."_s));
         return;
     }
-    if (!login)
-        session->lastUsed = now;
     if (path == u"/logout") {
         if (m_recording)
             m_requests.append(record);
         endSession(session);
-        send(responder, 200, Wire::encodeMap({}));
+        sendReply(responder, 200, Wire::encodeMap({}));
         return;
     }
 
-    const TStandInFault *earlier = nullptr;
-    Handled *cached = nullptr;
     // Hashed where Qt holds the body: no copy of it is made.
     QCryptographicHash digest(QCryptographicHash::Sha256);
     digest.addData(QByteArray(path.toUtf8() + '\n'));
     digest.addData(request.body());
     const QByteArray requestDigest = digest.result();
-    if (!id.isEmpty() && login && m_loginFaults.contains(id)) {
-        earlier = &m_loginFaults[id];
-    } else if (!id.isEmpty() && !login && session->handled.contains(id)
-               && session->handled[id].request == requestDigest) {
-        cached = &session->handled[id];
-        earlier = &cached->fault;
-    }
-    if (earlier) {
-        // A copy resent by the client's HTTP layer: the same fault, or the reply already made.
-        if (earlier->kind == TStandInFault::DropBefore || earlier->kind == TStandInFault::DropAfter)
-            responder.socket()->abort();
-        else if (earlier->kind == TStandInFault::NoReply)
-            m_silent.append(std::make_shared<QHttpServerResponder>(std::move(responder)));
-        else if (cached && cached->done)
-            send(responder, cached->status, cached->reply);
-        if ((cached && cached->done) || earlier->kind != TStandInFault::None)
-            return;
-        forget(*session, id); // never answered, or its reply not kept: handled afresh
-    }
+    if (answerCopy(id, requestDigest, login ? nullptr : &*session, responder))
+        return;
 
     int status = 200;
     int wait = 0; // seconds a throttled login is told to wait
     QByteArray reply;
     TStandInFault fault;
     try {
-        QByteArray body;
-        try {
-            body = readBody(request, login ? MaxLoginBodySize : m_maxBodySize);
-            if (login) {
-                const QVariantMap fields = Wire::decodeMap(body);
-                record.action = fields.value(u"usuario"_s).toString();
-                record.params.add(u"aplicacao"_s, fields.value(u"aplicacao"_s));
-            } else if (path == u"/pedido") {
-                // Its bytes (a send's rows) are read where they lie in the body.
-                Wire::decodeRequestInPlace(body, record.code, record.params);
-                record.action = record.params.value(u"ACTION_NAME").toString();
-            } else if (path == u"/consulta") {
-                Wire::decodeQuery(body, record.sql, record.params);
-            } else if (path == u"/historico") {
-                Wire::decodeQuery(body, record.action, record.params);
-            } else {
-                const Wire::BlobRequest blob = Wire::decodeBlobRequest(body);
-                record.params = { { u"TABELA"_s, blob.table },
-                                  { u"COLUNA"_s, blob.column },
-                                  { u"CHAVE"_s, blob.keyColumn },
-                                  { u"VALOR"_s, blob.key } };
-            }
-        } catch (const Wire::Malformed &error) {
-            throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(error.part()) };
-        } catch (const std::exception &error) {
-            const auto *known = dynamic_cast<const Exception *>(&error);
-            QString text = known ? known->message() : QString::fromUtf8(error.what());
-            if (text.endsWith(u'.'))
-                text.chop(1);
-            throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(text) };
-        }
-        if (!login && path != u"/pedido")
-            body = QByteArray(); // decoded: its bytes are not held while the request is handled
-        // The record keeps names and values, not the bytes sent: the staged rows hold those.
+        const QByteArray body = readRequest(request, record);
         const Wire::Params params = record.params;
-        Wire::Params kept;
-        for (const Wire::Param &param : params.list())
-            kept.add(param.name, param.value.typeId() == QMetaType::QByteArray ? QVariant(QByteArray()) : param.value);
-        record.params = kept;
-        if (m_recording)
-            m_requests.append(record);
+        keepRecord(record);
         if (m_faults)
             fault = m_faults(record);
         if (!id.isEmpty() && login && fault.kind != TStandInFault::None)
@@ -303,30 +275,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             reply = errorBody(fault.text);
         } else if (path == u"/pedido") {
             reply = Wire::encodeParams(handleCoded(*session, record.code, params, body));
-        } else if (path == u"/consulta" && fault.delayMs > 0) {
-            // A server slow to prepare its rows: nothing goes before them.
-            auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-            QTimer::singleShot(fault.delayMs, this,
-                               [this, held, send, token, path, sql = record.sql, params,
-                                socket = QPointer<QTcpSocket>(held->socket()),
-                                drop = fault.kind == TStandInFault::DropAfter] {
-                                   const auto later = m_sessions.find(token);
-                                   if (!socket || later == m_sessions.end())
-                                       return;
-                                   try {
-                                       streamQuery(*later, sql, params, socket, drop);
-                                   } catch (...) {
-                                       const auto [status, body] = failureAnswer(path);
-                                       send(*held, status, body);
-                                   }
-                               });
-            return;
-        } else if (path == u"/consulta") {
-            streamQuery(*session, record.sql, params, responder.socket(), fault.kind == TStandInFault::DropAfter);
-            return;
-        } else if (path == u"/historico") {
-            const QString sql = historicoSql(record.action, params);
-            streamRows(*session, sql, params, responder.socket(), fault.kind == TStandInFault::DropAfter, false);
+        } else if (path == u"/consulta" || path == u"/historico") {
+            streamReply(*session, token, record, params, fault, responder);
             return;
         } else {
             reply = handleBlob(*session, params);
@@ -342,28 +292,14 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         responder.socket()->abort();
         return;
     }
-    if (!login && session->newTransaction) {
-        // The earlier transaction's replies expire with it; this one's stays.
-        const Handled current = session->handled.value(id);
-        forgetAll(*session);
-        if (!id.isEmpty())
-            cache(*session, id, current);
-        session->newTransaction = false;
-    }
-    if (!login && !id.isEmpty() && session->handled.contains(id) && reply.size() <= MaxCachedReplySize) {
-        Handled handled = session->handled.value(id);
-        handled.done = true;
-        handled.status = status;
-        handled.reply = reply;
-        cache(*session, id, std::move(handled));
-    }
+    if (!login)
+        keepReply(*session, id, status, reply);
     if (fault.delayMs > 0) {
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(fault.delayMs, this,
-                           [held, send, status, reply, wait] { send(*held, status, reply, wait); });
+        QTimer::singleShot(fault.delayMs, this, [held, status, reply, wait] { sendReply(*held, status, reply, wait); });
         return;
     }
-    send(responder, status, reply, wait);
+    sendReply(responder, status, reply, wait);
 }
 
 void TStandInServer::setTls(const QByteArray &certificatePem, const QByteArray &keyPem)

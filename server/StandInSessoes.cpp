@@ -7,7 +7,9 @@
 #include "platform/data/FbTransaction.h"
 #include "server/RespostasServidor.h"
 
+#include <QHttpServerResponder>
 #include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -99,6 +101,68 @@ void TStandInServer::trimCache(Session &session)
         if (!largest || largest->handledOrder.isEmpty())
             break;
         forget(*largest, largest->handledOrder.first());
+    }
+}
+
+QHash<QByteArray, TStandInServer::Session>::iterator TStandInServer::sessionOf(const QByteArray &token)
+{
+    auto session = token.isEmpty() ? m_sessions.end() : m_sessions.find(token);
+    if (session == m_sessions.end())
+        return session;
+    const qint64 now = m_sessionClock();
+    if (now - session->lastUsed > m_sessionIdleMs) {
+        qWarning("Sessão expirada: %s", qPrintable(session->user));
+        endSession(session);
+        return m_sessions.end();
+    }
+    session->lastUsed = now;
+    return session;
+}
+
+bool TStandInServer::answerCopy(const QByteArray &id, const QByteArray &digest, Session *session,
+                                QHttpServerResponder &responder)
+{
+    if (id.isEmpty())
+        return false;
+    const TStandInFault *earlier = nullptr;
+    Handled *cached = nullptr;
+    if (!session && m_loginFaults.contains(id)) {
+        earlier = &m_loginFaults[id];
+    } else if (session && session->handled.contains(id) && session->handled[id].request == digest) {
+        cached = &session->handled[id];
+        earlier = &cached->fault;
+    }
+    if (!earlier)
+        return false;
+    // A copy resent by the client's HTTP layer: the same fault, or the reply already made.
+    if (earlier->kind == TStandInFault::DropBefore || earlier->kind == TStandInFault::DropAfter)
+        responder.socket()->abort();
+    else if (earlier->kind == TStandInFault::NoReply)
+        m_silent.append(std::make_shared<QHttpServerResponder>(std::move(responder)));
+    else if (cached && cached->done)
+        sendReply(responder, cached->status, cached->reply);
+    if ((cached && cached->done) || earlier->kind != TStandInFault::None)
+        return true;
+    forget(*session, id); // never answered, or its reply not kept: handled afresh
+    return false;
+}
+
+void TStandInServer::keepReply(Session &session, const QByteArray &id, int status, const QByteArray &reply)
+{
+    if (session.newTransaction) {
+        // The earlier transaction's replies expire with it; this one's stays.
+        const Handled current = session.handled.value(id);
+        forgetAll(session);
+        if (!id.isEmpty())
+            cache(session, id, current);
+        session.newTransaction = false;
+    }
+    if (!id.isEmpty() && session.handled.contains(id) && reply.size() <= MaxCachedReplySize) {
+        Handled handled = session.handled.value(id);
+        handled.done = true;
+        handled.status = status;
+        handled.reply = reply;
+        cache(session, id, std::move(handled));
     }
 }
 
