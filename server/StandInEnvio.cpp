@@ -36,6 +36,35 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a.toString() == b.toString();
 }
 
+// The statement writing a table's rows: matched by the key when the rows
+// carry it whole, else inserted, the key columns they lack (`generated`)
+// numbered by the server.
+QString writeSql(const QString &table, const QStringList &columns, const QStringList &key, QStringList &generated)
+{
+    bool matched = !key.isEmpty();
+    for (const QString &column : key)
+        matched = matched && columns.contains(column);
+    generated.clear();
+    if (!matched)
+        for (const QString &column : key)
+            if (!columns.contains(column))
+                generated += column;
+    QStringList names, marks;
+    for (const QString &column : columns + generated) {
+        names += quoted(column);
+        marks += u"?"_s;
+    }
+    QString sql = (matched ? u"UPDATE OR INSERT INTO "_s : u"INSERT INTO "_s) + quoted(table) + u" ("_s
+        + names.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
+    if (matched) {
+        QStringList keyNames;
+        for (const QString &column : key)
+            keyNames += quoted(column);
+        sql += u" MATCHING ("_s + keyNames.join(u", "_s) + u")"_s;
+    }
+    return sql;
+}
+
 // A sent row of a table with a change mask, as it is written: on a row the
 // company holds, a tracked column the mask does not flag "S" keeps the
 // company's value, so two devices that changed different columns both keep
@@ -311,6 +340,66 @@ bool TStandInServer::finished(const Session &session, qint64 equipment, qint64 t
     return query.getInt64(0) > 0;
 }
 
+Wire::Params TStandInServer::writeTable(SendCheck &check, KeyOrigins &origins, FbTransaction &write, StagedTable &table)
+{
+    const QStringList key = primaryKey(table.table);
+    const QStringList &columns = table.columns;
+    QStringList generated;
+    FbStatement insert(write, writeSql(table.table, columns, key, generated));
+    const int sync = int(columns.indexOf(u"ID_SINCRONISMO"_s));
+    // Kept cleared: a row served was changed on no notebook.
+    const int mask = int(columns.indexOf(u"CAMPOS_ALTERADOS"_s));
+    MaskedRow masked(write, table.table, columns, key);
+    const int clientKey = key.size() == 1 ? int(columns.indexOf(key.first())) : -1;
+    qint64 next = 0;
+    if (!generated.isEmpty()) {
+        FbStatement max(write, u"SELECT MAX("_s + quoted(generated.first()) + u") FROM "_s + quoted(table.table));
+        max.open();
+        max.fetch();
+        next = std::max<qint64>(0, max.isNull(0) ? 0 : max.getInt64(0));
+    }
+    Wire::Params refused;
+    table.forEachRow([&](const QVariantList &sent) {
+        if (!refused.isEmpty())
+            return;
+        // A clash first: a row of another region with another's key is re-keyed, not refused.
+        if (clientKey >= 0) {
+            refused = keyTaken(origins, check, table.table, key.first(), sent.value(clientKey));
+            if (!refused.isEmpty())
+                return;
+        }
+        QVariantList row = sent;
+        if (const QString why = refusal(check, table, row); !why.isEmpty()) {
+            const QString text
+                = u"Linha recusada na tabela %1 (%2): %3."_s.arg(table.table, keyText(key, columns, row), why);
+            qWarning("Envio recusado de %s: %s", qPrintable(check.session.user), qPrintable(text));
+            // The refused row named by its key, so the user can find it.
+            refused = answer(text);
+            refused.add(RespostaTabelaRecusada, table.table);
+            for (const QString &column : key)
+                refused.add(u"CHAVE_"_s + column, row.value(int(columns.indexOf(column))));
+            return;
+        }
+        masked.apply(row);
+        for (int i = 0; i < row.size(); ++i)
+            insert.setValue(i, i == sync ? QVariant(qint64(0)) : i == mask ? QVariant() : row[i]);
+        for (int i = 0; i < generated.size(); ++i)
+            insert.setInt64(int(row.size()) + i, ++next);
+        try {
+            insert.execute();
+        } catch (const FbError &error) {
+            RecusarValorGravado(error, table.table, check.session.user);
+            throw;
+        }
+    });
+    if (!refused.isEmpty())
+        return refused;
+    FbStatement date(write, u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = CURRENT_TIMESTAMP WHERE DS_NOME = :N"_s);
+    date.setString(u"N", table.table);
+    date.execute();
+    return {};
+}
+
 Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 transaction)
 {
     auto staging = m_staging.find(stagingKey(session, equipment));
@@ -337,85 +426,10 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
                            u"ORDER BY ID_USUARIO NULLS LAST"_s);
         KeyOrigins origins{ origin, record, served };
         for (StagedTable &table : staging->tables) {
-            const QStringList key = primaryKey(table.table);
-            const QStringList &columns = table.columns;
-            bool matched = !key.isEmpty();
-            for (const QString &column : key)
-                matched = matched && columns.contains(column);
-            QStringList generated; // key columns the client does not send get the server's numbers
-            if (!matched)
-                for (const QString &column : key)
-                    if (!columns.contains(column))
-                        generated += column;
-            QStringList names, marks;
-            for (const QString &column : columns + generated) {
-                names += quoted(column);
-                marks += u"?"_s;
-            }
-            QString sql = (matched ? u"UPDATE OR INSERT INTO "_s : u"INSERT INTO "_s) + quoted(table.table) + u" ("_s
-                + names.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
-            if (matched) {
-                QStringList keyNames;
-                for (const QString &column : key)
-                    keyNames += quoted(column);
-                sql += u" MATCHING ("_s + keyNames.join(u", "_s) + u")"_s;
-            }
-            FbStatement insert(write, sql);
-            const int sync = int(columns.indexOf(u"ID_SINCRONISMO"_s));
-            // Kept cleared: a row served was changed on no notebook.
-            const int mask = int(columns.indexOf(u"CAMPOS_ALTERADOS"_s));
-            MaskedRow masked(write, table.table, columns, key);
-            const int clientKey = key.size() == 1 ? int(columns.indexOf(key.first())) : -1;
-            qint64 next = 0;
-            if (!generated.isEmpty()) {
-                FbStatement max(write,
-                                u"SELECT MAX("_s + quoted(generated.first()) + u") FROM "_s + quoted(table.table));
-                max.open();
-                max.fetch();
-                next = std::max<qint64>(0, max.isNull(0) ? 0 : max.getInt64(0));
-            }
-            Wire::Params refused;
-            table.forEachRow([&](const QVariantList &sent) {
-                if (!refused.isEmpty())
-                    return;
-                // A clash first: a row of another region with another's key is re-keyed, not refused.
-                if (clientKey >= 0) {
-                    refused = keyTaken(origins, check, table.table, key.first(), sent.value(clientKey));
-                    if (!refused.isEmpty())
-                        return;
-                }
-                QVariantList row = sent;
-                if (const QString why = refusal(check, table, row); !why.isEmpty()) {
-                    const QString text
-                        = u"Linha recusada na tabela %1 (%2): %3."_s.arg(table.table, keyText(key, columns, row), why);
-                    qWarning("Envio recusado de %s: %s", qPrintable(session.user), qPrintable(text));
-                    // The refused row named by its key, so the user can find it.
-                    refused = answer(text);
-                    refused.add(RespostaTabelaRecusada, table.table);
-                    for (const QString &column : key)
-                        refused.add(u"CHAVE_"_s + column, row.value(int(columns.indexOf(column))));
-                    return;
-                }
-                masked.apply(row);
-                for (int i = 0; i < row.size(); ++i)
-                    insert.setValue(i, i == sync ? QVariant(qint64(0)) : i == mask ? QVariant() : row[i]);
-                for (int i = 0; i < generated.size(); ++i)
-                    insert.setInt64(int(row.size()) + i, ++next);
-                try {
-                    insert.execute();
-                } catch (const FbError &error) {
-                    RecusarValorGravado(error, table.table, session.user);
-                    throw;
-                }
-            });
-            if (!refused.isEmpty()) {
+            if (const Wire::Params refused = writeTable(check, origins, write, table); !refused.isEmpty()) {
                 write.rollback();
                 return refused;
             }
-            FbStatement date(write,
-                             u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = CURRENT_TIMESTAMP WHERE DS_NOME = :N"_s);
-            date.setString(u"N", table.table);
-            date.execute();
         }
         FbStatement done(write,
                          u"INSERT INTO SERVIDOR_TRANSACAO (ID_USUARIO, ID_EQUIPAMENTO, ID_SINCRONISMO) "

@@ -334,6 +334,9 @@ private:
     };
     Wire::Params keyTaken(KeyOrigins &origins, SendCheck &check, const QString &table, const QString &column,
                           const QVariant &key);
+    // Writes a staged table's rows, each checked first: the answer refusing
+    // the first row refused, or empty.
+    Wire::Params writeTable(SendCheck &check, KeyOrigins &origins, FbTransaction &write, StagedTable &table);
     // "OK", or the answer refusing the send.
     Wire::Params finish(Session &session, qint64 equipment, qint64 transaction);
     // Whether the user of the session finished this transaction of the equipment.
