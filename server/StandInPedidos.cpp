@@ -72,24 +72,8 @@ Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire:
         session.equipments.clear();
         session.newTransaction = true;
         return answer(u"OK"_s);
-    case 9000: {
-        // One text per action, shared by every session it is handed to.
-        auto known = m_actionSql.constFind(action);
-        if (known == m_actionSql.cend()) {
-            const QString made = actionSql(action);
-            if (made.isEmpty())
-                return answer(u"Ação desconhecida: "_s + action);
-            known = m_actionSql.insert(action, made);
-        }
-        const QString sql = *known;
-        session.sqlHandedOut.insert(sql);
-        // A table's rows asked for by an equipment: its serving is recorded.
-        const QVariant equipment = params.value(u"ID_EQUIPAMENTO");
-        for (const TSyncronismTable &table : MontarTabelasSincronismo())
-            if (table.ImportActionName == action && equipment.typeId() == QMetaType::LongLong)
-                session.serves.insert(sql, { table.TableName, equipment.toLongLong() });
-        return { { Resposta, u"OK"_s }, { u"SQL"_s, sql } };
-    }
+    case 9000:
+        return handOutSql(session, action, params.value(u"ID_EQUIPAMENTO"));
     case 9004:
         if (action == u"Verificar ROTA") {
             int count = 0;
@@ -110,29 +94,52 @@ Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire:
             return finish(session, equipment, transaction);
         break;
     case 9001:
-        if (action == u"Iniciar TRANSACAO 2.21") {
-            const QString key = stagingKey(session, equipment);
-            int others = 0;
-            for (auto staged = m_staging.cbegin(); staged != m_staging.cend(); ++staged)
-                others += staged.key() != key && staged.key().startsWith(session.user + u'\n');
-            if (others >= m_stagingLimits.equipments) {
-                qWarning("Envio recusado de %s: %d envios em andamento", qPrintable(session.user), others);
-                return answer(u"Envio recusado: o usuário já tem %1 envios em andamento em outros equipamentos. "
-                              u"Conclua um deles ou aguarde %2 minutos e sincronize de novo."_s.arg(others)
-                                  .arg((m_stagingLimits.idleMs + 59999) / 60000));
-            }
-            m_staging.insert(key, Staging{ session.region, equipment, transaction, {}, 0, m_sessionClock() });
-            session.equipments.insert(equipment);
-            session.newTransaction = true;
-            run(u"DELETE FROM SERVIDOR_TRANSACAO WHERE ID_USUARIO = ? AND ID_EQUIPAMENTO = ? AND ID_SINCRONISMO = ?"_s,
-                { session.userId, equipment, transaction });
-            return answer(u"OK"_s);
-        }
+        if (action == u"Iniciar TRANSACAO 2.21")
+            return startSend(session, equipment, transaction);
         return stageTable(session, action, params, body);
     default:
         break;
     }
     return answer(u"Pedido desconhecido: "_s + QString::number(code) + u' ' + action);
+}
+
+Wire::Params TStandInServer::handOutSql(Session &session, const QString &action, const QVariant &equipment)
+{
+    // One text per action, shared by every session it is handed to.
+    auto known = m_actionSql.constFind(action);
+    if (known == m_actionSql.cend()) {
+        const QString made = actionSql(action);
+        if (made.isEmpty())
+            return answer(u"Ação desconhecida: "_s + action);
+        known = m_actionSql.insert(action, made);
+    }
+    const QString sql = *known;
+    session.sqlHandedOut.insert(sql);
+    // A table's rows asked for by an equipment: its serving is recorded.
+    for (const TSyncronismTable &table : MontarTabelasSincronismo())
+        if (table.ImportActionName == action && equipment.typeId() == QMetaType::LongLong)
+            session.serves.insert(sql, { table.TableName, equipment.toLongLong() });
+    return { { Resposta, u"OK"_s }, { u"SQL"_s, sql } };
+}
+
+Wire::Params TStandInServer::startSend(Session &session, qint64 equipment, qint64 transaction)
+{
+    const QString key = stagingKey(session, equipment);
+    int others = 0;
+    for (auto staged = m_staging.cbegin(); staged != m_staging.cend(); ++staged)
+        others += staged.key() != key && staged.key().startsWith(session.user + u'\n');
+    if (others >= m_stagingLimits.equipments) {
+        qWarning("Envio recusado de %s: %d envios em andamento", qPrintable(session.user), others);
+        return answer(u"Envio recusado: o usuário já tem %1 envios em andamento em outros equipamentos. "
+                      u"Conclua um deles ou aguarde %2 minutos e sincronize de novo."_s.arg(others)
+                          .arg((m_stagingLimits.idleMs + 59999) / 60000));
+    }
+    m_staging.insert(key, Staging{ session.region, equipment, transaction, {}, 0, m_sessionClock() });
+    session.equipments.insert(equipment);
+    session.newTransaction = true;
+    run(u"DELETE FROM SERVIDOR_TRANSACAO WHERE ID_USUARIO = ? AND ID_EQUIPAMENTO = ? AND ID_SINCRONISMO = ?"_s,
+        { session.userId, equipment, transaction });
+    return answer(u"OK"_s);
 }
 
 const QHash<QString, FbFieldType> &TStandInServer::columnTypes(const QString &table)

@@ -274,6 +274,11 @@ private:
 
     // StandInPedidos.cpp: the coded requests.
     Wire::Params handleCoded(Session &session, int code, const Wire::Params &params, const QByteArray &body);
+    // 9000: the action's SQL text, handed to the session; asked for by an
+    // equipment, the table it serves is recorded as served when its rows are.
+    Wire::Params handOutSql(Session &session, const QString &action, const QVariant &equipment);
+    // "Iniciar TRANSACAO 2.21": a send of the equipment started, within the user's bounds.
+    Wire::Params startSend(Session &session, qint64 equipment, qint64 transaction);
     // `body` holds the bytes of the params' DATASET.
     Wire::Params stageTable(Session &session, const QString &action, const Wire::Params &params,
                             const QByteArray &body);
