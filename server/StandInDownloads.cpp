@@ -1,5 +1,6 @@
 #include "server/StandInServer.h"
 
+#include "client/shell/TabelasSincronismo.h"
 #include "client/sync/HistoricoCatalogo.h"
 #include "platform/core/PasswordVerifier.h"
 #include "platform/data/FbStatement.h"

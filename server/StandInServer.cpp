@@ -1,42 +1,21 @@
 #include "server/StandInServer.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/PasswordVerifier.h"
-#include "platform/core/Windows1252.h"
-#include "server/BancoServidor.h"
-#include "server/ConexoesServidor.h"
-#include "server/EscopoRegiao.h"
-#include "server/HistoricoCliente.h"
-#include "server/PortaServidor.h"
-#include "server/RespostasServidor.h"
-#include "server/ValorColuna.h"
-
-#include "client/backoffice/CamposAlterados.h"
-#include "client/shell/CriacaoBanco.h"
-#include "client/shell/LegendasTabelas.h"
-#include "client/shell/TabelasSincronismo.h"
-#include "client/sync/HistoricoCatalogo.h"
 #include "platform/Exception.h"
-#include "platform/data/FbError.h"
-#include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
-#include "platform/data/Numeric.h"
+#include "server/BancoServidor.h"
+#include "server/ConexoesServidor.h"
+#include "server/PortaServidor.h"
+#include "server/RespostasServidor.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
-#include <QSslSocket>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
