@@ -17,6 +17,7 @@
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/archive/QNAttachments.h"
 #include "qn/archive/QNFiledrag.h"
+#include "qn/controls/edits/QNDBEdit.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -235,9 +236,10 @@ void TFAtendimento::ligarControles()
     bCodCliente->setShortcut(Qt::Key_F5);
     connect(bCodCliente, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodClienteClick(); }); });
     connect(bCodContato, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodContatoClick(); }); });
-    connect(dbCodCliente, &QLineEdit::editingFinished, this,
-            [this] { runShowingErrors([this] { dbCodClienteExit(); }); });
-    connect(dbContato, &QLineEdit::editingFinished, this, [this] { runShowingErrors([this] { dbContatoExit(); }); });
+    // On leaving, as the edits' own checks: not while another field's refusal
+    // takes the focus back, nor when a new call takes it from the last one.
+    connect(m_ui->dbCodCliente, &TQNEdit::exited, this, [this] { runShowingErrors([this] { dbCodClienteExit(); }); });
+    connect(m_ui->dbContato, &TQNEdit::exited, this, [this] { runShowingErrors([this] { dbContatoExit(); }); });
     // The modality chosen is in the record once its box is left (or at save): the items' actions follow.
     m_ui->dbTP_MODALIDADE->installEventFilter(this);
     connect(&m_dados->dsAtendimentos(), &DataSource::dataChange, this, [this](DataSource *, Field *campo) {
@@ -433,9 +435,6 @@ void TFAtendimento::actAddExecute()
     limparNomes();
     m_ui->dbDS_ROTA->setText(m_dados->DsRota());
     m_dados->TAtendimentoCadastroAfterScroll();
-    // A new call starts where the first one did, not in a field the last one
-    // left the focus in (whose exit check would then speak at every move).
-    pageControl->setFocus();
     log(u"Adicionou um atendimento."_s);
 }
 

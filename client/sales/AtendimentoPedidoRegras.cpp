@@ -271,11 +271,12 @@ QString SqlPrecoComissao()
 {
     return QStringLiteral("SELECT FIRST 1 %1 FROM TABELA_PRECO_ITEM T "
                           "WHERE T.ID_TABELA_PRECO = :PID_TABELA AND T.CD_EMPRESA = :PCD_EMPRESA "
-                          "AND T.CD_PRODUTO = :PCD_PRODUTO AND T.QUANTIDADE <= :PQUANTIDADE "
+                          "AND T.CD_PRODUTO = :PCD_PRODUTO AND T.QUANTIDADE <= CAST(:PQUANTIDADE AS NUMERIC(18,2)) "
                           "AND T.PRAZO_MEDIO >= :PPZ_MEDIO "
                           "AND (CASE WHEN :PAVISTA = 'S' THEN T.VL_PRECO_VENDA_ABAIXO_AVISTA "
-                          "ELSE T.VL_PRECO_VENDA_ABAIXO END) <= :PVL_PRODUTO "
-                          "AND T.VL_PRECO_VENDA_ACIMA >= :PVL_PRODUTO "
+                          // The price as typed, not as the bracket's narrower columns hold it.
+                          "ELSE T.VL_PRECO_VENDA_ABAIXO END) <= CAST(:PVL_PRODUTO AS NUMERIC(18,2)) "
+                          "AND T.VL_PRECO_VENDA_ACIMA >= CAST(:PVL_PRODUTO AS NUMERIC(18,2)) "
                           "ORDER BY T.PC_COMISSAO DESC, T.ID_TABELA_PRECO_ITEM")
         .arg(ColunasLimite);
 }

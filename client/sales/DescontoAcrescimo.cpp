@@ -1,6 +1,7 @@
 #include "client/sales/DescontoAcrescimo.h"
 
 #include "client/sales/AtendimentoPedidoDados.h"
+#include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/utils/QNNamed.h"
 
@@ -50,6 +51,9 @@ void TFDescontoAcrescimo::accept()
 
 void TFDescontoAcrescimo::bOkClick()
 {
+    // A percentage its field refused is never applied (the refusal is said once).
+    if (!QNExitCheck::CheckBeforePost(*this))
+        return;
     try {
         if (!aplicar(edPDesconto->value()))
             return;

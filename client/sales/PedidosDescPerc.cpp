@@ -1,6 +1,7 @@
 #include "client/sales/PedidosDescPerc.h"
 
 #include "client/backoffice/DialogoRegistro.h"
+#include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/utils/QNNamed.h"
 
@@ -30,6 +31,13 @@ TFPedidosDescPerc::~TFPedidosDescPerc() = default;
 double TFPedidosDescPerc::percentual() const
 {
     return edPDesconto->value();
+}
+
+// A percentage its field refused closes nothing (the refusal is said once).
+void TFPedidosDescPerc::accept()
+{
+    if (QNExitCheck::CheckBeforePost(*this))
+        QDialog::accept();
 }
 
 void TFPedidosDescPerc::showEvent(QShowEvent *event)

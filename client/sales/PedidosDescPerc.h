@@ -24,4 +24,5 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void accept() override;
 };

@@ -11,7 +11,9 @@
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNComboEdit.h"
 #include "qn/controls/edits/QNDBLookupComboBox.h"
+#include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/edits/QNDataBinding.h"
+#include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
@@ -69,6 +71,11 @@ void TFPedidosPro::ligarControles()
     m_ui->dbTabelaPreco->setLookupField(u"CODTAB"_s);
     m_ui->dbTabelaPreco->setLookupDisplay(u"NOME_TABELA;PVENDA"_s);
     m_ui->edCodRef->setValidator(new QIntValidator(0, 999999, m_ui->edCodRef));
+    // A quantity the line's weights and totals (NUMERIC(15,4), NUMERIC(15,2)) hold.
+    for (TQNDBNumber *quantidade : { m_ui->dbQuant, m_ui->dbQuantCor }) {
+        quantidade->setMinValue(-999999.99);
+        quantidade->setMaxValue(999999.99);
+    }
     m_ui->grdCores->setDataSource(&m_dados->dsCores());
     m_ui->grdCores->CreateColumns(
         { { u"QUANT"_s, u"Quantidade"_s, 70 }, { u"COR"_s, u"Cor"_s, 60 }, { u"SIGLA"_s, u"Sigla"_s, 80 } });
@@ -405,6 +412,8 @@ void TFPedidosPro::gbCoresExit()
 
 void TFPedidosPro::BOkClick()
 {
+    if (!QNExitCheck::CheckBeforePost(*this))
+        return; // a value an edit refused, said once
     DataSet &linha = m_pedido.Linhas();
     DataSet &cores = m_pedido.Cores();
     if (linha.fieldByName(u"CODTAB").asLargeInt() == 0) {

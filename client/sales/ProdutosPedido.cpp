@@ -8,6 +8,7 @@
 #include "qn/controls/edits/QNDBLookupComboBox.h"
 #include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/edits/QNEdit.h"
+#include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/utils/QNNamed.h"
 
@@ -68,6 +69,9 @@ void TFProdutosPedido::montarTela()
     }
     dbQuantidade->setDecimalPlaces(2);
     dbQuantidade->setMaxValue(999999.99);
+    // NUMERIC(13,2), a limit every step taking the price can hold.
+    dbPrecoUnid->setMinValue(0);
+    dbPrecoUnid->setMaxValue(99999999999.99);
     dbPrecoUnid->setDataSource(&m_dados.dsPedidoItem());
     dbPrecoUnid->setDataField(u"VL_UNITARIO"_s);
     dbRazSoc->setDataSource(&m_dados.dsPedidoItem());
@@ -223,6 +227,9 @@ void TFProdutosPedido::bOkClick()
         m_context.Mensagem(recusa.texto, QNMessageDlg::mtWarning);
         controle(recusa.campo)->setFocus();
     };
+    // A value an edit refused stops here, said once.
+    if (!QNExitCheck::CheckBeforePost(*this))
+        return;
     try {
         // What the focused edit holds reaches the row first.
         emit m_dados.dsPedidoItem().updateData(&m_dados.dsPedidoItem());

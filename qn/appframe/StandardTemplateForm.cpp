@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Bar.h"
 #include "platform/ui/ThemeIcon.h"
@@ -19,6 +20,7 @@
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QStyle>
 
@@ -203,7 +205,9 @@ TQNAction *TFStandardTemplateForm::newAction(const QString &name, const QString 
     action->setFinishTransaction(lock == Finishing);
     // Errors are shown here, so that the lock's after-hook runs and keeps
     // the lock exactly while the edit is pending.
-    if (handler)
+    if (handler == &TFStandardTemplateForm::actAddExecute)
+        action->setOnExecute([this] { runAdd(); });
+    else if (handler)
         action->setOnExecute([this, handler] { showingErrors([this, handler] { (this->*handler)(); }); });
     actionList->addAction(action);
     addAction(action); // its shortcut works while the form has the focus
@@ -351,6 +355,10 @@ void TFStandardTemplateForm::closeEvent(QCloseEvent *event)
         event->ignore();
         ApplicationErrors::show(error);
     }
+    // Closing is no leaving of a field: its exit step (a lookup of what it
+    // holds, a check) has nothing left to act on.
+    if (const QWidget *focused = QApplication::focusWidget(); event->isAccepted() && focused && isAncestorOf(focused))
+        QNExitCheck::MoveFocusQuietly(*this);
 }
 
 void TFStandardTemplateForm::ShowHideToolbar(ui::Bar *bar, bool show)
@@ -419,6 +427,28 @@ void TFStandardTemplateForm::templateControlEnableActions()
     BeginUpdateToolbar();
     const auto end = qScopeGuard([this] { EndUpdateToolbar(); });
     m_rules.EnableActions();
+}
+
+// The record the fields showed is done (Add runs only while browsing): the
+// focus leaves them without their exit checks, which would judge the new,
+// empty record. The new record starts where Tab does, unless the screen put
+// the focus somewhere itself; an add that did not start gives it back.
+void TFStandardTemplateForm::runAdd()
+{
+    QPointer<QWidget> before = QApplication::focusWidget();
+    if (before && isAncestorOf(before))
+        QNExitCheck::MoveFocusQuietly(*this);
+    else
+        before = nullptr;
+    showingErrors([this] { actAddExecute(); });
+    if (QApplication::focusWidget() != this)
+        return;
+    const ::DataSource *source = templateControl->DataSource();
+    const DataSet *record = source ? source->dataSet() : nullptr;
+    if (record && record->state() == DataSetState::Insert)
+        focusFirstField();
+    else if (before)
+        before->setFocus(Qt::OtherFocusReason);
 }
 
 void TFStandardTemplateForm::actAddExecute()

@@ -157,6 +157,7 @@ private:
     TQNAction *newAction(const QString &name, const QString &caption, Qt::Key shortcut, int imageIndex, Lock lock,
                          Handler handler);
     ui::Bar *newBar(const QString &name, const QString &caption, const QList<TQNAction *> &actions);
+    void runAdd();
     void loaded();
     void followMdiArea();
     void closeLater();

@@ -710,3 +710,10 @@ void TQNCustomComboEdit::focusOutEvent(QFocusEvent *event)
     if (QNExitCheck::LeavesControl(*event))
         QNExitCheck::RunOnExit(*this, [this] { DoExit(); });
 }
+
+bool TQNCustomComboEdit::focusNextPrevChild(bool next)
+{
+    if (!isReadOnly() && !QNExitCheck::CheckBeforeLeaving(*this))
+        return true;
+    return MaskEdit::focusNextPrevChild(next);
+}

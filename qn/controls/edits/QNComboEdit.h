@@ -270,6 +270,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // Tab and Enter leave only past the edit's check (a date that does not
+    // read, a number out of its range): a refusal keeps the focus here.
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void pasteText() override;

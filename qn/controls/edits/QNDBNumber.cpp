@@ -122,6 +122,13 @@ void TQNDBNumber::CheckExitValue()
         searchRecordDetails()->AcceptValue(text());
 }
 
+QString TQNDBNumber::Caption() const
+{
+    if (const Field *bound = field(); bound && bound->displayLabel() != bound->fieldName())
+        return bound->displayLabel();
+    return TQNCustomCalcEdit::Caption();
+}
+
 void TQNDBNumber::DataChanged()
 {
     TQNCustomCalcEdit::DataChanged();

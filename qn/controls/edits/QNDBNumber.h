@@ -37,6 +37,8 @@ public:
     void DataChanged() override;
     // The number's checks, then, when typed, its record details.
     void CheckExitValue() override;
+    // The field's caption, else the one the form shows beside the edit.
+    QString Caption() const override;
 
 protected:
     void AfterLoaded() override;

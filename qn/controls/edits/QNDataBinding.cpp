@@ -139,10 +139,11 @@ QLayout *layoutHolding(QLayout *layout, QWidget &control)
     return nullptr;
 }
 
-// The caption a form shows for a control: a label naming it as its buddy,
-// else the label just before it in its form or grid row; without "&" and ":".
-QString captionBeside(QWidget &control)
+} // namespace
+
+QString TQNDataBinding::CaptionBeside(const QWidget &shown)
 {
+    QWidget &control = const_cast<QWidget &>(shown); // the layouts look it up by a plain pointer
     QWidget *parent = control.parentWidget();
     if (!parent)
         return {};
@@ -169,6 +170,8 @@ QString captionBeside(QWidget &control)
         caption.chop(1);
     return caption.trimmed();
 }
+
+namespace {
 
 // The caption as the field's DisplayLabel unless it has one of its own; a
 // field the dataset makes at its open takes it then.
@@ -198,7 +201,7 @@ void TQNDataBinding::BindChildren(QWidget &form, ::DataSource *source)
         const QString name = control->objectName();
         if (dataSet && lacksField(*dataSet, fieldName))
             throw Exception(QStringLiteral("%1: Field '%2' not found").arg(name, fieldName));
-        if (const QString caption = dataSet ? captionBeside(*control) : QString(); !caption.isEmpty())
+        if (const QString caption = dataSet ? CaptionBeside(*control) : QString(); !caption.isEmpty())
             takeCaption(*dataSet, fieldName, caption, *control); // refusals name the field as the form does
         const QMetaObject &meta = *control->metaObject();
         if (meta.indexOfProperty("DataSource") >= 0 && meta.indexOfProperty("DataField") >= 0) {

@@ -56,6 +56,10 @@ public:
     // from a container holding only its widgets.
     static void BindChildren(QWidget &form, ::DataSource *source);
     static constexpr char DataFieldProperty[] = "dataField";
+    // The caption a form shows for a control: a label naming it as its
+    // buddy, else the label just before it in its form or grid row; without
+    // "&" and ":". Empty when there is none.
+    static QString CaptionBeside(const QWidget &control);
 
     ::DataSource *dataSource() const { return m_link.dataSource(); }
     void setDataSource(::DataSource *source);

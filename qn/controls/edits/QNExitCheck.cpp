@@ -15,6 +15,7 @@ namespace QNExitCheck {
 namespace {
 
 bool g_returning = false;
+bool g_quiet = false;
 
 // The program's exceptions (date errors among them) keep UTF-8 texts.
 QString messageOf(const std::exception &error)
@@ -54,7 +55,7 @@ bool LeavesControl(const QFocusEvent &event)
 
 bool RunOnExit(QWidget &edit, const std::function<void()> &step)
 {
-    if (g_returning)
+    if (g_returning || g_quiet)
         return false;
     try {
         step();
@@ -94,6 +95,29 @@ bool CheckBeforePost(QWidget &scope)
         }
     }
     return true;
+}
+
+bool CheckBeforeLeaving(QWidget &edit)
+{
+    if (g_returning)
+        return false;
+    auto *checked = dynamic_cast<TQNExitCheck *>(&edit);
+    if (!checked)
+        return true;
+    try {
+        checked->CheckExitValue();
+        return true;
+    } catch (const std::exception &error) {
+        const QScopedValueRollback returning(g_returning, true);
+        showFailure(edit, messageOf(error));
+        return false;
+    }
+}
+
+void MoveFocusQuietly(QWidget &target)
+{
+    const QScopedValueRollback quiet(g_quiet, true);
+    target.setFocus(Qt::OtherFocusReason);
 }
 
 bool IsReturningFocus()

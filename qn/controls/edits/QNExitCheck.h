@@ -44,6 +44,17 @@ bool RunOnExit(QWidget &edit, const std::function<void()> &step);
 // and the answer is no; also no while a failure is being shown.
 bool CheckBeforePost(QWidget &scope);
 
+// Leaving `edit` by a key (Tab, Enter): its check runs before the focus
+// moves, so a refusal keeps the focus there and no other field's exit step
+// runs first. The failure is shown and the answer is no; also no while a
+// failure is being shown.
+bool CheckBeforeLeaving(QWidget &edit);
+
+// Gives `target` the focus without the exit step of the control that has it:
+// the record that control showed is done (saved or cancelled) and another
+// starts, so its checks have nothing to say about it.
+void MoveFocusQuietly(QWidget &target);
+
 // A failure is waiting to be shown, or being shown.
 bool IsReturningFocus();
 

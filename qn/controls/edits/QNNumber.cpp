@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/data/FormatFloat.h"
+#include "qn/controls/edits/QNDataBinding.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -60,11 +61,14 @@ double LimitToRange(double value, double minValue, double maxValue)
     return value;
 }
 
-QString RangeErrorMessage(double minValue, double maxValue, unsigned decimalPlaces)
+QString RangeErrorMessage(double minValue, double maxValue, unsigned decimalPlaces, const QString &caption)
 {
-    const QString format = QStringLiteral("%.%1n").arg(decimalPlaces);
-    return QStringLiteral("O valor deve estar entre %1 e %2.")
-        .arg(FormatNumber(format, minValue), FormatNumber(format, maxValue));
+    // Bounds as amounts read, not with every decimal the edit may take.
+    const QString format = QStringLiteral("%.%1n").arg(qMin(decimalPlaces, 2u));
+    const QString range = FormatNumber(format, minValue) + QStringLiteral(" e ") + FormatNumber(format, maxValue);
+    if (caption.isEmpty())
+        return QStringLiteral("O valor deve estar entre %1.").arg(range);
+    return QStringLiteral("O valor do campo \"%1\" deve estar entre %2.").arg(caption, range);
 }
 
 QString GroupThousands(const QString &text, bool grouping)
@@ -347,6 +351,10 @@ void TQNCustomNumEdit::setFocusState(bool focused)
         return;
     m_focused = focused;
     update();
+    // A text refused for its range stays as typed, to be corrected.
+    if (const std::optional<double> typed = StrToFloat(CleanNumberText(text()));
+        typed && LimitToRange(*typed, m_minValue, m_maxValue) != *typed)
+        return;
     value();
     const QScopedValueRollback formatting(m_formatting, true);
     DataChanged();
@@ -366,8 +374,13 @@ void TQNCustomNumEdit::CheckExitValue()
     // word would be stored as if typed.
     const double typed = textValue();
     if (LimitToRange(typed, m_minValue, m_maxValue) != typed)
-        throw Exception(RangeErrorMessage(m_minValue, m_maxValue, m_decimalPlaces));
+        throw Exception(RangeErrorMessage(m_minValue, m_maxValue, m_decimalPlaces, Caption()));
     readValueFromText();
+}
+
+QString TQNCustomNumEdit::Caption() const
+{
+    return TQNDataBinding::CaptionBeside(*this);
 }
 
 void TQNCustomNumEdit::DoExit()

@@ -23,8 +23,9 @@ std::optional<double> IsNumberText(const QString &text);
 // maximum; otherwise nothing is limited.
 double LimitToRange(double value, double minValue, double maxValue);
 
-// "O valor deve estar entre 0,00 e 1.000,00.".
-QString RangeErrorMessage(double minValue, double maxValue, unsigned decimalPlaces);
+// 'O valor do campo "Quantidade" deve estar entre 0,00 e 1.000,00.'; without
+// a caption "O valor deve estar entre 0,00 e 1.000,00.".
+QString RangeErrorMessage(double minValue, double maxValue, unsigned decimalPlaces, const QString &caption = {});
 
 // The sign set aside, the integer digits regrouped in thousands (when
 // grouping) and the rest copied: "-1234567,5" -> "-1.234.567,5".
@@ -100,8 +101,11 @@ public:
     virtual void DataChanged();
 
     // The range check of leaving the edit (a value outside it is refused,
-    // never cut to it), then the conversion of the text; both raise.
+    // never cut to it, naming the field by Caption()), then the conversion of
+    // the text; both raise.
     void CheckExitValue() override;
+    // The field's name in a refusal: the caption the form shows beside it.
+    virtual QString Caption() const;
 
 protected:
     virtual bool IsValidChar(QChar ch) const;

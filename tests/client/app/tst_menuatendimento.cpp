@@ -1,15 +1,25 @@
 #include "client/app/RegistroAtendimento.h"
 #include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoDados.h"
+#include "client/sales/ConsultaContato.h"
+#include "client/sales/MotivoNaoVenda.h"
 #include "client/shell/DialogosMenu.h"
 #include "client/shell/Entrada.h"
 #include "client/shell/Menu.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/ui/Bar.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "support/MessageAnswers.h"
+#include "support/WindowManagerRun.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -17,10 +27,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace QNMessageDlg;
 
 namespace {
 
@@ -55,6 +67,136 @@ private:
     }
 
     TFAtendimento *aberto() const { return m_menu->findChild<TFAtendimento *>(); }
+
+    // Customer 105 of the region, with its contact, a route for today and a
+    // no-sale reason; the contact picker and the reasons dialog answer OK.
+    void semearChamada()
+    {
+        for (const char *tabela : { "ATENDIMENTO_MOTIVO_NVENDA", "ATENDIMENTO", "ROTA", "TELEFONE", "CLIENTE_CONTATO",
+                                    "CONTATO", "CLIENTE", "MOTIVO_NAO_VENDA" })
+            executar(u"DELETE FROM "_s + QLatin1String(tabela));
+        executar(u"INSERT INTO ROTA (ID_ROTA, DS_ROTA, ID_REGIAO, DT_INICIO_ROTA, DT_FINAL_ROTA) VALUES "
+                 "(1, 'ROTA DO DIA', 12, DATEADD(-1 DAY TO CURRENT_DATE), DATEADD(2 DAY TO CURRENT_DATE))"_s);
+        executar(
+            u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (105, 'MOVEIS CENTO E CINCO', 12)"_s);
+        executar(u"INSERT INTO CONTATO (ID_CONTATO, DS_NOME) VALUES (-30, 'ANA')"_s);
+        executar(u"INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA) VALUES (-30, 105)"_s);
+        executar(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_CONTATO, NUMERO) VALUES (-31, -30, '1133334444')"_s);
+        executar(u"INSERT INTO MOTIVO_NAO_VENDA (ID_MOTIVO, DS_MOTIVO) VALUES (1, 'SEM ESTOQUE')"_s);
+        m_dialogos.respostas[u"FConsultaContato"_s] = [](QDialog &dialogo) {
+            dialogo.accept();
+            return dialogo.result();
+        };
+        m_dialogos.respostas[u"FMotivoNaoVenda"_s] = [](QDialog &dialogo) {
+            auto &motivos = static_cast<TFMotivoNaoVenda &>(dialogo);
+            motivos.show(); // opens the reasons
+            motivos.gItens->SelectAllRecords();
+            motivos.accept();
+            return motivos.result();
+        };
+    }
+
+    // The call screen opened from the menu, its window active.
+    TFAtendimento *abrirChamada()
+    {
+        m_menu->resize(1366, 768);
+        m_menu->show();
+        if (!QTest::qWaitForWindowActive(m_menu.get()))
+            return nullptr;
+        m_menu->acao(u"actAtendimento"_s)->trigger();
+        TFAtendimento *tela = aberto();
+        if (tela && !QTest::qWaitFor([tela] { return tela->isVisible() && tela->actAdd->isEnabled(); }))
+            return nullptr;
+        return tela;
+    }
+
+    // The first call saved or cancelled, then a second in the same window.
+    void segundaChamada(bool gravar)
+    {
+        semearChamada();
+        MessageAnswers abrindo;
+        QPointer<TFAtendimento> tela = abrirChamada();
+        QVERIFY(tela);
+        auto *cliente = tela->findChild<QLineEdit *>(u"dbCodCliente"_s);
+        auto *razao = tela->findChild<QLineEdit *>(u"dbRAZAO_SOCIAL1"_s);
+        auto *modalidade = tela->findChild<QComboBox *>(u"dbTP_MODALIDADE"_s);
+        QVERIFY(cliente && razao && modalidade);
+        DataSet &chamada = tela->dados().TAtendimentoCadastro();
+
+        // The first call: customer, contact and modality given, left on the modality.
+        clicar(tela->toolBarActionEdit, tela->actAdd);
+        digitar(cliente, u"105"_s);
+        QCOMPARE(chamada.fieldByName(u"ID_CONTATO").asLargeInt(), -30);
+        escolherModalidade(modalidade);
+        modalidade->setCurrentIndex(modalidade->findText(u"TELEFONE"_s));
+        QVERIFY(modalidade->hasFocus());
+        QCOMPARE(abrindo.texts(), QStringList());
+
+        MessageAnswers primeira(gravar ? QList<int>{ mrOk, mrYes } : QList<int>{ mrYes });
+        if (gravar) {
+            clicar(tela->toolBarSave, tela->actSave);
+            QCOMPARE(primeira.texts(),
+                     (QStringList{ u"O Atendimento não possui pedidos de venda. Informe o motivo não venda."_s,
+                                   u"Gravar os Dados ?"_s }));
+        } else {
+            clicar(tela->toolBarSave, tela->actCancel);
+            QCOMPARE(
+                primeira.texts(),
+                QStringList{ u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s });
+        }
+        QVERIFY(!chamada.isEditing());
+
+        // The second: nothing said on "Adicionar", the customer taken.
+        MessageAnswers segunda;
+        clicar(tela->toolBarActionEdit, tela->actAdd);
+        QCoreApplication::processEvents();
+        QCOMPARE(chamada.state(), DataSetState::Insert);
+        QCOMPARE(segunda.texts(), QStringList());
+        QVERIFY(QApplication::focusWidget() != modalidade);
+        digitar(cliente, u"105"_s);
+        QCOMPARE(segunda.texts(), QStringList());
+        QCOMPARE(chamada.fieldByName(u"ID_PESSOA").asLargeInt(), 105);
+        QCOMPARE(razao->text(), u"MOVEIS CENTO E CINCO"_s);
+        QCOMPARE(chamada.fieldByName(u"ID_CONTATO").asLargeInt(), -30);
+        QCOMPARE(m_dialogos.mostrados.count(u"FConsultaContato"_s), 2);
+
+        // Its own modality left empty still speaks, once, and keeps the focus.
+        escolherModalidade(modalidade);
+        QTest::mouseClick(cliente, Qt::LeftButton);
+        QTRY_COMPARE(segunda.texts(), QStringList{ u"Informe a MODALIDADE do atendimento!"_s });
+        QTRY_VERIFY(modalidade->hasFocus());
+        QCoreApplication::processEvents();
+        QCOMPARE(segunda.texts(), QStringList{ u"Informe a MODALIDADE do atendimento!"_s });
+        chamada.cancel();
+    }
+
+    // A click on the ribbon's button of the screen's action.
+    static void clicar(const ui::Bar *barra, QAction *acao)
+    {
+        auto *botao = qobject_cast<QToolButton *>(barra->mergedWith()->widgetForAction(acao));
+        QVERIFY2(botao && botao->isVisible() && botao->isEnabled(), qPrintable(acao->objectName()));
+        QTest::mouseClick(botao, Qt::LeftButton);
+    }
+
+    // A click into the modality, its list (dropped for an empty one) closed.
+    static void escolherModalidade(QComboBox *modalidade)
+    {
+        QTest::mouseClick(modalidade, Qt::LeftButton);
+        QTest::qWait(50);
+        if (QWidget *lista = QApplication::activePopupWidget())
+            lista->close();
+        QTRY_VERIFY(modalidade->hasFocus());
+    }
+
+    // A click into the field, text typed, Tab.
+    static void digitar(QWidget *campo, const QString &texto)
+    {
+        QTest::mouseClick(campo, Qt::LeftButton);
+        QTRY_VERIFY(campo->hasFocus());
+        QTest::keyClicks(campo, texto);
+        QTest::keyClick(campo, Qt::Key_Tab);
+        QCoreApplication::processEvents(); // a refusal is shown after the focus change
+    }
 
 private slots:
     void initTestCase()
@@ -159,6 +301,34 @@ private slots:
         entrada->setEnabled(true); // the screens of later issues: the guard runs all the same
         entrada->trigger();
         QTEST(respostas.texts().value(0), "mensagem");
+    }
+
+    // A second call in the same window starts clean after the first was saved
+    // or cancelled: "Adicionar" runs no check of the last call's fields, and a
+    // customer typed into "Cliente" is taken.
+    void segundaChamadaComecaLimpa_data()
+    {
+        QTest::addColumn<bool>("gravar");
+        QTest::newRow("after a save") << true;
+        QTest::newRow("after a cancel") << false;
+    }
+
+    void segundaChamadaComecaLimpa()
+    {
+        QFETCH(bool, gravar);
+        segundaChamada(gravar);
+    }
+
+    // The same under a window manager, which activates the windows itself.
+    void segundaChamadaComecaLimpaSobGerenciador_data() { segundaChamadaComecaLimpa_data(); }
+    void segundaChamadaComecaLimpaSobGerenciador()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        QFETCH(bool, gravar);
+        segundaChamada(gravar);
     }
 
     void recusadoSemRegiao()

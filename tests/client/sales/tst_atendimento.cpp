@@ -5,6 +5,7 @@
 #include "support/MessageAnswers.h"
 #include "support/ModelChecks.h"
 #include "support/PaintCount.h"
+#include "support/WindowManagerRun.h"
 
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoDados.h"
@@ -130,6 +131,28 @@ class tst_Atendimento : public QObject
         return form;
     }
 
+    // An impossible time typed into "Dh.Inicio" of a new call, and Tab.
+    void dhInicioImpossivel()
+    {
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.actAdd->trigger();
+        auto *inicio = form.findChild<TQNDBDateEdit *>(u"dbDhInicio"_s);
+        QVERIFY(inicio);
+        MessageAnswers respostas;
+        QTest::mouseClick(inicio, Qt::LeftButton);
+        QTRY_VERIFY(inicio->hasFocus());
+        inicio->setCursorPosition(0);
+        QTest::keyClicks(inicio, u"14122026259915"_s);
+        QTest::keyClick(inicio, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(respostas.texts(), QStringList{ u"'14/12/2026 25:99:15' não é uma data e hora válida."_s });
+        QVERIFY(inicio->hasFocus());
+        QCOMPARE(form.dados().TAtendimentoCadastro().fieldByName(u"DH_INICIO").asDateTime(),
+                 QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    }
+
     // A user's double click on the first row: pressed, released, then the double click.
     static void duploClique(QTableView &grade, int coluna)
     {
@@ -231,6 +254,20 @@ private slots:
         QVERIFY(conclusao->fontMetrics().horizontalAdvance(conclusao->text()) + margensConclusao.left()
                     + margensConclusao.right()
                 < conclusao->contentsRect().width());
+    }
+
+    // An impossible time typed into "Dh.Inicio" and Tab: the date's own
+    // refusal, once, the focus kept there; no other field speaks first.
+    void dhInicioImpossivelRecusadoAoSair() { dhInicioImpossivel(); }
+
+    // The same under a window manager, which activates the windows itself.
+    void dhInicioImpossivelRecusadoAoSairSobGerenciador()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        dhInicioImpossivel();
     }
 
     void semRotaDoDiaNaoAdiciona()

@@ -16,6 +16,7 @@
 #include "client/sales/ProdutosTabela.h"
 #include "client/shell/MenuDados.h"
 #include "client/sync/CartaoBNDESCodigo.h"
+#include "qn/controls/edits/QNDBNumber.h"
 
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -340,6 +341,68 @@ private slots:
         QCOMPARE(dialogo->isVisible(), !mensagem.isEmpty());
         QCOMPARE(m_itens->isEditing(), !mensagem.isEmpty());
         QCOMPARE(linha(*m_db, u"SELECT MAX(VL_UNITARIO_ORIGINAL) FROM PEDIDO_ITEM"_s), original);
+    }
+
+    // A price past what the item can hold is refused by its field, once,
+    // before any query, and shown as typed; one it holds reaches the bracket
+    // lookup and is judged by the item's ceiling.
+    void precoGrandeNoItem_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mensagem");
+        const QString faixa = u"O valor do campo \"Preço Und.\" deve estar entre 0,00 e 99.999.999.999,99."_s;
+        QTest::newRow("20 nines") << QString(20, u'9') << faixa;
+        QTest::newRow("one cent past the limit") << u"100000000000"_s << faixa;
+        QTest::newRow("above a bracket column's range")
+            << u"50000000"_s << u"Produto 100 MESA. Preço máximo R$ 120,00 atingido."_s;
+        QTest::newRow("at the limit") << u"99999999999,99"_s << u"Produto 100 MESA. Preço máximo R$ 120,00 atingido."_s;
+    }
+
+    void precoGrandeNoItem()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, mensagem);
+        m_db->run(u"DELETE FROM PEDIDO_ITEM"_s);
+        m_itens->refresh();
+        novoItem();
+        auto dialogo = dialogoItem(dados(), u"100"_s, 1);
+        QVERIFY(dialogo);
+        QVERIFY(QTest::qWaitForWindowActive(dialogo.get()));
+        MessageAnswers respostas;
+        QTest::mouseClick(dialogo->dbPrecoUnid, Qt::LeftButton);
+        QTRY_VERIFY(dialogo->dbPrecoUnid->hasFocus());
+        dialogo->dbPrecoUnid->selectAll();
+        QTest::keyClicks(dialogo->dbPrecoUnid, digitado);
+        const QString mostrado = dialogo->dbPrecoUnid->text();
+        QTest::mouseClick(dialogo->findChild<QPushButton *>(u"bOk"_s), Qt::LeftButton);
+        QTRY_VERIFY(!respostas.texts().isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(respostas.texts(), QStringList{ mensagem });
+        QVERIFY(dialogo->isVisible());
+        QCOMPARE(linha(*m_db, u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s), u"0"_s);
+        QTRY_VERIFY(dialogo->dbPrecoUnid->hasFocus());
+        QCOMPARE(dialogo->dbPrecoUnid->text(), mostrado);
+        pressionar(*dialogo, "bCancela");
+    }
+
+    // A percentage past its field's range is refused once and applies nothing.
+    void percentualGrandeNoDesconto()
+    {
+        TFDescontoAcrescimo dialogo(m_db->context, moduloPedido(), { 601 });
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+        QTRY_VERIFY(dialogo.edPDesconto->hasFocus());
+        MessageAnswers respostas;
+        QTest::keyClicks(dialogo.edPDesconto, u"99999999"_s);
+        QTest::mouseClick(dialogo.findChild<QPushButton *>(u"btnOk"_s), Qt::LeftButton);
+        QTRY_VERIFY(!respostas.texts().isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(respostas.texts(),
+                 QStringList{ u"O valor do campo \"Desconto/Acréscimo (%)\" deve estar entre -100,00 e 99.999,99."_s });
+        QVERIFY(dialogo.isVisible());
+        QCOMPARE(linha(*m_db, u"SELECT LIST(VL_UNITARIO, '/') FROM PEDIDO_ITEM"_s), u"100.00/200.00"_s);
+        QTRY_VERIFY(dialogo.edPDesconto->hasFocus());
+        QCOMPARE(dialogo.edPDesconto->text(), u"99999999"_s);
     }
 
     // The checks before pricing, in their order, and Cancela.

@@ -9,6 +9,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNEdit.h"
@@ -20,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace QNMessageDlg;
 using namespace Qt::StringLiterals;
@@ -50,6 +53,7 @@ class tst_Pedidos : public QObject
     QList<std::tuple<qint64, double, double>> m_dividas;
     int m_alterou = 0;
     QStringList m_digitaveisNoItem; // the item dialog's read-only controls that took typing
+    std::function<int(TFPedidosPro &)> m_executarItem; // in place of the lines above
 
     TServicosPedidos servicos()
     {
@@ -59,6 +63,8 @@ class tst_Pedidos : public QObject
         };
         s.AlterouPedidos = [this] { ++m_alterou; };
         s.ExecutarProdutos = [this](TFPedidosPro &dialogo) {
+            if (m_executarItem)
+                return m_executarItem(dialogo);
             if (m_linhas.isEmpty()) {
                 dialogo.bCancelaClick(); // an empty reference ends the run
                 return dialogo.result();
@@ -132,6 +138,7 @@ private slots:
         m_dividas.clear();
         m_alterou = 0;
         m_digitaveisNoItem.clear();
+        m_executarItem = nullptr;
     }
 
     void cleanup()
@@ -523,6 +530,93 @@ private slots:
             qPrintable(u"name %1 px in %2 px"_s.arg(grade->fontMetrics().horizontalAdvance(nome)).arg(celula.width())));
         MessageAnswers respostas({ mrYes, mrYes });
         delete m_form;
+    }
+
+    // A quantity past what the line's weights and totals hold is refused by
+    // its field, once, the focus kept; the line is left as it was.
+    void quantidadeGrandeRecusadaUmaVez()
+    {
+        TFPedidos &form = abrir();
+        digitarPedido(form, u"500"_s);
+        form.actEdit->trigger();
+        QStringList mensagens;
+        QString mostrado;
+        bool ficou = false;
+        m_executarItem = [&](TFPedidosPro &dialogo) {
+            dialogo.show();
+            if (!QTest::qWaitForWindowActive(&dialogo))
+                return int(QDialog::Rejected);
+            auto *quantidade = dialogo.findChild<QLineEdit *>(u"dbQuant"_s);
+            MessageAnswers respostas;
+            quantidade->setFocus();
+            quantidade->selectAll();
+            QTest::keyClicks(quantidade, QString(14, u'9'));
+            QTest::keyClick(quantidade, Qt::Key_Tab);
+
+            QCoreApplication::processEvents();
+            mensagens = respostas.texts();
+            mostrado = quantidade->text();
+            ficou = quantidade->hasFocus();
+            dialogo.bCancelaClick();
+            return dialogo.result();
+        };
+        form.dados().Linhas().first();
+        form.actEditarProduto->trigger();
+        QCOMPARE(mensagens,
+                 QStringList{ u"O valor do campo \"Quantidade\" deve estar entre -999.999,99 e 999.999,99."_s });
+        QCOMPARE(mostrado, u"99999999999999"_s);
+        QVERIFY(ficou);
+        QCOMPARE(form.dados().Linhas().fieldByName(u"QUANT").asFloat(), 2.0);
+        QCOMPARE(form.dados().Linhas().fieldByName(u"PESO_LIQUIDO").isNull(), true);
+    }
+
+    // The associated-products warning comes after an order is loaded and
+    // after a save, never again on "Fechar".
+    void avisoDeAssociadosNaoVoltaAoFechar()
+    {
+        m_db->run(u"INSERT INTO TBPRODUTOSASSOCIADOS (CODEMP, CODPRO, CODPRO_ASSOCIADO) "
+                  "VALUES (1, '010010001', '090090009')"_s);
+        JanelaPrincipalTeste principal;
+        m_form = new TFPedidos(m_db->context, contextoPedidosAntigos(), servicos());
+        QMdiSubWindow *janela = principal.area->addSubWindow(m_form);
+        janela->show();
+        principal.janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&principal.janela));
+        int avisos = 0;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, this, [&avisos] {
+            if (QWidget *aviso = QApplication::activeModalWidget();
+                aviso && aviso->objectName() == u"FPedidosVerificarProduto") {
+                ++avisos;
+                aviso->close();
+            }
+        });
+        vigia.start(10);
+        MessageAnswers respostas({ mrYes });
+
+        auto *numero = m_form->findChild<TQNEdit *>(u"edPedido"_s);
+        QTest::mouseClick(numero, Qt::LeftButton);
+        QTRY_VERIFY(numero->hasFocus());
+        QTest::keyClicks(numero, u"500"_s);
+        QTest::keyClick(numero, Qt::Key_Tab);
+        QTRY_COMPARE(avisos, 1);
+        QCOMPARE(m_form->dados().Pedido().fieldByName(u"PEDIDO").asInteger(), 500);
+
+        m_form->actEdit->trigger();
+        m_form->actSave->trigger();
+        QTRY_COMPARE(avisos, 2);
+        QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        principal.janela.activateWindow(); // back from the warning
+        QTRY_VERIFY(numero->hasFocus());
+
+        auto *fechar
+            = qobject_cast<QToolButton *>(m_form->toolBarClose->mergedWith()->widgetForAction(m_form->actClose));
+        QVERIFY(fechar && fechar->isVisible());
+        QTest::mouseClick(fechar, Qt::LeftButton);
+        QTRY_VERIFY(!m_form);
+        QTest::qWait(50);
+        QCOMPARE(avisos, 2);
+        QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
     }
 };
 

@@ -315,6 +315,7 @@ private slots:
     void desconto_data();
     void desconto();
     void descontoSemEfeito();
+    void percentualGrandeRecusado();
     void cancelaRestaura();
     void voltarPrecoTabela();
     void verificarProduto();
@@ -842,6 +843,25 @@ void tst_PedidosDialogos::impressao()
                                     [&mostrado](const report::ReportDocument &) { mostrado = true; });
     QVERIFY(!mostrado);
     QCOMPARE(respostas.texts(), QStringList{ u"Não há pedido selecionado !"_s });
+}
+
+// A percentage past its field's range is refused once; OK closes nothing.
+void tst_PedidosDialogos::percentualGrandeRecusado()
+{
+    TFPedidosDescPerc dialogo;
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+    QTRY_VERIFY(dialogo.edPDesconto->hasFocus());
+    MessageAnswers respostas;
+    QTest::keyClicks(dialogo.edPDesconto, u"99999999"_s);
+    QTest::mouseClick(dialogo.findChild<QPushButton *>(u"bOk"_s), Qt::LeftButton);
+    QTRY_VERIFY(!respostas.texts().isEmpty());
+    QTest::qWait(20);
+    QCOMPARE(respostas.texts(),
+             QStringList{ u"O valor do campo \"% Desc/Acrésc\" deve estar entre -100,00 e 99.999,99."_s });
+    QVERIFY(dialogo.isVisible());
+    QCOMPARE(dialogo.result(), int(QDialog::Rejected));
+    QCOMPARE(dialogo.edPDesconto->text(), u"99999999"_s);
 }
 
 QTEST_MAIN(tst_PedidosDialogos)
