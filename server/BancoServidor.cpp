@@ -1,10 +1,10 @@
 #include "server/BancoServidor.h"
 
-#include "client/shell/CriacaoBanco.h"
-#include "client/shell/TabelasSincronismo.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "schema/CriacaoBanco.h"
+#include "schema/TabelasSincronismo.h"
 #include "server/EscopoRegiao.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "server/StandInServer.h"
 
-#include "client/shell/TabelasSincronismo.h"
-#include "client/sync/HistoricoCatalogo.h"
 #include "platform/core/PasswordVerifier.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "schema/HistoricoCatalogo.h"
+#include "schema/TabelasSincronismo.h"
 #include "server/EscopoRegiao.h"
 #include "server/HistoricoCliente.h"
 #include "server/RespostasServidor.h"

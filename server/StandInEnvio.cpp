@@ -1,10 +1,10 @@
 #include "server/StandInServer.h"
 
-#include "client/backoffice/CamposAlterados.h"
-#include "client/shell/TabelasSincronismo.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "schema/CamposAlterados.h"
+#include "schema/TabelasSincronismo.h"
 #include "server/EscopoRegiao.h"
 #include "server/RespostasServidor.h"
 #include "server/ValorColuna.h"

@@ -1,9 +1,9 @@
 #include "server/StandInServer.h"
 
-#include "client/shell/TabelasSincronismo.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "schema/TabelasSincronismo.h"
 #include "server/EscopoRegiao.h"
 #include "server/RespostasServidor.h"
 #include "server/ValorColuna.h"

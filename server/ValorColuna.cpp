@@ -1,9 +1,9 @@
 #include "server/ValorColuna.h"
 
-#include "client/shell/LegendasTabelas.h"
 #include "platform/core/Windows1252.h"
 #include "platform/data/FbError.h"
 #include "platform/data/Numeric.h"
+#include "schema/LegendasTabelas.h"
 #include "server/RespostasServidor.h"
 
 #include <QDateTime>

@@ -1,12 +1,12 @@
 #include "client/backoffice/PessoaEndereco.h"
 
-#include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/backoffice/PessoaRegras.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
+#include "schema/CamposAlterados.h"
 #include "ui_PessoaEndereco.h"
 
 #include <QDialogButtonBox>

@@ -1,6 +1,5 @@
 #include "client/backoffice/PessoaRegras.h"
 
-#include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/InscricaoEstadual.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbError.h"
@@ -9,6 +8,7 @@
 #include "platform/data/FieldValue.h"
 #include "platform/data/Savepoint.h"
 #include "qn/utils/QNInscEstaduais.h"
+#include "schema/CamposAlterados.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "client/backoffice/CamposAlterados.h"
+#include "schema/CamposAlterados.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/FbStatement.h"
