@@ -2,9 +2,9 @@
 
 #include "BenchSupport.h"
 
-#include "client/shell/CriacaoBanco.h"
 #include "platform/data/FbAttachment.h"
 #include "qn/appframe/ScreenContext.h"
+#include "schema/CriacaoBanco.h"
 #include "server/EmpresaDemo.h"
 #include "server/EmpresaDemoAreas.h"
 #include "server/StandInServer.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "client/shell/CriacaoBanco.h"
 #include "platform/core/HeapSettings.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "schema/CriacaoBanco.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 // what a normal client got meanwhile.
 #include "BenchSupport.h"
 
-#include "client/shell/TabelasSincronismo.h"
 #include "platform/middleware/MiddlewareClient.h"
 #include "platform/middleware/Wire.h"
+#include "schema/TabelasSincronismo.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 #include "support/RawHttpReply.h"

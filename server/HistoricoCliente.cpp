@@ -1,6 +1,6 @@
 #include "server/HistoricoCliente.h"
 
-#include "client/sync/HistoricoCatalogo.h"
+#include "schema/HistoricoCatalogo.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 // The server's SQL of a catalogued read of a customer's history (the kinds
-// of client/sync/HistoricoCatalogo.h), with :ID_PESSOA, :DESDE and the
+// of schema/HistoricoCatalogo.h), with :ID_PESSOA, :DESDE and the
 // region bound as :SERVIDOR_REGIAO (null for an office user); empty for an
 // unknown kind.
 QString HistoricoClienteSql(const QString &tipo);

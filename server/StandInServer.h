@@ -3,6 +3,7 @@
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/middleware/Wire.h"
+#include "server/ConexoesServidor.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -167,16 +168,7 @@ public:
     // unread (nothing written) for over graceMs. Replies waiting to be
     // written hold at most `replyBytes` between them: past it a request
     // for a large reply (a download, an attachment) gets 503.
-    struct ConnectionLimits
-    {
-        int headerMs = 10000; // a request's header, whole, from its first byte
-        int idleMs = 120000; // nothing received or sent; a body still arriving is not idle
-        int handshakeMs = 5000; // TLS
-        int perAddress = 256;
-        int total = 1024;
-        int graceMs = 2000;
-        qint64 replyBytes = qint64(64) << 20;
-    };
+    using ConnectionLimits = TConnectionLimits;
     void setConnectionLimits(const ConnectionLimits &limits) { m_limits = limits; }
     // The bytes of replies waiting in the connections to be written.
     qint64 pendingReplyBytes() const { return m_pendingBytes ? m_pendingBytes() : 0; }
@@ -245,7 +237,24 @@ private:
         qint64 lastUsed = 0; // by the session clock
     };
 
-    void createServerTables();
+    // StandInServer.cpp: a request read, recorded, answered.
+    void handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path);
+    QByteArray readBody(const QHttpServerRequest &request, qsizetype cap) const;
+    // Decodes the request's body into `record` (refused with 400 when it
+    // cannot); gives back the body of a login or a coded request, whose
+    // bytes (a send's rows) are read where they lie, else nothing.
+    QByteArray readRequest(const QHttpServerRequest &request, TStandInRequest &record) const;
+    // Recorded without the bytes a request carried.
+    void keepRecord(TStandInRequest &record);
+
+    // StandInSessoes.cpp: the sessions, their reply caches, the logins.
+    // The session of a token, its use noted; end() when none is open (or it expired).
+    QHash<QByteArray, Session>::iterator sessionOf(const QByteArray &token);
+    // Answers a copy of a request already handled (login: `session` null) with
+    // the same fault or the reply already made; false when it is to be handled afresh.
+    bool answerCopy(const QByteArray &id, const QByteArray &digest, Session *session, QHttpServerResponder &responder);
+    // Keeps the reply for copies of its request; a transaction started lets the earlier one's go.
+    void keepReply(Session &session, const QByteArray &id, int status, const QByteArray &reply);
     // The reply cache: what an entry costs, taking one in, letting one or all go.
     static qsizetype cost(const QByteArray &id, const Handled &handled);
     void cache(Session &session, const QByteArray &id, Handled handled);
@@ -257,13 +266,45 @@ private:
     // Ends the idlest sessions past the bounds, the user's first.
     void boundSessions(const QString &user, const QByteArray &made);
     void sweepSessions();
-    void handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path);
-    QByteArray readBody(const QHttpServerRequest &request, qsizetype cap) const;
     // Throttled: status 429 and `wait`, the seconds until the next try.
     QByteArray handleLogin(const QByteArray &body, const QString &address, int &status, const TStandInFault &fault,
                            int &wait);
     bool throttled(const QStringList &keys, int &seconds) const;
     void recordFailure(const QStringList &keys);
+
+    // StandInPedidos.cpp: the coded requests.
+    Wire::Params handleCoded(Session &session, int code, const Wire::Params &params, const QByteArray &body);
+    // 9000: the action's SQL text, handed to the session; asked for by an
+    // equipment, the table it serves is recorded as served when its rows are.
+    Wire::Params handOutSql(Session &session, const QString &action, const QVariant &equipment);
+    // "Iniciar TRANSACAO 2.21": a send of the equipment started, within the user's bounds.
+    Wire::Params startSend(Session &session, qint64 equipment, qint64 transaction);
+    // `body` holds the bytes of the params' DATASET.
+    Wire::Params stageTable(Session &session, const QString &action, const Wire::Params &params,
+                            const QByteArray &body);
+    static QString stagingKey(const Session &session, qint64 equipment);
+    const QHash<QString, FbFieldType> &columnTypes(const QString &table);
+    QStringList primaryKey(const QString &table);
+
+    // StandInDownloads.cpp: a table's rows, the history, a blob.
+    // Streams the reply of /consulta or /historico (after the fault's delay, a /consulta).
+    void streamReply(Session &session, const QByteArray &token, const TStandInRequest &record,
+                     const Wire::Params &params, const TStandInFault &fault, QHttpServerResponder &responder);
+    // A table's rows served whole to the equipment its SQL request named are recorded as served to it.
+    void streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
+                     bool dropMidway);
+    // The rows of an SQL text of the server's own, the region and the
+    // representative bound by the session; `dropMidway` drops the connection after part of the reply;
+    // `counted` sends their number first (X-Linhas).
+    // True when the whole reply was written.
+    bool streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
+                    bool dropMidway, bool counted);
+    // The SQL of a catalogued history read; refuses an unknown kind or wrong parameters.
+    QString historicoSql(const QString &kind, const Wire::Params &params);
+    QByteArray handleBlob(const Session &session, const Wire::Params &params);
+    void bindSession(FbStatement &statement, const Session &session, const QVariant &region) const;
+
+    // StandInEnvio.cpp: a send applied.
     // What the check of one send keeps: its statements by text, and the
     // values of the send's rows by table and column.
     struct SendCheck
@@ -298,33 +339,13 @@ private:
     };
     Wire::Params keyTaken(KeyOrigins &origins, SendCheck &check, const QString &table, const QString &column,
                           const QVariant &key);
-    void bindSession(FbStatement &statement, const Session &session, const QVariant &region) const;
-    Wire::Params handleCoded(Session &session, int code, const Wire::Params &params, const QByteArray &body);
-    // Writes the rows as they are read, in chunks; false when it wrote nothing
-    // and `error` says why.
-    // A table's rows served whole to the equipment its SQL request named are recorded as served to it.
-    void streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
-                     bool dropMidway);
-    // The rows of an SQL text of the server's own, the region and the
-    // representative bound by the session; `dropMidway` drops the connection after part of the reply;
-    // `counted` sends their number first (X-Linhas).
-    // True when the whole reply was written.
-    bool streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
-                    bool dropMidway, bool counted);
-    // The SQL of a catalogued history read; refuses an unknown kind or wrong parameters.
-    QString historicoSql(const QString &kind, const Wire::Params &params);
-    QByteArray handleBlob(const Session &session, const Wire::Params &params);
-    // `body` holds the bytes of the params' DATASET.
-    Wire::Params stageTable(Session &session, const QString &action, const Wire::Params &params,
-                            const QByteArray &body);
+    // Writes a staged table's rows, each checked first: the answer refusing
+    // the first row refused, or empty.
+    Wire::Params writeTable(SendCheck &check, KeyOrigins &origins, FbTransaction &write, StagedTable &table);
     // "OK", or the answer refusing the send.
     Wire::Params finish(Session &session, qint64 equipment, qint64 transaction);
-    static QString stagingKey(const Session &session, qint64 equipment);
-    bool hasColumn(const QString &table, const QString &column) { return columnTypes(table).contains(column); }
     // Whether the user of the session finished this transaction of the equipment.
     bool finished(const Session &session, qint64 equipment, qint64 transaction);
-    const QHash<QString, FbFieldType> &columnTypes(const QString &table);
-    QStringList primaryKey(const QString &table);
 
     FbAttachment m_database;
     std::unique_ptr<QHttpServer> m_http;

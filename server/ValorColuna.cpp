@@ -1,9 +1,13 @@
 #include "server/ValorColuna.h"
 
 #include "platform/core/Windows1252.h"
+#include "platform/data/FbError.h"
 #include "platform/data/Numeric.h"
+#include "schema/LegendasTabelas.h"
+#include "server/RespostasServidor.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -129,6 +133,13 @@ QString dateRefusal(const FbFieldType &type, const QVariant &value)
     return type.fieldType == Time ? u"aceita só horas"_s : u"aceita só datas"_s;
 }
 
+// A table as a refusal names it: by its caption, by its name when it has none.
+QString legendaOuNome(const QString &tabela)
+{
+    const QString legenda = LegendaTabela(tabela);
+    return legenda.isEmpty() ? tabela : legenda;
+}
+
 } // namespace
 
 QString RecusaValorColuna(const FbFieldType &type, const QVariant &value)
@@ -142,4 +153,41 @@ QString RecusaValorColuna(const FbFieldType &type, const QVariant &value)
     if (type.fieldType == Date || type.fieldType == Time || type.fieldType == Timestamp)
         return dateRefusal(type, value);
     return {};
+}
+
+void RecusarValoresEnviados(const QString &tabela, const QStringList &colunas, const QList<int> &posicoes,
+                            const QHash<QString, FbFieldType> &tipos, Wire::DataSetReader &linhas)
+{
+    QList<FbFieldType> tiposColunas;
+    for (const QString &coluna : colunas)
+        tiposColunas += tipos.value(coluna);
+    QVariantList linha;
+    while (linhas.next(linha)) {
+        for (int i = 0; i < posicoes.size(); ++i) {
+            const QString motivo = RecusaValorColuna(tiposColunas[i], linha.value(posicoes[i]));
+            if (motivo.isEmpty())
+                continue;
+            throw StandIn::Refused{
+                400, u"Envio recusado: o campo %1 da tabela \"%2\" %3."_s.arg(colunas[i], legendaOuNome(tabela), motivo)
+            };
+        }
+    }
+}
+
+void RecusarValorGravado(const FbError &error, const QString &tabela, const QString &usuario)
+{
+    constexpr qint64 NotValid = 335544347; // validation error for column
+    if (!error.codes().contains(NotValid) && error.iscCode() != NotValid)
+        return;
+    static const QRegularExpression named(uR"re(column "?([^".]+)"?\."?([^",]+)"?)re"_s);
+    const QRegularExpressionMatch match = named.match(error.engineText());
+    const QString column = match.hasMatch() ? match.captured(2) : QString();
+    const QString caption = legendaOuNome(tabela);
+    const QString where = column.isEmpty() ? u"um campo da tabela \"%1\""_s.arg(caption)
+                                           : u"o campo %1 da tabela \"%2\""_s.arg(column, caption);
+    const QString text = error.engineText().contains(u"*** null ***"_s)
+        ? u"Envio recusado: %1 é obrigatório e veio vazio."_s.arg(where)
+        : u"Envio recusado: %1 não aceita o valor enviado."_s.arg(where);
+    qWarning("Envio recusado de %s: %s\n%s", qPrintable(usuario), qPrintable(text), qPrintable(error.message()));
+    throw StandIn::Refused{ 400, text };
 }

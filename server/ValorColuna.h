@@ -1,11 +1,30 @@
 #pragma once
 
 #include "platform/data/FbMetadata.h"
+#include "platform/middleware/Wire.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+class FbError;
 
 // Why a column of this type cannot take a value a client sent, in
 // Portuguese ("aceita no máximo 250 caracteres"), or empty when it can:
 // its length, its range and its kind, checked before any statement runs.
 QString RecusaValorColuna(const FbFieldType &type, const QVariant &value);
+
+// Reads on the rows a client sent for `tabela` and checks each value of
+// `colunas` (at `posicoes` in a row; the column's type in `tipos`): the first
+// that does not fit refuses the send (StandIn::Refused, 400) naming the
+// column and the table by its caption.
+void RecusarValoresEnviados(const QString &tabela, const QStringList &colunas, const QList<int> &posicoes,
+                            const QHash<QString, FbFieldType> &tipos, Wire::DataSetReader &linhas);
+
+// A value a column refused as it was written (a NOT NULL column left empty):
+// the sender's fault, refused (StandIn::Refused, 400) naming the table and
+// column; the engine's text and statement go to the log only. Any other
+// error returns, for the caller to rethrow.
+void RecusarValorGravado(const FbError &error, const QString &tabela, const QString &usuario);

@@ -9,9 +9,9 @@
 #include "client/app/RegistroPedidos.h"
 #include "client/app/RegistroPessoa.h"
 #include "client/app/RegistroRelatorios.h"
-#include "client/shell/LegendasTabelas.h"
 #include "client/shell/Menu.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "schema/LegendasTabelas.h"
 
 #include <QGuiApplication>
 #include <QScreen>

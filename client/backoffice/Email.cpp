@@ -1,12 +1,12 @@
 #include "client/backoffice/Email.h"
 
-#include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/backoffice/TelefoneEmailRegras.h"
 #include "platform/data/DataSource.h"
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNDBEdit.h"
 #include "qn/utils/QNNamed.h"
+#include "schema/CamposAlterados.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

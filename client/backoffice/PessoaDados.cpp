@@ -1,6 +1,5 @@
 #include "client/backoffice/PessoaDados.h"
 
-#include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/EnderecosCliente.h"
 #include "client/shell/ClientesNaoEnviados.h"
@@ -8,6 +7,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
+#include "schema/CamposAlterados.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,5 @@
 #include "client/backoffice/PessoaEndereco.h"
 
-#include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/backoffice/PessoaRegras.h"
 #include "client/shell/EstadoSincronismo.h"
@@ -8,6 +7,7 @@
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
+#include "schema/CamposAlterados.h"
 #include "ui_PessoaEndereco.h"
 
 #include <QDialogButtonBox>

@@ -1,6 +1,5 @@
 #include "client/backoffice/PessoaRegras.h"
 
-#include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/InscricaoEstadual.h"
 #include "client/shell/EstadoSincronismo.h"
 #include "platform/data/DataSet.h"
@@ -10,6 +9,7 @@
 #include "platform/data/FieldValue.h"
 #include "platform/data/Savepoint.h"
 #include "qn/utils/QNInscEstaduais.h"
+#include "schema/CamposAlterados.h"
 
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #include "client/sales/AssistenciaLocalEntrega.h"
 
-#include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
@@ -13,6 +12,7 @@
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
+#include "schema/CamposAlterados.h"
 #include "ui_AssistenciaLocalEntrega.h"
 
 #include <QDialogButtonBox>

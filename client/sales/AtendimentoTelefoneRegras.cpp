@@ -1,10 +1,10 @@
 #include "client/sales/AtendimentoTelefoneRegras.h"
 
-#include "client/backoffice/CamposAlterados.h"
 #include "client/shell/EstadoSincronismo.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/FbStatement.h"
+#include "schema/CamposAlterados.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
 #include "client/sales/HistoricoRemoto.h"
 
-#include "client/sync/HistoricoCatalogo.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Numeric.h"
 #include "platform/middleware/MiddlewareClient.h"
+#include "schema/HistoricoCatalogo.h"
 
 #include <QSet>
 

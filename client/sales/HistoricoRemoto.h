@@ -6,7 +6,7 @@ class FbAttachment;
 class TMiddlewareClient;
 
 // The live fetch of a customer's recent orders and after-sales requests from
-// the company server (catalogued reads, see client/sync/HistoricoCatalogo.h)
+// the company server (catalogued reads, see schema/HistoricoCatalogo.h)
 // into the local tables. Each fetch writes in one local transaction of its
 // own, committed at its end: a failure (a dropped connection, a malformed
 // reply, a database error) leaves the local tables as they were. Rows that

@@ -1,7 +1,6 @@
 #include "client/shell/BancoLocal.h"
 
 #include "client/shell/ConfiguracaoSistema.h"
-#include "client/shell/CriacaoBanco.h"
 #include "client/shell/EquipamentoSincronizado.h"
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/LogonCrypt.h"
@@ -18,6 +17,7 @@
 #include "qn/messagebox/MessageTexts.h"
 #include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNIdGenerator.h"
+#include "schema/CriacaoBanco.h"
 
 #include <QCursor>
 #include <QDebug>

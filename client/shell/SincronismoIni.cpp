@@ -1,10 +1,10 @@
 #include "client/shell/SincronismoIni.h"
 
 #include "client/shell/EstadoSincronismo.h"
-#include "client/shell/TabelasSincronismo.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbStatement.h"
 #include "qn/utils/QNEnvironment.h"
+#include "schema/TabelasSincronismo.h"
 
 using namespace Qt::StringLiterals;
 

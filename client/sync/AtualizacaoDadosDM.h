@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/shell/TabelasSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/middleware/MiddlewareClient.h"
+#include "schema/TabelasSincronismo.h"
 
 #include <QHash>
 #include <QObject>

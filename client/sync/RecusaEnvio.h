@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/shell/TabelasSincronismo.h"
+#include "schema/TabelasSincronismo.h"
 
 #include <QHash>
 #include <QString>

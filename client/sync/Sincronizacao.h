@@ -1,10 +1,10 @@
 #pragma once
 
 #include "client/shell/SincronismoIni.h"
-#include "client/shell/TabelasSincronismo.h"
 #include "client/sync/AtualizacaoDadosDM.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/messagebox/MessageKinds.h"
+#include "schema/TabelasSincronismo.h"
 
 #include <QDateTime>
 #include <QHash>

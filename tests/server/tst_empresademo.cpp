@@ -1,6 +1,6 @@
 #include "client/backoffice/InscricaoEstadual.h"
 #include "client/backoffice/PessoaRegras.h"
-#include "client/shell/CriacaoBanco.h"
+#include "schema/CriacaoBanco.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"

@@ -11,7 +11,7 @@
 #include "support/FbTestDatabase.h"
 #include "support/RawHttpReply.h"
 
-#include "client/shell/TabelasSincronismo.h"
+#include "schema/TabelasSincronismo.h"
 
 #include <QCborStreamWriter>
 #include <QEventLoop>

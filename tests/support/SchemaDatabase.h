@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/shell/CriacaoBanco.h"
+#include "schema/CriacaoBanco.h"
 #include "support/FbTestDatabase.h"
 
 // The database the program's creation scripts make (the real schema), built

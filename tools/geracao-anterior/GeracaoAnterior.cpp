@@ -1,11 +1,11 @@
 #include "tools/geracao-anterior/GeracaoAnterior.h"
 
-#include "client/shell/CriacaoBanco.h"
 #include "platform/Exception.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "schema/CriacaoBanco.h"
 #include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
 
 #include <QDir>

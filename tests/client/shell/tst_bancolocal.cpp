@@ -1,5 +1,4 @@
 #include "client/shell/BancoLocal.h"
-#include "client/shell/CriacaoBanco.h"
 #include "client/shell/LogonCrypt.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbEngine.h"
@@ -8,6 +7,7 @@
 #include "platform/data/FbTransaction.h"
 #include "qn/messagebox/MessageTexts.h"
 #include "qn/utils/QNIdGenerator.h"
+#include "schema/CriacaoBanco.h"
 #include "support/SchemaDatabase.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "client/shell/BancoLocal.h"
-#include "client/shell/CriacaoBanco.h"
 #include "client/shell/SchemaExpectation.h"
-#include "client/shell/TabelasSincronismo.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/utils/QNIdGenerator.h"
+#include "schema/CriacaoBanco.h"
+#include "schema/TabelasSincronismo.h"
 #include "support/FbTestDatabase.h"
 
 #include <QFile>

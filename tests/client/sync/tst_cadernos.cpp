@@ -1,8 +1,8 @@
 #include "SyncFixture.h"
 
-#include "client/backoffice/CamposAlterados.h"
 #include "client/shell/EntradaRegras.h"
 #include "client/sync/CartaoBNDESCodigo.h"
+#include "schema/CamposAlterados.h"
 
 #include "platform/Exception.h"
 

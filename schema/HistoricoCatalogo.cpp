@@ -1,4 +1,4 @@
-#include "client/sync/HistoricoCatalogo.h"
+#include "schema/HistoricoCatalogo.h"
 
 using namespace Qt::StringLiterals;
 

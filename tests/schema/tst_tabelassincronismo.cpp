@@ -1,4 +1,4 @@
-#include "client/shell/TabelasSincronismo.h"
+#include "schema/TabelasSincronismo.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "client/shell/LegendasTabelas.h"
+#include "schema/LegendasTabelas.h"
 
-#include "client/shell/TabelasSincronismo.h"
+#include "schema/TabelasSincronismo.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "client/shell/CriacaoBanco.h"
+#include "schema/CriacaoBanco.h"
 
 #include "platform/Exception.h"
 #include "platform/core/SignalHandler.h"

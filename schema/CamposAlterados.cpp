@@ -1,7 +1,7 @@
-#include "client/backoffice/CamposAlterados.h"
+#include "schema/CamposAlterados.h"
 
 #include "client/shell/EstadoSincronismo.h"
-#include "client/shell/TabelasSincronismo.h"
+#include "schema/TabelasSincronismo.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/FbStatement.h"

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class FbAttachment;
+
+// The stand-in's database file: attached, or created from the client's
+// creation scripts with every catalogued table listed and no date; either
+// way with the server's own tables (the sends finished, the users' regions
+// and representatives, the keys' origins, the tables served) made or
+// brought up to date.
+void AbrirBancoServidor(FbAttachment &database, const QString &file);

@@ -1,0 +1,340 @@
+#include "server/ConexoesServidor.h"
+
+#include "platform/middleware/Wire.h"
+#include "server/RespostasServidor.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Milliseconds of a steady clock, for the connections' ages.
+qint64 steadyMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+} // namespace
+
+// Reads what a connection sends ahead of Qt HTTP Server, which takes a
+// request's whole body before any handler sees it: a request that declares
+// more than its cap, or no length, is refused from its headers alone, and
+// whatever the connection sends after is dropped unread.
+class BodyGuard : public QObject
+{
+public:
+    using Cap = GuardedServer::Cap;
+
+    // A request's header must arrive whole within headerMs of its first
+    // byte (of the connection, for the first); a connection with nothing
+    // going either way for idleMs is dropped, a body still arriving is not.
+    BodyGuard(QTcpSocket *socket, Cap cap, int headerMs, int idleMs)
+        : QObject(socket)
+        , m_socket(socket)
+        , m_cap(std::move(cap))
+    {
+        connect(socket, &QIODevice::readyRead, this, &BodyGuard::read);
+        for (auto [timer, ms, what] : { std::tuple{ &m_headerTimer, headerMs, "cabeçalho incompleto" },
+                                        std::tuple{ &m_idleTimer, idleMs, "conexão ociosa" } }) {
+            timer->setSingleShot(true);
+            timer->setInterval(ms);
+            connect(timer, &QTimer::timeout, this, [this, what = what] {
+                qWarning("Conexão de %s encerrada: %s", qPrintable(m_socket->peerAddress().toString()), what);
+                m_socket->abort();
+            });
+        }
+        connect(socket, &QIODevice::bytesWritten, &m_idleTimer, qOverload<>(&QTimer::start));
+        connect(socket, &QIODevice::bytesWritten, this, [this] {
+            m_moved = steadyMs();
+            if (m_socket->bytesToWrite() == 0 && m_answered < m_requests) {
+                m_answered = m_requests;
+                m_since = steadyMs();
+            }
+        });
+        m_headerTimer.start();
+        m_idleTimer.start();
+    }
+
+    // A request came whole and its reply is not all written.
+    bool serving() const { return m_answered < m_requests || m_socket->bytesToWrite() > 0; }
+    // A reply waits to be written and the client has taken none of it since `moved()`.
+    bool stalled() const { return m_socket->bytesToWrite() > 0; }
+    qint64 moved() const { return std::max(m_moved, m_since); }
+    // A request's head or body is arriving.
+    bool receiving() const { return !m_head.isEmpty() || m_bodyLeft > 0; }
+    // Since when (steadyMs) the connection has been idle, or receiving its request.
+    qint64 since() const { return m_since; }
+    // The token of its latest request, empty when none.
+    const QByteArray &token() const { return m_token; }
+
+private:
+    static constexpr qsizetype MaxHeadSize = 64 * 1024;
+
+    // What arrived since the server last read: it reads all there is each
+    // time. A body's bytes are only counted, never copied here; a head's are
+    // peeked (with the bytes before it, when a body ends in the same piece).
+    void read()
+    {
+        const qsizetype available = qsizetype(m_socket->bytesAvailable());
+        m_idleTimer.start();
+        qsizetype at = 0;
+        while (at < available) {
+            if (m_bodyLeft > 0) {
+                const qsizetype taken = qsizetype(std::min<qint64>(m_bodyLeft, available - at));
+                m_bodyLeft -= taken;
+                at += taken;
+                if (m_bodyLeft == 0)
+                    ++m_requests;
+                continue;
+            }
+            if (m_head.isEmpty()) {
+                m_since = steadyMs();
+                if (!m_headerTimer.isActive())
+                    m_headerTimer.start();
+            }
+            const qsizetype before = m_head.size();
+            // All that is left, unless past the cap.
+            m_head += m_socket->peek(std::min(available, at + MaxHeadSize + 4 - before)).sliced(at);
+            const qsizetype end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, before - 3));
+            if (end < 0) {
+                if (m_head.size() > MaxHeadSize)
+                    refuse(431, "Request Header Fields Too Large", u"Cabeçalhos do pedido grandes demais."_s);
+                return;
+            }
+            at += end + 4 - before;
+            m_head.truncate(end + 4);
+            m_headerTimer.stop();
+            if (!readHead())
+                return;
+            m_head.clear();
+            if (m_bodyLeft == 0)
+                ++m_requests;
+        }
+    }
+
+    // False when the request was refused.
+    bool readHead()
+    {
+        QByteArray head = m_head;
+        while (head.startsWith("\r\n")) // blank lines between requests
+            head.remove(0, 2);
+        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
+        QByteArray path = request.value(1);
+        path.truncate(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
+        qint64 length = 0;
+        int lengths = 0;
+        bool chunked = false;
+        QByteArray token;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray name = lines[i].left(colon).trimmed().toLower();
+            const QByteArray value = lines[i].mid(colon + 1).trimmed();
+            bool number = false;
+            if (name == "content-length") {
+                ++lengths;
+                length = value.toLongLong(&number);
+                if (!number || length < 0)
+                    return refuse(400, "Bad Request", u"Tamanho do pedido inválido."_s);
+            } else if (name == "transfer-encoding") {
+                chunked = true;
+            } else if (name == "authorization" && value.startsWith("Bearer ")) {
+                token = value.mid(7);
+            }
+        }
+        if (chunked)
+            return refuse(411, "Length Required", u"Pedido sem tamanho declarado (Content-Length)."_s);
+        if (lengths > 1)
+            return refuse(400, "Bad Request", u"Tamanho do pedido declarado mais de uma vez."_s);
+        m_token = token;
+        const qsizetype cap = m_cap(path, token);
+        if (length > cap)
+            return refuse(413, "Payload Too Large", u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap));
+        m_bodyLeft = length;
+        return true;
+    }
+
+    bool refuse(int status, const QByteArray &reason, const QString &text)
+    {
+        qWarning("Pedido recusado antes do corpo: %s", qPrintable(text));
+        // Qt HTTP Server reads nothing more of this connection; what it kept is let go.
+        QObject::disconnect(m_socket, &QIODevice::readyRead, nullptr, nullptr);
+        m_headerTimer.stop();
+        if (m_socket->isTransactionStarted())
+            m_socket->commitTransaction();
+        m_socket->readAll();
+        connect(m_socket, &QIODevice::readyRead, m_socket, [socket = m_socket] { socket->readAll(); });
+        const QByteArray body = Wire::deflate(StandIn::errorBody(text));
+        m_socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+                        + "\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\nContent-Length: "
+                        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        m_socket->disconnectFromHost();
+        return false;
+    }
+
+    QTcpSocket *m_socket;
+    Cap m_cap;
+    QByteArray m_head; // of the request being read, until its blank line
+    qint64 m_bodyLeft = 0; // of the request being read
+    qint64 m_requests = 0; // received whole
+    qint64 m_answered = 0; // of them, with their reply all written
+    qint64 m_since = steadyMs();
+    qint64 m_moved = 0; // steadyMs of the last bytes written
+    QByteArray m_token;
+    QTimer m_headerTimer;
+    QTimer m_idleTimer;
+};
+
+GuardedServer::GuardedServer(Cap cap, Known known, const TConnectionLimits &limits, int total,
+                             std::optional<QSslConfiguration> tls)
+    : m_cap(std::move(cap))
+    , m_known(std::move(known))
+    , m_limits(limits)
+    , m_total(total)
+    , m_tls(std::move(tls))
+{
+}
+
+void GuardedServer::incomingConnection(qintptr descriptor)
+{
+    QTcpSocket *socket = m_tls ? new QSslSocket(this) : new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    // A reply's last piece goes out at once, not after the client's
+    // delayed acknowledgement of the one before.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    const QString address = socket->peerAddress().toString();
+    if (m_open.value(address) >= m_limits.perAddress) {
+        qWarning("Conexão de %s recusada: %d conexões abertas", qPrintable(address), m_open.value(address));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    if (m_sockets.size() >= m_total && !makeRoom(address)) {
+        qWarning("Conexão de %s recusada: %d conexões abertas no total", qPrintable(address), int(m_sockets.size()));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_open[address];
+    m_sockets.insert(socket, Open{ address, steadyMs(), nullptr });
+    connect(socket, &QObject::destroyed, this, [this, socket] { release(socket); });
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    auto *tls = qobject_cast<QSslSocket *>(socket);
+    if (!tls) {
+        hand(socket);
+        return;
+    }
+    tls->setSslConfiguration(*m_tls);
+    connect(tls, &QSslSocket::encrypted, this, [this, tls] { hand(tls); });
+    QTimer::singleShot(m_limits.handshakeMs, tls, [tls] {
+        if (!tls->isEncrypted()) {
+            qWarning("Conexão de %s encerrada: negociação TLS não concluída",
+                     qPrintable(tls->peerAddress().toString()));
+            tls->abort();
+        }
+    });
+    tls->startServerEncryption();
+}
+
+void GuardedServer::hand(QTcpSocket *socket)
+{
+    auto *guard = new BodyGuard(socket, m_cap, m_limits.headerMs, m_limits.idleMs);
+    if (const auto open = m_sockets.find(socket); open != m_sockets.end())
+        open->guard = guard;
+    addPendingConnection(socket);
+    emit newConnection();
+}
+
+// Closes the connection that has waited past the grace (idle first),
+// of the address holding the most; else one idle or stalled that was
+// not accepted within the grace; false when none is. Only an address
+// holding two more than the newcomer's gives its place: two addresses at
+// the cap do not take turns with each other.
+bool GuardedServer::makeRoom(const QString &address)
+{
+    const qint64 now = steadyMs();
+    const int newcomer = m_open.value(address);
+    QTcpSocket *chosen = nullptr;
+    std::tuple<bool, bool, int, bool, qint64> best{};
+    for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open) {
+        if (m_open.value(open->address) < newcomer + 2)
+            continue;
+        const BodyGuard *guard = open->guard;
+        const bool stalled = guard && guard->serving() && guard->stalled();
+        if (guard && guard->serving() && !stalled)
+            continue;
+        // still in its TLS handshake: since it was accepted
+        const qint64 since = stalled ? guard->moved() : guard ? guard->since() : open->accepted;
+        // Past the grace first; else one idle or stalled that is not new.
+        const bool past = now - since >= m_limits.graceMs;
+        if (!past && (!guard || guard->receiving() || now - open->accepted < m_limits.graceMs))
+            continue;
+        const bool anonymous = !guard || guard->token().isEmpty() || !m_known(guard->token());
+        const std::tuple<bool, bool, int, bool, qint64> rank{ past, anonymous, m_open.value(open->address),
+                                                              guard && !guard->receiving(), now - since };
+        if (!chosen || rank > best) {
+            chosen = open.key();
+            best = rank;
+        }
+    }
+    if (!chosen)
+        return false;
+    qWarning("Conexão de %s encerrada: lugar dado a uma nova (%d conexões abertas)",
+             qPrintable(m_sockets.value(chosen).address), int(m_sockets.size()));
+    release(chosen);
+    chosen->abort();
+    return true;
+}
+
+qint64 GuardedServer::pendingBytes() const
+{
+    qint64 bytes = 0;
+    for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open)
+        bytes += open.key()->bytesToWrite();
+    return bytes;
+}
+
+void GuardedServer::release(QTcpSocket *socket)
+{
+    const auto open = m_sockets.find(socket);
+    if (open == m_sockets.end())
+        return;
+    if (--m_open[open->address] <= 0)
+        m_open.remove(open->address);
+    m_sockets.erase(open);
+}
+
+int connectionsWithinDescriptorLimit()
+{
+    constexpr rlim_t Reserved = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024 - int(Reserved);
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > rlim_t(1) << 30)
+        return 1 << 30;
+    return int(std::max<rlim_t>(limit.rlim_cur, 2 * Reserved) - Reserved);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QSslConfiguration>
+#include <QString>
+#include <QTcpServer>
+
+#include <functional>
+#include <optional>
+
+class BodyGuard;
+class QTcpSocket;
+
+// How long a connection may take and hold, how many one address and all may
+// keep open, and what the replies waiting to be written may hold.
+struct TConnectionLimits
+{
+    int headerMs = 10000; // a request's header, whole, from its first byte
+    int idleMs = 120000; // nothing received or sent; a body still arriving is not idle
+    int handshakeMs = 5000; // TLS
+    int perAddress = 256;
+    int total = 1024;
+    int graceMs = 2000;
+    qint64 replyBytes = qint64(64) << 20;
+};
+
+// A listening server whose connections pass a BodyGuard before Qt HTTP
+// Server takes them: the guard, connected first, reads each piece first.
+// With TLS a connection is handed on only once its handshake is done; one
+// that does not finish it in time is dropped, and those still in it never
+// hold up new ones. An address holding its limit of open connections has
+// any further one closed at once. With `total` open, a new connection is
+// let in in the place of one waiting past the grace (idle, or still
+// sending its request): one without a logged-in token first, then of the
+// address holding the most; one being answered is never closed unless its
+// reply has waited, unread, past the grace. Without such a one the new
+// connection is closed.
+class GuardedServer : public QTcpServer
+{
+public:
+    // The most a request's body may hold, from its path and its token.
+    using Cap = std::function<qsizetype(const QByteArray &path, const QByteArray &token)>;
+    // Whether a token is of a session open.
+    using Known = std::function<bool(const QByteArray &token)>;
+
+    GuardedServer(Cap cap, Known known, const TConnectionLimits &limits, int total,
+                  std::optional<QSslConfiguration> tls);
+
+    // The bytes of replies waiting in the connections to be written.
+    qint64 pendingBytes() const;
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void hand(QTcpSocket *socket);
+    // Closes one connection waiting past the grace to make room for one of `address`; false when none is.
+    bool makeRoom(const QString &address);
+    void release(QTcpSocket *socket);
+
+    struct Open
+    {
+        QString address;
+        qint64 accepted = 0; // steadyMs
+        BodyGuard *guard = nullptr; // once handed on
+    };
+
+    Cap m_cap;
+    Known m_known;
+    TConnectionLimits m_limits;
+    int m_total;
+    std::optional<QSslConfiguration> m_tls;
+    QHash<QString, int> m_open; // by peer address
+    QHash<QTcpSocket *, Open> m_sockets; // every connection open
+};
+
+// Raises the soft limit of open descriptors to the hard one; the connections
+// the server may hold within it, room kept for the database's files and the
+// rest of the process.
+int connectionsWithinDescriptorLimit();
