@@ -1,6 +1,6 @@
 #include "schema/CamposAlterados.h"
 
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "schema/TabelasSincronismo.h"
 
 #include "platform/data/DataSet.h"

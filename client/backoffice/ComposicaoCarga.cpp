@@ -6,7 +6,7 @@
 #include "client/backoffice/ComposicaoCargaRegras.h"
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
 #include "client/backoffice/ComposicaoLan.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"

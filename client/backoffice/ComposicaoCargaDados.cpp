@@ -1,7 +1,7 @@
 #include "client/backoffice/ComposicaoCargaDados.h"
 
 #include "client/backoffice/ContasReceberRegras.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"

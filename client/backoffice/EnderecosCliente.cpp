@@ -1,7 +1,7 @@
 #include "client/backoffice/EnderecosCliente.h"
 
 #include "client/backoffice/DadosLeitura.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/QueryDataSet.h"
 
 using namespace Qt::StringLiterals;

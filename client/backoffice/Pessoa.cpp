@@ -8,7 +8,7 @@
 #include "client/backoffice/PessoaEndereco.h"
 #include "client/backoffice/PessoaRegras.h"
 #include "client/backoffice/Telefone.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"

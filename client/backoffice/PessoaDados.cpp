@@ -3,7 +3,7 @@
 #include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/EnderecosCliente.h"
 #include "client/shell/ClientesNaoEnviados.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"

@@ -2,7 +2,7 @@
 
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/backoffice/PessoaRegras.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/utils/QNMontarUi.h"

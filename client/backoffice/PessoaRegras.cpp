@@ -1,7 +1,7 @@
 #include "client/backoffice/PessoaRegras.h"
 
 #include "client/backoffice/InscricaoEstadual.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"

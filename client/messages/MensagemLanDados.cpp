@@ -1,6 +1,6 @@
 #include "client/messages/MensagemLanDados.h"
 
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/core/Windows1252.h"
 #include "platform/data/DataSource.h"

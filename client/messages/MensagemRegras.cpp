@@ -1,6 +1,6 @@
 #include "client/messages/MensagemRegras.h"
 
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 

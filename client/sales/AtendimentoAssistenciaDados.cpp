@@ -5,7 +5,7 @@
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoRegras.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"

@@ -1,7 +1,7 @@
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 
 #include "client/backoffice/PessoaRegras.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"

@@ -1,7 +1,7 @@
 #include "client/sales/AtendimentoDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"

@@ -6,7 +6,7 @@
 #include "client/sales/ItemPedidoDados.h"
 #include "client/sales/PedidoDivisao.h"
 #include "client/sales/VisualizarPedidoRegras.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "client/sync/CartaoBNDESCodigo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"

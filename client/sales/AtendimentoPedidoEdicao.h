@@ -2,7 +2,7 @@
 
 #include "client/sales/AtendimentoPedidoRegras.h"
 #include "client/sales/DadosPedido.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/Numeric.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "client/sales/AtendimentoTelefoneRegras.h"
 
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/FbStatement.h"

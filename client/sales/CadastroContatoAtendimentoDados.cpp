@@ -2,7 +2,7 @@
 
 #include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AtendimentoTelefoneRegras.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"

@@ -3,7 +3,7 @@
 #include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/ProdutosPedidoRegras.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "client/shell/MenuDados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"

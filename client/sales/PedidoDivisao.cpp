@@ -1,6 +1,6 @@
 #include "client/sales/PedidoDivisao.h"
 
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbStatement.h"

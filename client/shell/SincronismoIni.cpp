@@ -1,6 +1,6 @@
 #include "client/shell/SincronismoIni.h"
 
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbStatement.h"
 #include "qn/utils/QNEnvironment.h"

@@ -1,6 +1,6 @@
 #include "client/sync/DetalhesSincronismo.h"
 
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "client/sync/GradeLeitura.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FormatFloat.h"

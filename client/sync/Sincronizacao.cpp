@@ -2,7 +2,7 @@
 
 #include "client/shell/ClientesNaoEnviados.h"
 #include "client/shell/EquipamentoSincronizado.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/MenuServicos.h"
 #include "client/sync/CartaoBNDESCodigo.h"

@@ -1,7 +1,7 @@
 #include "CargasFixture.h"
 
 #include "client/backoffice/ComposicaoCargaDados.h"
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"

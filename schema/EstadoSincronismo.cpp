@@ -1,4 +1,4 @@
-#include "client/shell/EstadoSincronismo.h"
+#include "schema/EstadoSincronismo.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/FbStatement.h"
