@@ -157,6 +157,11 @@ void TStandInServer::keepReply(Session &session, const QByteArray &id, int statu
             cache(session, id, current);
         session.newTransaction = false;
     }
+    // Only an answer that completed: a request refused for want of room is handled afresh when it comes again.
+    if (status == 503) {
+        forget(session, id);
+        return;
+    }
     if (!id.isEmpty() && session.handled.contains(id) && reply.size() <= MaxCachedReplySize) {
         Handled handled = session.handled.value(id);
         handled.done = true;
