@@ -147,12 +147,14 @@ public:
     void setSessionLimits(const SessionLimits &limits) { m_sessionLimits = limits; }
     // Sends started and not finished: one ends when unused for idleMs (by
     // the session clock, at the sweep); a user holds them for at most so
-    // many equipments and bytes, refused past either with a text.
+    // many equipments and bytes, one send at most so many rows, refused
+    // past any with a text.
     struct StagingLimits
     {
         int equipments = 8;
         qint64 bytes = qint64(128) << 20;
         qint64 idleMs = qint64(30) * 60 * 1000;
+        qint64 rows = 100000;
     };
     void setStagingLimits(const StagingLimits &limits) { m_stagingLimits = limits; }
     qsizetype stagedSends() const { return m_staging.size(); }
@@ -230,6 +232,11 @@ private:
         int count = 0;
         QDateTime until;
     };
+    struct Logins
+    {
+        int count = 0;
+        QDateTime since; // the window's start
+    };
     // A table's rows as they came, read again row by row when the send
     // finishes: `rows` is a view of `body`, the request's body, kept for it.
     struct StagedTable
@@ -239,6 +246,7 @@ private:
         QList<int> positions; // of each of the columns in the rows sent
         QByteArray body;
         QByteArray rows;
+        qint64 rowCount = 0;
 
         // Hands each row, in `columns`' order, to `take`.
         template<typename Take>
@@ -380,6 +388,8 @@ private:
     QTimer *m_sweep = nullptr;
     QHash<QString, Staging> m_staging; // by user and equipment
     QHash<QString, Failures> m_failures; // failed logins, by login and by address
+    QHash<QString, Logins> m_logins; // correct logins, by login
+    LoginLimits m_loginLimits;
     qsizetype m_maxBodySize = DefaultMaxBodySize;
     qint64 m_sessionIdleMs = DefaultSessionIdleMs;
     SessionLimits m_sessionLimits;

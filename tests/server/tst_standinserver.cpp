@@ -1929,6 +1929,7 @@ private slots:
         auto tempo = std::make_shared<qint64>(0);
         servidor.setSessionClock([tempo] { return ++*tempo; });
         servidor.setSessionLimits({ 8, 12 });
+        servidor.setLoginLimits({ 1000, 60 }); // the logins of a minute are not what is bounded here
         QVERIFY(servidor.listen() != 0);
         const auto entrar = [&](int *relogins) {
             auto cliente = std::make_unique<TMiddlewareClient>();
