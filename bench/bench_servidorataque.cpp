@@ -484,7 +484,7 @@ void BM_LoginsEmRajada(benchmark::State &state)
 {
     Company company;
     addOtherUser(*company.server, 10);
-    const int logins = BenchSupport::size(913, 80);
+    const int logins = BenchSupport::size(913, 65);
     OtherUser outro;
     int accepted = 0;
     for (auto _ : state) {
