@@ -3,6 +3,7 @@
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportModel.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/utils/QNNamed.h"
@@ -115,15 +116,12 @@ void TFClientesRelatorio::btnImprimirClick()
         (filtro.situacao == TSituacaoClientes::Nenhuma ? static_cast<QWidget *>(edOrdem) : edData1)->setFocus();
         return;
     }
-    {
-        const TCursorEspera espera; // from the statement to the preview
-        // A whole region takes seconds: the window is drawn meanwhile.
-        semCongelar([this, consulta = ClientesRelatorio(filtro)] {
-            abrir(*TTBClientes, consulta);
-            TTBClientes->recordCount(); // every row read here
-        });
-    }
-    visualizar(RelatoriosLayout::RelacaoClientes(TTBClientes));
+    // A whole region takes seconds, and its thousands of pages more: the
+    // window is drawn meanwhile.
+    visualizarSemCongelar([this, consulta = ClientesRelatorio(filtro)] {
+        abrir(*TTBClientes, consulta);
+        return RelatoriosLayout::RelacaoClientes(TTBClientes);
+    });
     TTBClientes->close();
     accept(); // each opening prints once
 }
