@@ -430,7 +430,7 @@ void BM_EnvioGrande(benchmark::State &state)
 {
     Company company;
     const int big = BenchSupport::size(1500000, 2000);
-    const int limit = BenchSupport::size(100000, 1000);
+    const int limit = BenchSupport::size(50000, 1000);
     company.server->setStagingLimits({ 8, qint64(1) << 30, qint64(30) * 60 * 1000, limit });
     const auto rows = [](int count, qint64 first) {
         QByteArray data;

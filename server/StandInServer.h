@@ -154,7 +154,7 @@ public:
         int equipments = 8;
         qint64 bytes = qint64(128) << 20;
         qint64 idleMs = qint64(30) * 60 * 1000;
-        qint64 rows = 100000;
+        qint64 rows = 50000;
     };
     void setStagingLimits(const StagingLimits &limits) { m_stagingLimits = limits; }
     qsizetype stagedSends() const { return m_staging.size(); }
