@@ -1,5 +1,7 @@
 #include "client/backoffice/ClientesRelatorio.h"
 
+#include "client/backoffice/DadosLeitura.h"
+
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/data/QueryDataSet.h"
@@ -33,6 +35,7 @@ TFClientesRelatorio::TFClientesRelatorio(const TScreenContext &context, QWidget 
 {
     setObjectName(u"FClientesRelatorio"_s);
     setWindowTitle(u"Relação de clientes"_s);
+    TelasLeitura::comoGravado(*TTBClientes, { u"CEP"_s }); // the list prints it as stored
     edOrdem->addItems({ u"RAZÃO SOCIAL"_s, u"RAZÃO SOCIAL E CIDADE"_s });
     edOrdem->setCurrentIndex(-1);
     edSituacao->addItems({ u"ATIVO"_s, u"INATIVO"_s, u"TODOS"_s });

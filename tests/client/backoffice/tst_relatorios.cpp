@@ -459,6 +459,29 @@ private slots:
             QVERIFY2(!lido.contains(linha), qPrintable(linha + u"\n---\n"_s + lido));
     }
 
+    // The customer list prints the CEP as stored, in both of its queries.
+    void clientesCepComoGravado_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<QStringList>("ceps");
+        QTest::newRow("clientes") << u"clientes"_s << QStringList{ u"CEP: 80000000"_s, u"CEP: 86000000"_s };
+        QTest::newRow("last purchase") << u"clientes-datas"_s << QStringList{ u"CEP: 80000000"_s };
+    }
+    void clientesCepComoGravado()
+    {
+        QFETCH(QString, como);
+        QFETCH(QStringList, ceps);
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        const Documento documento = imprimir(*m_db, como);
+        QVERIFY(documento);
+        QStringList impressos;
+        for (const report::TextItem &item : textItems(*documento, 0, u"CEP: "))
+            impressos.append(item.text);
+        impressos.sort();
+        ceps.sort();
+        QCOMPARE(impressos, ceps);
+    }
+
     // The printed totals are SQL's exact sums.
     void totaisComoSQL_data()
     {
@@ -993,6 +1016,39 @@ private slots:
             }
         }
         QVERIFY(linhas > 0);
+    }
+
+    // The column titles and the largest amounts each whole in its column,
+    // 2 mm or more from the text beside it ("VL. COMISSÃO" touched "12 AVOS").
+    void comissaoColunasApartadas()
+    {
+        m_db->run(u"UPDATE COMISSAO SET VL_COMISSAO = 999999.99, VL_12AVOS = 999999.99, VL_IR = 999999.99"_s);
+        const Documento documento = imprimir(*m_db, u"comissao-mensal"_s);
+        QVERIFY(documento);
+        QImage dispositivo(1, 1, QImage::Format_Mono);
+        dispositivo.setDotsPerMeterX(qRound(report::kMeasureDpi / report::kMillimetresPerInch * 1000));
+        dispositivo.setDotsPerMeterY(dispositivo.dotsPerMeterX());
+        const auto extensao = [&dispositivo](const report::TextItem &item) {
+            const qreal largura = QFontMetricsF(item.font, &dispositivo).horizontalAdvance(item.text)
+                / (report::kMeasureDpi / report::kMillimetresPerInch);
+            return item.alignment & Qt::AlignRight ? std::pair(item.rect.right() - largura, item.rect.right())
+                                                   : std::pair(item.rect.left(), item.rect.left() + largura);
+        };
+        const QList<report::TextItem> textos = textItems(*documento, 0);
+        bool titulos = false;
+        for (const report::TextItem &item : textos) {
+            titulos = titulos || item.text == u"12 AVOS";
+            const auto [inicio, fim] = extensao(item);
+            QVERIFY2(inicio >= item.rect.left() - 0.01 && fim <= item.rect.right() + 0.01, qPrintable(item.text));
+            for (const report::TextItem &outro : textos) {
+                if (&outro == &item || outro.rect.top() >= item.rect.bottom() || outro.rect.bottom() <= item.rect.top())
+                    continue;
+                const auto [inicioOutro, fimOutro] = extensao(outro);
+                QVERIFY2(fimOutro + 2 <= inicio || fim + 2 <= inicioOutro,
+                         qPrintable(item.text + u" / "_s + outro.text));
+            }
+        }
+        QVERIFY(titulos);
     }
 
     // A name longer than its column wraps within it and its line grows:
