@@ -564,7 +564,7 @@ private slots:
         form.actEditarProduto->trigger();
         QCOMPARE(mensagens,
                  QStringList{ u"O valor do campo \"Quantidade\" deve estar entre -999.999,99 e 999.999,99."_s });
-        QCOMPARE(mostrado, u"99999999999999"_s);
+        QCOMPARE(mostrado, u"99.999.999.999.999"_s); // as typed, grouped as the quantity shows
         QVERIFY(ficou);
         QCOMPARE(form.dados().Linhas().fieldByName(u"QUANT").asFloat(), 2.0);
         QCOMPARE(form.dados().Linhas().fieldByName(u"PESO_LIQUIDO").isNull(), true);
