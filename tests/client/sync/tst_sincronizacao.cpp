@@ -680,11 +680,14 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
     f.servidor->run(origem, { u"CLIENTE"_s, -1001 });
     if (pedidoTambem)
         f.servidor->run(origem, { u"PEDIDO"_s, -2001 });
-    // The key store is ahead of the clock: the new key is the store's.
-    const QList<qint64> daReserva{ -9999999999991, -99999999999991, -999999999999991 };
+    // The key store is ahead of the clock: the new key is the store's. A key
+    // takes the clock's digits, the milliseconds unpadded, and their count
+    // picks the store: the clock is fixed at three-digit milliseconds, so
+    // every new key of the test comes from the 15-digit store.
+    const Clock::Fixed relogio(QDateTime(QDate(2024, 5, 2), QTime(9, 0, 0, 500)));
+    const qint64 daReserva = -999999999999991;
     if (novaTambem)
-        for (const qint64 chave : daReserva)
-            f.servidor->run(origem, { u"CLIENTE"_s, chave });
+        f.servidor->run(origem, { u"CLIENTE"_s, daReserva });
     QVERIFY(f.conectar());
     for (const QString &sequencia : { u"13 RESTART WITH 9999999999990"_s, u"14 RESTART WITH 99999999999990"_s,
                                       u"15 RESTART WITH 999999999999990"_s })
@@ -707,7 +710,7 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
                         : QString());
 
     const qint64 nova = f.valorCliente(u"SELECT ID_PESSOA FROM CLIENTE"_s).toLongLong();
-    QVERIFY2(daReserva.contains(nova), qPrintable(QString::number(nova)));
+    QCOMPARE(nova, daReserva);
     QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM PEDIDO"_s).toLongLong(), nova);
     QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM \"NOTA \"\"A\"\"\""_s).toLongLong(), nova);
     QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM ATENDIMENTO WHERE ID_ATENDIMENTO = -5001"_s).toLongLong(), -1001);
@@ -740,7 +743,7 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
     f.avisos.clear();
     f.sincronizacao().EnviarDados();
     const qint64 outra = f.valorCliente(u"SELECT ID_PESSOA FROM CLIENTE"_s).toLongLong();
-    QVERIFY(outra != nova && outra != -1001);
+    QCOMPARE(outra, daReserva - 1);
     QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PESSOA = %1"_s.arg(outra)).toLongLong(), 1);
     QCOMPARE(f.avisos.size(), 1);
     QCOMPARE(pendentesNoCliente(f), 0);
