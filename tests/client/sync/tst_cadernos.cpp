@@ -6,7 +6,6 @@
 
 #include "platform/Exception.h"
 
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -183,11 +182,6 @@ class tst_Cadernos : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("TAVIMOR_PASSWORD_STORE", "file");
-    }
     void edicaoDeLinhaDeOutroCaderno_data();
     void edicaoDeLinhaDeOutroCaderno();
     void tresCadernosEditamOMesmoCliente();
@@ -203,6 +197,9 @@ private slots:
     void linhaOrfaRemovidaAntesDoEnvio();
     void colunasDiferentesEmDoisCadernos_data();
     void colunasDiferentesEmDoisCadernos();
+
+private:
+    InstalacaoPropria m_instalacao; // the card codes' key of this run alone
 };
 
 void tst_Cadernos::edicaoDeLinhaDeOutroCaderno_data()

@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <map>
@@ -1189,15 +1188,13 @@ class tst_SincronismoAleatorio : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("TAVIMOR_PASSWORD_STORE", "file");
-    }
     void passosAleatorios_data();
     void passosAleatorios();
     void passosGuardados_data();
     void passosGuardados();
+
+private:
+    InstalacaoPropria m_instalacao; // the card codes' key of this run alone
 };
 
 void tst_SincronismoAleatorio::passosAleatorios_data()

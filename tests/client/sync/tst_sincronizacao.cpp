@@ -202,6 +202,9 @@ private slots:
     void recusaNomeiaORegistro();
     void clienteNovoSaiDoRegistroNoEnvioConfirmado();
     void resumoContaOPedidoQueEspera();
+
+private:
+    InstalacaoPropria m_instalacao; // the card codes' key of this run alone
 };
 
 void tst_Sincronizacao::passosDeUmaExecucao()
@@ -754,9 +757,6 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
 // a confirmed one deletes it.
 void tst_Sincronizacao::codigoDoCartaoSoNoEnvio()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("TAVIMOR_PASSWORD_STORE", "file");
-    QFile::remove(TCodigoSegurancaCartao::ArquivoReserva());
     SyncFixture f;
     f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_CARTAOBNDES, ID_SINCRONISMO) VALUES "
                   u"(-2001, '4111222233334444', -1)"_s);
@@ -798,8 +798,6 @@ void tst_Sincronizacao::codigoDoCartaoSoNoEnvio()
 // stops the send naming the order as the user knows it.
 void tst_Sincronizacao::codigoIlegivelNomeiaOPedido()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("TAVIMOR_PASSWORD_STORE", "file");
     SyncFixture f;
     f.cliente_run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_SINCRONISMO) VALUES (-1001, 'CLIENTE NOVO', 0)"_s);
     f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, NR_CARTAOBNDES, ID_SINCRONISMO) VALUES "
