@@ -1,6 +1,7 @@
 #include "client/backoffice/DuplicatasDados.h"
 
 #include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/EnderecosCliente.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
@@ -36,7 +37,7 @@ TDuplicatasDados::TDuplicatasDados(const TDataContext &context, QObject *parent)
     m_TDuplicatas->setTransaction(&context.transaction());
     m_TDuplicatas->setSql(
         u"SELECT N.ID_PESSOA AS CODCLI, CAST(C.RAZAO_SOCIAL AS VARCHAR(40)) AS RAZSOC, N.ID_REGIAO AS CODREG, "
-        u"(SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO) AS FONE1, "
+        u"%1 AS FONE1, "
         u"E.CODCID, R.NR_NOTAFISCAL AS NOTAFISC, R.DUPLICATA, CAST(R.DT_VENCIMENTO AS DATE) AS DTVENC, "
         u"R.NOSSO_NUMERO AS NOSSONUM, CAST(R.DT_BAIXA AS DATE) AS DTBAIXA, R.VL_DUPLICATA AS VALOR, "
         u"CAST(N.DT_EMISSAO AS DATE) AS DTEMISSAO, R.TP_BAIXA AS TPBAIXA, R.VL_JUROS AS JUROS, "
@@ -58,7 +59,7 @@ TDuplicatasDados::TDuplicatasDados(const TDataContext &context, QObject *parent)
         u"AND R.DT_VENCIMENTO >= :PPERIODO1 AND R.DT_VENCIMENTO < :PPERIODO2 AND N.DT_EMISSAO < :PDTEMITIDA "
         u"AND R.NR_DIAS BETWEEN 0 AND 998 AND (COALESCE(R.NR_CHEQUE, '') = '' OR R.BO_CHEQUE_DEV = 'S') "
         u"AND EXISTS (SELECT 1 FROM TIPO_COBRANCA TC WHERE TC.TIPOCOB = R.TIPOCOB) "
-        u"ORDER BY E.CODCID, C.RAZAO_SOCIAL, R.DT_VENCIMENTO"_s);
+        u"ORDER BY E.CODCID, C.RAZAO_SOCIAL, R.DT_VENCIMENTO"_s.arg(EnderecosCliente::SqlPrimeiroTelefone()));
     const QString valor = MoneyFormat;
     calculado(*m_TDuplicatas, { u"VENCIDOS"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores Vencidos"_s)
         .setDisplayFormat(valor);

@@ -178,13 +178,12 @@ void TAtendimentoPedidoDados::montarDados()
                               "P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_PEDIDO = :PID_PEDIDO"_s);
     m_TClienteRegiao->setSql(u"SELECT FIRST 1 C.*, R.DS_REGIAO, E.CEP, E.BAIRRO, E.DS_LOGRADOURO, E.COMPLEMENTO, "
                              "E.INSC_ESTADUAL, E.NR_LOGRADOURO, CI.DS_CIDADE, CI.SIGLA, CI.BO_EXIGE_DIVIDIR_PEDIDOS, "
-                             "TL.DS_TPLOGRADOURO, (SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = "
-                             "E.ID_ENDERECO ORDER BY T.ID_TELEFONE) AS NR_TELEFONE FROM CLIENTE C "
+                             "TL.DS_TPLOGRADOURO, %1 AS NR_TELEFONE FROM CLIENTE C "
                              "LEFT JOIN REGIAO R ON R.ID_REGIAO = C.ID_REGIAO "
                              "LEFT JOIN ENDERECO E ON E.ID_PESSOA = C.ID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' "
                              "LEFT JOIN CIDADE CI ON CI.CODCID = E.CODCID "
                              "LEFT JOIN TIPO_LOGRADOURO TL ON TL.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO "
-                             "WHERE C.ID_PESSOA = :PID_PESSOA"_s);
+                             "WHERE C.ID_PESSOA = :PID_PESSOA"_s.arg(EnderecosCliente::SqlPrimeiroTelefone()));
     m_TValoresPedido->setSql(
         u"SELECT COALESCE(SUM(I.VL_TOTAL_LIQUIDO), 0) AS VALORLIQUIDO, "
         "COALESCE(SUM(I.VL_IPI), 0) AS IPI, COALESCE(SUM(I.VL_TOTAL_BRUTO), 0) AS VALORBRUTO, "
