@@ -1,6 +1,7 @@
 #include "client/backoffice/ChequesDevDados.h"
 
 #include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/EnderecosCliente.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
@@ -32,11 +33,13 @@ TChequesDevDados::TChequesDevDados(const TDataContext &context, QObject *parent)
         u"ORDER BY C.ID_REGIAO, C.RAZAO_SOCIAL, D.ID_PESSOA, D.DT_VENCIMENTO"_s.arg(
             EnderecosCliente::SqlPrimeiroTelefone(u"COMERCIAL")));
     ContasReceberRegras::DeclararCampos(*m_TCRChequesDev1);
-    for (const auto &[campo, rotulo] :
-         { std::pair{ u"NOME", u"REPRESENTANTE"_s }, std::pair{ u"RAZSOC", u"Cliente"_s },
-           std::pair{ u"DTVENC", u"Data Vencimento"_s }, std::pair{ u"CHEQUE", u"Cheque"_s },
-           std::pair{ u"BANCO", u"Banco"_s }, std::pair{ u"VALOR", u"Valor"_s } })
-        m_TCRChequesDev1->fieldByName(campo).setDisplayLabel(rotulo);
+    TelasLeitura::rotular(*m_TCRChequesDev1,
+                          { { u"NOME", u"REPRESENTANTE" },
+                            { u"RAZSOC", u"Cliente" },
+                            { u"DTVENC", u"Data Vencimento" },
+                            { u"CHEQUE", u"Cheque" },
+                            { u"BANCO", u"Banco" },
+                            { u"VALOR", u"Valor" } });
     m_TCRChequesDev1->fieldByName(u"VALOR").setDisplayFormat(MoneyFormat);
 
     m_TListaVariaveis->setObjectName(u"TListaVariaveis"_s);

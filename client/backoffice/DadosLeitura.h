@@ -46,6 +46,10 @@ QueryDataSet *novaConsulta(QObject *dono, const char *nome);
 QueryDataSet *novaConsulta(QObject *dono, const char *nome, FbTransaction &transacao, const QString &sql);
 // The fields shown with a number format (declared when the query has not run yet).
 void formatar(DataSet &dados, const QStringList &campos, const QString &formato);
+// The fields' captions, field name then caption (declared when the query has
+// not run yet): set before the query runs, they head its grid and name the
+// field in error texts.
+void rotular(DataSet &dados, std::initializer_list<std::pair<QStringView, QStringView>> rotulos);
 // A read query on the transaction; its master link, when given, binds the
 // master's fields to the parameters (both ';'-separated).
 void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre = nullptr,

@@ -1,6 +1,7 @@
 #include "client/backoffice/DuplicatasDados.h"
 
 #include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/EnderecosCliente.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
@@ -15,12 +16,6 @@ Field &calculado(DataSet &dados, const FieldDef &def, const QString &rotulo)
     Field &campo = dados.addCalculatedField(def);
     campo.setDisplayLabel(rotulo);
     return campo;
-}
-
-void rotular(DataSet &dados, const QList<std::pair<QString, QString>> &rotulos)
-{
-    for (const auto &[campo, rotulo] : rotulos)
-        dados.fieldByName(campo).setDisplayLabel(rotulo);
 }
 
 } // namespace
@@ -71,24 +66,24 @@ TDuplicatasDados::TDuplicatasDados(const TDataContext &context, QObject *parent)
     calculado(*m_TDuplicatas, { u"SERIE"_s, FieldType::String, 3 }, u"Série"_s);
     m_TDuplicatas->addCallback(DataSetCallback::CalcFields, [this](DataSet &linha) { calcular(linha); });
     ContasReceberRegras::DeclararCampos(*m_TDuplicatas);
-    rotular(*m_TDuplicatas,
-            { { u"CODCLI"_s, u"Cód."_s },
-              { u"RAZSOC"_s, u"Razão Social"_s },
-              { u"CODREG"_s, u"Região"_s },
-              { u"FONE1"_s, u"Fone"_s },
-              { u"CODCID"_s, u"Cód. Cidade"_s },
-              { u"NOTAFISC"_s, u"Nota Fiscal"_s },
-              { u"DUPLICATA"_s, u"Nº Duplicata"_s },
-              { u"DTVENC"_s, u"Data Vencimento"_s },
-              { u"NOSSONUM"_s, u"Nosso Numero"_s },
-              { u"DTBAIXA"_s, u"Data Baixa"_s },
-              { u"VALOR"_s, u"Valor"_s },
-              { u"DTEMISSAO"_s, u"Data Emissão"_s },
-              { u"TPBAIXA"_s, u"Tipo Baixa"_s },
-              { u"CHEQUE_NUM"_s, u"Nº Cheque"_s },
-              { u"COBRANCA"_s, u"Tipo Cobrança"_s },
-              { u"CIDADE"_s, u"Cidade"_s },
-              { u"NR_NOTAFISCAL"_s, u"Nº Nota Fiscal"_s } });
+    TelasLeitura::rotular(*m_TDuplicatas,
+                          { { u"CODCLI", u"Cód." },
+                            { u"RAZSOC", u"Razão Social" },
+                            { u"CODREG", u"Região" },
+                            { u"FONE1", u"Fone" },
+                            { u"CODCID", u"Cód. Cidade" },
+                            { u"NOTAFISC", u"Nota Fiscal" },
+                            { u"DUPLICATA", u"Nº Duplicata" },
+                            { u"DTVENC", u"Data Vencimento" },
+                            { u"NOSSONUM", u"Nosso Numero" },
+                            { u"DTBAIXA", u"Data Baixa" },
+                            { u"VALOR", u"Valor" },
+                            { u"DTEMISSAO", u"Data Emissão" },
+                            { u"TPBAIXA", u"Tipo Baixa" },
+                            { u"CHEQUE_NUM", u"Nº Cheque" },
+                            { u"COBRANCA", u"Tipo Cobrança" },
+                            { u"CIDADE", u"Cidade" },
+                            { u"NR_NOTAFISCAL", u"Nº Nota Fiscal" } });
     m_TDuplicatas->fieldByName(u"VALOR").setDisplayFormat(valor);
 }
 
