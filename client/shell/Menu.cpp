@@ -510,6 +510,7 @@ TServicosConfig TFMenu::servicosConfig()
     servicos.IconePrincipal = windowIcon();
     servicos.Mensagens = context();
     servicos.RegistrosAguardandoEnvio = [this] { return m_bancoLocal->RegistrosAguardandoEnvio(); };
+    servicos.EquipamentoDoBanco = [this] { return m_bancoLocal->EquipamentoDoBanco(); };
     return servicos;
 }
 

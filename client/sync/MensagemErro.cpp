@@ -1,7 +1,5 @@
 #include "client/sync/MensagemErro.h"
 
-#include "qn/messagebox/MessageTexts.h"
-
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -42,8 +40,6 @@ TFMensagemErro::TFMensagemErro(const QString &texto, const QString &detalhe, QWi
     layout->setColumnStretch(2, 1);
     mmo2->hide();
     btnDetalhesMenos->hide();
-    // Nothing behind "Detalhes" when it would repeat the message.
-    btnDetalhesMais->setVisible(QNMessageDlg::DetalheAcrescenta(texto, detalhe));
     resize(420, 155);
     connect(btnDetalhesMais, &QPushButton::clicked, this, [this] {
         btnDetalhesMais->hide();

@@ -871,13 +871,14 @@ void tst_SincronizacaoDados::dialogoDeErroMostraDetalhes()
     QTest::mouseClick(dialogo.btnDetalhesMenos, Qt::LeftButton);
     QVERIFY(!dialogo.mmo2->isVisible());
 
-    // A detail that repeats the message word for word is not offered.
+    // Offered also when it repeats the message: the run's error always has its details.
     const QString falha = u"Falha na comunicação com o servidor de atualização: conexão recusada pelo servidor."_s;
-    TFMensagemErro repetido(falha, falha + u'\n');
+    TFMensagemErro repetido(falha, falha);
     repetido.show();
-    QVERIFY(!repetido.btnDetalhesMais->isVisible());
-    QVERIFY(!repetido.btnDetalhesMenos->isVisible());
-    QVERIFY(!repetido.mmo2->isVisible());
+    QVERIFY(repetido.btnDetalhesMais->isVisible());
+    QTest::mouseClick(repetido.btnDetalhesMais, Qt::LeftButton);
+    QCOMPARE(repetido.mmo2->toPlainText(), falha);
+    QVERIFY(repetido.mmo2->isVisible());
 }
 
 void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
