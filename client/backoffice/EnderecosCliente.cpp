@@ -48,7 +48,7 @@ QString SqlEmails(const QString &chave, bool recentesPrimeiro)
 // phones through the address' own index.
 QString SqlPrimeiroTelefone(QStringView tipo)
 {
-    const QString doTipo = tipo.isEmpty() ? QString() : u" AND T.TP_TELEFONE = '"_s + tipo + u'\'';
+    const QString doTipo = tipo.isEmpty() ? QString() : u" AND T.TP_TELEFONE = '"_s + tipo.toString() + u'\'';
     return u"(SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO"_s + doTipo
         + u" ORDER BY T.ID_TELEFONE + 0)"_s;
 }
