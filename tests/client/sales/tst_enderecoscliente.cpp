@@ -226,8 +226,7 @@ private slots:
                  celular);
         QueryDataSet pedido;
         pedido.setTransaction(&m_db->context.transaction());
-        pedido.setSql(u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = 51"_s);
-        pedido.open();
+        pedido.setSql(u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = :PID_PEDIDO"_s);
         TChamadaPedidoTeste chamada(pedido);
         TAtendimentoPedidoDados dadosPedido(m_db->context, chamada);
         dadosPedido.VisualizarPedido(51);
