@@ -122,7 +122,10 @@ private slots:
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes, QNMessageDlg::mrYes });
             editor.trigger(u"actSave"_s);
-            QCOMPARE(gravar.texts(), (QStringList{ u"Gravar a Assistência ?"_s, u"?"_s }));
+            QCOMPARE(gravar.texts(),
+                     (QStringList{ u"Gravar a Assistência ?"_s,
+                                   u"Esta assistência precisa ser dividida pois foram adicionados motivos diferentes. "
+                                   u"Para dividir automaticamente clique em SIM."_s }));
         }
         QPointer<QWidget> aberto(&editor.window());
         QVERIFY(Journey::waitUntil([&aberto] { return !aberto; }));

@@ -167,10 +167,15 @@ private slots:
             assistencia.trigger(u"actCancel"_s);
             QCOMPARE(cancelar.texts(), QStringList{ u"Cancelar as alterações na Assistência?"_s });
         }
+        // Gone before the call is cancelled: until then it holds the call.
+        QPointer<QWidget> editorAssistencia(janelaAssistencia->widget());
+        QVERIFY(Journey::waitUntil([&editorAssistencia] { return !editorAssistencia; }));
         {
             MessageAnswers cancelar({ QNMessageDlg::mrYes });
             tela.trigger(u"actCancel"_s);
-            QCOMPARE(cancelar.texts(), QStringList{ u"Cancelar as alterações ?"_s });
+            QCOMPARE(
+                cancelar.texts(),
+                QStringList{ u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s });
         }
         // The call screen's dialogs and editors raised no message either.
         QCOMPARE(j.messages.texts(), QStringList());

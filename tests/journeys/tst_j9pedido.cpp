@@ -604,7 +604,8 @@ private slots:
         QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
         MessageAnswers cancelar({ QNMessageDlg::mrYes });
         tela.trigger(u"actCancel"_s);
-        QCOMPARE(cancelar.texts(), QStringList{ u"Cancelar as alterações ?"_s });
+        QCOMPARE(cancelar.texts(),
+                 QStringList{ u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s });
     }
 
     // The delivery address the order keeps is the one ticked: a new address
