@@ -40,7 +40,6 @@ TChequesDevDados::TChequesDevDados(const TDataContext &context, QObject *parent)
                             { u"CHEQUE", u"Cheque" },
                             { u"BANCO", u"Banco" },
                             { u"VALOR", u"Valor" } });
-    m_TCRChequesDev1->fieldByName(u"VALOR").setDisplayFormat(MoneyFormat);
 
     m_TListaVariaveis->setObjectName(u"TListaVariaveis"_s);
     m_TListaVariaveis->fieldDefs().add(u"PUMAFOLHAREP"_s, FieldType::String, 1);

@@ -78,6 +78,16 @@ void rotular(DataSet &dados, std::initializer_list<std::pair<QStringView, QStrin
     }
 }
 
+void comoGravado(DataSet &dados, const QStringList &campos)
+{
+    for (const QString &campo : campos) {
+        Field *declarado = dados.findField(campo);
+        Field &field = declarado ? *declarado : dados.addField({ campo });
+        field.setDisplayFormat(QString());
+        field.setEditMask(QString());
+    }
+}
+
 void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre,
               const QString &campos, const QString &parametros)
 {

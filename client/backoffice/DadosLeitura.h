@@ -50,6 +50,9 @@ void formatar(DataSet &dados, const QStringList &campos, const QString &formato)
 // not run yet): set before the query runs, they head its grid and name the
 // field in error texts.
 void rotular(DataSet &dados, std::initializer_list<std::pair<QStringView, QStringView>> rotulos);
+// The fields shown as stored, without the mask their table gives the column
+// elsewhere: a screen whose printout shows them so.
+void comoGravado(DataSet &dados, const QStringList &campos);
 // A read query on the transaction; its master link, when given, binds the
 // master's fields to the parameters (both ';'-separated).
 void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre = nullptr,

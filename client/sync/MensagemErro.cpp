@@ -1,5 +1,7 @@
 #include "client/sync/MensagemErro.h"
 
+#include "qn/messagebox/MessageTexts.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 TFMensagemErro::TFMensagemErro(const QString &texto, const QString &detalhe, QWidget *parent)
     : QDialog(parent)
-    , mmo1(new QPlainTextEdit(texto, this))
+    , mmo1(new QPlainTextEdit(QNMessageDlg::LinhasMensagem(texto), this))
     , mmo2(new QPlainTextEdit(detalhe, this))
     , btnDetalhesMais(new QPushButton(u"Detalhes >>"_s, this))
     , btnDetalhesMenos(new QPushButton(u"Detalhes <<"_s, this))

@@ -2,6 +2,7 @@
 
 #include "client/shell/ClientesNaoEnviados.h"
 #include "client/shell/EquipamentoSincronizado.h"
+#include "client/shell/EstadoSincronismo.h"
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/MenuServicos.h"
 #include "client/sync/CartaoBNDESCodigo.h"
@@ -295,7 +296,7 @@ void TSincronizacao::MarcarPendentes(const TSyncronismTable &tabela, qint64 idSi
     const QString coluna = quotedIdentifier(tabela.ColumnSyncronism);
     FbStatement marcar(m_transacao,
                        u"UPDATE "_s + quotedIdentifier(tabela.TableName) + u" SET "_s + coluna
-                           + u" = :PARAMETRO WHERE "_s + coluna + u" = -1"_s);
+                           + u" = :PARAMETRO WHERE "_s + EstadoSincronismo::SqlAguardando(coluna));
     marcar.setInt64(u"PARAMETRO", idSincronismo);
     marcar.execute();
 }
@@ -415,8 +416,9 @@ qint64 TSincronizacao::ContarPendentesResumo(const QString &tabela)
         if (entrada.ColumnSyncronism.isEmpty())
             continue;
         const QString campo = u"T."_s + quotedIdentifier(entrada.ColumnSyncronism);
-        QString sql = u"SELECT %1 AS CHAVE FROM %2 T WHERE (%3 = -1"_s.arg(QString::fromUtf16(parte.chave),
-                                                                           quotedIdentifier(entrada.TableName), campo);
+        QString sql = u"SELECT %1 AS CHAVE FROM %2 T WHERE (%3"_s.arg(QString::fromUtf16(parte.chave),
+                                                                      quotedIdentifier(entrada.TableName),
+                                                                      EstadoSincronismo::SqlAguardando(campo));
         sql += (id != 0 ? u" OR "_s + campo + u" = :ID"_s : QString()) + u')';
         if (parte.condicao)
             sql += u" AND "_s + QString::fromUtf16(parte.condicao);
@@ -436,7 +438,8 @@ QString TSincronizacao::TotalPedidosPendentes()
 {
     const qint64 id = m_ini.GetCurrentIdSincronismo();
     FbStatement consulta(m_transacao,
-                         u"SELECT SUM(VL_TOTAL_LIQUIDO) AS TOTAL FROM PEDIDO WHERE ID_SINCRONISMO = -1"_s
+                         u"SELECT SUM(VL_TOTAL_LIQUIDO) AS TOTAL FROM PEDIDO WHERE "_s
+                             + EstadoSincronismo::SqlAguardando(u"ID_SINCRONISMO"_s)
                              + (id != 0 ? u" OR ID_SINCRONISMO = :ID"_s : QString()));
     if (id != 0)
         consulta.setInt64(u"ID", id);

@@ -176,6 +176,7 @@ private slots:
     void dialogoDeLoginPedeSoOQueUsa();
     void dialogoDeLoginExigeOsDois();
     void dialogoDeErroMostraDetalhes();
+    void dialogoDeErroQuebraAsLinhas();
     void clienteNovoComAEmpresaDemo();
 };
 
@@ -879,6 +880,17 @@ void tst_SincronizacaoDados::dialogoDeErroMostraDetalhes()
     QTest::mouseClick(repetido.btnDetalhesMais, Qt::LeftButton);
     QCOMPARE(repetido.mmo2->toPlainText(), falha);
     QVERIFY(repetido.mmo2->isVisible());
+}
+
+// The run's error keeps the lines its text ends with a bare carriage return.
+void tst_SincronizacaoDados::dialogoDeErroQuebraAsLinhas()
+{
+    TFMensagemErro dialogo(u"Ocorreu um erro ao iniciar a transação: NÃO.\rSe o problema persistir, entre em "
+                           u"contato com o suporte técnico."_s,
+                           QString());
+    QCOMPARE(dialogo.mmo1->toPlainText().split(u'\n'),
+             (QStringList{ u"Ocorreu um erro ao iniciar a transação: NÃO."_s,
+                           u"Se o problema persistir, entre em contato com o suporte técnico."_s }));
 }
 
 void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
