@@ -40,6 +40,10 @@ QString TStandInServer::actionSql(const QString &action)
                 // The notebook's main user is the one who synchronises it.
                 columns += u"CASE WHEN T.\"ID_USUARIO\" = CAST(:"_s + ParametroUsuario
                     + u" AS NUMERIC(18)) THEN 'S' ELSE 'N' END AS \"BO_USUARIO_PRINCIPAL\""_s;
+            } else if (table.TableName == u"USUARIO" && field.name == u"SENHA") {
+                // Only the user who synchronises logs in on the notebook: no one else's verifier.
+                columns += u"CASE WHEN T.\"ID_USUARIO\" = CAST(:"_s + ParametroUsuario
+                    + u" AS NUMERIC(18)) THEN T.\"SENHA\" END AS \"SENHA\""_s;
             } else if (table.TableName == u"USUARIO" && !open) {
                 // Other regions' users come down for the messages: login and name only.
                 columns += u"CASE WHEN "_s + mine

@@ -658,20 +658,25 @@ private slots:
             usuarios.insert(linha.value(u"LOGIN"_s).toString(), linha);
         QCOMPARE(usuarios.keys(), QStringList({ u"DEMO"_s, u"DEMO2"_s, u"OUTRO"_s }));
         QCOMPARE(usuarios[u"OUTRO"_s].value(u"NOME"_s).toString(), u"Outro Representante"_s);
+        // Only the user who synchronises logs in on the notebook: a region-mate's verifier stays home.
         QVERIFY(usuarios[u"OUTRO"_s].value(u"SENHA"_s).isNull());
-        QVERIFY(!usuarios[u"DEMO"_s].value(u"SENHA"_s).isNull());
-        QVERIFY(!usuarios[u"DEMO2"_s].value(u"SENHA"_s).isNull());
+        QVERIFY(PasswordVerifier::verify(u"DEMO"_s, usuarios[u"DEMO"_s].value(u"SENHA"_s).toString()));
+        QVERIFY(usuarios[u"DEMO2"_s].value(u"SENHA"_s).isNull());
         // The main user is the one who synchronises, whatever the company
         // keeps (OUTRO is kept as 'S'): the client would take another for its own.
         QCOMPARE(usuarios[u"DEMO"_s].value(u"BO_USUARIO_PRINCIPAL"_s).toString(), u"S"_s);
         QCOMPARE(usuarios[u"DEMO2"_s].value(u"BO_USUARIO_PRINCIPAL"_s).toString(), u"N"_s);
         QCOMPARE(usuarios[u"OUTRO"_s].value(u"BO_USUARIO_PRINCIPAL"_s).toString(), u"N"_s);
         auto segundo = conectar(u"DEMO2"_s, u"DEMO2"_s);
-        QStringList principais;
-        for (const QVariantMap &linha : receber(*segundo, u"Buscar USUARIOS 1.0.0.47"_s))
+        QStringList principais, comSenha;
+        for (const QVariantMap &linha : receber(*segundo, u"Buscar USUARIOS 1.0.0.47"_s)) {
             if (linha.value(u"BO_USUARIO_PRINCIPAL"_s) == u"S"_s)
                 principais += linha.value(u"LOGIN"_s).toString();
+            if (!linha.value(u"SENHA"_s).isNull())
+                comSenha += linha.value(u"LOGIN"_s).toString();
+        }
         QCOMPARE(principais, QStringList{ u"DEMO2"_s });
+        QCOMPARE(comSenha, QStringList{ u"DEMO2"_s });
     }
 
     // A file made while users were served with their kept flag: USUARIO's
@@ -1362,14 +1367,31 @@ private slots:
     }
 
     // A user's password never travels in rows: the encoded rows hold no
-    // password, kept plain or not, only verifiers that check it.
+    // password, kept plain or not, and the one verifier they carry is the
+    // synchronising user's (a region user's or an office user's, who reads
+    // every region's users).
+    void passwordsTravelAsVerifiers_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("senha");
+        QTest::newRow("region user") << u"VIZINHO"_s << u"SEGREDO-CLARO"_s;
+        QTest::newRow("office user") << u"ESCRITORIO"_s << u"SEGREDO-SEDE"_s;
+    }
     void passwordsTravelAsVerifiers()
     {
+        QFETCH(QString, usuario);
+        QFETCH(QString, senha);
         m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA) VALUES (4, 'VIZINHO', 'V', ?)"_s,
                         { u"SEGREDO-CLARO"_s });
+        m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA) VALUES (6, 'ESCRITORIO', 'E', ?)"_s,
+                        { u"SEGREDO-SEDE"_s });
         m_servidor->setUserRegion(4, 10);
+        const auto remover = qScopeGuard([this] {
+            m_servidor->run(u"DELETE FROM SERVIDOR_USUARIO_REGIAO WHERE ID_USUARIO = 4"_s);
+            m_servidor->run(u"DELETE FROM USUARIO WHERE ID_USUARIO IN (4, 6)"_s);
+        });
         const QByteArray token
-            = Wire::decodeMap(postar(m_servidor->port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s)).corpo)
+            = Wire::decodeMap(postar(m_servidor->port(), u"/login"_s, login(usuario, senha)).corpo)
                   .value(u"token"_s)
                   .toByteArray();
         QVERIFY(!token.isEmpty());
@@ -1380,24 +1402,26 @@ private slots:
                 .corpo);
         const Resposta linhas = postar(m_servidor->port(), u"/consulta"_s,
                                        Wire::encodeQuery(sql.value(u"SQL").toString(), {}), Compactado, token);
-        m_servidor->run(u"DELETE FROM SERVIDOR_USUARIO_REGIAO WHERE ID_USUARIO = 4"_s);
-        m_servidor->run(u"DELETE FROM USUARIO WHERE ID_USUARIO = 4"_s);
         QCOMPARE(linhas.status, 200);
-        QVERIFY(!linhas.corpo.contains("SEGREDO-CLARO"));
+        QVERIFY(!linhas.corpo.contains("SEGREDO"));
 
         Wire::DataSetReader leitor(linhas.corpo);
-        qsizetype login = -1, senha = -1;
+        qsizetype login = -1, coluna = -1;
         for (qsizetype i = 0; i < leitor.columns().size(); ++i) {
             login = leitor.columns()[i].name == u"LOGIN" ? i : login;
-            senha = leitor.columns()[i].name == u"SENHA" ? i : senha;
+            coluna = leitor.columns()[i].name == u"SENHA" ? i : coluna;
         }
-        QMap<QString, QString> senhas;
+        QStringList logins, comSenha;
         QVariantList linha;
-        while (leitor.next(linha))
-            senhas.insert(linha.value(login).toString(), linha.value(senha).toString());
-        QVERIFY(senhas.contains(u"OUTRO"_s) && senhas[u"OUTRO"_s].isEmpty()); // another region's
-        QVERIFY(PasswordVerifier::verify(u"DEMO"_s, senhas[u"DEMO"_s]));
-        QVERIFY(PasswordVerifier::verify(u"SEGREDO-CLARO"_s, senhas[u"VIZINHO"_s]));
+        while (leitor.next(linha)) {
+            logins += linha.value(login).toString();
+            if (!linha.value(coluna).isNull())
+                comSenha += linha.value(login).toString();
+            if (linha.value(login).toString() == usuario)
+                QVERIFY(PasswordVerifier::verify(senha, linha.value(coluna).toString()));
+        }
+        QVERIFY(logins.contains(u"DEMO"_s) && logins.contains(u"VIZINHO"_s));
+        QCOMPARE(comSenha, QStringList{ usuario });
     }
 
     // One user on two devices: each device's transaction stands alone.
