@@ -1390,10 +1390,9 @@ private slots:
             m_servidor->run(u"DELETE FROM SERVIDOR_USUARIO_REGIAO WHERE ID_USUARIO = 4"_s);
             m_servidor->run(u"DELETE FROM USUARIO WHERE ID_USUARIO IN (4, 6)"_s);
         });
-        const QByteArray token
-            = Wire::decodeMap(postar(m_servidor->port(), u"/login"_s, login(usuario, senha)).corpo)
-                  .value(u"token"_s)
-                  .toByteArray();
+        const QByteArray token = Wire::decodeMap(postar(m_servidor->port(), u"/login"_s, login(usuario, senha)).corpo)
+                                     .value(u"token"_s)
+                                     .toByteArray();
         QVERIFY(!token.isEmpty());
         const Wire::Params sql = Wire::decodeParams(
             postar(m_servidor->port(), u"/pedido"_s,
