@@ -1572,6 +1572,34 @@ private slots:
                                         << quantidade.arg(u"aceita só números"_s);
         QTest::newRow("quantidade \"12,5abc\"") << item << colunasItem << QVariantList{ 8763, 9202, u"12,5abc"_s }
                                                 << quantidade.arg(u"aceita só números"_s);
+        QTest::newRow("quantidade 999999.995, 1000000.00 ao arredondar")
+            << item << colunasItem << QVariantList{ 8763, 9202, 999999.995 }
+            << quantidade.arg(u"aceita números de no máximo 6 dígitos antes da vírgula"_s);
+        QTest::newRow("quantidade \"1e5\"")
+            << item << colunasItem << QVariantList{ 8763, 9202, u"1e5"_s } << quantidade.arg(u"aceita só números"_s);
+        QTest::newRow("quantidade true") << item << colunasItem << QVariantList{ 8763, 9202, true }
+                                         << quantidade.arg(u"aceita só números"_s);
+        QTest::newRow("razão social true")
+            << cliente << colunasCliente << QVariantList{ 8761, 10, true } << razao.arg(u"aceita só textos"_s);
+        QTest::newRow("razão social com NUL") << cliente << colunasCliente << QVariantList{ 8761, 10, u"LOJA\u0000X"_s }
+                                              << razao.arg(u"não aceita o caractere nulo"_s);
+        QTest::newRow("razão social em bytes com NUL")
+            << cliente << colunasCliente << QVariantList{ 8761, 10, QByteArray("LOJA\0X", 6) }
+            << razao.arg(u"não aceita o caractere nulo"_s);
+        QTest::newRow("razão social em bytes fora do Windows-1252")
+            << cliente << colunasCliente << QVariantList{ 8761, 10, QByteArray("LOJA \x81") }
+            << razao.arg(u"aceita só caracteres do Windows-1252"_s);
+        const QStringList colunasCadastro{ u"ID_PESSOA"_s, u"ID_REGIAO"_s, u"DT_CADASTRO"_s };
+        const QString cadastro = u"Envio recusado: o campo DT_CADASTRO da tabela \"Cliente\" aceita só datas de "
+                                 u"01/01/0001 a 31/12/9999."_s;
+        QTest::newRow("cadastro 31/12/9999 23:00 -12:00")
+            << cliente << colunasCadastro
+            << QVariantList{ 8761, 10, QDateTime(QDate(9999, 12, 31), QTime(23, 0), Qt::OffsetFromUTC, -12 * 3600) }
+            << cadastro;
+        QTest::newRow("cadastro 01/01/0001 00:30 +14:00")
+            << cliente << colunasCadastro
+            << QVariantList{ 8761, 10, QDateTime(QDate(1, 1, 1), QTime(0, 30), Qt::OffsetFromUTC, 14 * 3600) }
+            << cadastro;
         QTest::newRow("70 kB em DS_ANEXO")
             << u"Executar INSERIR ANEXO"_s << QStringList{ u"ID_ANEXO"_s, u"ID_ATENDIMENTO"_s, u"DS_ANEXO"_s }
             << QVariantList{ 8764, m_atendimento, QString(70 * 1024, u'x') }
@@ -1594,6 +1622,37 @@ private slots:
             valor(u"SELECT COUNT(*) FROM %1 WHERE %2 = %3"_s.arg(tabela, colunas.first(), linha.first().toString()))
                 .toLongLong(),
             0);
+    }
+
+    // The ordinary values beside those limits are taken, and stored as sent.
+    void valuesBesideTheLimitsTaken_data()
+    {
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QVariant>("enviado");
+        QTest::addColumn<QString>("gravado");
+        QTest::newRow("quantidade 999999.994") << u"QT_PRODUTO"_s << QVariant(999999.994) << u"999999.99"_s;
+        QTest::newRow("quantidade \"-12.5\"") << u"QT_PRODUTO"_s << QVariant(u"-12.5"_s) << u"-12.50"_s;
+        QTest::newRow("quantidade decimal")
+            << u"QT_PRODUTO"_s << QVariant::fromValue(Numeric(99999999, 2)) << u"999999.99"_s;
+        QTest::newRow("descrição em bytes do Windows-1252")
+            << u"CD_PRODUTO"_s << QVariant(QByteArray("A\xC7\xC3O")) << u"AÇÃO"_s;
+    }
+    void valuesBesideTheLimitsTaken()
+    {
+        QFETCH(QString, coluna);
+        QFETCH(QVariant, enviado);
+        QFETCH(QString, gravado);
+        m_servidor->run(u"DELETE FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = 8765"_s);
+        auto cliente = conectar();
+        static qint64 transacao = 1340;
+        QCOMPARE(enviarTudo(*cliente, 134, ++transacao,
+                            { { u"Executar INSERIR PEDIDO ITEM 2.29"_s,
+                                { u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s, coluna },
+                                { { 8765, 9202, enviado } } } }),
+                 u"OK"_s);
+        QCOMPARE(valor(u"SELECT CAST(%1 AS VARCHAR(40)) FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = 8765"_s.arg(coluna))
+                     .toString(),
+                 gravado);
     }
 
     // Any other engine error is answered 500 with a generic text and an
