@@ -231,7 +231,7 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
     // as they came (a view of the body) and checked at "Finalizar
     // TRANSACAO": a row's link may arrive later in the send.
     // Each value fits its column, or the send is refused naming the column and its limit.
-    RecusarValoresEnviados(entry.TableName, kept, positions, types, reader);
+    RecusarValoresEnviados(entry.TableName, kept, positions, types, primaryKey(entry.TableName), reader);
     // The user's staged sends together hold at most so many bytes; a table
     // sent again within one transaction replaces what came before.
     qint64 held = 0;

@@ -185,6 +185,23 @@ QString dateRefusal(const FbFieldType &type, const QVariant &value)
     return type.fieldType == Time ? u"aceita só horas"_s : u"aceita só datas"_s;
 }
 
+// A key as a notebook sends it: a CBOR integer, nothing read as one
+// ("-880001.0", 1.0, a decimal), so every rule sees the number it stores.
+bool chaveEnviadaInteira(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
+    default:
+        return false;
+    }
+}
+
 // A table as a refusal names it: by its caption, by its name when it has none.
 QString legendaOuNome(const QString &tabela)
 {
@@ -193,6 +210,11 @@ QString legendaOuNome(const QString &tabela)
 }
 
 } // namespace
+
+bool ColunaInteira(const FbFieldType &type)
+{
+    return exact(type) && type.scale == 0;
+}
 
 QString RecusaValorColuna(const FbFieldType &type, const QVariant &value)
 {
@@ -208,15 +230,22 @@ QString RecusaValorColuna(const FbFieldType &type, const QVariant &value)
 }
 
 void RecusarValoresEnviados(const QString &tabela, const QStringList &colunas, const QList<int> &posicoes,
-                            const QHash<QString, FbFieldType> &tipos, Wire::DataSetReader &linhas)
+                            const QHash<QString, FbFieldType> &tipos, const QStringList &chave,
+                            Wire::DataSetReader &linhas)
 {
     QList<FbFieldType> tiposColunas;
-    for (const QString &coluna : colunas)
+    QList<bool> chaveInteira;
+    for (const QString &coluna : colunas) {
         tiposColunas += tipos.value(coluna);
+        chaveInteira += chave.contains(coluna) && ColunaInteira(tiposColunas.last());
+    }
     QVariantList linha;
     while (linhas.next(linha)) {
         for (int i = 0; i < posicoes.size(); ++i) {
-            const QString motivo = RecusaValorColuna(tiposColunas[i], linha.value(posicoes[i]));
+            const QVariant valor = linha.value(posicoes[i]);
+            const QString motivo = chaveInteira[i] && !valor.isNull() && !chaveEnviadaInteira(valor)
+                ? u"é uma chave e aceita só números inteiros"_s
+                : RecusaValorColuna(tiposColunas[i], valor);
             if (motivo.isEmpty())
                 continue;
             throw StandIn::Refused{
