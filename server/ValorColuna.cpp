@@ -99,8 +99,12 @@ QString numberRefusal(const FbFieldType &type, const QVariant &value)
     // Checked as stored: 999999.995 rounds to 1000000.00, past six digits.
     const std::optional<Numeric> stored = asStored(type, value);
     if (!stored) {
-        const double number = value.typeId() == QMetaType::Double ? value.toDouble() : 0;
-        return std::isfinite(number) && number != 0 ? digits() : u"aceita só números"_s;
+        // A number past 64 bits is past the column's digits; anything else is no number.
+        const int id = value.typeId();
+        const bool integral = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Short
+            || id == QMetaType::UInt || id == QMetaType::ULongLong;
+        const bool floating = (id == QMetaType::Double || id == QMetaType::Float) && std::isfinite(value.toDouble());
+        return integral || floating ? digits() : u"aceita só números"_s;
     }
     const qint64 scaled = stored->scaled();
     const int scale = stored->scale();

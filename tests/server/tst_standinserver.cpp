@@ -1635,6 +1635,9 @@ private slots:
         QTest::newRow("quantidade 999999.995, 1000000.00 ao arredondar")
             << item << colunasItem << QVariantList{ 8763, 9202, 999999.995 }
             << quantidade.arg(u"aceita números de no máximo 6 dígitos antes da vírgula"_s);
+        QTest::newRow("quantidade 9e18, past 64 bits at two decimals")
+            << item << colunasItem << QVariantList{ 8763, 9202, qint64(9000000000000000000) }
+            << quantidade.arg(u"aceita números de no máximo 6 dígitos antes da vírgula"_s);
         QTest::newRow("quantidade \"1e5\"")
             << item << colunasItem << QVariantList{ 8763, 9202, u"1e5"_s } << quantidade.arg(u"aceita só números"_s);
         QTest::newRow("quantidade true") << item << colunasItem << QVariantList{ 8763, 9202, true }
