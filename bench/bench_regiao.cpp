@@ -8,6 +8,25 @@
 //   statement's own part as consulta_ms_med);
 // - compras: both lists of "Compras de Clientes" (bought and did not buy in
 //   the last three months), every row read, as their report prints them;
+// - ultimas: "Últimas Compras" of "Compras de Clientes" (each customer's
+//   last order date), which "Selecionar" and each change of the inner tab
+//   open first, every row read; once per scale, before the clock, its rows
+//   are compared whole with those of the statement it replaced;
+// - situacao: "Relatório de pedidos por situação" printed for the busiest
+//   month of the region's orders with every status ticked, ordered by date:
+//   the printout's statement opened and the report prepared from it, as
+//   "Imprimir" does after "Selecionar" (pages counted; the statement with
+//   its rows read as consulta_ms_med); once per scale, before the clock, its
+//   rows are compared whole, on the printed columns, with the grid's
+//   statement's, which the printout walked before;
+// - compras_rel: both purchase reports ("CLIENTES QUE NAO COMPRAM ..." and
+//   "CLIENTES QUE COMPRARAM ..."), each list read and its report prepared,
+//   as "Imprimir" on either inner tab;
+// - previsao: "Previsão Comissão sobre Vendas" for the region's busiest
+//   month of invoices, the statement opened and the report prepared;
+// - pecas: "Resumo de produtos faturados" for the busiest month of invoices,
+//   with the colours of each product, the report prepared as "Imprimir"
+//   after "Selecionar".
 // - razao, cnpj, contido: the customer search for one customer's name by
 //   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
 //   by "Contido na Razão Social", each as the search opens it.
@@ -19,9 +38,10 @@
 // the customers grow 6.25 times).
 //
 // Scales: 1,000 and 6,250 (8,000 and 50,000 customers; seeding the larger
-// takes a minute or two); others with --escalas=LIST or
-// TAVIMOR_BENCH_ESCALAS, and --medidas=relacao,compras,razao,cnpj,contido to
-// run some.
+// takes minutes), every scale seeded before the first turn, so that each
+// scale's turns meet the same load; others with --escalas=LIST or
+// TAVIMOR_BENCH_ESCALAS, and
+// --medidas=relacao,compras,ultimas,situacao,razao,cnpj,contido to run some.
 // Turns: 3, or TAVIMOR_BENCH_VEZES. The quick mode runs scales 1 and 2, one
 // turn, and judges nothing.
 
@@ -31,18 +51,23 @@
 #include "client/backoffice/ClientesConsultaRegras.h"
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "server/EmpresaDemoAreas.h"
 #include "support/FbTestDatabase.h"
+#include "support/UltimaCompraAntes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QSet>
 
 #include <iomanip>
 #include <iostream>
@@ -55,8 +80,9 @@ namespace {
 
 using BenchSupport::BancoDemo;
 
-enum Medida { Relacao, Compras, Razao, Cnpj, Contido, Medidas };
-const std::array<const char *, Medidas> nomes{ "relacao", "compras", "razao", "cnpj", "contido" };
+enum Medida { Relacao, Compras, Ultimas, Situacao, ComprasRel, Previsao, Pecas, Razao, Cnpj, Contido, Medidas };
+const std::array<const char *, Medidas> nomes{ "relacao",  "compras", "ultimas", "situacao", "compras_rel",
+                                               "previsao", "pecas",   "razao",   "cnpj",     "contido" };
 
 QList<int> escalas()
 {
@@ -80,18 +106,15 @@ int vezes()
                                                                   : 3;
 }
 
-// The scale's database, seeded once for all its measures (one scale's file
-// at a time); gone before the application.
-std::unique_ptr<BancoDemo> demo;
-int seminada = 0;
+// Each scale's database, all seeded before the first turn; gone before the
+// application.
+std::map<int, std::unique_ptr<BancoDemo>> bancos;
 
 BancoDemo &banco(int escala)
 {
-    if (!demo || seminada != escala) {
-        demo.reset();
+    std::unique_ptr<BancoDemo> &demo = bancos[escala];
+    if (!demo)
         demo = std::make_unique<BancoDemo>(escala);
-        seminada = escala;
-    }
     return *demo;
 }
 
@@ -111,6 +134,134 @@ int lerTodas(QueryDataSet &query)
         ++linhas;
     return linhas;
 }
+
+// Every row, every column, in order.
+QStringList linhasInteiras(QueryDataSet &query)
+{
+    QStringList linhas;
+    for (query.first(); !query.eof(); query.next()) {
+        QStringList valores;
+        for (const Field *campo : query.fields())
+            valores += campo->isNull() ? u"<null>"_s : campo->asString();
+        linhas += valores.join(u'|');
+    }
+    return linhas;
+}
+
+// "Últimas Compras" as the dialog opens it, and the company it is read for.
+RelatoriosRegras::TConsulta ultimasCompras(BancoDemo &demo)
+{
+    FbTransaction leitura(demo.attachment);
+    const qint64 empresa = queryValue(leitura,
+                                      RelatoriosRegras::EmpresaRegiaoSQL().replace(
+                                          u":PID_REGIAO"_s, QString::number(EmpresaDemo::Regiao)))
+                               .toLongLong();
+    leitura.commit();
+    return RelatoriosRegras::ClientesUltimaCompra(empresa, EmpresaDemo::Regiao);
+}
+
+// Its rows are those of the statement it replaced, whole and in order:
+// checked once per scale, before the clock.
+void compararUltimasCompras(BancoDemo &demo, int escala)
+{
+    static QSet<int> comparadas;
+    if (comparadas.contains(escala))
+        return;
+    comparadas.insert(escala);
+    FbTransaction transacao(demo.attachment);
+    QueryDataSet query;
+    query.setTransaction(&transacao);
+    query.setReadOnly(true);
+    RelatoriosRegras::TConsulta consulta = ultimasCompras(demo);
+    abrir(query, consulta);
+    const QStringList novas = linhasInteiras(query);
+    consulta.sql = UltimaCompraAntesSQL();
+    const qint64 paginas = BenchSupport::paginasLidas(demo.attachment);
+    const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
+    abrir(query, consulta);
+    const QStringList antes = linhasInteiras(query);
+    // The earlier statement once, beside the turns (its rows turned to text too).
+    std::cout << "ultimas escala " << escala << ", a instrução anterior: " << std::fixed << std::setprecision(1)
+              << BenchSupport::seconds(inicio) * 1000 << " ms, "
+              << BenchSupport::paginasLidas(demo.attachment) - paginas << " páginas lidas (carga "
+              << BenchSupport::carga() << ")" << std::endl;
+    query.close();
+    transacao.commit();
+    if (novas != antes || novas.isEmpty())
+        qFatal("ultimas at scale %d: %lld rows against %lld of the earlier statement, or not the same", escala,
+               qint64(novas.size()), qint64(antes.size()));
+}
+
+// Every row of the printed columns, in order.
+QStringList linhasImpressas(QueryDataSet &query)
+{
+    static const QStringList colunas{ u"NR_PEDIDO"_s,      u"ID_PESSOA"_s,        u"RAZAO_SOCIAL"_s,
+                                      u"DT_EMISSAO"_s,     u"SITUACAO"_s,         u"VL_TOTAL_LIQUIDO"_s,
+                                      u"VL_TOTAL_BRUTO"_s, u"DS_CONDICAO_PGTO"_s, u"NOME"_s };
+    QStringList linhas;
+    for (query.first(); !query.eof(); query.next()) {
+        QStringList valores;
+        for (const QString &coluna : colunas)
+            valores += query.fieldByName(coluna).asString();
+        linhas += valores.join(u'|');
+    }
+    return linhas;
+}
+
+// The printout's rows are the grid's, whole and in order: checked once per
+// scale, before the clock.
+void compararPedidosImpressos(BancoDemo &demo, int escala, const RelatoriosRegras::TConsulta &impressos,
+                              const RelatoriosRegras::TConsulta &grade)
+{
+    static QSet<int> comparadas;
+    if (comparadas.contains(escala))
+        return;
+    comparadas.insert(escala);
+    FbTransaction transacao(demo.attachment);
+    QueryDataSet query;
+    query.setTransaction(&transacao);
+    query.setReadOnly(true);
+    abrir(query, impressos);
+    const QStringList novas = linhasImpressas(query);
+    const qint64 paginas = BenchSupport::paginasLidas(demo.attachment);
+    const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
+    abrir(query, grade);
+    const QStringList antes = linhasImpressas(query);
+    // The grid's rows once, beside the turns (turned to text too): what the
+    // printout walked before, less its layout.
+    std::cout << "situacao escala " << escala << ", as linhas da grade: " << std::fixed << std::setprecision(1)
+              << BenchSupport::seconds(inicio) * 1000 << " ms, "
+              << BenchSupport::paginasLidas(demo.attachment) - paginas << " páginas lidas (carga "
+              << BenchSupport::carga() << ")" << std::endl;
+    query.close();
+    transacao.commit();
+    if (novas != antes || novas.isEmpty())
+        qFatal("situacao at scale %d: %lld rows against %lld of the grid's statement, or not the same", escala,
+               qint64(novas.size()), qint64(antes.size()));
+}
+
+// The first and last day of the month with the most rows of `tabela` by
+// the date `coluna` (`condicao` choosing the rows), once per scale.
+std::pair<QDate, QDate> mesMaisCheio(BancoDemo &demo, int escala, const QString &tabela, const QString &coluna,
+                                     const QString &condicao)
+{
+    static std::map<std::pair<int, QString>, std::pair<QDate, QDate>> meses;
+    const auto chave = std::pair{ escala, tabela + coluna + condicao };
+    if (const auto achado = meses.find(chave); achado != meses.end())
+        return achado->second;
+    FbTransaction leitura(demo.attachment);
+    FbStatement mes(leitura,
+                    u"SELECT EXTRACT(YEAR FROM %2), EXTRACT(MONTH FROM %2) FROM %1 WHERE %3 "
+                    "GROUP BY 1, 2 ORDER BY COUNT(*) DESC, 1 DESC, 2 DESC"_s.arg(tabela, coluna, condicao));
+    mes.open();
+    if (!mes.fetch())
+        qFatal("%s has no rows", qPrintable(tabela));
+    const QDate inicio(int(mes.getInt64(0)), int(mes.getInt64(1)), 1);
+    leitura.commit();
+    return meses[chave] = { inicio, inicio.addMonths(1).addDays(-1) };
+}
+
+const QString kDaRegiao = u"ID_REGIAO = "_s + QString::number(EmpresaDemo::Regiao);
 
 // The name and CNPJ of one customer: the first customer's of the copy `copia`.
 std::pair<QString, QString> clienteRaro(BancoDemo &demo, int copia)
@@ -162,6 +313,28 @@ Turno medir(Medida medida, int escala)
     Turno turno;
     // The searched customer looked up before the clock.
     const auto [nome, cnpj] = medida >= Razao ? clienteRaro(demo, qMin(777, escala)) : std::pair<QString, QString>();
+    RelatoriosRegras::TConsulta consulta;
+    if (medida == Ultimas) {
+        compararUltimasCompras(demo, escala);
+        consulta = ultimasCompras(demo);
+    }
+    if (medida == Situacao) {
+        const auto [inicioMes, fimMes] = mesMaisCheio(demo, escala, u"PEDIDO"_s, u"DT_PEDIDO"_s, kDaRegiao);
+        QStringList situacoes;
+        for (const auto &[rotulo, situacao] : RelatoriosRegras::SituacoesPedido())
+            situacoes += situacao;
+        using RelatoriosRegras::TOrdemPedidos;
+        consulta
+            = RelatoriosRegras::PedidosPorSituacaoImpressos(situacoes, inicioMes, fimMes, TOrdemPedidos::DataEmissao);
+        compararPedidosImpressos(
+            demo, escala, consulta,
+            RelatoriosRegras::PedidosPorSituacao(situacoes, inicioMes, fimMes, TOrdemPedidos::DataEmissao));
+    }
+    const auto [inicioNotas, fimNotas] = medida == Previsao
+        ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, kDaRegiao + u" AND SITUACAO = 'NORMAL'"_s)
+        : medida == Pecas ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, u"SITUACAO = 'NORMAL'"_s)
+                          : std::pair<QDate, QDate>();
+    const qint64 empresa = medida == Pecas ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     switch (medida) {
@@ -186,6 +359,59 @@ Turno medir(Medida medida, int escala)
             turno.linhas += lerTodas(query);
         }
         break;
+    case Ultimas:
+        abrir(query, consulta);
+        turno.linhas = lerTodas(query);
+        break;
+    case Situacao: {
+        abrir(query, consulta);
+        turno.linhas = lerTodas(query);
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
+        const report::ReportDocument documento = report::prepareReport(RelatoriosLayout::PedidosSituacao(&query));
+        turno.folhas = documento.pageCount();
+        break;
+    }
+    case ComprasRel:
+        for (const bool compraram : { false, true }) {
+            abrir(query,
+                  RelatoriosRegras::ClientesCompras(
+                      compraram, EmpresaDemo::Regiao,
+                      QDateTime(RelatoriosRegras::ReferenciaCompras(QDate::currentDate(), 3), QTime(0, 0))));
+            turno.linhas += lerTodas(query);
+            turno.folhas += report::prepareReport(RelatoriosLayout::ClientesCompras(&query, compraram, 3)).pageCount();
+        }
+        break;
+    case Previsao: {
+        MemTable periodo;
+        periodo.fieldDefs().add({ u"PPERIODO1"_s, FieldType::Date });
+        periodo.fieldDefs().add({ u"PPERIODO2"_s, FieldType::Date });
+        periodo.createTable();
+        periodo.open();
+        periodo.append();
+        periodo.fieldByName(u"PPERIODO1").setValue(inicioNotas);
+        periodo.fieldByName(u"PPERIODO2").setValue(fimNotas);
+        periodo.post();
+        abrir(query, RelatoriosRegras::PrevisaoComissao(inicioNotas, fimNotas, EmpresaDemo::Regiao));
+        turno.linhas = lerTodas(query);
+        turno.folhas = report::prepareReport(RelatoriosLayout::PrevisaoComissao(&query, &periodo)).pageCount();
+        break;
+    }
+    case Pecas: {
+        abrir(query, RelatoriosRegras::PecasFaturadas(inicioNotas, fimNotas));
+        turno.linhas = lerTodas(query);
+        QueryDataSet cores;
+        cores.setTransaction(&transacao);
+        cores.setReadOnly(true);
+        DataSource produto(&query);
+        cores.setMasterSource(&produto);
+        cores.setMasterFields(u"CODPRO"_s);
+        cores.setDetailParams(u"PCODPRO"_s);
+        abrir(cores, RelatoriosRegras::CoresProduto(inicioNotas, fimNotas, empresa));
+        turno.folhas
+            = report::prepareReport(RelatoriosLayout::PecasFaturadas(&query, &cores, inicioNotas, fimNotas, true))
+                  .pageCount();
+        break;
+    }
     case Razao:
     case Cnpj:
     case Contido: {
@@ -229,8 +455,9 @@ void BM_Regiao(benchmark::State &state)
     state.counters["ms_max"] = *std::max_element(ms.begin(), ms.end());
     state.counters["paginas_lidas"] = double(medidos.back().paginas);
     state.counters["linhas"] = medidos.back().linhas;
-    if (medida == Relacao) {
+    if (medidos.back().folhas)
         state.counters["folhas"] = medidos.back().folhas;
+    if (medida == Relacao || medida == Situacao) {
         std::vector<double> consulta;
         for (const Turno &t : medidos)
             consulta.push_back(t.consultaMs);
@@ -242,7 +469,8 @@ void BM_Regiao(benchmark::State &state)
 
 void imprimirCrescimento()
 {
-    std::cout << "\nms, mínimo / mediana / máximo dos turnos, e páginas lidas:\n";
+    std::cout << "\nms, mínimo / mediana / máximo dos turnos, e páginas lidas (carga " << std::fixed
+              << std::setprecision(1) << BenchSupport::carga() << "):\n";
     for (const auto &[medida, porEscala] : turnos) {
         for (const auto &[escala, medidos] : porEscala) {
             std::vector<double> ms;
@@ -280,13 +508,19 @@ int main(int argc, char **argv)
         argc, argv, { { "--escalas=", "TAVIMOR_BENCH_ESCALAS" }, { "--medidas=", "TAVIMOR_BENCH_MEDIDAS" } });
     int restantes = int(argumentos.size());
     auto *bench = benchmark::RegisterBenchmark("BM_Regiao", BM_Regiao);
-    // Scale by scale, so that each scale is seeded once.
     for (const int escala : escalas())
         for (const Medida medida : medidas())
             bench->Args({ medida, escala });
     bench->ArgNames({ "medida", "escala" })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vezes());
-    return BenchSupport::runBenchmarks<QApplication>(restantes, argumentos.data(), { .after = [] {
-                                                         demo.reset();
-                                                         imprimirCrescimento();
-                                                     } });
+    return BenchSupport::runBenchmarks<QApplication>(restantes, argumentos.data(),
+                                                     { .before =
+                                                           [] {
+                                                               for (const int escala : escalas())
+                                                                   banco(escala);
+                                                           },
+                                                       .after =
+                                                           [] {
+                                                               bancos.clear();
+                                                               imprimirCrescimento();
+                                                           } });
 }

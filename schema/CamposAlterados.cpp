@@ -1,5 +1,8 @@
 #include "schema/CamposAlterados.h"
 
+#include "schema/EstadoSincronismo.h"
+#include "schema/TabelasSincronismo.h"
+
 #include "platform/data/DataSet.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -9,6 +12,8 @@
 
 #include <QDateTime>
 #include <QHash>
+
+#include <algorithm>
 
 namespace CamposAlterados {
 
@@ -106,6 +111,32 @@ bool alterado(const QVariant &antes, const QVariant &agora, TTipoCampo tipo)
     return data(antes) != data(agora);
 }
 
+// A column the synchronisation sends with the row: one of the table's own
+// (a joined city's name is not), or, in a dataset not read from the table,
+// one the catalogue sends; the marker and the mask aside.
+bool colunaEnviada(const Field &campo, const QString &tabela)
+{
+    if (campo.fieldKind() != FieldKind::Data)
+        return false;
+    const QString &nome = campo.fieldName();
+    if (nome == u"ID_SINCRONISMO" || nome == u"CAMPOS_ALTERADOS")
+        return false;
+    if (!campo.origin().isEmpty())
+        return campo.origin().section(u'.', 0, 0).compare(tabela, Qt::CaseInsensitive) == 0;
+    static const QList<TSyncronismTable> catalogo = MontarTabelasSincronismo();
+    return LocalizarTabelaSincronismo(catalogo, tabela.toUpper()).ColumnsToExport.contains(nome);
+}
+
+bool colunaEnviadaAlterada(const DataSet &dataSet, const QString &tabela)
+{
+    const QList<Field *> &campos = dataSet.fields();
+    return std::any_of(campos.begin(), campos.end(), [&tabela](const Field *campo) {
+        return colunaEnviada(*campo, tabela)
+            && (FieldValue::isNull(campo->oldValue()) != campo->isNull()
+                || FieldValue::toText(campo->oldValue()) != FieldValue::toText(campo->value()));
+    });
+}
+
 } // namespace
 
 const QList<TCampoRastreado> &CamposRastreados(const QString &tabela)
@@ -142,12 +173,14 @@ bool applyMaskOnSave(DataSet &dataSet, const QString &tabela)
     const QVariant armazenada = campoMascara.oldValue();
     const QString mascara = buildMask(tabela, antes, agora, armazenada);
     // Flags, not texts, are compared: a null or short stored mask reads "N"
-    // where it has no "S", so an untouched row is not made pending.
-    const bool mudou = buildMask(tabela, {}, {}, armazenada) != mascara;
-    if (mudou)
-        dataSet.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    // where it has no "S", so an untouched row is not made pending. A column
+    // the mask has no place for, or one flagged already, makes it pending too:
+    // a row sent before is sent again.
+    const bool pendente = buildMask(tabela, {}, {}, armazenada) != mascara || colunaEnviadaAlterada(dataSet, tabela);
+    if (pendente)
+        EstadoSincronismo::MarcarParaEnvio(dataSet);
     campoMascara.setAsString(mascara);
-    return mudou;
+    return pendente;
 }
 
 void CancelarAlteracoes(FbTransaction &transacao, qint64 idPessoa)

@@ -36,10 +36,11 @@ QString buildMask(const QString &tabela, const QVariantMap &antes, const QVarian
                   const QVariant &armazenada);
 
 // On a row being saved (dataset in edit or insert, before its post): builds
-// the mask from the fields' old and current values and the stored mask, sets
-// ID_SINCRONISMO to -1 when a flag changes, and stores the mask (at full
-// length). Columns the dataset lacks count as unchanged. True when a flag
-// changed, so the row became pending.
+// the mask from the fields' old and current values and the stored mask, and
+// stores it (at full length). The row waits to be sent (ID_SINCRONISMO -1)
+// when a flag changes or when any column the synchronisation sends changed,
+// one without a place in the mask or flagged already included. Columns the
+// dataset lacks count as unchanged. True when the row became pending.
 bool applyMaskOnSave(DataSet &dataSet, const QString &tabela);
 
 // "Cancelar alterações não enviadas" of a customer: the customer and its

@@ -32,23 +32,30 @@ qint64 steadyMs()
 // Reads what a connection sends ahead of Qt HTTP Server, which takes a
 // request's whole body before any handler sees it: a request that declares
 // more than its cap, or no length, is refused from its headers alone, and
-// whatever the connection sends after is dropped unread.
+// whatever the connection sends after is dropped unread. A body is let in
+// while the bodies in flight leave room for it, its user's and all, and
+// ended when it arrives slower than the floor.
 class BodyGuard : public QObject
 {
 public:
     using Cap = GuardedServer::Cap;
+    using Owner = GuardedServer::Owner;
 
     // A request's header must arrive whole within headerMs of its first
     // byte (of the connection, for the first); a connection with nothing
     // going either way for idleMs is dropped, a body still arriving is not.
-    BodyGuard(QTcpSocket *socket, Cap cap, int headerMs, int idleMs)
+    BodyGuard(QTcpSocket *socket, Cap cap, Owner owner, const TConnectionLimits &limits,
+              std::shared_ptr<BodiesInFlight> bodies)
         : QObject(socket)
         , m_socket(socket)
         , m_cap(std::move(cap))
+        , m_owner(std::move(owner))
+        , m_limits(limits)
+        , m_bodies(std::move(bodies))
     {
         connect(socket, &QIODevice::readyRead, this, &BodyGuard::read);
-        for (auto [timer, ms, what] : { std::tuple{ &m_headerTimer, headerMs, "cabeçalho incompleto" },
-                                        std::tuple{ &m_idleTimer, idleMs, "conexão ociosa" } }) {
+        for (auto [timer, ms, what] : { std::tuple{ &m_headerTimer, limits.headerMs, "cabeçalho incompleto" },
+                                        std::tuple{ &m_idleTimer, limits.idleMs, "conexão ociosa" } }) {
             timer->setSingleShot(true);
             timer->setInterval(ms);
             connect(timer, &QTimer::timeout, this, [this, what = what] {
@@ -66,7 +73,19 @@ public:
         });
         m_headerTimer.start();
         m_idleTimer.start();
+        m_floorTimer.setInterval(limits.floorMs);
+        connect(&m_floorTimer, &QTimer::timeout, this, [this] {
+            if (m_floorBytes * 1000 < m_limits.floorBytesPerSecond * m_limits.floorMs) {
+                qWarning("Conexão de %s encerrada: corpo do pedido chegando devagar demais",
+                         qPrintable(m_socket->peerAddress().toString()));
+                m_socket->abort();
+                return;
+            }
+            m_floorBytes = 0;
+        });
     }
+
+    ~BodyGuard() override { settle(); }
 
     // A request came whole and its reply is not all written.
     bool serving() const { return m_answered < m_requests || m_socket->bytesToWrite() > 0; }
@@ -95,9 +114,13 @@ private:
             if (m_bodyLeft > 0) {
                 const qsizetype taken = qsizetype(std::min<qint64>(m_bodyLeft, available - at));
                 m_bodyLeft -= taken;
+                m_floorBytes += taken;
                 at += taken;
-                if (m_bodyLeft == 0)
+                if (m_bodyLeft == 0) {
+                    // Handled by Qt HTTP Server as this piece is read, and let go.
+                    settle();
                     ++m_requests;
+                }
                 continue;
             }
             if (m_head.isEmpty()) {
@@ -165,8 +188,44 @@ private:
         const qsizetype cap = m_cap(path, token);
         if (length > cap)
             return refuse(413, "Payload Too Large", u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap));
+        if (length > 0 && !admit(length))
+            return refuse(503, "Service Unavailable", StandIn::Ocupado);
         m_bodyLeft = length;
         return true;
+    }
+
+    // Counts a body of `length` among those in flight, unless its user's
+    // or all of them would then pass their bound.
+    bool admit(qint64 length)
+    {
+        const QString user = m_token.isEmpty() ? QString() : m_owner(m_token);
+        const qint64 mine = m_bodies->byUser.value(user);
+        if (m_bodies->total + length > m_limits.bodyBytes
+            || (!user.isEmpty() && mine + length > m_limits.bodyBytesPerUser)) {
+            qWarning("Pedido de %s recusado: %lld bytes de corpos em recepção (%lld do usuário)",
+                     qPrintable(m_socket->peerAddress().toString()), static_cast<long long>(m_bodies->total),
+                     static_cast<long long>(mine));
+            return false;
+        }
+        m_user = user;
+        m_inFlight = length;
+        m_bodies->byUser[user] = mine + length;
+        m_bodies->total += length;
+        m_floorBytes = 0;
+        m_floorTimer.start();
+        return true;
+    }
+
+    // The body received whole, or the connection gone: no longer in flight.
+    void settle()
+    {
+        m_floorTimer.stop();
+        if (m_inFlight == 0)
+            return;
+        m_bodies->total -= m_inFlight;
+        if ((m_bodies->byUser[m_user] -= m_inFlight) <= 0)
+            m_bodies->byUser.remove(m_user);
+        m_inFlight = 0;
     }
 
     bool refuse(int status, const QByteArray &reason, const QString &text)
@@ -182,13 +241,21 @@ private:
         const QByteArray body = Wire::deflate(StandIn::errorBody(text));
         m_socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
                         + "\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\nContent-Length: "
-                        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                        + QByteArray::number(body.size())
+                        + (status == 503 ? "\r\nRetry-After: " + QByteArray::number(StandIn::BusyRetrySeconds) : "")
+                        + "\r\nConnection: close\r\n\r\n" + body);
         m_socket->disconnectFromHost();
         return false;
     }
 
     QTcpSocket *m_socket;
     Cap m_cap;
+    Owner m_owner;
+    TConnectionLimits m_limits;
+    std::shared_ptr<BodiesInFlight> m_bodies;
+    QString m_user; // of the body in flight
+    qint64 m_inFlight = 0; // its declared length, while it arrives
+    qint64 m_floorBytes = 0; // of it, since the floor was last checked
     QByteArray m_head; // of the request being read, until its blank line
     qint64 m_bodyLeft = 0; // of the request being read
     qint64 m_requests = 0; // received whole
@@ -198,12 +265,13 @@ private:
     QByteArray m_token;
     QTimer m_headerTimer;
     QTimer m_idleTimer;
+    QTimer m_floorTimer;
 };
 
-GuardedServer::GuardedServer(Cap cap, Known known, const TConnectionLimits &limits, int total,
+GuardedServer::GuardedServer(Cap cap, Owner owner, const TConnectionLimits &limits, int total,
                              std::optional<QSslConfiguration> tls)
     : m_cap(std::move(cap))
-    , m_known(std::move(known))
+    , m_owner(std::move(owner))
     , m_limits(limits)
     , m_total(total)
     , m_tls(std::move(tls))
@@ -256,7 +324,7 @@ void GuardedServer::incomingConnection(qintptr descriptor)
 
 void GuardedServer::hand(QTcpSocket *socket)
 {
-    auto *guard = new BodyGuard(socket, m_cap, m_limits.headerMs, m_limits.idleMs);
+    auto *guard = new BodyGuard(socket, m_cap, m_owner, m_limits, m_bodies);
     if (const auto open = m_sockets.find(socket); open != m_sockets.end())
         open->guard = guard;
     addPendingConnection(socket);
@@ -287,7 +355,7 @@ bool GuardedServer::makeRoom(const QString &address)
         const bool past = now - since >= m_limits.graceMs;
         if (!past && (!guard || guard->receiving() || now - open->accepted < m_limits.graceMs))
             continue;
-        const bool anonymous = !guard || guard->token().isEmpty() || !m_known(guard->token());
+        const bool anonymous = !guard || guard->token().isEmpty() || m_owner(guard->token()).isEmpty();
         const std::tuple<bool, bool, int, bool, qint64> rank{ past, anonymous, m_open.value(open->address),
                                                               guard && !guard->receiving(), now - since };
         if (!chosen || rank > best) {
@@ -309,6 +377,15 @@ qint64 GuardedServer::pendingBytes() const
     qint64 bytes = 0;
     for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open)
         bytes += open.key()->bytesToWrite();
+    return bytes;
+}
+
+qint64 GuardedServer::pendingBytes(const QString &user) const
+{
+    qint64 bytes = 0;
+    for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open)
+        if (open->guard && !open->guard->token().isEmpty() && m_owner(open->guard->token()) == user)
+            bytes += open.key()->bytesToWrite();
     return bytes;
 }
 

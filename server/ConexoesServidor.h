@@ -7,6 +7,7 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BodyGuard;
@@ -23,6 +24,22 @@ struct TConnectionLimits
     int total = 1024;
     int graceMs = 2000;
     qint64 replyBytes = qint64(64) << 20;
+    qint64 replyBytesPerUser = qint64(24) << 20; // a user's share of replyBytes
+    // Bodies being received, declared lengths, per user and in all; past
+    // either a request gets 503 from its head.
+    qint64 bodyBytesPerUser = qint64(128) << 20;
+    qint64 bodyBytes = qint64(256) << 20;
+    // A body that brings less than floorBytesPerSecond over floorMs is ended.
+    qint64 floorBytesPerSecond = 1024;
+    int floorMs = 10000;
+};
+
+// The declared lengths of the bodies being received, by the user sending
+// them ("" before a login), shared by the connections' guards.
+struct BodiesInFlight
+{
+    QHash<QString, qint64> byUser;
+    qint64 total = 0;
 };
 
 // A listening server whose connections pass a BodyGuard before Qt HTTP
@@ -41,14 +58,16 @@ class GuardedServer : public QTcpServer
 public:
     // The most a request's body may hold, from its path and its token.
     using Cap = std::function<qsizetype(const QByteArray &path, const QByteArray &token)>;
-    // Whether a token is of a session open.
-    using Known = std::function<bool(const QByteArray &token)>;
+    // The user of a token's open session; empty when none is open.
+    using Owner = std::function<QString(const QByteArray &token)>;
 
-    GuardedServer(Cap cap, Known known, const TConnectionLimits &limits, int total,
+    GuardedServer(Cap cap, Owner owner, const TConnectionLimits &limits, int total,
                   std::optional<QSslConfiguration> tls);
 
-    // The bytes of replies waiting in the connections to be written.
+    // The bytes of replies waiting in the connections to be written: all,
+    // or those of one user's connections.
     qint64 pendingBytes() const;
+    qint64 pendingBytes(const QString &user) const;
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -67,7 +86,8 @@ private:
     };
 
     Cap m_cap;
-    Known m_known;
+    Owner m_owner;
+    std::shared_ptr<BodiesInFlight> m_bodies = std::make_shared<BodiesInFlight>();
     TConnectionLimits m_limits;
     int m_total;
     std::optional<QSslConfiguration> m_tls;

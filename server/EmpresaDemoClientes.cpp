@@ -96,13 +96,15 @@ void SemearClientes(TEmpresaDemo &empresa)
                             u"HABILITADO"_s, cliente.situacao, 1 + numero % 2, EmpresaDemo::Regiao, empresa.hoje, 0 });
             // The main address, and a delivery address in the other city.
             const qint64 principal = id * 10, entrega = id * 10 + 1;
+            // Both take deliveries: the address dialog asks each for its state
+            // registration (these stores are exempt) and the CNPJ delivered to.
             enderecos.append({ principal, id, EmpresaDemo::TipoLogradouroRua, u"DAS INDÚSTRIAS"_s, QString::number(id),
                                u"CENTRO"_s, cliente.cep, cliente.cidade, u"S"_s, u"S"_s, u"S"_s, u"N"_s, u"ATIVO"_s,
-                               0 });
-            enderecos.append({ entrega, id, EmpresaDemo::TipoLogradouroRua, u"DO COMÉRCIO"_s,
-                               QString::number(numero * 7), u"DISTRITO INDUSTRIAL"_s,
-                               outraCidade(cliente.cidade) == u"3550308" ? u"03102000"_s : u"81200000"_s,
-                               outraCidade(cliente.cidade), u"N"_s, u"S"_s, u"N"_s, u"N"_s, u"ATIVO"_s, 0 });
+                               u"ISENTO"_s, cnpj, 0 });
+            enderecos.append(
+                { entrega, id, EmpresaDemo::TipoLogradouroRua, u"DO COMÉRCIO"_s, QString::number(numero * 7),
+                  u"DISTRITO INDUSTRIAL"_s, outraCidade(cliente.cidade) == u"3550308" ? u"03102000"_s : u"81200000"_s,
+                  outraCidade(cliente.cidade), u"N"_s, u"S"_s, u"N"_s, u"N"_s, u"ATIVO"_s, u"ISENTO"_s, cnpj, 0 });
             // A contact, with a mobile phone and an e-mail of its own.
             const qint64 contato = id * 10;
             contatos.append({ contato, cliente.contato, u"ATIVO"_s, 0 });
@@ -141,7 +143,8 @@ void SemearClientes(TEmpresaDemo &empresa)
     empresa.inserir(u"ENDERECO"_s,
                     { u"ID_ENDERECO"_s, u"ID_PESSOA"_s, u"ID_TPLOGRADOURO"_s, u"DS_LOGRADOURO"_s, u"NR_LOGRADOURO"_s,
                       u"BAIRRO"_s, u"CEP"_s, u"CODCID"_s, u"BO_ENDERECO_PRINCIPAL"_s, u"BO_ENDERECO_ENTREGA"_s,
-                      u"BO_ENDERECO_COBRANCA"_s, u"BO_ENDERECO_FATURAMENTO"_s, u"TP_STATUS"_s, u"ID_SINCRONISMO"_s },
+                      u"BO_ENDERECO_COBRANCA"_s, u"BO_ENDERECO_FATURAMENTO"_s, u"TP_STATUS"_s, u"INSC_ESTADUAL"_s,
+                      u"CNPJ_ENTREGA"_s, u"ID_SINCRONISMO"_s },
                     enderecos);
     empresa.inserir(u"CONTATO"_s, { u"ID_CONTATO"_s, u"DS_NOME"_s, u"TP_STATUS"_s, u"ID_SINCRONISMO"_s }, contatos);
     empresa.inserir(u"CLIENTE_CONTATO"_s, { u"ID_CONTATO"_s, u"ID_PESSOA"_s, u"ID_SINCRONISMO"_s }, doCliente);

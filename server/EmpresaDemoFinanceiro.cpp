@@ -22,11 +22,14 @@ void SemearFinanceiro(TEmpresaDemo &empresa)
             = { { empresa.hoje.addDays(-(12 + n)), 125050 + 1010 * n, 30 },
                 { empresa.hoje, 98020 + 505 * n, 60 },
                 { empresa.hoje.addDays(18 + n), 210075 + 2020 * n, 90 } };
+        // Charged by bank slip; every third customer pays by deposit.
+        const bool deposito = n % 3 == 2;
         int parcela = 0;
         for (const auto &[vencimento, valor, dias] : parcelas) {
             ++parcela;
             contas.append({ nota * 10 + parcela, cliente, nota, u"%1/%2"_s.arg(nota).arg(parcela), vencimento,
-                            centavos(valor), centavos(0), 1, dias, u"N"_s, u"N"_s });
+                            centavos(valor), centavos(0), deposito ? 2 : 1,
+                            deposito ? u"DEPÓSITO EM CONTA"_s : u"BOLETO BANCÁRIO"_s, dias, u"N"_s, u"N"_s });
         }
         if (n % 2 == 0)
             cheques.append({ 800001 + i, cliente, u"%1"_s.arg(850001 + i, 6, 10, QChar(u'0')), 1, u"BANCO DO BRASIL"_s,
@@ -34,8 +37,8 @@ void SemearFinanceiro(TEmpresaDemo &empresa)
     }
     empresa.inserir(u"CONTASRECEBER"_s,
                     { u"ID_CONTASRECEBER"_s, u"ID_PESSOA"_s, u"NR_NOTAFISCAL"_s, u"DUPLICATA"_s, u"DT_VENCIMENTO"_s,
-                      u"VL_DUPLICATA"_s, u"VL_ABATIMENTO"_s, u"TIPOCOB"_s, u"NR_DIAS"_s, u"BO_CARTORIO"_s,
-                      u"BO_PROTESTO"_s },
+                      u"VL_DUPLICATA"_s, u"VL_ABATIMENTO"_s, u"TIPOCOB"_s, u"DS_TIPOCOBRANCA"_s, u"NR_DIAS"_s,
+                      u"BO_CARTORIO"_s, u"BO_PROTESTO"_s },
                     contas);
     // No instalment falls due before its invoice was issued: an overdue one
     // of an invoice issued in the last days is due on its issue date.

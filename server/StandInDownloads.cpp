@@ -153,7 +153,7 @@ bool TStandInServer::streamRows(Session &session, const QString &sql, const Wire
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\n" + linhas
                   + "Transfer-Encoding: chunked\r\n\r\n");
     bool dropped = false;
-    const auto chunk = [socket, dropMidway, &dropped](const QByteArray &data) {
+    const auto chunk = [this, &session, socket, dropMidway, &dropped](const QByteArray &data) {
         if (data.isEmpty() || dropped)
             return;
         if (dropMidway) {
@@ -166,6 +166,12 @@ bool TStandInServer::streamRows(Session &session, const QString &sql, const Wire
         }
         socket->write(QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n");
         socket->flush();
+        // Counted as it is written: what the reader leaves waiting past the
+        // user's share, or the room of all, ends the reply.
+        if (!replyRoom(session.user, 0)) {
+            socket->abort();
+            dropped = true;
+        }
     };
     try {
         Wire::Deflater deflater;
@@ -189,6 +195,8 @@ bool TStandInServer::streamRows(Session &session, const QString &sql, const Wire
             writer.addRow(values);
             if (data.size() >= 64 * 1024) {
                 chunk(deflater.feed(data.data()));
+                if (dropped)
+                    return false;
                 data.buffer().clear();
                 data.seek(0);
             }

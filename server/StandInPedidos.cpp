@@ -234,6 +234,23 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
     RecusarValoresEnviados(entry.TableName, kept, positions, types, primaryKey(entry.TableName), reader);
     // The user's staged sends together hold at most so many bytes; a table
     // sent again within one transaction replaces what came before.
+    // One send holds at most so many rows: it is written all at once, and
+    // every other request waits for it.
+    qint64 tableRows = 0;
+    QVariantList row;
+    for (Wire::DataSetReader counter(rows); counter.next(row);)
+        ++tableRows;
+    qint64 sentRows = tableRows;
+    for (const StagedTable &earlier : std::as_const(staging->tables))
+        if (earlier.table != entry.TableName)
+            sentRows += earlier.rowCount;
+    if (sentRows > m_stagingLimits.rows) {
+        qWarning("Envio recusado de %s: %lld linhas num só envio", qPrintable(session.user),
+                 static_cast<long long>(sentRows));
+        return answer(
+            u"Envio recusado: %1 linhas num só envio passam do limite de %2 linhas do servidor."_s.arg(sentRows).arg(
+                m_stagingLimits.rows));
+    }
     qint64 held = 0;
     for (auto other = m_staging.cbegin(); other != m_staging.cend(); ++other)
         if (other.key().startsWith(session.user + u'\n'))
@@ -248,7 +265,7 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
                       u"deles ou aguarde %2 minutos e sincronize de novo."_s.arg(m_stagingLimits.bytes >> 20)
                           .arg((m_stagingLimits.idleMs + 59999) / 60000));
     }
-    const StagedTable staged{ entry.TableName, kept, positions, body, rows };
+    const StagedTable staged{ entry.TableName, kept, positions, body, rows, tableRows };
     staging->tables.removeIf([&](const StagedTable &earlier) { return earlier.table == staged.table; });
     staging->tables += staged;
     staging->bytes = 0;

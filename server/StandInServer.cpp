@@ -70,15 +70,16 @@ quint16 TStandInServer::listen(quint16 port)
         return path != "/login" && !token.isEmpty() && m_sessions.contains(token) ? m_maxBodySize : MaxLoginBodySize;
     };
     const int total = std::min(m_limits.total, connectionsWithinDescriptorLimit());
-    const GuardedServer::Known known = [this](const QByteArray &token) { return m_sessions.contains(token); };
-    auto server = std::make_unique<GuardedServer>(cap, known, m_limits, total, m_tls);
+    const GuardedServer::Owner owner = [this](const QByteArray &token) { return m_sessions.value(token).user; };
+    auto server = std::make_unique<GuardedServer>(cap, owner, m_limits, total, m_tls);
     if (!server->listen(QHostAddress::LocalHost, port)) {
         qWarning("%s", qPrintable(EscutaRecusada(port, server->serverError())));
         return m_port = 0;
     }
     m_port = server->serverPort();
-    m_pendingBytes
-        = [guarded = QPointer<GuardedServer>(server.get())] { return guarded ? guarded->pendingBytes() : 0; };
+    m_pendingBytes = [guarded = QPointer<GuardedServer>(server.get())](const QString *user) {
+        return !guarded ? 0 : user ? guarded->pendingBytes(*user) : guarded->pendingBytes();
+    };
     m_http->bind(server.release()); // owned by the HTTP server
     return m_port;
 }
@@ -243,7 +244,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         }
 
         // Replies that may be large wait for room among those not yet written.
-        if (!login && path != u"/pedido" && pendingReplyBytes() >= m_limits.replyBytes)
+        if (!login && path != u"/pedido" && !replyRoom(session->user, 1))
             throw Refused{ 503, Ocupado };
         if (login) {
             reply = handleLogin(body, request.remoteAddress().toString(), status, fault, wait);
@@ -260,7 +261,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         } else {
             reply = handleBlob(*session, params);
         }
-        if (reply.size() > MaxCachedReplySize && pendingReplyBytes() + reply.size() > m_limits.replyBytes)
+        if (reply.size() > MaxCachedReplySize && !replyRoom(session->user, reply.size()))
             throw Refused{ 503, Ocupado };
     } catch (...) {
         std::tie(status, reply) = failureAnswer(path);
@@ -279,6 +280,17 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         return;
     }
     sendReply(responder, status, reply, wait);
+}
+
+bool TStandInServer::replyRoom(const QString &user, qint64 more) const
+{
+    if (pendingReplyBytes() + more > m_limits.replyBytes
+        || pendingReplyBytes(user) + more > m_limits.replyBytesPerUser) {
+        qWarning("Resposta recusada a %s: %lld bytes de respostas à espera (%lld do usuário)", qPrintable(user),
+                 static_cast<long long>(pendingReplyBytes()), static_cast<long long>(pendingReplyBytes(user)));
+        return false;
+    }
+    return true;
 }
 
 void TStandInServer::setTls(const QByteArray &certificatePem, const QByteArray &keyPem)

@@ -147,12 +147,14 @@ public:
     void setSessionLimits(const SessionLimits &limits) { m_sessionLimits = limits; }
     // Sends started and not finished: one ends when unused for idleMs (by
     // the session clock, at the sweep); a user holds them for at most so
-    // many equipments and bytes, refused past either with a text.
+    // many equipments and bytes, one send at most so many rows, refused
+    // past any with a text.
     struct StagingLimits
     {
         int equipments = 8;
         qint64 bytes = qint64(128) << 20;
         qint64 idleMs = qint64(30) * 60 * 1000;
+        qint64 rows = 50000;
     };
     void setStagingLimits(const StagingLimits &limits) { m_stagingLimits = limits; }
     qsizetype stagedSends() const { return m_staging.size(); }
@@ -166,14 +168,31 @@ public:
     // one without a logged-in token first, then of the address holding the
     // most; one being answered is never closed unless its reply has waited
     // unread (nothing written) for over graceMs. Replies waiting to be
-    // written hold at most `replyBytes` between them: past it a request
-    // for a large reply (a download, an attachment) gets 503.
+    // written hold at most `replyBytes` between them, and one user's at
+    // most `replyBytesPerUser`: past either a request for a large reply (a
+    // download, an attachment) gets 503, and a download is ended as it is
+    // written past them. Bodies being received hold at most `bodyBytes`,
+    // one user's `bodyBytesPerUser` (503 from the request's head), and one
+    // arriving slower than the floor is ended.
     using ConnectionLimits = TConnectionLimits;
     void setConnectionLimits(const ConnectionLimits &limits) { m_limits = limits; }
-    // The bytes of replies waiting in the connections to be written.
-    qint64 pendingReplyBytes() const { return m_pendingBytes ? m_pendingBytes() : 0; }
-    // Forgets failed logins and the waits they imposed.
-    void clearLoginFailures() { m_failures.clear(); }
+    // The bytes of replies waiting in the connections to be written, all or a user's.
+    qint64 pendingReplyBytes() const { return m_pendingBytes ? m_pendingBytes(nullptr) : 0; }
+    qint64 pendingReplyBytes(const QString &user) const { return m_pendingBytes ? m_pendingBytes(&user) : 0; }
+    // Correct logins one user may make in a window of so many seconds: past
+    // it a login gets 429 until the window ends, as failed ones do.
+    struct LoginLimits
+    {
+        int perUser = 60;
+        int windowSeconds = 60;
+    };
+    void setLoginLimits(const LoginLimits &limits) { m_loginLimits = limits; }
+    // Forgets failed and counted logins and the waits they imposed.
+    void clearLoginFailures()
+    {
+        m_failures.clear();
+        m_logins.clear();
+    }
     // Serves HTTPS with this certificate and key (PEM); throws Exception
     // when either cannot be read. Before listen().
     void setTls(const QByteArray &certificatePem, const QByteArray &keyPem);
@@ -213,6 +232,11 @@ private:
         int count = 0;
         QDateTime until;
     };
+    struct Logins
+    {
+        int count = 0;
+        QDateTime since; // the window's start
+    };
     // A table's rows as they came, read again row by row when the send
     // finishes: `rows` is a view of `body`, the request's body, kept for it.
     struct StagedTable
@@ -222,6 +246,7 @@ private:
         QList<int> positions; // of each of the columns in the rows sent
         QByteArray body;
         QByteArray rows;
+        qint64 rowCount = 0;
 
         // Hands each row, in `columns`' order, to `take`.
         template<typename Take>
@@ -246,6 +271,9 @@ private:
     QByteArray readRequest(const QHttpServerRequest &request, TStandInRequest &record) const;
     // Recorded without the bytes a request carried.
     void keepRecord(TStandInRequest &record);
+    // Whether replies waiting to be written leave room for `more` bytes of
+    // the user's, within its share and in all.
+    bool replyRoom(const QString &user, qint64 more) const;
 
     // StandInSessoes.cpp: the sessions, their reply caches, the logins.
     // The session of a token, its use noted; end() when none is open (or it expired).
@@ -360,6 +388,8 @@ private:
     QTimer *m_sweep = nullptr;
     QHash<QString, Staging> m_staging; // by user and equipment
     QHash<QString, Failures> m_failures; // failed logins, by login and by address
+    QHash<QString, Logins> m_logins; // correct logins, by login
+    LoginLimits m_loginLimits;
     qsizetype m_maxBodySize = DefaultMaxBodySize;
     qint64 m_sessionIdleMs = DefaultSessionIdleMs;
     SessionLimits m_sessionLimits;
@@ -367,7 +397,7 @@ private:
     QHash<QString, QString> m_actionSql; // by action
     ConnectionLimits m_limits;
     std::function<qint64()> m_sessionClock;
-    std::function<qint64()> m_pendingBytes;
+    std::function<qint64(const QString *user)> m_pendingBytes;
     QHash<QString, QHash<QString, FbFieldType>> m_columns; // table -> column -> type
     QHash<QString, QStringList> m_keys; // table -> primary key columns
     QList<std::shared_ptr<QHttpServerResponder>> m_silent;

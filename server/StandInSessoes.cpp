@@ -157,6 +157,11 @@ void TStandInServer::keepReply(Session &session, const QByteArray &id, int statu
             cache(session, id, current);
         session.newTransaction = false;
     }
+    // Only an answer that completed: a request refused for want of room is handled afresh when it comes again.
+    if (status == 503) {
+        forget(session, id);
+        return;
+    }
     if (!id.isEmpty() && session.handled.contains(id) && reply.size() <= MaxCachedReplySize) {
         Handled handled = session.handled.value(id);
         handled.done = true;
@@ -183,6 +188,9 @@ void TStandInServer::sweepSessions()
             ++staging;
         }
     }
+    m_logins.removeIf([now = Clock::now(), window = m_loginLimits.windowSeconds](const auto &logins) {
+        return logins.value().since.secsTo(now) >= window;
+    });
     for (auto session = m_sessions.begin(); session != m_sessions.end();) {
         if (now - session->lastUsed > m_sessionIdleMs) {
             qWarning("Sessão expirada: %s", qPrintable(session->user));
@@ -257,6 +265,17 @@ QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &ad
         status = 429;
         return errorBody(u"Muitas tentativas de login sem sucesso: tente novamente em %1 s."_s.arg(wait));
     }
+    // Correct logins too, per user: each costs a verification and a session.
+    const QDateTime now = Clock::now();
+    const auto counted = m_logins.constFind(user);
+    if (counted != m_logins.cend() && counted->since.secsTo(now) < m_loginLimits.windowSeconds
+        && counted->count >= m_loginLimits.perUser) {
+        wait = int(std::max<qint64>(1, m_loginLimits.windowSeconds - counted->since.secsTo(now)));
+        qWarning("Login recusado: %s com %d logins em %d s", qPrintable(user), counted->count,
+                 m_loginLimits.windowSeconds);
+        status = 429;
+        return errorBody(u"Muitos logins do usuário em pouco tempo: tente novamente em %1 s."_s.arg(wait));
+    }
     const QString typed = login.value(u"senha"_s).toString();
     QVariant idUsuario;
     // A login the column cannot hold names no user: refused as any unknown one.
@@ -292,6 +311,10 @@ QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &ad
     }
     for (const QString &key : keys)
         m_failures.remove(key);
+    Logins &logins = m_logins[user];
+    if (!logins.since.isValid() || logins.since.secsTo(Clock::now()) >= m_loginLimits.windowSeconds)
+        logins = Logins{ 0, Clock::now() };
+    ++logins.count;
     QVariant region, representative;
     {
         FbTransaction transaction(m_database);

@@ -75,7 +75,8 @@ int main(int argc, char *argv[])
     // that work would slow.
     auto figura = std::async(std::launch::async, &TfrmSplash::Figura);
     TFMenu menu;
-    menu.BancoLocal().PrepararConexao(); // on a thread of its own
+    if (!menu.Encerrando())
+        menu.BancoLocal().PrepararConexao(); // on a thread of its own
     splash->setFigura(figura.get());
     splash->setProgresso(10);
     splash->setProgresso(30);

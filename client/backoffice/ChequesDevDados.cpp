@@ -37,7 +37,6 @@ TChequesDevDados::TChequesDevDados(const TDataContext &context, QObject *parent)
            std::pair{ u"DTVENC", u"Data Vencimento"_s }, std::pair{ u"CHEQUE", u"Cheque"_s },
            std::pair{ u"BANCO", u"Banco"_s }, std::pair{ u"VALOR", u"Valor"_s } })
         m_TCRChequesDev1->fieldByName(campo).setDisplayLabel(rotulo);
-    m_TCRChequesDev1->fieldByName(u"VALOR").setDisplayFormat(MoneyFormat);
 
     m_TListaVariaveis->setObjectName(u"TListaVariaveis"_s);
     m_TListaVariaveis->fieldDefs().add(u"PUMAFOLHAREP"_s, FieldType::String, 1);

@@ -107,13 +107,28 @@ void TFClientesRelCompras::edMesesChange()
 void TFClientesRelCompras::btnSelecionarClick()
 {
     const qint64 regiao = context().idRegiaoLogado();
-    abrir(*TTBClientesUltimaCompra, RelatoriosRegras::ClientesUltimaCompra(idEmpresaLogada(), regiao));
-    if (pcCompras->currentIndex() != 0)
-        return;
+    const RelatoriosRegras::TConsulta ultimas = RelatoriosRegras::ClientesUltimaCompra(idEmpresaLogada(), regiao);
+    const bool compras = pcCompras->currentIndex() == 0;
     const bool compraram = pcListas->currentIndex() == 1;
-    abrir(compraram ? *TTBClientesCompraram : *TTBClientesNaoCompraram,
-          RelatoriosRegras::ClientesCompras(compraram, regiao, QDateTime(edPeriodo1->date(), QTime(0, 0))));
-    (compraram ? grdCompraram : grdNaoCompraram)->setFocus();
+    QueryDataSet *lista = compraram ? TTBClientesCompraram : TTBClientesNaoCompraram;
+    TQNcxGridDBTableView *grade = compraram ? grdCompraram : grdNaoCompraram;
+    const RelatoriosRegras::TConsulta consulta
+        = RelatoriosRegras::ClientesCompras(compraram, regiao, QDateTime(edPeriodo1->date(), QTime(0, 0)));
+    {
+        // A whole region's customers take seconds: the window is drawn
+        // meanwhile, and the rows are all read before the grids show them.
+        const TCursorEspera espera;
+        semCongelar(compras ? QList{ grdUltimaCompra, grade } : QList{ grdUltimaCompra }, [&] {
+            abrir(*TTBClientesUltimaCompra, ultimas);
+            TTBClientesUltimaCompra->recordCount();
+            if (compras) {
+                abrir(*lista, consulta);
+                lista->recordCount();
+            }
+        });
+    }
+    if (compras)
+        grade->setFocus();
 }
 
 void TFClientesRelCompras::btnImprimirClick()

@@ -1,8 +1,11 @@
 #include "client/backoffice/ClientesRelatorio.h"
 
+#include "client/backoffice/DadosLeitura.h"
+
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportModel.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/utils/QNNamed.h"
@@ -32,6 +35,7 @@ TFClientesRelatorio::TFClientesRelatorio(const TScreenContext &context, QWidget 
 {
     setObjectName(u"FClientesRelatorio"_s);
     setWindowTitle(u"Relação de clientes"_s);
+    TelasLeitura::comoGravado(*TTBClientes, { u"CEP"_s }); // the list prints it as stored
     edOrdem->addItems({ u"RAZÃO SOCIAL"_s, u"RAZÃO SOCIAL E CIDADE"_s });
     edOrdem->setCurrentIndex(-1);
     edSituacao->addItems({ u"ATIVO"_s, u"INATIVO"_s, u"TODOS"_s });
@@ -115,15 +119,12 @@ void TFClientesRelatorio::btnImprimirClick()
         (filtro.situacao == TSituacaoClientes::Nenhuma ? static_cast<QWidget *>(edOrdem) : edData1)->setFocus();
         return;
     }
-    {
-        const TCursorEspera espera; // from the statement to the preview
-        // A whole region takes seconds: the window is drawn meanwhile.
-        semCongelar([this, consulta = ClientesRelatorio(filtro)] {
-            abrir(*TTBClientes, consulta);
-            TTBClientes->recordCount(); // every row read here
-        });
-    }
-    visualizar(RelatoriosLayout::RelacaoClientes(TTBClientes));
+    // A whole region takes seconds, and its thousands of pages more: the
+    // window is drawn meanwhile.
+    visualizarSemCongelar([this, consulta = ClientesRelatorio(filtro)] {
+        abrir(*TTBClientes, consulta);
+        return RelatoriosLayout::RelacaoClientes(TTBClientes);
+    });
     TTBClientes->close();
     accept(); // each opening prints once
 }

@@ -6,6 +6,7 @@
 #include "client/backoffice/ComposicaoCargaRegras.h"
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
 #include "client/backoffice/ComposicaoLan.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
@@ -283,8 +284,8 @@ void TFComposicaoCarga::templateControlEnableActions()
     actSave->setEnabled(edit);
     actCancel->setEnabled(edit);
     actPrint->setEnabled(temCarga && !edit);
-    actEnviarCarga->setEnabled(!edit && temCarga && estado == Composta);
-    actCancelarEnvio->setEnabled(!edit && temCarga && estado == Liberada);
+    actEnviarCarga->setEnabled(!edit && temCarga && estado == EstadoSincronismo::CargaComposta);
+    actCancelarEnvio->setEnabled(!edit && temCarga && estado == EstadoSincronismo::CargaLiberada);
     actAdicionarPedido->setEnabled(edit);
     actSelecionarPedidos->setEnabled(edit);
     actRemoverPedido->setEnabled(edit && temPedidos);
@@ -424,12 +425,12 @@ void TFComposicaoCarga::mudarEnvio(int estado, const QString &pergunta)
 
 void TFComposicaoCarga::actEnviarCargaExecute()
 {
-    mudarEnvio(Liberada, u"Desejar selecionar a CARGA para ser enviada para a empresa?"_s);
+    mudarEnvio(EstadoSincronismo::CargaLiberada, u"Desejar selecionar a CARGA para ser enviada para a empresa?"_s);
 }
 
 void TFComposicaoCarga::actCancelarEnvioExecute()
 {
-    mudarEnvio(Composta, u"Desejar cancelar o envio da CARGA para a empresa?"_s);
+    mudarEnvio(EstadoSincronismo::CargaComposta, u"Desejar cancelar o envio da CARGA para a empresa?"_s);
 }
 
 void TFComposicaoCarga::actPrintExecute()

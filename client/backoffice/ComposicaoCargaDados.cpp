@@ -1,6 +1,7 @@
 #include "client/backoffice/ComposicaoCargaDados.h"
 
 #include "client/backoffice/ContasReceberRegras.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
@@ -63,12 +64,11 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
               { u"DT_COMPOSICAO", u"Data composição" },
               { u"BO_ENVIAR", u"Enviar para empresa?" },
               { u"BO_ENVIADO", u"Enviado para empresa?" } });
-    m_TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").setDisplayFormat(DateDisplayFormat);
     m_TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").setOnGetText([](const Field &field, bool) {
-        return field.isNull()                ? QString()
-            : field.asLargeInt() == Liberada ? u"SIM"_s
-            : field.asLargeInt() == Composta ? u"NÃO"_s
-                                             : QString();
+        return field.isNull()                                        ? QString()
+            : field.asLargeInt() == EstadoSincronismo::CargaLiberada ? u"SIM"_s
+            : field.asLargeInt() == EstadoSincronismo::CargaComposta ? u"NÃO"_s
+                                                                     : QString();
     });
     Field &envio = m_TComposicaoCarga->addCalculatedField({ u"VERIFICA_ENVIO"_s, FieldType::String, 3 });
     envio.setDisplayLabel(u"Enviado para empresa?"_s);
@@ -97,10 +97,9 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
               { u"TOTALPRODUTOS", u"Total de produtos" },
               { u"PESOBRUTO", u"Peso bruto" },
               { u"CUBICO", u"Cúbico" } });
-    formatarCarga(*m_TComposicaoCargaPedido,
-                  { { u"TOTALPRODUTOS", MoneyFormat }, { u"PESOBRUTO", WeightFormat }, { u"CUBICO", WeightFormat } });
+    formatarCarga(*m_TComposicaoCargaPedido, { { u"PESOBRUTO", WeightFormat }, { u"CUBICO", WeightFormat } });
     formatarCarga(*m_TTotal,
-                  { { u"TOTALPRO", MoneyFormat },
+                  { { u"TOTALPRO", MoneyFormat }, // its number edit takes two decimals from it
                     { u"CUBICO", WeightFormat },
                     { u"PESO_BRUTO", WeightFormat },
                     { u"QUANT_PECAS", u"#,###,##0"_s } });
@@ -108,8 +107,7 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
         formatarCarga(*resumo,
                       { { u"QT_PRODUTO", u"#,###,##0.##"_s },
                         { u"PESO_BRUTO", WeightFormat },
-                        { u"CUBICO_TOTAL", WeightFormat },
-                        { u"TOTALPRODUTOS", MoneyFormat } });
+                        { u"CUBICO_TOTAL", WeightFormat } });
         rotular(*resumo,
                 { { u"QT_PRODUTO", u"Quantidade" }, { u"PESO_BRUTO", u"Peso bruto" }, { u"CUBICO_TOTAL", u"Cúbico" } });
     }
@@ -149,7 +147,7 @@ void TComposicaoCargaDados::novaCarga(DataSet &carga)
     carga.fieldByName(u"NR_COMPOSICAO").setValue(NumeroComposicao(ultimo + 1, hoje.month()));
     carga.fieldByName(u"BO_ENVIAR").setValue(u"N"_s);
     carga.fieldByName(u"BO_ENVIADO").setValue(u"N"_s);
-    carga.fieldByName(u"ID_SINCRONISMO").setValue(Composta);
+    carga.fieldByName(u"ID_SINCRONISMO").setValue(EstadoSincronismo::CargaComposta);
 }
 
 void TComposicaoCargaDados::AbrirPedidos()
@@ -206,7 +204,9 @@ TCargaAtual TComposicaoCargaDados::cargaAtual() const
 int TComposicaoCargaDados::estadoNovosPedidos() const
 {
     // Rows added to a released load go with it at the next synchronisation.
-    return m_TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").asLargeInt() == Liberada ? Liberada : 0;
+    return m_TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").asLargeInt() == EstadoSincronismo::CargaLiberada
+        ? int(EstadoSincronismo::CargaLiberada)
+        : int(EstadoSincronismo::Recebido);
 }
 
 TPedidoEncontrado TComposicaoCargaDados::AdicionarPedidoPorNumero(qint64 numero)

@@ -1,5 +1,6 @@
 #include "client/backoffice/ComposicaoCargaRegras.h"
 
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -108,7 +109,7 @@ QString VerificaEnvio(const QVariant &idSincronismo)
 {
     bool ok = false;
     const qint64 estado = idSincronismo.toLongLong(&ok);
-    return ok && (estado == Composta || estado == Liberada) ? u"NÃO"_s : u"SIM"_s;
+    return ok && !EstadoSincronismo::Enviado(estado) ? u"NÃO"_s : u"SIM"_s;
 }
 
 qint64 EmpresaRegiao(FbTransaction &transaction, qint64 idRegiao)

@@ -22,16 +22,12 @@ namespace ComposicaoCargaRegras {
 // The column that holds an order's place in the delivery sequence.
 inline const QString CampoSequencia = QStringLiteral("SEQUENCIAENTREGA");
 
-// Sending state of a load in ID_SINCRONISMO.
-constexpr int Composta = 1;
-constexpr int Liberada = -1;
-
 QString NumeroComposicao(int sequencia, int mes);
 // The running number of a load number; 0 when it has none.
 int SequenciaComposicao(const QString &numero);
 // The greatest running number of the company's loads dated in the month.
 int UltimaSequencia(FbTransaction &transaction, qint64 idEmpresa, const QDate &data);
-// "SIM" when sent, "NÃO" while composed or released.
+// "SIM" when sent, "NÃO" while composed or released (EstadoSincronismo).
 QString VerificaEnvio(const QVariant &idSincronismo);
 
 // The company of a region (REGIAO.ID_EMPRESA), 0 when unknown.

@@ -70,6 +70,16 @@ void formatar(DataSet &dados, const QStringList &campos, const QString &formato)
     }
 }
 
+void comoGravado(DataSet &dados, const QStringList &campos)
+{
+    for (const QString &campo : campos) {
+        Field *declarado = dados.findField(campo);
+        Field &field = declarado ? *declarado : dados.addField({ campo });
+        field.setDisplayFormat(QString());
+        field.setEditMask(QString());
+    }
+}
+
 void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre,
               const QString &campos, const QString &parametros)
 {

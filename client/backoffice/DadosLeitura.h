@@ -46,6 +46,9 @@ QueryDataSet *novaConsulta(QObject *dono, const char *nome);
 QueryDataSet *novaConsulta(QObject *dono, const char *nome, FbTransaction &transacao, const QString &sql);
 // The fields shown with a number format (declared when the query has not run yet).
 void formatar(DataSet &dados, const QStringList &campos, const QString &formato);
+// The fields shown as stored, without the mask their table gives the column
+// elsewhere: a screen whose printout shows them so.
+void comoGravado(DataSet &dados, const QStringList &campos);
 // A read query on the transaction; its master link, when given, binds the
 // master's fields to the parameters (both ';'-separated).
 void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre = nullptr,

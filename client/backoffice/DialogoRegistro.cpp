@@ -8,11 +8,33 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 namespace DialogoRegistro {
+
+namespace {
+
+// The dialog's size, as its layout left it, fixed as it shows.
+class TamanhoFixo : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Show) {
+            auto *janela = static_cast<QWidget *>(objeto);
+            janela->setFixedSize(janela->size());
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 QDialogButtonBox *Botoes(QDialog &dialogo)
 {
@@ -26,7 +48,12 @@ QDialogButtonBox *Botoes(QDialog &dialogo)
     cancela->setText(u"Cancela"_s);
     QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
     QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+    // No title-bar buttons asked. Window managers that read the Motif hint's
+    // functions give none; openbox reads only its move and resize bits and
+    // keeps minimise and close, but a window that cannot be resized gets no
+    // maximise from it: the size is fixed as the dialog shows.
     dialogo.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialogo.installEventFilter(new TamanhoFixo(&dialogo));
     return botoes;
 }
 

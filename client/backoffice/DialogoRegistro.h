@@ -16,8 +16,8 @@ class TScreenContext;
 namespace DialogoRegistro {
 
 // "OK" (bOk) and "Cancela" (bCancela, also Esc) connected to the dialog's
-// accept and reject; the title bar loses its close button, so the dialog
-// ends only through them.
+// accept and reject; the title bar asks for no buttons, so the dialog ends
+// through them, and its size is fixed as it shows.
 QDialogButtonBox *Botoes(QDialog &dialogo);
 
 // Shows a refusal through the context and puts the focus into the control

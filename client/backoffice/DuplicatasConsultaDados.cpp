@@ -12,9 +12,6 @@ namespace RegrasDup = DuplicatasConsultaRegras;
 
 namespace {
 
-const QStringList CamposValorDup{ u"VALOR"_s,       u"JUROS"_s,     u"DESCONTOS"_s, u"ABATIMENTO"_s,
-                                  u"BONIFICACAO"_s, u"DESC_CONC"_s, u"JUROS_DIA"_s, u"DESP_COBR"_s };
-
 // The instalment's invoice with its representative's name, and its customer.
 const TelasLeitura::ColunasCabecalho ColunasCabecalhoDup{
     u"N.CODEMP, N.CODFIL, N.NOTAFISC, N.CODCLI, N.SITUACAO, N.DTEMISSAO, N.DTSAIDA, N.CODTNS, N.CODREP, "
@@ -50,7 +47,6 @@ TDuplicatasConsultaDados::TDuplicatasConsultaDados(const TDataContext &context, 
     consulta(*m_TFTNFSaidaDup, t, RegrasDup::SqlDuplicata());
     m_TFTNFSaidaDup->setKeyFields(u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s);
     m_TFTNFSaidaDup->setEditSql(RegrasDup::SqlAlteraDuplicata());
-    formatar(*m_TFTNFSaidaDup, CamposValorDup, MoneyFormat);
     m_TFTNFSaidaDup->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
     m_TFTNFSaidaDup->addCalculatedField({ u"SUBTOTAL"_s, FieldType::Float });
     m_TFTNFSaidaDup->addCalculatedField({ u"VLTOTAL"_s, FieldType::Float });
@@ -76,10 +72,8 @@ TDuplicatasConsultaDados::TDuplicatasConsultaDados(const TDataContext &context, 
 
     cabecalhoNotaFiscal(t, { m_TFTNFSaida, m_dsFTNFSaida, m_TTBClientes }, ColunasCabecalhoDup, m_dsFTNFSaidaDup);
     consulta(*m_TTodasDup, t, RegrasDup::SqlTodasDuplicatas());
-    formatar(*m_TTodasDup, { u"VALOR"_s }, MoneyFormat);
     consulta(*m_TExistemParciais, t, RegrasDup::SqlParciais());
     m_TConsulta->setTransaction(&t); // its text is made at every search
-    formatar(*m_TConsulta, { u"VALOR"_s }, MoneyFormat);
     m_TTotal->setTransaction(&t);
 }
 

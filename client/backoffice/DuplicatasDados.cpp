@@ -59,11 +59,8 @@ TDuplicatasDados::TDuplicatasDados(const TDataContext &context, QObject *parent)
         u"AND R.NR_DIAS BETWEEN 0 AND 998 AND (COALESCE(R.NR_CHEQUE, '') = '' OR R.BO_CHEQUE_DEV = 'S') "
         u"AND EXISTS (SELECT 1 FROM TIPO_COBRANCA TC WHERE TC.TIPOCOB = R.TIPOCOB) "
         u"ORDER BY E.CODCID, C.RAZAO_SOCIAL, R.DT_VENCIMENTO"_s);
-    const QString valor = MoneyFormat;
-    calculado(*m_TDuplicatas, { u"VENCIDOS"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores Vencidos"_s)
-        .setDisplayFormat(valor);
-    calculado(*m_TDuplicatas, { u"AVENCER"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores a Vencer"_s)
-        .setDisplayFormat(valor);
+    calculado(*m_TDuplicatas, { u"VENCIDOS"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores Vencidos"_s);
+    calculado(*m_TDuplicatas, { u"AVENCER"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores a Vencer"_s);
     calculado(*m_TDuplicatas, { u"NDIAS"_s, FieldType::Integer }, u"Nº Dias"_s);
     calculado(*m_TDuplicatas, { u"CONTATO"_s, FieldType::String, 30 }, u"Contato"_s);
     calculado(*m_TDuplicatas, { u"CD_MODDOC_GOV"_s, FieldType::String, 5 }, u"Modelo"_s);
@@ -88,7 +85,6 @@ TDuplicatasDados::TDuplicatasDados(const TDataContext &context, QObject *parent)
               { u"COBRANCA"_s, u"Tipo Cobrança"_s },
               { u"CIDADE"_s, u"Cidade"_s },
               { u"NR_NOTAFISCAL"_s, u"Nº Nota Fiscal"_s } });
-    m_TDuplicatas->fieldByName(u"VALOR").setDisplayFormat(valor);
 }
 
 TDuplicatasDados::~TDuplicatasDados() = default;

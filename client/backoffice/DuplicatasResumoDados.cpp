@@ -82,7 +82,6 @@ TDuplicatasResumoDados::TDuplicatasResumoDados(const TDataContext &context, cons
     consulta(*m_TIntervalos, t, u"SELECT INICIAL, FINAL, TIPO, DESCRICAO FROM INTERVALOS"_s);
     m_TIntervalos->setUpdateTable(u"INTERVALOS"_s);
     m_TIntervalos->setKeyFields(u"INICIAL;FINAL;TIPO;DESCRICAO"_s);
-    formatar(*m_TDuplicatas, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s, u"ABATIMENTO"_s }, MoneyFormat);
     m_TDuplicatas->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
     m_TDuplicatas->addCalculatedField({ u"DIAS_ATRASO"_s, FieldType::Integer });
     m_TDuplicatas->addCallback(DataSetCallback::CalcFields, [this](DataSet &dup) {

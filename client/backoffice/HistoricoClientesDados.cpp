@@ -19,8 +19,6 @@ namespace Regras = HistoricoClientesRegras;
 
 namespace {
 
-const QString FormatoDataHistorico = DateDisplayFormat;
-
 DataSource *fonteHistoricoClientes(QueryDataSet *dados, QObject *dono, const char *nome)
 {
     return named(new DataSource(dados, dono), nome);
@@ -73,19 +71,11 @@ THistoricoClientesDados::THistoricoClientesDados(const TDataContext &context, co
     for (const char16_t *parametro : { u"PCODEMP", u"PCODREG", u"PCODCLI", u"PAGORA" })
         m_TTBClientes->paramByName(parametro).setValue(QVariant());
 
-    formatar(*m_TTBClientes,
-             { u"VALORCOMPRAS"_s, u"VALOR1"_s, u"VALOR2"_s, u"MEDIA"_s, u"VL_RECEITA_ANUAL"_s, u"VL_CAPITAL"_s },
-             MoneyFormat);
-    formatar(*m_TTBClientes,
-             { u"DATA1"_s, u"DATA2"_s, u"DATACAD"_s, u"DATAFUND"_s, u"VALID_SUFRAMA"_s, u"INICIOATV"_s },
-             FormatoDataHistorico);
     m_TTBClientes->addCallback(DataSetCallback::BeforeEdit, [](DataSet &) { throw Exception(Regras::SomenteLeitura); });
 
-    formatar(*m_TFTNFSaidaDup, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s, u"ABATIMENTO"_s }, MoneyFormat);
-    formatar(*m_TFTNFSaidaDup,
-             { u"DTEMISSAO"_s, u"DTBAIXA"_s, u"DATABAIXA"_s, u"DATA_REMESSA"_s, u"DT_CARTORIO"_s, u"DT_PROTESTO"_s,
-               u"DT_DEVOL"_s },
-             FormatoDataHistorico);
+    // The invoice's emission (a moment elsewhere) and the last payment's day
+    // shown as dates.
+    formatar(*m_TFTNFSaidaDup, { u"DTEMISSAO"_s, u"DATABAIXA"_s }, DateDisplayFormat);
     m_TFTNFSaidaDup->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
     m_TFTNFSaidaDup->addCalculatedField({ u"DIAS_ATRASO"_s, FieldType::Integer });
     m_TFTNFSaidaDup->addCallback(DataSetCallback::CalcFields, [this](DataSet &dup) {
@@ -96,18 +86,10 @@ THistoricoClientesDados::THistoricoClientesDados(const TDataContext &context, co
                                                               m_context.today());
         dup.fieldByName(u"DIAS_ATRASO").setValue(atraso > 0 ? QVariant(atraso) : QVariant());
     });
-    formatar(*m_TTotaisDuplicatas, { u"VENCIDAS"_s, u"VENCENDO"_s, u"AVENCER"_s, u"TOTALABERTO"_s }, MoneyFormat);
-    formatar(*m_TMediaAtraso, { u"MEDIA_VALOR"_s }, MoneyFormat);
-    formatar(*m_TCRChequesDev, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s }, MoneyFormat);
-    formatar(*m_TCRChequesDev, { u"DTVENC"_s, u"CHEQUE_VCT"_s, u"DTBAIXA"_s }, FormatoDataHistorico);
-    formatar(*m_TTotalChequesDev, { u"DEVOLVIDOS"_s }, MoneyFormat);
-    formatar(*m_TVDPedidos, { u"VALOR_NOTA"_s }, MoneyFormat);
-    formatar(*m_TVDPedidos, { u"DTPEDIDO"_s, u"DTSISTEMA"_s, u"DTEMISSAO"_s, u"DTSAIDA"_s }, FormatoDataHistorico);
-    formatar(*m_TTotaisPedidos, { u"VALOR"_s }, MoneyFormat);
-    formatar(*m_TTBUltimosProdutos,
-             { u"PVENDA"_s, u"DESCONTO"_s, u"ACRESCIMO"_s, u"TOT_PRODUTO"_s, u"VALORIPI"_s, u"TOT_LIQUIDO"_s },
-             MoneyFormat);
-    formatar(*m_TTBUltimosProdutos, { u"DTEMISSAO"_s }, FormatoDataHistorico);
+    // The last products' prices, discounts and additions in money, their
+    // invoice's emission as a date.
+    formatar(*m_TTBUltimosProdutos, { u"PVENDA"_s, u"DESCONTO"_s, u"ACRESCIMO"_s }, MoneyFormat);
+    formatar(*m_TTBUltimosProdutos, { u"DTEMISSAO"_s }, DateDisplayFormat);
 }
 
 THistoricoClientesDados::~THistoricoClientesDados()

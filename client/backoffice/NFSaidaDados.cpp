@@ -63,13 +63,6 @@ TNFSaidaDados::TNFSaidaDados(const TDataContext &context, const TContextoPedidos
         parametrosFilial(*dados);
     m_TFTNFSaida->paramByName(u"NOTAFISC").setValue(QVariant());
 
-    formatar(*m_TFTNFSaida, { u"VDESCONTO"_s, u"TOTAL_PRODS"_s, u"VALOR_NOTA"_s, u"VALORIPI"_s, u"VALORSUBST"_s },
-             MoneyFormat);
-    formatar(*m_TFTNFSaidaPro, { u"PVENDA"_s, u"PRECO_ORIGINAL"_s }, u"###,##0.00###"_s);
-    formatar(*m_TFTNFSaidaPro, { u"VALORIPI"_s, u"TOT_PRODUTO"_s, u"TOT_LIQUIDO"_s }, MoneyFormat);
-    formatar(*m_TFTNFSaidaDup, { u"VALOR"_s }, MoneyFormat);
-    formatar(*m_TConsulta, { u"VALOR_NOTA"_s }, MoneyFormat);
-    formatar(*m_TFTNFSaida, { u"DTPEDIDO"_s }, DateDisplayFormat); // the order's day, no time
     m_TFTNFSaidaDup->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
     m_TFTNFSaidaDup->addCallback(DataSetCallback::CalcFields, [](DataSet &dup) {
         const Field &dias = dup.fieldByName(u"NDIAS");

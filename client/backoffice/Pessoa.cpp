@@ -8,6 +8,7 @@
 #include "client/backoffice/PessoaEndereco.h"
 #include "client/backoffice/PessoaRegras.h"
 #include "client/backoffice/Telefone.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
@@ -329,7 +330,8 @@ void TFPessoa::templateControlEnableActions()
     actEmailExcluir->setEnabled(salvando && temLinhas(emails) && chaveNegativa(emails, u"ID_ENDERECO_EMAIL"));
     const qint64 id = idPessoa();
     actCancelarAlteracoes->setEnabled(!salvando && id > 0
-                                      && m_dados->TCliente().fieldByName(u"ID_SINCRONISMO").asLargeInt() != 0);
+                                      && m_dados->TCliente().fieldByName(u"ID_SINCRONISMO").asLargeInt()
+                                          != EstadoSincronismo::Recebido);
     actRemove->setEnabled(!salvando && id < 0);
     actEnderecoAdicionar->setEnabled(salvando && !contato);
     actContatoAdicionar->setEnabled(salvando && contato);

@@ -3,6 +3,7 @@
 #include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/EnderecosCliente.h"
 #include "client/shell/ClientesNaoEnviados.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
@@ -107,7 +108,7 @@ void TPessoaDados::editavel(QueryDataSet &lista, const QString &tabela, const QS
         return; // the link takes the contact's key
     lista.addCallback(DataSetCallback::NewRecord, [this, campoChave](DataSet &linha) {
         linha.fieldByName(campoChave).setValue(m_context.GerarNovoId());
-        linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        EstadoSincronismo::MarcarParaEnvio(linha);
         linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
         if (&linha == m_endereco) {
             for (const QString &tipo :
@@ -122,7 +123,7 @@ void TPessoaDados::novoCliente(DataSet &cliente)
 {
     const double id = m_context.GerarNovoId();
     cliente.fieldByName(u"ID_PESSOA").setValue(id);
-    cliente.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    EstadoSincronismo::MarcarParaEnvio(cliente);
     cliente.fieldByName(u"DT_CADASTRO").setAsDateTime(m_context.now());
     cliente.fieldByName(u"ID_REGIAO").setValue(m_idRegiaoLogado ? m_idRegiaoLogado() : 0.0);
     cliente.fieldByName(u"SITUACAO").setAsString(u"HABILITADO"_s);
@@ -258,7 +259,7 @@ void TPessoaDados::NovoContato()
     m_contatoDados->append();
     m_contato->append();
     m_contato->fieldByName(u"ID_CONTATO").setValue(m_contatoDados->fieldByName(u"ID_CONTATO").value());
-    m_contato->fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    EstadoSincronismo::MarcarParaEnvio(*m_contato);
 }
 
 void TPessoaDados::EditarContato()

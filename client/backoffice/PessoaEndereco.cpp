@@ -2,6 +2,7 @@
 
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/backoffice/PessoaRegras.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/utils/QNMontarUi.h"
@@ -113,7 +114,8 @@ void TFPessoaEndereco::dbCidadeChange()
         DataSet &endereco = *dsTEndereco->dataSet();
         const QVariant codigo = endereco.fieldByName(u"CODCID").value();
         const bool achou = !codigo.isNull() && TCidades->locate(u"CODCID", codigo);
-        if (achou && endereco.isEditing() && endereco.fieldByName(u"ID_SINCRONISMO").asLargeInt() == -1) {
+        if (achou && endereco.isEditing()
+            && EstadoSincronismo::AguardaEnvio(endereco.fieldByName(u"ID_SINCRONISMO").asLargeInt())) {
             endereco.fieldByName(u"SIGLA").setValue(TCidades->fieldByName(u"SIGLA").value());
             endereco.fieldByName(u"PAIS").setValue(TCidades->fieldByName(u"PAIS").value());
         }

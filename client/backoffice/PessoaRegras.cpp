@@ -1,6 +1,7 @@
 #include "client/backoffice/PessoaRegras.h"
 
 #include "client/backoffice/InscricaoEstadual.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
@@ -275,21 +276,8 @@ QVariantMap CopiaImpostosCidade(FbTransaction &transacao, qint64 idPessoa)
 
 bool MarcarClienteAlterado(DataSet &cliente)
 {
-    bool pendente = CamposAlterados::applyMaskOnSave(cliente, u"CLIENTE"_s);
-    if (cliente.state() == DataSetState::Edit) {
-        const QList<Field *> &campos = cliente.fields();
-        const bool alterado = std::any_of(campos.begin(), campos.end(), [](const Field *campo) {
-            return campo->fieldKind() == FieldKind::Data && campo->fieldName() != u"CAMPOS_ALTERADOS"
-                && campo->fieldName() != u"ID_SINCRONISMO"
-                && (FieldValue::isNull(campo->oldValue()) != campo->isNull()
-                    || FieldValue::toText(campo->oldValue()) != FieldValue::toText(campo->value()));
-        });
-        if (alterado) {
-            cliente.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-            pendente = true;
-        }
-    }
-    return pendente || cliente.fieldByName(u"ID_SINCRONISMO").asLargeInt() == -1;
+    return CamposAlterados::applyMaskOnSave(cliente, u"CLIENTE"_s)
+        || EstadoSincronismo::AguardaEnvio(cliente.fieldByName(u"ID_SINCRONISMO").asLargeInt());
 }
 
 QVariant PedidoDoEndereco(FbTransaction &transacao, qint64 idEndereco)

@@ -62,10 +62,8 @@ std::optional<TRecusa> VerificaCliente(FbTransaction &transacao, const QVariantM
 QVariantMap CopiaImpostosCidade(FbTransaction &transacao, qint64 idPessoa);
 
 // The customer's change mask and marker before its save (the dataset in edit
-// or insert): the mask as every register row builds it; and a customer
-// edited here is pending again (ID_SINCRONISMO -1) when any of its columns
-// changed, also where the mask had the flag already, so that a customer sent
-// before is sent again. True when it is pending.
+// or insert), as every register row gets them (CamposAlterados::applyMaskOnSave).
+// True when it is pending.
 bool MarcarClienteAlterado(DataSet &cliente);
 
 // The number of an order delivered to the address; null when none.

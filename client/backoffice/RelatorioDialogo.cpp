@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <exception>
@@ -53,6 +54,25 @@ void TFRelatorioDialogo::visualizar(const report::Report &report)
         const TCursorEspera espera;
         documento = report::prepareReport(report);
     }
+    mostrar(report, documento);
+}
+
+void TFRelatorioDialogo::visualizarSemCongelar(const std::function<report::Report()> &relatorio)
+{
+    report::Report report;
+    report::ReportDocument documento;
+    {
+        const TCursorEspera espera; // from the statement to the preview
+        semCongelar([&] {
+            report = relatorio();
+            documento = report::prepareReport(report);
+        });
+    }
+    mostrar(report, documento);
+}
+
+void TFRelatorioDialogo::mostrar(const report::Report &report, const report::ReportDocument &documento)
+{
     if (m_visualizar) {
         m_visualizar(documento);
         return;
@@ -123,6 +143,22 @@ void TFRelatorioDialogo::semCongelar(const std::function<void()> &trabalho)
     m_ocupado = false;
     if (erro)
         std::rethrow_exception(erro);
+}
+
+void TFRelatorioDialogo::semCongelar(const QList<TQNcxGridDBTableView *> &grades, const std::function<void()> &trabalho)
+{
+    QList<std::pair<DataSource *, DataSet *>> soltas;
+    for (TQNcxGridDBTableView *grade : grades) {
+        if (DataSource *fonte = grade->dataSource()) {
+            soltas.append({ fonte, fonte->dataSet() });
+            fonte->setDataSet(nullptr);
+        }
+    }
+    const auto religar = qScopeGuard([&soltas] {
+        for (const auto &[fonte, dados] : std::as_const(soltas))
+            fonte->setDataSet(dados);
+    });
+    semCongelar(trabalho);
 }
 
 void TFRelatorioDialogo::done(int resultado)

@@ -55,6 +55,11 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Prepares the report and shows it (the wait cursor while it is prepared).
     void visualizar(const report::Report &report);
+    // The same off the window's thread (see semCongelar): `relatorio` opens
+    // the report's datasets, which no widget follows, and answers the report.
+    void visualizarSemCongelar(const std::function<report::Report()> &relatorio);
+    // Shows a prepared report: the program's preview unless replaced.
+    void mostrar(const report::Report &report, const report::ReportDocument &documento);
     // A read-only query on the context's transaction.
     QueryDataSet *consulta(const char *nome);
     // Closes the query, sets the statement and its values, and opens it.
@@ -72,6 +77,9 @@ protected:
     // painting, without user input, and this dialog does not close; its
     // error is raised here. For work that touches no widget.
     void semCongelar(const std::function<void()> &trabalho);
+    // The same with the grids' rows detached from them meanwhile (they show
+    // none), so that the work may open, read and walk their datasets.
+    void semCongelar(const QList<TQNcxGridDBTableView *> &grades, const std::function<void()> &trabalho);
     // Refused while semCongelar's work runs.
     void done(int resultado) override;
     // A period the report cannot take (a date missing, the start after the

@@ -4,6 +4,7 @@
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportModel.h"
 #include "platform/ui/GridTableView.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNSelectPeriodDates.h"
@@ -38,6 +39,7 @@ TFRelatorioPedidoSituacao::TFRelatorioPedidoSituacao(const TScreenContext &conte
     , cbSituacoes(caixasSituacao(this))
     , btnSelecionar(named(new QPushButton(u"Selecionar"_s, this), "btnSelecionar"))
     , TTBPedido(consulta("TTBPedido"))
+    , TTBPedidoImpressao(consulta("TTBPedidoImpressao"))
     , grdPedidos(grade("grdPedidos", TTBPedido,
                        { { u"NR_PEDIDO"_s, u"Nº Pedido"_s, 70 },
                          { u"ID_PESSOA"_s, u"Id. Pessoa"_s, 80 },
@@ -108,9 +110,17 @@ void TFRelatorioPedidoSituacao::btnSelecionarClick()
         throw Exception(recusa);
     if (periodoRecusado(edPeriodo->StartDate().date(), edPeriodo->EndDate().date(), edPeriodo))
         return;
-    abrir(*TTBPedido,
-          PedidosPorSituacao(m_situacoes, edPeriodo->StartDate().date(), edPeriodo->EndDate().date(),
-                             TOrdemPedidos(dbOrdem->currentIndex())));
+    const QDate inicio = edPeriodo->StartDate().date();
+    const QDate fim = edPeriodo->EndDate().date();
+    const auto ordem = TOrdemPedidos(dbOrdem->currentIndex());
+    const TConsulta consulta = PedidosPorSituacao(m_situacoes, inicio, fim, ordem);
+    m_impressao.reset();
+    {
+        // A month of a whole region's orders takes seconds: the window is drawn meanwhile.
+        const TCursorEspera espera;
+        semCongelar({ grdPedidos }, [&] { abrir(*TTBPedido, consulta); });
+    }
+    m_impressao = PedidosPorSituacaoImpressos(m_situacoes, inicio, fim, ordem);
 }
 
 void TFRelatorioPedidoSituacao::btnImprimirClick()
@@ -121,5 +131,15 @@ void TFRelatorioPedidoSituacao::btnImprimirClick()
         = VerificarImpressaoPedidos(edPeriodo->StartDate().date(), edPeriodo->EndDate().date(), m_situacoes);
     if (!recusa.isEmpty())
         throw Exception(recusa);
-    visualizar(RelatoriosLayout::PedidosSituacao(TTBPedido));
+    if (!m_impressao) { // nothing selected: an empty list
+        visualizar(RelatoriosLayout::PedidosSituacao(TTBPedido));
+        return;
+    }
+    // The selection's rows read again for the printout alone, and laid out,
+    // off the window's thread: walked in the grid's dataset, the grid
+    // followed every row.
+    visualizarSemCongelar([this] {
+        abrir(*TTBPedidoImpressao, *m_impressao);
+        return RelatoriosLayout::PedidosSituacao(TTBPedidoImpressao);
+    });
 }

@@ -2,7 +2,11 @@
 
 #include "client/backoffice/RelatorioDialogo.h"
 
+#include "client/backoffice/RelatoriosRegras.h"
+
 #include <QStringList>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +31,7 @@ public:
     QList<QCheckBox *> const cbSituacoes; // "Recebido" ... "Bloqueado"
     QPushButton *const btnSelecionar;
     QueryDataSet *const TTBPedido;
+    QueryDataSet *const TTBPedidoImpressao; // the last selection again, read for the printout
     TQNcxGridDBTableView *const grdPedidos;
     QComboBox *const dbOrdem;
     QPushButton *const btnImprimir;
@@ -38,4 +43,5 @@ private:
     void btnImprimirClick();
 
     QStringList m_situacoes;
+    std::optional<RelatoriosRegras::TConsulta> m_impressao; // of the last selection
 };

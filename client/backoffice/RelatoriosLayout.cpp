@@ -184,20 +184,27 @@ Report Comissao(DataSet *comissao)
     for (const char16_t *campo : { u"DT_INICIAL", u"DT_FINAL" })
         if (Field *field = comissao ? comissao->findField(campo) : nullptr)
             field->setDisplayLabel(u"PERIODO"_s);
-    report.pageHeader = cabecalho(
-        u"COMISSÃO"_s, largura,
-        { texto(0, 75, u"REPRESENTANTE"_s), texto(76, 39, u"PERIODO"_s),
-          texto(116, 26, u"VL. COMISSÃO"_s, {}, Qt::AlignRight), texto(143, 15, u"12 AVOS"_s, {}, Qt::AlignRight),
-          texto(159, 13, u"I.R."_s, {}, Qt::AlignRight), texto(173, 17, u"TOTAL"_s, {}, Qt::AlignRight) });
+    // Six columns in 9 points: the name, the period and four amounts up to
+    // 999.999,99, each 2 mm or more from the next.
+    const auto nove = [](Text text) {
+        text.font.setPointSizeF(9);
+        return text;
+    };
+    report.pageHeader = cabecalho(u"COMISSÃO"_s, largura,
+                                  { nove(texto(0, 70, u"REPRESENTANTE"_s)), nove(texto(72, 36, u"PERIODO"_s)),
+                                    nove(texto(110, 24, u"VL. COMISSÃO"_s, {}, Qt::AlignRight)),
+                                    nove(texto(137, 16, u"12 AVOS"_s, {}, Qt::AlignRight)),
+                                    nove(texto(156, 16, u"I.R."_s, {}, Qt::AlignRight)),
+                                    nove(texto(174, 16, u"TOTAL"_s, {}, Qt::AlignRight)) });
     // A representative's name of the usual length in one line; a longer one wraps.
     report.dataBands.push_back(
         DataBand{ .dataSet = u"TComissao"_s,
-                  .row = faixa({ quebrando(texto(0, 75, u"[TComissao.RAZAO_SOCIAL]"_s)),
-                                 texto(76, 39, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s, kData),
-                                 texto(116, 26, u"[TComissao.VL_COMISSAO]"_s, kValor, Qt::AlignRight),
-                                 texto(143, 15, u"[TComissao.VL_12AVOS]"_s, kValor, Qt::AlignRight),
-                                 texto(159, 13, u"[TComissao.VL_IR]"_s, kValor, Qt::AlignRight),
-                                 texto(173, 17, u"[TComissao.VL_TOTAL]"_s, kValor, Qt::AlignRight) }) });
+                  .row = faixa({ nove(quebrando(texto(0, 70, u"[TComissao.RAZAO_SOCIAL]"_s))),
+                                 nove(texto(72, 36, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s, kData)),
+                                 nove(texto(110, 24, u"[TComissao.VL_COMISSAO]"_s, kValor, Qt::AlignRight)),
+                                 nove(texto(137, 16, u"[TComissao.VL_12AVOS]"_s, kValor, Qt::AlignRight)),
+                                 nove(texto(156, 16, u"[TComissao.VL_IR]"_s, kValor, Qt::AlignRight)),
+                                 nove(texto(174, 16, u"[TComissao.VL_TOTAL]"_s, kValor, Qt::AlignRight)) }) });
     return report;
 }
 

@@ -116,12 +116,18 @@ TConsulta ClientesCompras(bool compraram, qint64 idRegiao, const QDateTime &refe
 
 TConsulta ClientesUltimaCompra(qint64 idEmpresa, qint64 idRegiao)
 {
+    // The orders are grouped by customer before the join: joined first, every
+    // order met its customer, address and city (a region's orders many times
+    // its customers). The outer grouping keeps one row per customer and city,
+    // in the same order, when a customer has more than one principal address.
     return { u"SELECT C.RAZAO_SOCIAL AS RAZSOC, C.ID_PESSOA AS CODCLI, C.FANTASIA, CI.DS_CIDADE AS CIDADE, "
-             "CI.SIGLA AS ESTADO, MAX(P.DT_PEDIDO) AS ULTIMA_COMPRA "_s
-                 + kClientesEndereco
-                 + u"JOIN PEDIDO P ON P.ID_PESSOA = C.ID_PESSOA "
-                   "WHERE P.CD_EMPRESA = :PCODEMP AND P.ID_REGIAO = :PCODREG "
-                   "GROUP BY C.RAZAO_SOCIAL, C.ID_PESSOA, C.FANTASIA, CI.DS_CIDADE, CI.SIGLA ORDER BY 1"_s,
+             "CI.SIGLA AS ESTADO, MAX(U.ULTIMA_COMPRA) AS ULTIMA_COMPRA "
+             "FROM (SELECT P.ID_PESSOA, MAX(P.DT_PEDIDO) AS ULTIMA_COMPRA FROM PEDIDO P "
+             "WHERE P.CD_EMPRESA = :PCODEMP AND P.ID_REGIAO = :PCODREG GROUP BY P.ID_PESSOA) U "
+             "JOIN CLIENTE C ON C.ID_PESSOA = U.ID_PESSOA "
+             "JOIN ENDERECO E ON E.ID_PESSOA = C.ID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' "
+             "JOIN CIDADE CI ON CI.CODCID = E.CODCID "
+             "GROUP BY C.RAZAO_SOCIAL, C.ID_PESSOA, C.FANTASIA, CI.DS_CIDADE, CI.SIGLA ORDER BY 1"_s,
              { { u"PCODEMP"_s, idEmpresa }, { u"PCODREG"_s, idRegiao } } };
 }
 
@@ -147,7 +153,10 @@ QString ListaStatus(const QStringList &situacoes)
     return citadas.join(u',');
 }
 
-TConsulta PedidosPorSituacao(const QStringList &situacoes, const QDate &inicio, const QDate &fim, TOrdemPedidos ordem)
+namespace {
+
+TConsulta pedidosPorSituacao(const QString &colunas, const QStringList &situacoes, const QDate &inicio,
+                             const QDate &fim, TOrdemPedidos ordem)
 {
     TConsulta consulta;
     QStringList marcas;
@@ -156,18 +165,40 @@ TConsulta PedidosPorSituacao(const QStringList &situacoes, const QDate &inicio, 
         marcas += u':' + nome;
         consulta.parametros.append({ nome, situacoes[i] });
     }
-    consulta.sql = u"SELECT P.*, C.RAZAO_SOCIAL, T.DS_TIPOCOBRANCA, CP.DS_CONDICAO_PGTO, M.NOME FROM PEDIDO P "
-                   "JOIN CLIENTE C ON C.ID_PESSOA = P.ID_PESSOA "
-                   "JOIN TIPO_COBRANCA T ON T.CD_EMPRESA = P.CD_EMPRESA AND T.TIPOCOB = P.TIPOCOB "
-                   "JOIN CONDICAO_PAGAMENTO CP ON CP.CD_EMPRESA = P.CD_EMPRESA "
-                   "AND CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
-                   "JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO "
-                   "WHERE P.DT_PEDIDO >= :PPERIODO1 AND P.DT_PEDIDO < :PPERIODO2 AND P.SITUACAO IN ("_s
-        + (marcas.isEmpty() ? u"NULL"_s : marcas.join(u", "_s)) + u") ORDER BY "_s
-        + (ordem == TOrdemPedidos::DataEmissao ? u"P.DT_PEDIDO DESC"_s : u"C.RAZAO_SOCIAL"_s);
+    consulta.sql = u"SELECT "_s + colunas
+        + u", C.RAZAO_SOCIAL, T.DS_TIPOCOBRANCA, CP.DS_CONDICAO_PGTO, M.NOME FROM PEDIDO P "
+          "JOIN CLIENTE C ON C.ID_PESSOA = P.ID_PESSOA "
+          "JOIN TIPO_COBRANCA T ON T.CD_EMPRESA = P.CD_EMPRESA AND T.TIPOCOB = P.TIPOCOB "
+          "JOIN CONDICAO_PAGAMENTO CP ON CP.CD_EMPRESA = P.CD_EMPRESA "
+          "AND CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
+          "JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO "
+          "WHERE P.DT_PEDIDO >= :PPERIODO1 AND P.DT_PEDIDO < :PPERIODO2 AND P.SITUACAO IN ("_s
+        + (marcas.isEmpty() ? u"NULL"_s : marcas.join(u", "_s))
+        + u") ORDER BY "_s
+        // Orders of one day, or of one customer, by their key: the grid and
+        // its printout, read apart, list them alike.
+        + (ordem == TOrdemPedidos::DataEmissao ? u"P.DT_PEDIDO DESC, P.ID_PEDIDO DESC"_s
+                                               : u"C.RAZAO_SOCIAL, P.ID_PESSOA, P.ID_PEDIDO"_s);
     consulta.parametros.append({ u"PPERIODO1"_s, inicioDe(inicio) });
     consulta.parametros.append({ u"PPERIODO2"_s, depoisDe(fim) });
     return consulta;
+}
+
+} // namespace
+
+TConsulta PedidosPorSituacao(const QStringList &situacoes, const QDate &inicio, const QDate &fim, TOrdemPedidos ordem)
+{
+    return pedidosPorSituacao(u"P.*"_s, situacoes, inicio, fim, ordem);
+}
+
+TConsulta PedidosPorSituacaoImpressos(const QStringList &situacoes, const QDate &inicio, const QDate &fim,
+                                      TOrdemPedidos ordem)
+{
+    // A month of a region's orders is many thousand rows: read for the
+    // printout, a row is the few columns it shows, not all of the order's.
+    return pedidosPorSituacao(u"P.NR_PEDIDO, P.ID_PESSOA, P.DT_EMISSAO, P.SITUACAO, P.VL_TOTAL_LIQUIDO, "
+                              "P.VL_TOTAL_BRUTO"_s,
+                              situacoes, inicio, fim, ordem);
 }
 
 QString VerificarSelecaoPedidos(const QStringList &situacoes)

@@ -66,6 +66,9 @@ enum class TOrdemPedidos { DataEmissao = 0, Cliente = 1 };
 
 // Orders of the period (all of its last day) with one of the statuses.
 TConsulta PedidosPorSituacao(const QStringList &situacoes, const QDate &inicio, const QDate &fim, TOrdemPedidos ordem);
+// The same rows in the same order with only the columns the printout shows.
+TConsulta PedidosPorSituacaoImpressos(const QStringList &situacoes, const QDate &inicio, const QDate &fim,
+                                      TOrdemPedidos ordem);
 // "Selecionar"'s refusal, or empty.
 QString VerificarSelecaoPedidos(const QStringList &situacoes);
 // "Imprimir"'s refusal, or empty.

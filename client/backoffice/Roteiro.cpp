@@ -100,7 +100,6 @@ QueryDataSet *TFRoteiro::montarPedidos(QueryDataSet *pedidos)
            std::pair{ u"CODCLI", u"Código cliente" }, std::pair{ u"RAZSOC", u"Razão social" },
            std::pair{ u"CIDADE", u"Cidade" }, std::pair{ u"ESTADO", u"Uf" } })
         pedidos->fieldByName(QStringView(campo)).setDisplayLabel(QString::fromUtf16(rotulo));
-    pedidos->fieldByName(u"DTSAIDA").setDisplayFormat(DateDisplayFormat);
     return pedidos;
 }
 

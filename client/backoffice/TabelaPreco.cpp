@@ -94,7 +94,6 @@ void TQuadroTabelaPreco::cbTabelaExit()
     TTabelaItens->close();
     TTabelaItens->paramByName(u"PID_IDTABELA").setValue(cbTabela->currentData());
     TTabelaItens->open();
-    TTabelaItens->fieldByName(u"VL_PRECO_VENDA").setDisplayFormat(MoneyFormat);
 }
 
 void TQuadroTabelaPreco::abrirItens()

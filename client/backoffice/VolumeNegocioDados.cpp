@@ -40,11 +40,10 @@ TVolumeNegocioDados::TVolumeNegocioDados(const TDataContext &context, QObject *p
         query->setReadOnly(true);
         query->setSql(sql);
         ContasReceberRegras::DeclararCampos(*query);
+        // Counts with thousands dots.
         for (Field *campo : query->fields()) {
             if (campo->fieldName().startsWith(u"QT_"))
                 campo->setDisplayFormat(u"###,###,##0"_s);
-            else if (campo->fieldName().startsWith(u"VL_"))
-                campo->setDisplayFormat(MoneyFormat);
         }
     }
     // The region is set just before the summary grid opens.

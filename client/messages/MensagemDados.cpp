@@ -4,6 +4,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 
 using namespace Qt::StringLiterals;
@@ -19,6 +20,8 @@ TMensagemDados::TMensagemDados(const TDataContext &context, const TUsuarioMensag
     m_dsMensagens->setObjectName(u"dsMensagens"_s);
     m_TMensagens->setTransaction(&context.transaction());
     m_TMensagens->setSql(MensagemRegras::SqlMensagens());
+    // The boxes list a message's day; reading and receipt keep their time.
+    m_TMensagens->addField({ u"DH_MENSAGEM"_s }).setDisplayFormat(DateDisplayFormat);
     m_TMensagens->addCalculatedField(FieldDef{ u"ANEXO"_s, FieldType::Integer });
     m_TMensagens->addCallback(DataSetCallback::CalcFields, [](DataSet &dados) {
         dados.fieldByName(u"ANEXO").setAsInteger(dados.fieldByName(u"QUANT_ANEXOS").asInteger() != 0 ? 1 : 0);

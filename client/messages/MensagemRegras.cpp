@@ -1,5 +1,6 @@
 #include "client/messages/MensagemRegras.h"
 
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 
@@ -75,7 +76,8 @@ MensagemRegras::THabilitacao MensagemRegras::Habilitacao(bool listaAberta, bool 
 QString MensagemRegras::VerificarRemocao(const QList<TMensagemRemovida> &mensagens)
 {
     for (const TMensagemRemovida &mensagem : mensagens)
-        if (!mensagem.ID_SINCRONISMO.isValid() || mensagem.ID_SINCRONISMO.toLongLong() != -1)
+        if (!mensagem.ID_SINCRONISMO.isValid()
+            || !EstadoSincronismo::AguardaEnvio(mensagem.ID_SINCRONISMO.toLongLong()))
             return ErroSincronizada;
     return {};
 }

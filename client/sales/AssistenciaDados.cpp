@@ -68,15 +68,11 @@ TAssistenciaDados::TAssistenciaDados(const TDataContext &principal, TContextoPed
         item.fieldByName(u"ID_COMP").setValue(m_contexto.idComp);
         item.fieldByName(u"CODREG").setValue(m_contexto.codReg);
     });
-    connect(m_assistencias, &DataSet::afterOpen, this,
-            [this] { m_assistencias->fieldByName(u"DT_ASSISTENCIA").setDisplayFormat(DateDisplayFormat); });
     connect(m_assistencias, &DataSet::afterClose, this, [this] {
         m_produtos->close();
         m_clientes->close();
         emit clienteLido();
     });
-    connect(m_produtos, &DataSet::afterOpen, this,
-            [this] { m_produtos->fieldByName(u"QUANTIDADE").setDisplayFormat(u"###,##0.##"_s); });
 }
 
 // The datasets outlive neither this module nor the transaction they read in.

@@ -5,6 +5,7 @@
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoRegras.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
@@ -74,7 +75,7 @@ TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TDataContext &c
         data.fieldByName(u"ID_DERIVACAODATAFABRICACAO").setValue(m_context.GerarNovoId());
         data.fieldByName(u"ID_ASSISTENCIA_PRODUTO")
             .setValue(m_itensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").value());
-        data.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        EstadoSincronismo::MarcarParaEnvio(data);
     });
     EditarEnderecosEntrega(m_context, *m_endereco, *m_enderecoTelefone, *m_enderecoEmail,
                            [this] { return TAssistencia().fieldByName(u"ID_PESSOA").value(); });
@@ -97,7 +98,7 @@ void TAtendimentoAssistenciaDados::novoItem(DataSet &item)
     item.fieldByName(u"ID_ASSISTENCIA_PRODUTO").setValue(m_context.GerarNovoId());
     item.fieldByName(u"ID_ASSISTENCIA").setAsLargeInt(IdAssistencia());
     item.fieldByName(u"CD_EMPRESA").setAsLargeInt(m_idEmpresaLogado);
-    item.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    EstadoSincronismo::MarcarParaEnvio(item);
 }
 
 qint64 TAtendimentoAssistenciaDados::IdAssistencia() const

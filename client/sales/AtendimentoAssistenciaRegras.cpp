@@ -1,6 +1,7 @@
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 
 #include "client/backoffice/PessoaRegras.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -222,12 +223,13 @@ int DividirAssistencia(FbTransaction &transacao, qint64 idAssistencia, const TNo
         mover.execute();
         FbStatement inserir(transacao,
                             u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_PESSOA, ID_ATENDIMENTO, DT_ASSISTENCIA, "
-                            "ID_REGIAO, ID_SINCRONISMO) VALUES (:ID, :PESSOA, :ATENDIMENTO, :DT, :REGIAO, -1)"_s);
+                            "ID_REGIAO, ID_SINCRONISMO) VALUES (:ID, :PESSOA, :ATENDIMENTO, :DT, :REGIAO, :ENVIO)"_s);
         inserir.setInt64(u"ID", nova.idAssistencia);
         inserir.setInt64(u"PESSOA", nova.idPessoa);
         inserir.setInt64(u"ATENDIMENTO", nova.idAtendimento);
         inserir.setValue(u"DT", nova.dtAssistencia);
         inserir.setInt64(u"REGIAO", nova.idRegiao);
+        EstadoSincronismo::MarcarParaEnvio(inserir, u"ENVIO");
         inserir.execute();
         FbStatement contar(transacao, u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = :NOVA"_s);
         contar.setInt64(u"NOVA", nova.idAssistencia);

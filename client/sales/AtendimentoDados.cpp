@@ -1,11 +1,13 @@
 #include "client/sales/AtendimentoDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
 
@@ -96,13 +98,16 @@ TAtendimentoDados::TAtendimentoDados(const TDataContext &context, qint64 idEmpre
                           "WHERE A.ID_ASSISTENCIA = :PID_ASSISTENCIA"_s);
     m_assistencia->setUpdateTable(u"ASSISTENCIA"_s);
     m_assistencia->setKeyFields(u"ID_ASSISTENCIA"_s);
+    // The editor's header shows the request's date and time, not only its day.
+    connect(m_assistencia, &DataSet::afterOpen, this,
+            [this] { m_assistencia->fieldByName(u"DT_ASSISTENCIA").setDisplayFormat(DateTimeDisplayFormat); });
     m_assistencia->addCallback(DataSetCallback::NewRecord, [this](DataSet &assistencia) {
         assistencia.fieldByName(u"ID_ASSISTENCIA").setValue(m_context.GerarNovoId());
         assistencia.fieldByName(u"ID_PESSOA").setValue(idPessoa());
         assistencia.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
         assistencia.fieldByName(u"DT_ASSISTENCIA").setValue(m_context.now());
         assistencia.fieldByName(u"ID_REGIAO").setValue(m_context.idRegiaoLogado());
-        assistencia.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        EstadoSincronismo::MarcarParaEnvio(assistencia);
     });
     m_consultaAssistencia->setSql(
         u"SELECT DISTINCT A.ID_ASSISTENCIA, A.DT_ASSISTENCIA, AP.MOTIVO, A.SITUACAO, A.CARGA, "
@@ -127,7 +132,7 @@ TAtendimentoDados::TAtendimentoDados(const TDataContext &context, qint64 idEmpre
         anexo.fieldByName(u"ID_ANEXO").setValue(m_context.GerarNovoId());
         anexo.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
         anexo.fieldByName(u"DS_ANEXO").setAsString(u"AnexoClienteID"_s + QString::number(idPessoa()));
-        anexo.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        EstadoSincronismo::MarcarParaEnvio(anexo);
     });
     // The route of the day of the logged region (not any of its routes).
     m_rota->setSql(u"SELECT ID_ROTA, DS_ROTA FROM ROTA WHERE ID_REGIAO = :PID_REGIAO "
@@ -239,7 +244,7 @@ void TAtendimentoDados::SeguirAssistencia()
 void TAtendimentoDados::novoAtendimento(DataSet &atendimento)
 {
     atendimento.fieldByName(u"ID_ATENDIMENTO").setValue(m_context.GerarNovoId());
-    atendimento.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    EstadoSincronismo::MarcarParaEnvio(atendimento);
     atendimento.fieldByName(u"DH_INICIO").setValue(m_context.now());
     if (m_context.idRegiaoLogado() == 0)
         throw Exception(u"Região não encontrada!"_s);
@@ -255,7 +260,7 @@ void TAtendimentoDados::novoPedido(DataSet &pedido)
     pedido.fieldByName(u"NR_PEDIDO").setValue(m_context.GerarNovoId());
     pedido.fieldByName(u"CD_EMPRESA").setValue(m_idEmpresaLogado);
     pedido.fieldByName(u"ID_REGIAO").setValue(m_context.idRegiaoLogado());
-    pedido.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    EstadoSincronismo::MarcarParaEnvio(pedido);
     pedido.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
     pedido.fieldByName(u"ID_PESSOA").setValue(idPessoa());
     pedido.fieldByName(u"DT_PEDIDO").setValue(m_context.now());

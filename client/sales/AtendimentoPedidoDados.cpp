@@ -6,6 +6,7 @@
 #include "client/sales/ItemPedidoDados.h"
 #include "client/sales/PedidoDivisao.h"
 #include "client/sales/VisualizarPedidoRegras.h"
+#include "schema/EstadoSincronismo.h"
 #include "client/sync/CartaoBNDESCodigo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
@@ -148,7 +149,7 @@ void TAtendimentoPedidoDados::montarDados()
         item.fieldByName(u"ID_PEDIDO_ITEM").setValue(context().GerarNovoId());
         item.fieldByName(u"ID_PEDIDO").setValue(idPedido());
         item.fieldByName(u"CD_EMPRESA").setValue(m_chamada.IdEmpresaLogado());
-        item.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        EstadoSincronismo::MarcarParaEnvio(item);
         item.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric(0, 2));
     });
     // An item belongs to the order in edit on this screen: never one without it.
@@ -167,7 +168,7 @@ void TAtendimentoPedidoDados::montarDados()
         derivacao.fieldByName(u"ID_PEDIDO_DERIVACAO").setValue(context().GerarNovoId());
         derivacao.fieldByName(u"ID_PEDIDO_ITEM").setValue(inteiroCampo(*m_TPedidoItem, u"ID_PEDIDO_ITEM"));
         derivacao.fieldByName(u"CD_EMPRESA").setValue(m_chamada.IdEmpresaLogado());
-        derivacao.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        EstadoSincronismo::MarcarParaEnvio(derivacao);
     });
 
     m_TConsultaPedido->setSql(u"SELECT P.*, CP.DS_CONDICAO_PGTO, TC.DS_TIPOCOBRANCA, M.NOME AS NOME_MODALIDADE "

@@ -2,6 +2,7 @@
 
 #include "client/sales/AtendimentoPedidoRegras.h"
 #include "client/sales/DadosPedido.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/Numeric.h"
 
 #include <QString>
@@ -125,7 +126,7 @@ struct TEstadoPedido
     bool modalidadeVenda = false;
     QString nomeModalidade;
     QString NR_PROTOCOLO;
-    qint64 ID_SINCRONISMO = -1;
+    qint64 ID_SINCRONISMO = EstadoSincronismo::Aguardando;
 };
 
 struct THabilitacao

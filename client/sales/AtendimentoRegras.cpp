@@ -1,5 +1,6 @@
 #include "client/sales/AtendimentoRegras.h"
 
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -184,10 +185,11 @@ void GravarMotivos(FbTransaction &transacao, qint64 idAtendimento, const QList<q
     for (qint64 motivo : motivos) {
         FbStatement inserir(transacao,
                             u"UPDATE OR INSERT INTO ATENDIMENTO_MOTIVO_NVENDA "
-                            "(ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) VALUES (:MOTIVO, :ID, -1) "
+                            "(ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) VALUES (:MOTIVO, :ID, :ENVIO) "
                             "MATCHING (ID_MOTIVO, ID_ATENDIMENTO)"_s);
         inserir.setInt64(u"MOTIVO", motivo);
         inserir.setInt64(u"ID", idAtendimento);
+        EstadoSincronismo::MarcarParaEnvio(inserir, u"ENVIO");
         inserir.execute();
     }
 }

@@ -1,5 +1,6 @@
 #include "client/sales/AtendimentoTelefoneRegras.h"
 
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/FbStatement.h"
@@ -119,7 +120,7 @@ std::optional<QString> ConfirmaTelefones(DataSet &telefones, const TRetrato &ant
                 telefones.fieldByName(u"CAMPOS_ALTERADOS").value());
         if (!mascara.isEmpty()) {
             telefones.edit();
-            telefones.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+            EstadoSincronismo::MarcarParaEnvio(telefones);
             telefones.fieldByName(u"CAMPOS_ALTERADOS").setAsString(mascara);
             telefones.post();
         }

@@ -2,6 +2,7 @@
 
 #include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AtendimentoTelefoneRegras.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
@@ -58,18 +59,18 @@ TCadastroContatoAtendimentoDados::TCadastroContatoAtendimentoDados(const TDataCo
     // New rows: keys from GerarNovoId, marked for sending, tied to the contact.
     m_TContatoDados->addCallback(DataSetCallback::NewRecord, [this](DataSet &contato) {
         contato.fieldByName(u"ID_CONTATO").setValue(qint64(m_context.GerarNovoId()));
-        contato.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        EstadoSincronismo::MarcarParaEnvio(contato);
     });
     m_TContato->addCallback(DataSetCallback::NewRecord, [this](DataSet &clienteContato) {
         clienteContato.fieldByName(u"ID_CONTATO").setValue(m_TContatoDados->fieldByName(u"ID_CONTATO").value());
         clienteContato.fieldByName(u"ID_PESSOA").setAsLargeInt(m_idPessoa);
-        clienteContato.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        EstadoSincronismo::MarcarParaEnvio(clienteContato);
     });
     for (auto [dados, chave] :
          { std::pair{ m_TContatoTelefone, u"ID_TELEFONE" }, std::pair{ m_TContatoEmail, u"ID_ENDERECO_EMAIL" } }) {
         dados->addCallback(DataSetCallback::NewRecord, [this, chave = chave](DataSet &linha) {
             linha.fieldByName(chave).setValue(qint64(m_context.GerarNovoId()));
-            linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+            EstadoSincronismo::MarcarParaEnvio(linha);
             linha.fieldByName(u"ID_CONTATO").setValue(m_TContato->fieldByName(u"ID_CONTATO").value());
         });
     }

@@ -3,6 +3,7 @@
 #include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/ProdutosPedidoRegras.h"
+#include "schema/EstadoSincronismo.h"
 #include "client/shell/MenuDados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -73,9 +74,7 @@ TItemPedidoDados::TItemPedidoDados(const TDataContext &context, DataSet &item, D
     , m_dsTabelaPrecoCliente(named(new DataSource(&tabelas, this), "dsTabelaPrecoCliente"))
     , m_dsProdutosTabela(named(new DataSource(m_TProdutosTabela, this), "dsProdutosTabela"))
 {
-    Field &precoVenda = m_TProdutosTabela->addField({ u"VL_PRECO_VENDA"_s });
-    precoVenda.setDisplayFormat(MoneyFormat);
-    precoVenda.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_TProdutosTabela->addField({ u"VL_PRECO_VENDA"_s }).setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The main row shows as a check box alone.
     m_TProdutosTabela->addField({ u"BO_PRINCIPAL"_s }).setOnGetText([](const Field &, bool) { return QString(); });
 }
@@ -228,7 +227,6 @@ std::optional<TItemPedidoDados::TRecusa> TItemPedidoDados::GravarItem(double qua
         return TRecusa{ TRecusa::Produto, u"Produto não informado."_s };
     DataSet &item = m_item;
     const QString produto = item.fieldByName(u"CD_PRODUTO").asString();
-    item.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
     if (!m_TProdutoDerivacao->isActive() || m_TProdutoDerivacao->fieldByName(u"CD_DERIVACAO").asString().isEmpty())
         abrirDerivacoes(produto);
     if (m_derivacao.isEditing()) {
@@ -266,7 +264,7 @@ void TItemPedidoDados::Postar()
     if (m_derivacao.isEditing())
         m_derivacao.post();
     if (m_item.isEditing()) {
-        m_item.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        EstadoSincronismo::MarcarParaEnvio(m_item);
         m_item.post();
     }
 }

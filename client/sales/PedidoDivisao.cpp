@@ -1,5 +1,6 @@
 #include "client/sales/PedidoDivisao.h"
 
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbStatement.h"
@@ -93,10 +94,12 @@ qint64 dividirPedido(FbTransaction &transacao, const DataSet &pedido, const TDad
     }
     const qint64 idNovo = dados.GerarNovoId();
     inserirPedido(transacao, pedido, dados, idNovo);
-    FbStatement mover(
-        transacao, u"UPDATE PEDIDO_ITEM I SET I.ID_PEDIDO = :ID_NOVO, I.ID_SINCRONISMO = -1 WHERE "_s + FiltroArmario);
+    FbStatement mover(transacao,
+                      u"UPDATE PEDIDO_ITEM I SET I.ID_PEDIDO = :ID_NOVO, I.ID_SINCRONISMO = :ENVIO WHERE "_s
+                          + FiltroArmario);
     mover.setInt64(u"ID_NOVO", idNovo);
     mover.setInt64(u"ID_PEDIDO", idPedido);
+    EstadoSincronismo::MarcarParaEnvio(mover, u"ENVIO");
     mover.execute();
     // The new order's totals are the exact sums of its items.
     FbStatement totais(transacao,

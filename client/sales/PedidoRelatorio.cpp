@@ -28,6 +28,19 @@ Text texto(qreal left, qreal top, qreal width, QString conteudo, Format format =
     return kit().text(left, top, width, std::move(conteudo), std::move(format), align);
 }
 
+// The summary's list: eight columns across the page in a smaller type.
+const LayoutKit &kitLista()
+{
+    static const LayoutKit k(kLinha, reportFont(9));
+    return k;
+}
+
+Text textoLista(qreal left, qreal top, qreal width, QString conteudo, Format format = {},
+                Qt::Alignment align = Qt::AlignLeft)
+{
+    return kitLista().text(left, top, width, std::move(conteudo), std::move(format), align);
+}
+
 constexpr auto negrito = &LayoutKit::bold;
 
 QString p(const char *campo)
@@ -85,15 +98,25 @@ Band linhaItem()
     return band;
 }
 
+// The order's amounts under its items (none: right under the order); an
+// amount not filled in prints as 0,00.
+const QStringList kTotais{ u"VL_ICMS_SUBST"_s, u"VL_IPI"_s, u"VL_ICMS_DESC"_s, u"VL_TOTAL_BRUTO"_s,
+                           u"VL_TOTAL_LIQUIDO"_s };
+
+QString total(const QString &campo)
+{
+    return u"[TOTAL_"_s + campo + u']';
+}
+
 Band rodapeItens(qreal largura)
 {
     Band band{ .height = 5 * kLinha, .keepTogether = true };
     band.add(LayoutKit::rule(1, largura));
-    band.add(texto(0, 2, 60, u"VALOR ICMS SUBST "_s + p("VL_ICMS_SUBST"), kValorN));
-    band.add(texto(62, 2, 60, u"VALOR IPI "_s + p("VL_IPI"), kValorN));
-    band.add(texto(124, 2, 66, u"DESC.ICMS "_s + p("VL_ICMS_DESC"), kValorN));
-    band.add(texto(0, 2 + kLinha, 60, u"TOT.PRODUTOS "_s + p("VL_TOTAL_BRUTO"), kValorN));
-    band.add(negrito(texto(62, 2 + kLinha, 60, u"VLR.PEDIDO "_s + p("VL_TOTAL_LIQUIDO"), kValorN)));
+    band.add(texto(0, 2, 60, u"VALOR ICMS SUBST "_s + total(u"VL_ICMS_SUBST"_s), kValorN));
+    band.add(texto(62, 2, 60, u"VALOR IPI "_s + total(u"VL_IPI"_s), kValorN));
+    band.add(texto(124, 2, 66, u"DESC.ICMS "_s + total(u"VL_ICMS_DESC"_s), kValorN));
+    band.add(texto(0, 2 + kLinha, 60, u"TOT.PRODUTOS "_s + total(u"VL_TOTAL_BRUTO"_s), kValorN));
+    band.add(negrito(texto(62, 2 + kLinha, 60, u"VLR.PEDIDO "_s + total(u"VL_TOTAL_LIQUIDO"_s), kValorN)));
     band.add(texto(0, 2 + 2 * kLinha, largura, u"CONDIÇÕES PAGAMENTO "_s + p("DS_CONDICAO_PGTO")));
     band.add(texto(0, 2 + 3 * kLinha, largura, u"TIPO COBRANÇA "_s + p("DS_TIPOCOBRANCA")));
     return band;
@@ -106,7 +129,7 @@ Band localEntrega(qreal largura)
     Band band{ .height = 7 * kLinha, .keepTogether = true };
     band.add(texto(0, kLinha, largura,
                    u"LOCAL DE ENTREGA: "_s + e + u"DS_TPLOGRADOURO] "_s + e + u"DS_LOGRADOURO] - "_s + e
-                       + u"NR_LOGRADOURO] "_s + e + u"COMPLEMENTO] "_s + e + u"DS_CIDADE] "_s + e + u"CEP] "_s + e
+                       + u"NR_LOGRADOURO] "_s + e + u"COMPLEMENTO] "_s + e + u"DS_CIDADE] [CEP_ENTREGA] "_s + e
                        + u"BAIRRO] "_s + e + u"SIGLA]"_s));
     band.add(texto(0, 2 * kLinha, largura, u"ORDEM DE COMPRA: "_s + p("NR_ORDEMCOMPRA")));
     band.add(Frame{ .rect = { 0, 3 * kLinha + 1, 90, kLinha + 1 } });
@@ -127,7 +150,8 @@ report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoClient
     report.addDataSet(Itens, itens);
     report.addDataSet(EnderecoCliente, enderecoCliente);
     report.addDataSet(EnderecoEntrega, enderecoEntrega);
-    // The customer's postcode, phone and CNPJ through their masks.
+    // The customer's postcode, phone and CNPJ through their masks; the
+    // delivery place's postcode as stored.
     const auto mascara = [](QString campo, QString mascara) {
         return [campo = std::move(campo), formato = Format::mask(std::move(mascara))](const ReportContext &contexto) {
             return QVariant(formato.apply(contexto.value(campo)));
@@ -136,16 +160,26 @@ report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoClient
     report.addFunction(u"CEP_CLIENTE"_s, mascara(EnderecoCliente + u".CEP"_s, MascaraCep.toString()));
     report.addFunction(u"FONE_CLIENTE"_s, mascara(EnderecoCliente + u".NR_TELEFONE"_s, MascaraTelefone.toString()));
     report.addFunction(u"CNPJ_CLIENTE"_s, mascara(Pedido + u".CNPJ"_s, u"00.000.000/0000-00;0"_s));
+    report.addFunction(u"CEP_ENTREGA"_s, [campo = EnderecoEntrega + u".CEP"_s](const ReportContext &contexto) {
+        return contexto.value(campo);
+    });
+    for (const QString &campo : kTotais) {
+        report.addFunction(u"TOTAL_"_s + campo, [nome = Pedido + u'.' + campo](const ReportContext &contexto) {
+            const QVariant valor = contexto.value(nome);
+            return valor.isNull() ? QVariant(0) : valor;
+        });
+    }
 
     const auto novaPagina = [](const ReportContext &) { return true; };
-    report.dataBands.push_back(
-        DataBand{ .dataSet = Pedido,
-                  .row = blocoPedido(empresa, largura),
-                  .groups = { GroupBand{ .key = valueOf(Pedido + u".ID_PESSOA"_s),
-                                         .footer = localEntrega(largura),
-                                         .startNewPage = novaPagina },
-                              GroupBand{ .key = valueOf(Pedido + u".ID_PEDIDO"_s), .startNewPage = novaPagina } },
-                  .details = { DataBand{ .dataSet = Itens, .row = linhaItem(), .footer = rodapeItens(largura) } } });
+    report.dataBands.push_back(DataBand{ .dataSet = Pedido,
+                                         .row = blocoPedido(empresa, largura),
+                                         .groups = { GroupBand{ .key = valueOf(Pedido + u".ID_PESSOA"_s),
+                                                                .footer = localEntrega(largura),
+                                                                .startNewPage = novaPagina },
+                                                     GroupBand{ .key = valueOf(Pedido + u".ID_PEDIDO"_s),
+                                                                .footer = rodapeItens(largura),
+                                                                .startNewPage = novaPagina } },
+                                         .details = { DataBand{ .dataSet = Itens, .row = linhaItem() } } });
     report.pageFooter = Band{ .height = kLinha };
     report.pageFooter.add(texto(0, 0, largura, u"SISTEMA - [DATE] - [TIME]"_s));
     report.noDataMessage = u"Não há dados para imprimir."_s;
@@ -165,30 +199,48 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     titulo.font.setPointSizeF(12);
     cabecalho.add(titulo);
     kit().addDateTimePage(cabecalho, largura - 45);
+    // Each column with room for its caption and its longest value, 2 mm
+    // apart; a longer name ends in "…", a longer number wraps.
+    struct Coluna
+    {
+        qreal left;
+        qreal width;
+        QString caption;
+        QString value;
+        Format format{};
+        Qt::Alignment align = Qt::AlignLeft;
+    };
+    const auto r = [](const char *campo) { return u"[dbResumoPedido."_s + QString::fromLatin1(campo) + u']'; };
+    const Coluna colunas[] = {
+        { 0, 16, u"PEDIDO"_s, r("NR_PEDIDO") },
+        { 18, 42, u"CLIENTE"_s, r("ID_PESSOA") + u" "_s + r("RAZAO_SOCIAL") },
+        { 62, 19, u"DT. PEDIDO"_s, r("DT_PEDIDO"), kData },
+        { 83, 26, u"SITUAÇÃO"_s, r("SITUACAO") },
+        { 111, 19, u"PRODUÇÃO"_s, r("ORDEM_PRODUCAO") },
+        { 132, 14, u"CARGA"_s, r("CARGA") },
+        { 148, 20, u"VALOR\nLÍQUIDO"_s, r("VL_TOTAL_LIQUIDO"), valor, Qt::AlignRight },
+        { 170, 20, u"VALOR\nBRUTO"_s, r("VL_TOTAL_BRUTO"), valor, Qt::AlignRight },
+    };
     const qreal topo = 3 * kLinha;
-    for (const auto &[left, width, caption] : { std::tuple{ 0.0, 18.0, u"PEDIDO"_s },
-                                                { 19.0, 70.0, u"CLIENTE"_s },
-                                                { 90.0, 20.0, u"DT. PEDIDO"_s },
-                                                { 111.0, 22.0, u"SITUAÇÃO"_s },
-                                                { 134.0, 14.0, u"PRODUÇÃO"_s },
-                                                { 149.0, 12.0, u"CARGA"_s } })
-        cabecalho.add(negrito(texto(left, topo + kLinha / 2, width, caption)));
-    cabecalho.add(negrito(texto(162, topo, 14, u"VALOR"_s, {}, Qt::AlignRight)));
-    cabecalho.add(negrito(texto(162, topo + kLinha, 14, u"LÍQUIDO"_s, {}, Qt::AlignRight)));
-    cabecalho.add(negrito(texto(176, topo, 14, u"VALOR"_s, {}, Qt::AlignRight)));
-    cabecalho.add(negrito(texto(176, topo + kLinha, 14, u"BRUTO"_s, {}, Qt::AlignRight)));
+    Band linha{ .height = kLinha };
+    for (const Coluna &coluna : colunas) {
+        const QStringList linhas = coluna.caption.split(u'\n');
+        qreal y = linhas.size() > 1 ? topo : topo + kLinha / 2;
+        for (const QString &parte : linhas) {
+            cabecalho.add(negrito(textoLista(coluna.left, y, coluna.width, parte, {}, coluna.align)));
+            y += kLinha;
+        }
+        Text valorColuna = textoLista(coluna.left, 0, coluna.width, coluna.value, coluna.format, coluna.align);
+        if (coluna.caption == u"CLIENTE") {
+            valorColuna.elide = true;
+        } else if (coluna.align != Qt::AlignRight) {
+            valorColuna.wordWrap = true;
+            valorColuna.stretch = Stretch::ActualHeight;
+        }
+        linha.add(valorColuna);
+    }
     cabecalho.add(LayoutKit::rule(5 * kLinha + 1, largura));
     report.pageHeader = std::move(cabecalho);
-    const auto r = [](const char *campo) { return u"[dbResumoPedido."_s + QString::fromLatin1(campo) + u']'; };
-    Band linha{ .height = kLinha };
-    linha.add(texto(0, 0, 18, r("NR_PEDIDO")));
-    linha.add(texto(19, 0, 70, r("ID_PESSOA") + u" "_s + r("RAZAO_SOCIAL")));
-    linha.add(texto(90, 0, 20, r("DT_PEDIDO"), kData));
-    linha.add(texto(111, 0, 22, r("SITUACAO")));
-    linha.add(texto(134, 0, 14, r("ORDEM_PRODUCAO")));
-    linha.add(texto(149, 0, 12, r("CARGA")));
-    linha.add(texto(160, 0, 16, r("VL_TOTAL_LIQUIDO"), valor, Qt::AlignRight));
-    linha.add(texto(176, 0, 14, r("VL_TOTAL_BRUTO"), valor, Qt::AlignRight));
     Band total{ .height = 2 * kLinha };
     total.add(LayoutKit::rule(1, largura));
     total.add(negrito(texto(0, 2, 20, u"TOTAL:"_s)));

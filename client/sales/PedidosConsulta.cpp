@@ -59,11 +59,6 @@ TPedidosConsulta::TPedidosConsulta(const TScreenContext &context, IPedidoEdicao 
                                { u"CODTNS"_s, u"Transação"_s, 8 },
                                { u"VALOR_NOTA"_s, u"Valor pedido"_s, 12 } });
     GConsulta->configureAsLookup(TQNcxGridDBTableView::LookupColumns::OwnWidths);
-    connect(TVDPedidosCliente, &DataSet::afterOpen, this, [this] {
-        for (QStringView data : { u"DTPEDIDO", u"DTSISTEMA", u"DTEMISSAO" })
-            TVDPedidosCliente->fieldByName(data).setDisplayFormat(DateDisplayFormat);
-        TVDPedidosCliente->fieldByName(u"VALOR_NOTA").setDisplayFormat(MoneyFormat);
-    });
     connect(GConsulta, &TQNcxGridDBTableView::recordChosen, this, &TPedidosConsulta::bRetornaClick);
     connect(bConCli, &QPushButton::clicked, this, &TPedidosConsulta::bConCliClick);
     connect(actConCli, &QAction::triggered, this, &TPedidosConsulta::bConCliClick);

@@ -250,9 +250,9 @@ void TPedidosDados::montarRegrasDados()
         m_TVDPedidosCor->close();
         m_TTBClientes->close();
     });
+    // The lines' prices in money; other lists of these lines show their four decimals.
     connect(m_TVDPedidosPro, &DataSet::afterOpen, this, [this] {
-        for (QStringView campo :
-             { u"PVENDA", u"TOT_PRODUTO", u"TOT_LIQUIDO", u"BASEIPI", u"VALORIPI", u"PRECO_ORIGINAL", u"VDESCONTO" })
+        for (QStringView campo : { u"PVENDA", u"PRECO_ORIGINAL" })
             m_TVDPedidosPro->fieldByName(campo).setDisplayFormat(MoneyFormat);
         m_TVDPedidosPro->fieldByName(u"NDESCONTO").setDisplayFormat(u"###0.00%"_s);
     });
@@ -266,8 +266,6 @@ void TPedidosDados::montarRegrasDados()
     connect(m_TVDPedidos, &DataSet::afterOpen, this, [this] {
         if (m_TVDPedidos->isEmpty())
             avisandoErro([this] { abrirLinhas(QVariant()); });
-        for (QStringView campo : { u"VALORSUBST", u"VALORIPI", u"VDESCONTO", u"TOTAL_PRODS", u"VALOR_NOTA" })
-            m_TVDPedidos->fieldByName(campo).setDisplayFormat(MoneyFormat);
     });
 }
 

@@ -71,11 +71,9 @@ TPessoaHistoricoDados::TPessoaHistoricoDados(const TDataContext &context, QObjec
     EnderecosCliente::LerTelefonesEmails(*m_TContatoTelefone, *m_TContatoEmail, *m_dsContatoDados, u"ID_CONTATO"_s, t);
     consulta(*m_THistPedidoBloqueado, t,
              u"SELECT * FROM PEDIDO_HISTORICO WHERE ID_PEDIDO = :PID_PEDIDO ORDER BY DH_HISTORICO"_s);
+    // The status history lists the day of each step.
+    formatar(*m_THistPedidoBloqueado, { u"DH_HISTORICO"_s }, DateDisplayFormat);
 
-    formatar(*m_THistoricoDuplicatas, { u"VL_DUPLICATA"_s, u"VL_DESCONTO"_s, u"VL_ABATIMENTO"_s }, MoneyFormat);
-    formatar(*m_TTotalHistDup, { u"VENCIDAS"_s, u"VENCENDO"_s, u"A_VENCER"_s }, MoneyFormat);
-    formatar(*m_TCheques, { u"VL_CHEQUE"_s, u"VL_JUROS"_s, u"VL_DESCONTO"_s }, MoneyFormat);
-    formatar(*m_THistoricoPedidos, { u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s }, MoneyFormat);
     formatar(*m_THistoricoPedidos, { u"PERC_PRODUCAO"_s }, u"#0 %"_s);
 }
 

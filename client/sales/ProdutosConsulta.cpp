@@ -45,7 +45,6 @@ TFProdutosConsulta::TFProdutosConsulta(const TScreenContext &context, IPedidoEdi
     TTBProdutos->setTransaction(&pedido.Transacao());
     TTBProdutos->setSql(ProdutosConsultaRegras::SqlProdutosConsulta());
     TTBProdutos->setReadOnly(true);
-    TelasLeitura::formatar(*TTBProdutos, { u"PVENDA"_s }, MoneyFormat);
     GProdutos->setDataSource(dsTBProdutos);
     GProdutos->CreateColumns({ { u"CODTAB"_s, u"Código tabela"_s, 10 },
                                { u"CODREF"_s, u"Produto"_s, 10 },

@@ -1,5 +1,6 @@
 #include "client/sales/ResumoPedidos.h"
 
+#include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/PedidoModalHistoricoResumo.h"
 #include "client/sales/PedidoRelatorio.h"
 #include "client/sales/ResumoPedidosDados.h"
@@ -217,9 +218,17 @@ void TFResumoPedidos::mostrar(const report::ReportDocument &documento)
         m_visualizar(documento);
 }
 
+// The printouts' heading: the logged company's name, where the order
+// editor's printout takes it.
+QString TFResumoPedidos::nomeEmpresa()
+{
+    return AtendimentoPedidoRelatorio::NomeEmpresa(context().transaction(), m_dados->IdEmpresa());
+}
+
 void TFResumoPedidos::actImprimirRelacaoExecute()
 {
-    mostrar(report::prepareReport(PedidoRelatorio::Resumo(&m_dados->TResumoPedidos(), &m_dados->TResumo(), m_empresa)));
+    mostrar(
+        report::prepareReport(PedidoRelatorio::Resumo(&m_dados->TResumoPedidos(), &m_dados->TResumo(), nomeEmpresa())));
 }
 
 void TFResumoPedidos::actImprimirCopiaExecute()
@@ -229,5 +238,5 @@ void TFResumoPedidos::actImprimirCopiaExecute()
     m_dados->AbrirDetalhesCopia();
     TResumoPedidosDados &d = *m_dados;
     mostrar(report::prepareReport(PedidoRelatorio::Pedidos(&d.TResumoPedidos(), &d.TPedidoItem(), &d.TEnderecoCliente(),
-                                                           &d.TEnderecoEntrega(), m_empresa)));
+                                                           &d.TEnderecoEntrega(), nomeEmpresa())));
 }

@@ -33,7 +33,6 @@ public:
 
     using Visualizar = std::function<void(const report::ReportDocument &)>;
     void setVisualizar(Visualizar visualizar) { m_visualizar = std::move(visualizar); }
-    void setNomeEmpresa(const QString &nome) { m_empresa = nome; }
 
     void Selecionar();
     // A click on a column's header: the same selection in that column's order.
@@ -65,9 +64,9 @@ private:
     void actImprimirCopiaExecute();
     void grdResumoDblClick(const QModelIndex &index);
     void mostrar(const report::ReportDocument &documento);
+    QString nomeEmpresa();
 
     std::function<void(QWidget *)> m_abrir;
     Visualizar m_visualizar;
-    QString m_empresa;
     bool m_selecionado = false;
 };

@@ -32,6 +32,8 @@ TResumoPedidosDados::TResumoPedidosDados(const TDataContext &context, qint64 idE
     consulta(*m_TRegiao, t, u"SELECT ID_REGIAO, DS_REGIAO FROM REGIAO ORDER BY ID_REGIAO"_s);
     consulta(*m_TConfiguracao, t, u"SELECT * FROM USUARIO ORDER BY ID_USUARIO"_s);
     consulta(*m_THistPedidoBloqueado, t, VisualizarPedidoRegras::SqlHistorico());
+    // The status history lists the day of each step.
+    formatar(*m_THistPedidoBloqueado, { u"DH_HISTORICO"_s }, DateDisplayFormat);
     // The printout's details follow the list's row while it prints.
     consulta(*m_TPedidoItem, t, VisualizarPedidoRegras::SqlItens(), m_dsResumoPedido, u"ID_PEDIDO;CD_EMPRESA"_s,
              u"PID_PEDIDO;PID_EMPRESA"_s);
@@ -39,14 +41,6 @@ TResumoPedidosDados::TResumoPedidosDados(const TDataContext &context, qint64 idE
              u"PID_PESSOA"_s);
     consulta(*m_TEnderecoEntrega, t, RegrasResumo::SqlEnderecosEntrega(), m_dsResumoPedido, u"ID_PESSOA"_s,
              u"PID_PESSOA"_s);
-    formatar(*m_TResumoPedidos,
-             { u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s, u"VL_IPI"_s, u"VL_ICMS"_s, u"VL_ICMS_SUBST"_s,
-               u"VL_ICMS_DESC"_s, u"VL_DESC_PIS_COFINS"_s },
-             MoneyFormat);
-    formatar(*m_TResumo,
-             { u"VALOR_LIQUIDO"_s, u"VALOR_BRUTO"_s, u"VALOR_ICMSM"_s, u"VALOR_IPI"_s, u"VALOR_ICMSSUB"_s,
-               u"VALOR_ICMSDESC"_s, u"VALOR_DESCPISCOF"_s },
-             MoneyFormat);
 }
 
 TResumoPedidosDados::~TResumoPedidosDados() = default;

@@ -36,6 +36,8 @@ public:
     void AbrirDetalhesCopia();
     void FecharDetalhesCopia();
 
+    qint64 IdEmpresa() const { return m_idEmpresa; }
+
     QueryDataSet &TResumoPedidos() const { return *m_TResumoPedidos; }
     DataSource &dsResumoPedido() const { return *m_dsResumoPedido; }
     QueryDataSet &TRegiao() const { return *m_TRegiao; }

@@ -2,6 +2,7 @@
 
 #include "client/backoffice/DadosLeitura.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
 
@@ -23,6 +24,8 @@ TVisualizarAssistenciaDados::TVisualizarAssistenciaDados(const TDataContext &con
              u"SELECT A.*, C.RAZAO_SOCIAL, C.FANTASIA FROM ASSISTENCIA A "
              u"JOIN CLIENTE C ON C.ID_PESSOA = A.ID_PESSOA WHERE A.ID_ASSISTENCIA = :PID_ASSISTENCIA"_s);
     m_TVisualizarAssistencia->paramByName(u"PID_ASSISTENCIA").setValue(QVariant());
+    // Its header shows the request's date and time, not only its day.
+    formatar(*m_TVisualizarAssistencia, { u"DT_ASSISTENCIA"_s }, DateTimeDisplayFormat);
     consulta(*m_TitensAssistencia, transacao,
              u"SELECT I.*, CAST('' AS VARCHAR(1)) AS SELECTED, PP.CODREF, PP.DS_PRODUTO, DP.DS_DERIVACAO, "
              u"PC.DS_PRODUTO AS DS_COMPONENTE, PC.CODREF AS CODREF_COMPONENTE, "

@@ -1,5 +1,6 @@
 #include "client/sales/VisualizarPedido.h"
 
+#include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/PedidoRelatorio.h"
 #include "client/sales/TelasHistorico.h"
 #include "client/sales/VisualizarPedidoDados.h"
@@ -198,8 +199,11 @@ void TFVisualizarPedido::actEnviarPedidoExecute()
 void TFVisualizarPedido::actPrintExecute()
 {
     TVisualizarPedidoDados &d = *m_dados;
+    // Under the name the order editor's printout carries: the order's company's.
+    const QString empresa = AtendimentoPedidoRelatorio::NomeEmpresa(
+        context().transaction(), d.TPedido().fieldByName(u"CD_EMPRESA"_s).asLargeInt());
     const report::Report relatorio = PedidoRelatorio::Pedidos(&d.TPedido(), &d.TPedidoItem(), &d.TEnderecoCliente(),
-                                                              &d.TEnderecoEntrega(), m_empresa);
+                                                              &d.TEnderecoEntrega(), empresa);
     const report::ReportDocument documento = report::prepareReport(relatorio);
     if (!documento.hasData())
         context().Mensagem(documento.noDataMessage(), QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);

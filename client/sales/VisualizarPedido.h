@@ -40,8 +40,6 @@ public:
     // Shows the prepared report; by default the program's preview.
     using Visualizar = std::function<void(const report::ReportDocument &)>;
     void setVisualizar(Visualizar visualizar) { m_visualizar = std::move(visualizar); }
-    // The company's trade name atop the printout (a deployment setting).
-    void setNomeEmpresa(const QString &nome) { m_empresa = nome; }
 
     void templateControlEnableActions() override;
     void FormClose(QCloseEvent &event) override;
@@ -66,5 +64,4 @@ private:
     void actPrintExecute();
 
     Visualizar m_visualizar;
-    QString m_empresa;
 };

@@ -52,19 +52,8 @@ TVisualizarPedidoDados::TVisualizarPedidoDados(const TDataContext &context, QObj
     m_TPedido->paramByName(u"PID_PEDIDO").setValue(QVariant());
     m_TPedido->paramByName(u"CD_EMPRESA").setValue(QVariant());
 
-    const QStringList valores{
-        u"VL_IPI"_s,         u"VL_ICMS"_s,         u"VL_ICMS_SUBST"_s, u"VL_ICMS_DESC"_s, u"VL_DESC_PIS_COFINS"_s,
-        u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s
-    };
-    for (const QString &campo : valores)
-        m_TPedido->addField({ campo }).setDisplayFormat(MoneyFormat);
-    for (const QString &campo :
-         { u"VL_UNITARIO_ORIGINAL"_s, u"VL_UNITARIO"_s, u"VL_DESCONTO"_s, u"VL_IPI"_s, u"VL_ICMS"_s, u"VL_ICMS_SUBST"_s,
-           u"VL_DESC_ICMS"_s, u"VL_DESC_PISCOFINS"_s, u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s })
-        m_TPedidoItem->addField({ campo }).setDisplayFormat(MoneyFormat);
     for (const QString &campo : { u"PESOBRUTO"_s, u"PESOCUBICO"_s })
         m_TPedidoItem->addField({ campo }).setDisplayFormat(WeightFormat);
-    m_TTotal->addField({ u"VALORDESCONTO"_s }).setDisplayFormat(MoneyFormat);
     for (const QString &campo : { u"PESOBRUTO"_s, u"CUBICO"_s })
         m_TTotal->addField({ campo }).setDisplayFormat(WeightFormat);
 }

@@ -1,5 +1,6 @@
 #include "client/sales/VisualizarPedidoRegras.h"
 
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 
@@ -104,7 +105,8 @@ QString EnviarCopia(FbAttachment &banco, qint64 idPessoa, qint64 idPedido, qint6
     {
         FbStatement pendente(transacao,
                              u"SELECT COUNT(*) FROM PEDIDOEMAIL WHERE ID_PESSOA = :PID_PESSOA "
-                             u"AND ID_PEDIDO = :PID_IDPEDIDO AND ID_SINCRONISMO = -1"_s);
+                             u"AND ID_PEDIDO = :PID_IDPEDIDO AND "_s
+                                 + EstadoSincronismo::SqlAguardando(u"ID_SINCRONISMO"_s));
         pendente.setInt64(u"PID_PESSOA", idPessoa);
         pendente.setInt64(u"PID_IDPEDIDO", idPedido);
         pendente.open();
@@ -115,10 +117,11 @@ QString EnviarCopia(FbAttachment &banco, qint64 idPessoa, qint64 idPedido, qint6
     {
         FbStatement inserir(transacao,
                             u"INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PESSOA, ID_PEDIDO, "
-                            u"ID_SINCRONISMO) VALUES (:ID, :PESSOA, :PEDIDO, -1)"_s);
+                            u"ID_SINCRONISMO) VALUES (:ID, :PESSOA, :PEDIDO, :ENVIO)"_s);
         inserir.setInt64(u"ID", novoId);
         inserir.setInt64(u"PESSOA", idPessoa);
         inserir.setInt64(u"PEDIDO", idPedido);
+        EstadoSincronismo::MarcarParaEnvio(inserir, u"ENVIO");
         inserir.execute();
     }
     transacao.commit();

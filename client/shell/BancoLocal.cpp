@@ -1,6 +1,7 @@
 #include "client/shell/BancoLocal.h"
 
 #include "client/shell/ConfiguracaoSistema.h"
+#include "client/shell/EquipamentoSincronizado.h"
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/LogonCrypt.h"
 #include "client/shell/MenuServicos.h"
@@ -481,15 +482,29 @@ void TBancoLocal::RecriarBancoDados()
     }
 }
 
-qint64 TBancoLocal::RegistrosAguardandoEnvio()
+// A read of the database in a read-only transaction of its own, opening it when closed.
+template<typename Leitura>
+auto TBancoLocal::lerBanco(Leitura leitura)
 {
     aguardarPreparacao();
     if (!m_sessao.isAttached())
         m_sessao.attach(parametrosConexao());
     FbTransactionOptions opcoes;
     opcoes.readOnly = true;
-    FbTransaction leitura(m_sessao, opcoes);
-    return ContarTodosPendentesEnvio(leitura, TSincronismoIni().GetCurrentIdSincronismo());
+    FbTransaction transacao(m_sessao, opcoes);
+    return leitura(transacao);
+}
+
+qint64 TBancoLocal::RegistrosAguardandoEnvio()
+{
+    return lerBanco([](FbTransaction &leitura) {
+        return ContarTodosPendentesEnvio(leitura, TSincronismoIni().GetCurrentIdSincronismo());
+    });
+}
+
+std::optional<qint64> TBancoLocal::EquipamentoDoBanco()
+{
+    return lerBanco([](FbTransaction &leitura) { return EquipamentoSincronizado::Guardado(leitura); });
 }
 
 bool TBancoLocal::ExcluirBancoDados()

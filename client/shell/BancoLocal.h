@@ -133,6 +133,10 @@ public:
     // synchronisation counts them), lost when the database is dropped.
     // Raises Exception when they cannot be counted.
     qint64 RegistrosAguardandoEnvio();
+    // The equipment number the database last synchronised under (it belongs
+    // to that number); none when it never synchronised. Raises Exception
+    // when it cannot be read.
+    std::optional<qint64> EquipamentoDoBanco();
 
     // Replaces the program's creation script (a test's failing script).
     void setScriptCriarDB(QString script) { m_scriptCriarDB = std::move(script); }
@@ -154,6 +158,8 @@ private:
     void conferirEstrutura();
     QStringList scriptsCriacao() const; // the creation script, then the complementary one
     void aguardarPreparacao();
+    template<typename Leitura>
+    auto lerBanco(Leitura leitura);
     void prepararChaves();
     void removerLinhasOrfas();
     void criarTabelasComplementaresAusentes();

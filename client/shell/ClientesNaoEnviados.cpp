@@ -1,5 +1,6 @@
 #include "client/shell/ClientesNaoEnviados.h"
 
+#include "schema/EstadoSincronismo.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 
@@ -39,10 +40,12 @@ TEnvio Envio(FbTransaction &transacao, qint64 idPessoa)
         return TEnvio::Enviado;
     // A send that stamped it may have reached the company though its answer
     // did not come back: only a customer no send has taken is not held.
-    FbStatement consulta(transacao,
-                         u"SELECT CASE WHEN COALESCE(C.ID_SINCRONISMO, -1) = -1 THEN 1 ELSE 0 END, "
-                         "CASE WHEN N.ID_PESSOA IS NULL THEN 0 ELSE 1 END FROM CLIENTE C "
-                         "LEFT JOIN CLIENTE_NAO_ENVIADO N ON N.ID_PESSOA = C.ID_PESSOA WHERE C.ID_PESSOA = :ID"_s);
+    FbStatement consulta(
+        transacao,
+        u"SELECT CASE WHEN C.ID_SINCRONISMO IS NULL OR "_s + EstadoSincronismo::SqlAguardando(u"C.ID_SINCRONISMO"_s)
+            + u" THEN 1 ELSE 0 END, "
+              "CASE WHEN N.ID_PESSOA IS NULL THEN 0 ELSE 1 END FROM CLIENTE C "
+              "LEFT JOIN CLIENTE_NAO_ENVIADO N ON N.ID_PESSOA = C.ID_PESSOA WHERE C.ID_PESSOA = :ID"_s);
     consulta.setInt64(u"ID", idPessoa);
     consulta.open();
     if (!consulta.fetch() || consulta.getInt64(0) == 0)

@@ -155,7 +155,7 @@ void TFConfig::btnOkClick()
     verificarCampos();
     const int idEquipamento
         = ConfiguracaoSistema::VerificarEquipamento(QStringLiteral("Nº Equipamento"), edIDComp->text().remove(u'.'));
-    const bool recriar = idEquipamento != m_idEquipamentoAnterior;
+    const bool recriar = idEquipamento != equipamentoDoBanco();
     if (recriar) {
         if (!m_servicos.Mensagens.Confirm(perguntaRecriacao(), mbNo))
             return;
@@ -189,6 +189,19 @@ void TFConfig::verificarCampos() const
     VerificarEndereco(QStringLiteral("Endereço IP Servidor Atualização"), edEnderecoIP->text());
     VerificarPorta(QStringLiteral("Porta"), edPorta->text());
     VerificarValor(QStringLiteral("Ícone do Programa"), edtIcone->text());
+}
+
+// The number the database belongs to: the one it last synchronised under,
+// else the one in the file.
+qint64 TFConfig::equipamentoDoBanco() const
+{
+    if (!m_servicos.EquipamentoDoBanco)
+        return m_idEquipamentoAnterior;
+    try {
+        return m_servicos.EquipamentoDoBanco().value_or(m_idEquipamentoAnterior);
+    } catch (const Exception &) {
+        return m_idEquipamentoAnterior; // an unreadable database: the file's rule
+    }
 }
 
 // The question before the recreation, with the rows that would be lost counted.

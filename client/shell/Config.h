@@ -7,6 +7,7 @@
 #include <QIcon>
 
 #include <functional>
+#include <optional>
 
 class QDialogButtonBox;
 class QLabel;
@@ -32,13 +33,19 @@ struct TServicosConfig
     // The rows waiting to be sent, lost with the database; raises Exception
     // when they cannot be counted. Not given: the question does not count.
     std::function<qint64()> RegistrosAguardandoEnvio;
+    // The equipment number the database last synchronised under, none when
+    // it never did; raises Exception when it cannot be read. Not given, or
+    // not read: the number in the settings file stands for it.
+    std::function<std::optional<qint64>()> EquipamentoDoBanco;
 };
 
 // "Configurações do Sistema": the company server's address and port, the
 // equipment number, the program icon and the identification colour, read
 // from and written to the main settings file: only what the user changed is
-// written, and a field emptied removes its key. Changing the equipment number
-// recreates the local database and ends the program.
+// written, and a field emptied removes its key. The database belongs to the
+// equipment number it last synchronised under: confirming another recreates
+// it and ends the program, setting that one back recreates nothing. A
+// database that never synchronised belongs to the number in the file.
 class TFConfig : public QDialog
 {
     Q_OBJECT
@@ -49,7 +56,7 @@ public:
     int IdEquipamentoAnterior() const { return m_idEquipamentoAnterior; }
 
     // OK: checks every field, asks, recreates the database when the
-    // equipment changed, writes, closes. Raises Exception (nothing dropped
+    // equipment is not the database's, writes, closes. Raises Exception (nothing dropped
     // nor written) when a field is refused.
     void btnOkClick();
 
@@ -66,6 +73,7 @@ private:
     void carregarIcone();
     void verificarCampos() const;
     QString perguntaRecriacao() const;
+    qint64 equipamentoDoBanco() const;
     void gravar(int idEquipamento) const;
 
     TServicosConfig m_servicos;

@@ -273,6 +273,13 @@ TFMenu::TFMenu(QWidget *parent)
         else
             qWarning().noquote() << error.message();
     });
+    // A program folder the setting names but that does not exist: said in
+    // those words, and the program ends before writing anything there.
+    if (const QString problema = QNEnvironment::HomeProblem(); !problema.isEmpty()) {
+        context().Mensagem(problema, QNMessageDlg::mtError);
+        encerrar();
+        return;
+    }
     guard([this] { m_idioma->setActive(true); });
     guard([this] { FormCreate(); });
 }
@@ -510,6 +517,7 @@ TServicosConfig TFMenu::servicosConfig()
     servicos.IconePrincipal = windowIcon();
     servicos.Mensagens = context();
     servicos.RegistrosAguardandoEnvio = [this] { return m_bancoLocal->RegistrosAguardandoEnvio(); };
+    servicos.EquipamentoDoBanco = [this] { return m_bancoLocal->EquipamentoDoBanco(); };
     return servicos;
 }
 
@@ -535,6 +543,8 @@ void TFMenu::fecharDadosMenu()
 
 void TFMenu::FormShow()
 {
+    if (m_encerrando)
+        return;
     try {
         std::unique_ptr<TFEntrada> entrada = std::move(m_entradaPreparada);
         if (!entrada) {

@@ -1,5 +1,6 @@
 #include "client/shell/SincronismoIni.h"
 
+#include "schema/EstadoSincronismo.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbStatement.h"
 #include "qn/utils/QNEnvironment.h"
@@ -52,7 +53,8 @@ qint64 ContarPendentesEnvio(FbTransaction &transacao, const QString &tabela, con
 {
     const QString campo = u'"' + coluna + u'"';
     FbStatement consulta(transacao,
-                         u"SELECT COUNT(*) AS QTD FROM \""_s + tabela + u"\" WHERE "_s + campo + u" = -1"_s
+                         u"SELECT COUNT(*) AS QTD FROM \""_s + tabela + u"\" WHERE "_s
+                             + EstadoSincronismo::SqlAguardando(campo)
                              + (idSincronismo != 0 ? u" OR "_s + campo + u" = :ID"_s : QString()));
     if (idSincronismo != 0)
         consulta.setInt64(u"ID", idSincronismo);

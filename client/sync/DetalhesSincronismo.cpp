@@ -1,5 +1,6 @@
 #include "client/sync/DetalhesSincronismo.h"
 
+#include "schema/EstadoSincronismo.h"
 #include "client/sync/GradeLeitura.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FormatFloat.h"
@@ -17,14 +18,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Valor = MoneyFormat;
+// The customer's registration day: a timestamp this list shows as a date.
 const QString Data = DateDisplayFormat;
 
 struct Coluna
 {
     QString campo;
     QString rotulo;
-    QString formato = {};
+    QString formato = {}; // the list's own; empty: as the column looks everywhere
 };
 
 QueryDataSet *consulta(const QString &nome, FbTransaction &transacao, const QString &sql, QObject *pai)
@@ -44,7 +45,8 @@ void mostrar(TQNcxGridDBTableView *grade, const QString &nome, QueryDataSet *dad
     for (const Coluna &coluna : colunas) {
         Field &campo = dados->fieldByName(coluna.campo);
         campo.setDisplayLabel(coluna.rotulo);
-        campo.setDisplayFormat(coluna.formato);
+        if (!coluna.formato.isEmpty())
+            campo.setDisplayFormat(coluna.formato);
         campos.append({ coluna.campo, 0 });
     }
     GradeLeitura(*grade, nome, FonteLeitura(dados), campos);
@@ -64,7 +66,8 @@ TFDetalhesSincronismo::TFDetalhesSincronismo(FbTransaction &transacao, QWidget *
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , TClientesDetalhe(consulta(u"TClientesDetalhe"_s, transacao,
                                 u"SELECT * FROM CLIENTE C WHERE (C.ID_PESSOA < 0) OR "
-                                u"(C.ID_SINCRONISMO = :PID_SINCRONISMO)"_s,
+                                u"("_s
+                                    + EstadoSincronismo::SqlAguardando(u"C.ID_SINCRONISMO"_s) + u")"_s,
                                 this))
     , TPedidoDetalhe(consulta(u"TPedidoDetalhe"_s, transacao,
                               u"SELECT P.*, C.RAZAO_SOCIAL FROM PEDIDO P, CLIENTE C WHERE P.ID_PEDIDO < 0 "
@@ -89,7 +92,6 @@ TFDetalhesSincronismo::TFDetalhesSincronismo(FbTransaction &transacao, QWidget *
     setObjectName(u"FDetalhesSincronismo"_s);
     setWindowTitle(u"Detalhes do Sincronismo"_s);
 
-    TClientesDetalhe->paramByName(u"PID_SINCRONISMO").setValue(-1);
     mostrar(grdClientes, u"grdClientes"_s, TClientesDetalhe,
             { { u"ID_REGIAO"_s, u"Região"_s },
               { u"ID_PESSOA"_s, u"Cód. Cliente"_s },
@@ -103,11 +105,11 @@ TFDetalhesSincronismo::TFDetalhesSincronismo(FbTransaction &transacao, QWidget *
               { u"ID_PESSOA"_s, u"Cód. Cliente"_s },
               { u"RAZAO_SOCIAL"_s, u"Razão Social"_s },
               { u"ID_ATENDIMENTO"_s, u"Atendimento"_s },
-              { u"DT_PEDIDO"_s, u"Data pedido"_s, Data },
-              { u"DT_EMISSAO"_s, u"Data emissão"_s, Data },
+              { u"DT_PEDIDO"_s, u"Data pedido"_s },
+              { u"DT_EMISSAO"_s, u"Data emissão"_s },
               { u"ID_MODALIDADE_NEGOCIACAO"_s, u"Modalidade"_s },
-              { u"VL_TOTAL_BRUTO"_s, u"Total Bruto"_s, Valor },
-              { u"VL_TOTAL_LIQUIDO"_s, u"Total Liquido"_s, Valor },
+              { u"VL_TOTAL_BRUTO"_s, u"Total Bruto"_s },
+              { u"VL_TOTAL_LIQUIDO"_s, u"Total Liquido"_s },
               { u"ID_SINCRONISMO"_s, u"Id. Sincronismo"_s } });
     mostrar(grdAssistencias, u"grdAssistencias"_s, TAssistenciaDetalhe,
             { { u"ID_REGIAO"_s, u"Região"_s },
@@ -115,9 +117,9 @@ TFDetalhesSincronismo::TFDetalhesSincronismo(FbTransaction &transacao, QWidget *
               { u"ID_PESSOA"_s, u"Cód. Cliente"_s },
               { u"RAZAO_SOCIAL"_s, u"Razão Social"_s },
               { u"ID_ATENDIMENTO"_s, u"Atendimento"_s },
-              { u"DT_ASSISTENCIA"_s, u"Data"_s, Data } });
+              { u"DT_ASSISTENCIA"_s, u"Data"_s } });
     for (const QString &campo : { u"LIQUIDO"_s, u"BRUTO"_s })
-        TPedidoDetalheTotal->addField({ campo, FieldType::Numeric }).setDisplayFormat(Valor);
+        TPedidoDetalheTotal->addField({ campo, FieldType::Numeric });
     TPedidoDetalheTotal->open();
 
     auto *pedidos = new QWidget(this);

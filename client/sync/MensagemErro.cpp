@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 TFMensagemErro::TFMensagemErro(const QString &texto, const QString &detalhe, QWidget *parent)
     : QDialog(parent)
-    , mmo1(new QPlainTextEdit(texto, this))
+    , mmo1(new QPlainTextEdit(QNMessageDlg::LinhasMensagem(texto), this))
     , mmo2(new QPlainTextEdit(detalhe, this))
     , btnDetalhesMais(new QPushButton(u"Detalhes >>"_s, this))
     , btnDetalhesMenos(new QPushButton(u"Detalhes <<"_s, this))
@@ -42,8 +42,6 @@ TFMensagemErro::TFMensagemErro(const QString &texto, const QString &detalhe, QWi
     layout->setColumnStretch(2, 1);
     mmo2->hide();
     btnDetalhesMenos->hide();
-    // Nothing behind "Detalhes" when it would repeat the message.
-    btnDetalhesMais->setVisible(QNMessageDlg::DetalheAcrescenta(texto, detalhe));
     resize(420, 155);
     connect(btnDetalhesMais, &QPushButton::clicked, this, [this] {
         btnDetalhesMais->hide();

@@ -2,6 +2,7 @@
 
 #include "client/sync/CartaoBNDESCodigo.h"
 
+#include "platform/data/EditMask.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -128,18 +129,41 @@ QString DescreverRegistro(FbTransaction &transacao, const TSyncronismTable &tabe
         return u"cliente "_s + cliente;
     if (tabela.TableName == u"COMPOSICAOCARGA" && !linha.value(u"NR_COMPOSICAO"_s).toString().trimmed().isEmpty())
         return u"composição de carga nº "_s + linha.value(u"NR_COMPOSICAO"_s).toString().trimmed();
-    // An address by its street and number.
+    // An address by its street and number, a phone by its number, an e-mail by its address.
     QString proprio;
     if (const QString rua = linha.value(u"DS_LOGRADOURO"_s).toString().trimmed(); !rua.isEmpty()) {
         const QString numero = linha.value(u"NR_LOGRADOURO"_s).toString().trimmed();
         proprio = u"endereço "_s + rua + (numero.isEmpty() ? QString() : u", "_s + numero);
+    } else if (const QString numero = linha.value(u"NUMERO"_s).toString().trimmed();
+               tabela.TableName == u"TELEFONE" && !numero.isEmpty()) {
+        proprio = u"telefone "_s + EditMask(MascaraTelefone).editText(numero, u' ').trimmed();
+    } else if (const QString email = linha.value(u"DS_EMAIL"_s).toString().trimmed(); !email.isEmpty()) {
+        proprio = u"e-mail "_s + email;
     }
-    if (!linha.value(u"ID_PESSOA"_s).isNull()) {
+    // Whose it is: the customer, of the row or of its address, else the contact.
+    QVariant pessoa = linha.value(u"ID_PESSOA"_s);
+    if (pessoa.isNull() && !linha.value(u"ID_ENDERECO"_s).isNull()) {
+        FbStatement endereco(transacao, u"SELECT ID_PESSOA FROM ENDERECO WHERE ID_ENDERECO = :ID"_s);
+        endereco.setValue(u"ID", linha.value(u"ID_ENDERECO"_s));
+        endereco.open();
+        if (endereco.fetch())
+            pessoa = endereco.value(0);
+    }
+    const auto deQuem
+        = [&proprio](const QString &dono) { return (proprio.isEmpty() ? QString() : proprio + u' ') + dono; };
+    if (!pessoa.isNull()) {
         FbStatement cliente(transacao, u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = :ID"_s);
-        cliente.setValue(u"ID", linha.value(u"ID_PESSOA"_s));
+        cliente.setValue(u"ID", pessoa);
         cliente.open();
         if (cliente.fetch() && !cliente.getString(0).trimmed().isEmpty())
-            return (proprio.isEmpty() ? QString() : proprio + u' ') + u"do cliente "_s + cliente.getString(0).trimmed();
+            return deQuem(u"do cliente "_s + cliente.getString(0).trimmed());
+    }
+    if (!linha.value(u"ID_CONTATO"_s).isNull()) {
+        FbStatement contato(transacao, u"SELECT DS_NOME FROM CONTATO WHERE ID_CONTATO = :ID"_s);
+        contato.setValue(u"ID", linha.value(u"ID_CONTATO"_s));
+        contato.open();
+        if (contato.fetch() && !contato.getString(0).trimmed().isEmpty())
+            return deQuem(u"do contato "_s + contato.getString(0).trimmed());
     }
     return proprio;
 }

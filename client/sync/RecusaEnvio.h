@@ -19,6 +19,7 @@ QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &t
 
 // A record as the user knows it, without its internal key: "pedido nº 555
 // do cliente X", "atendimento ... do cliente X", "cliente X", "endereço RUA
-// A, 10 do cliente X", "do cliente X", "composição de carga nº 7", else
-// empty. The row `chave` of the table's single-column key.
+// A, 10 do cliente X", "telefone (11)3333-4444 do cliente X", "e-mail
+// a@b.com do cliente X" (or "do contato Y"), "do cliente X", "composição de
+// carga nº 7", else empty. The row `chave` of the table's single-column key.
 QString DescreverRegistro(FbTransaction &transacao, const TSyncronismTable &tabela, qint64 chave);

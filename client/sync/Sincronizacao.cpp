@@ -1,10 +1,11 @@
 #include "client/sync/Sincronizacao.h"
 
 #include "client/shell/ClientesNaoEnviados.h"
+#include "client/shell/EquipamentoSincronizado.h"
+#include "schema/EstadoSincronismo.h"
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/MenuServicos.h"
 #include "client/sync/CartaoBNDESCodigo.h"
-#include "client/sync/EquipamentoSincronizado.h"
 #include "client/sync/RecusaEnvio.h"
 #include "client/sync/TextosSincronismo.h"
 #include "platform/Exception.h"
@@ -98,58 +99,62 @@ void TSincronizacao::EnviarDados()
             id = m_ini.GetNewIdSincronismo(Clock::now().time());
         }
         // A key another device sent first gets a new one here, and the send
-        // goes again, once.
+        // goes again, while the server refuses another: each row at most
+        // once. The user is told once which records got a new key.
         QString finalizada;
-        for (bool renovada = false; finalizada.isEmpty();) {
-            passo(IniciandoTransacao);
-            m_dm.IniciarTransacao(m_idEquipamento, id, m_versao);
-
-            for (const QString &nome : m_ordem) {
-                const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
-                if (!tabela.ColumnSyncronism.isEmpty()) {
-                    MarcarPendentes(tabela, id);
+        QSet<std::pair<QString, qint64>> renovadas; // the keys given in this send
+        QStringList registros, detalhes;
+        const auto avisarRenovadas = [&] {
+            if (registros.isEmpty())
+                return;
+            m_dm.Avisar(
+                registros.size() == 1
+                    ? u"O registro %1 tinha o mesmo código interno de um registro que outro equipamento "
+                      u"enviou antes: ele recebeu um novo código e será enviado novamente."_s.arg(registros.first())
+                    : u"Os registros abaixo tinham o mesmo código interno de registros que outro equipamento "
+                      u"enviou antes: eles receberam um novo código e serão enviados novamente.\n- "_s
+                        + registros.join(u"\n- "_s),
+                detalhes.join(u'\n'));
+            registros.clear();
+        };
+        try {
+            while (finalizada.isEmpty()) {
+                try {
+                    finalizada = EnviarTransacao(id, maximo);
+                } catch (const TChaveRecusada &recusa) {
+                    // The record as the user knows it; table, keys and the server's words under "Detalhes".
+                    const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, recusa.tabela);
+                    const QString descrito = DescreverRegistro(m_transacao, tabela, recusa.chave);
+                    const QString registro = (descrito.isEmpty() ? QString() : descrito + u' ') + u'('
+                        + (tabela.DisplayLabel.isEmpty() ? recusa.tabela : tabela.DisplayLabel) + u')';
+                    const QString detalhe = u"Tabela %1, chave %2. Resposta do servidor: %3"_s.arg(recusa.tabela)
+                                                .arg(recusa.chave)
+                                                .arg(recusa.message());
+                    if (renovadas.contains({ recusa.tabela, recusa.chave }))
+                        throw MiddlewareError(
+                            u"Ocorreu um erro ao finalizar a transação: o registro %1 tem o mesmo "
+                            u"código interno de um registro que outro equipamento enviou antes. "
+                            u"Sincronize novamente para que ele receba um novo código."_s.arg(registro)
+                                + CR + Suporte,
+                            detalhe);
+                    const qint64 nova = RenovarChave(recusa.tabela, recusa.chave, id);
                     m_transacao.commitRetaining();
+                    renovadas.insert({ recusa.tabela, nova });
+                    registros += registro;
+                    detalhes += detalhe + u"\nNova chave: %1."_s.arg(nova);
+                } catch (const TLinhaRecusada &recusa) {
+                    const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, recusa.tabela);
+                    const QString registro = tabela.TableName.isEmpty()
+                        ? QString()
+                        : DescreverRecusaEnvio(m_transacao, tabela, recusa.chave, id);
+                    throw Exception(recusa.message() + (registro.isEmpty() ? QString() : CR + registro) + CR + Suporte);
                 }
             }
-            int posicao = 0;
-            for (const QString &nome : m_ordem) {
-                const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
-                if (!tabela.ColumnSyncronism.isEmpty())
-                    EnviarTabela(tabela, id);
-                passo(TabelaEnviada, tabela.DisplayLabel, ++posicao, maximo);
-            }
-            passo(FinalizandoTransacao);
-            try {
-                finalizada = m_dm.FinalizarTransacao(m_idEquipamento, id);
-            } catch (const TChaveRecusada &recusa) {
-                // The record as the user knows it; table, keys and the server's words under "Detalhes".
-                const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, recusa.tabela);
-                const QString descrito = DescreverRegistro(m_transacao, tabela, recusa.chave);
-                const QString registro = (descrito.isEmpty() ? QString() : descrito + u' ') + u'('
-                    + (tabela.DisplayLabel.isEmpty() ? recusa.tabela : tabela.DisplayLabel) + u')';
-                const QString detalhe = u"Tabela %1, chave %2. Resposta do servidor: %3"_s.arg(recusa.tabela)
-                                            .arg(recusa.chave)
-                                            .arg(recusa.message());
-                if (renovada)
-                    throw MiddlewareError(u"Ocorreu um erro ao finalizar a transação: o registro %1 tem o mesmo "
-                                          u"código interno de um registro que outro equipamento enviou antes. "
-                                          u"Sincronize novamente para que ele receba um novo código."_s.arg(registro)
-                                              + CR + Suporte,
-                                          detalhe);
-                renovada = true;
-                const qint64 nova = RenovarChave(recusa.tabela, recusa.chave, id);
-                m_transacao.commitRetaining();
-                m_dm.Avisar(u"O registro %1 tinha o mesmo código interno de um registro que outro equipamento "
-                            u"enviou antes: ele recebeu um novo código e será enviado novamente."_s.arg(registro),
-                            detalhe + u"\nNova chave: %1."_s.arg(nova));
-            } catch (const TLinhaRecusada &recusa) {
-                const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, recusa.tabela);
-                const QString registro = tabela.TableName.isEmpty()
-                    ? QString()
-                    : DescreverRecusaEnvio(m_transacao, tabela, recusa.chave, id);
-                throw Exception(recusa.message() + (registro.isEmpty() ? QString() : CR + registro) + CR + Suporte);
-            }
+        } catch (...) {
+            avisarRenovadas();
+            throw;
         }
+        avisarRenovadas();
         if (finalizada == u"OK") {
             ApagarCodigosEnviados(id);
             m_transacao.commitRetaining();
@@ -166,6 +171,29 @@ void TSincronizacao::EnviarDados()
         passo(EnvioInterrompido);
         throw;
     }
+}
+
+QString TSincronizacao::EnviarTransacao(qint64 idSincronismo, int maximo)
+{
+    using enum TPassoSincronizacao::Etapa;
+    passo(IniciandoTransacao);
+    m_dm.IniciarTransacao(m_idEquipamento, idSincronismo, m_versao);
+    for (const QString &nome : m_ordem) {
+        const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
+        if (!tabela.ColumnSyncronism.isEmpty()) {
+            MarcarPendentes(tabela, idSincronismo);
+            m_transacao.commitRetaining();
+        }
+    }
+    int posicao = 0;
+    for (const QString &nome : m_ordem) {
+        const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
+        if (!tabela.ColumnSyncronism.isEmpty())
+            EnviarTabela(tabela, idSincronismo);
+        passo(TabelaEnviada, tabela.DisplayLabel, ++posicao, maximo);
+    }
+    passo(FinalizandoTransacao);
+    return m_dm.FinalizarTransacao(m_idEquipamento, idSincronismo);
 }
 
 namespace {
@@ -268,7 +296,7 @@ void TSincronizacao::MarcarPendentes(const TSyncronismTable &tabela, qint64 idSi
     const QString coluna = quotedIdentifier(tabela.ColumnSyncronism);
     FbStatement marcar(m_transacao,
                        u"UPDATE "_s + quotedIdentifier(tabela.TableName) + u" SET "_s + coluna
-                           + u" = :PARAMETRO WHERE "_s + coluna + u" = -1"_s);
+                           + u" = :PARAMETRO WHERE "_s + EstadoSincronismo::SqlAguardando(coluna));
     marcar.setInt64(u"PARAMETRO", idSincronismo);
     marcar.execute();
 }
@@ -388,8 +416,9 @@ qint64 TSincronizacao::ContarPendentesResumo(const QString &tabela)
         if (entrada.ColumnSyncronism.isEmpty())
             continue;
         const QString campo = u"T."_s + quotedIdentifier(entrada.ColumnSyncronism);
-        QString sql = u"SELECT %1 AS CHAVE FROM %2 T WHERE (%3 = -1"_s.arg(QString::fromUtf16(parte.chave),
-                                                                           quotedIdentifier(entrada.TableName), campo);
+        QString sql = u"SELECT %1 AS CHAVE FROM %2 T WHERE (%3"_s.arg(QString::fromUtf16(parte.chave),
+                                                                      quotedIdentifier(entrada.TableName),
+                                                                      EstadoSincronismo::SqlAguardando(campo));
         sql += (id != 0 ? u" OR "_s + campo + u" = :ID"_s : QString()) + u')';
         if (parte.condicao)
             sql += u" AND "_s + QString::fromUtf16(parte.condicao);
@@ -409,7 +438,8 @@ QString TSincronizacao::TotalPedidosPendentes()
 {
     const qint64 id = m_ini.GetCurrentIdSincronismo();
     FbStatement consulta(m_transacao,
-                         u"SELECT SUM(VL_TOTAL_LIQUIDO) AS TOTAL FROM PEDIDO WHERE ID_SINCRONISMO = -1"_s
+                         u"SELECT SUM(VL_TOTAL_LIQUIDO) AS TOTAL FROM PEDIDO WHERE "_s
+                             + EstadoSincronismo::SqlAguardando(u"ID_SINCRONISMO"_s)
                              + (id != 0 ? u" OR ID_SINCRONISMO = :ID"_s : QString()));
     if (id != 0)
         consulta.setInt64(u"ID", id);

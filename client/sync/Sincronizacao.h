@@ -125,6 +125,10 @@ public:
     void BaixarTabela(const TSyncronismTable &tabela);
 
 private:
+    // One send under `idSincronismo`: started, every table stamped, then
+    // sent, and finished; the finish's answer. Raises TChaveRecusada when
+    // the server refuses a key another device sent first.
+    QString EnviarTransacao(qint64 idSincronismo, int maximo);
     // The synchronisation column's values of the rows the emptying keeps:
     // waiting to be sent (-1), unreleased loads (1), stamped for the send
     // not yet confirmed.

@@ -8,6 +8,24 @@
 // value of digits, as "(00)0000-00000;0"), the mask it is typed in, and its
 // alignment (0: by type). Keyed by the field's origin, "TABLE.COLUMN".
 // Field applies it when its dataset opens, to what the program has not set.
+//
+// What a cell shows (in a grid, a printout, a CSV export, a label or a
+// read-only edit) is decided in this order, and only here:
+// 1. the screen's own format (Field::setDisplayFormat, setEditMask,
+//    setAlignment), given only where that screen shows the column unlike the
+//    rest of the program; it stays on every reopen;
+// 2. this table, by the field's origin: the column's facts (a timestamp that
+//    holds a day shown as a date, a price kept with four decimals shown as
+//    money, a quantity showing decimals only when it has them, a code
+//    without thousands dots, documents and phones in their masks);
+// 3. the type: NUMERIC(x,s) with its s decimals and thousands dots
+//    (NumericFormat: NUMERIC(x,2) as money), DATE as a date, TIMESTAMP as a
+//    date and its time unless midnight, TIME as a time, text as stored.
+// A field with no origin (an expression, an aggregate, a memory table made
+// in code) has no entry here: its screen gives it a format where the type's
+// is not what it shows, and only its name judges document numbers
+// (FormatDocumentText) and a NUMERIC's quantities, percentages and codes
+// (NumericDisplayFormat). A grid's caption never decides a format.
 struct ColumnPresentation
 {
     QStringView displayFormat;

@@ -498,7 +498,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         case Qt::DisplayRole:
         case DisplayTextRole: {
             DataSet::RowScope scope(*set, row);
-            return field->listText(caption(index.column()));
+            return field->listText();
         }
         case Qt::EditRole: {
             DataSet::RowScope scope(*set, row);

@@ -408,31 +408,15 @@ QString Field::textFor(bool displayText) const
     return m_getText ? m_getText(*this, displayText) : formattedText(displayText);
 }
 
-QString Field::listText(QStringView caption) const
+QString Field::listText() const
 {
-    if (!m_getText) {
-        if (m_type == FieldType::DateTime && m_displayFormat.isEmpty() && !isNull()) {
-            const QString &format = captionFormat(caption.isEmpty() ? QStringView(displayLabel()) : caption);
-            if (!format.isEmpty())
-                return FormatDateTime(format, asDateTime());
-        }
-        if (m_type == FieldType::String || m_type == FieldType::FixedChar) {
-            if (!m_displayFormat.isEmpty())
-                return FormatDigitsText(m_displayFormat, asString());
-            if (m_editMask.isEmpty() && m_origin.isEmpty())
-                return FormatDocumentText(m_name, displayText());
-        }
+    if (!m_getText && (m_type == FieldType::String || m_type == FieldType::FixedChar)) {
+        if (!m_displayFormat.isEmpty())
+            return FormatDigitsText(m_displayFormat, asString());
+        if (m_editMask.isEmpty() && m_origin.isEmpty())
+            return FormatDocumentText(m_name, displayText());
     }
     return displayText();
-}
-
-const QString &Field::captionFormat(QStringView caption) const
-{
-    if (m_formatCaption.isNull() || caption != m_formatCaption) {
-        m_formatCaption = caption.toString();
-        m_captionFormat = DateTimeFormatForCaption(caption);
-    }
-    return m_captionFormat;
 }
 
 QString Field::formattedText(bool displayText) const
@@ -448,8 +432,10 @@ QString Field::formattedText(bool displayText) const
         const QString &format = displayText || m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;
         if (!format.isEmpty())
             return FormatFloat(format, m_type == FieldType::Numeric ? v.value<Numeric>().toDouble() : v.toDouble());
-        if (displayText && m_type == FieldType::Numeric && m_scale > 0)
-            return FormatFloat(NumericDisplayFormat(m_name, m_scale), v.value<Numeric>().toDouble());
+        if (displayText && m_type == FieldType::Numeric && m_scale > 0) {
+            const QString byType = m_origin.isEmpty() ? NumericDisplayFormat(m_name, m_scale) : NumericFormat(m_scale);
+            return FormatFloat(byType, v.value<Numeric>().toDouble());
+        }
         return FieldValue::toText(v);
     }
     case FieldType::Date:

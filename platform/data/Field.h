@@ -163,17 +163,19 @@ public:
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible);
     // The presentation starts as the column's (FindColumnPresentation by
-    // origin, applied again on every open); what the program sets here wins,
-    // on later opens too.
+    // origin, applied again on every open; the order of precedence is in
+    // ColumnPresentation.h); what the program sets here wins, on later opens
+    // too.
     // Delphi edit mask; displayText shows a String field through it.
     const QString &editMask() const { return m_editMask; }
     void setEditMask(const QString &mask);
     // Delphi number formats ("###,##0.00"); text() uses editFormat, or
     // displayFormat when editFormat is empty, as Delphi does. Without one, a
-    // Numeric with decimals shows them with thousands dots ("1.234,50"; see
-    // NumericDisplayFormat) and its text() is the plain number ("1234,5"). Date and time
-    // fields show displayText through FormatDateTime ("dd/mm/yy hh:nn");
-    // their text() ignores both formats.
+    // Numeric with decimals shows them with thousands dots ("1.234,50";
+    // NumericFormat, or NumericDisplayFormat for a field with no origin) and
+    // its text() is the plain number ("1234,5"). Date and time fields show
+    // displayText through FormatDateTime ("dd/mm/yy hh:nn"); their text()
+    // ignores both formats.
     const QString &displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString &format);
     const QString &editFormat() const { return m_editFormat; }
@@ -221,15 +223,12 @@ public:
     QString text() const { return textFor(false); }
     void setText(const QString &text);
     QString displayText() const { return textFor(true); }
-    // What grids, printouts, exports and labels show in a column headed
-    // `caption` (the display label when empty): the display text; a text
-    // field with a display format shows a value of digits through it
-    // (FormatDigitsText); a field with no origin and no mask shows document
-    // numbers as FormatDocumentText guesses them by name, and a date-and-time
-    // field without a display format is judged by the caption
-    // (DateTimeFormatForCaption). Bound edits that take typing keep
-    // displayText; read-only ones show listText.
-    QString listText(QStringView caption = {}) const;
+    // What grids, printouts, exports and labels show: the display text; a
+    // text field with a display format shows a value of digits through it
+    // (FormatDigitsText), and one with no origin and no mask shows document
+    // numbers as FormatDocumentText judges them by name. Bound edits that
+    // take typing keep displayText; read-only ones show listText.
+    QString listText() const;
     void setOnGetText(GetTextHandler handler) { m_getText = std::move(handler); }
     void setOnSetText(SetTextHandler handler) { m_setText = std::move(handler); }
 
@@ -269,9 +268,6 @@ private:
     QString subject() const; // "O campo \"NOME\"", for errors
     QVariant convertedValue(const QVariant &value, bool strict) const;
     QString formattedText(bool displayText) const;
-    // DateTimeFormatForCaption, kept for the caption last asked: a list asks
-    // it for every cell of its column.
-    const QString &captionFormat(QStringView caption) const;
     void layoutChanged();
     // The origin's presentation, on what the program has not set.
     void applyPresentation();
@@ -303,8 +299,6 @@ private:
     bool m_required;
     bool m_readOnly = false;
     quint8 m_programSet = 0; // ProgramSet flags
-    mutable QString m_formatCaption;
-    mutable QString m_captionFormat;
     GetTextHandler m_getText;
     SetTextHandler m_setText;
     std::vector<std::pair<int, ValidateCallback>> m_validateCallbacks;

@@ -1,5 +1,4 @@
 #include "platform/data/FormatDateTime.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/TextoLocal.h"
 
 #include <QLocale>
@@ -266,19 +265,4 @@ QString ShortDayText(int dayOfWeek)
 {
     static const char16_t *const names[] = { u"seg", u"ter", u"qua", u"qui", u"sex", u"sáb", u"dom" };
     return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromUtf16(names[dayOfWeek - 1]) : QString();
-}
-
-QString DateTimeFormatForCaption(QStringView caption)
-{
-    const QStringView text = caption.trimmed();
-    const auto startsWord = [text](QStringView word) {
-        return text.startsWith(word, Qt::CaseInsensitive)
-            && (text.size() == word.size() || !text.at(word.size()).isLetter());
-    };
-    if (startsWord(u"Dh") || startsWord(u"Hora") || text.contains(u"data e hora", Qt::CaseInsensitive)
-        || text.contains(u"data/hora", Qt::CaseInsensitive))
-        return DateTimeDisplayFormat;
-    if (startsWord(u"Data") || startsWord(u"Dt"))
-        return DateDisplayFormat;
-    return {};
 }

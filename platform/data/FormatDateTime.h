@@ -32,10 +32,3 @@ QString FormatDateTime(QStringView format, const QDateTime &value);
 // Monday first ("seg" .. "sáb", "dom").
 QString ShortMonthText(int month);
 QString ShortDayText(int dayOfWeek);
-
-// How a date-and-time column shows its values, judged by its caption: one
-// that names a date ("Data", "Dt.", "Data Última Compra") shows
-// DateDisplayFormat, one that names a time as well ("Dh.Inicio", "Data e
-// hora", "Hora ...") always shows it (DateTimeDisplayFormat). Empty for any
-// other caption.
-QString DateTimeFormatForCaption(QStringView caption);

@@ -368,6 +368,13 @@ std::optional<double> StrToFloat(QStringView text)
     return value;
 }
 
+QString NumericFormat(int scale)
+{
+    if (scale <= 0)
+        return QStringLiteral("#,##0");
+    return QStringLiteral("#,##0.") + QString(std::min(scale, 18), QLatin1Char('0'));
+}
+
 QString NumericDisplayFormat(QStringView fieldName, int scale)
 {
     bool count = false;
@@ -386,10 +393,12 @@ QString NumericDisplayFormat(QStringView fieldName, int scale)
             || word.startsWith(u"ALIQ", Qt::CaseInsensitive) || word.startsWith(u"PERC", Qt::CaseInsensitive);
     }
     if (scale <= 0)
-        return QStringLiteral("#,##0");
+        return NumericFormat(scale);
     if (code)
         return QStringLiteral("0.") + QString(std::min(scale, 18), QLatin1Char('#'));
     if (percent && !count)
         return PercentFormat;
-    return QStringLiteral("#,##0.") + QString(std::min(scale, 18), count ? QLatin1Char('#') : QLatin1Char('0'));
+    if (count)
+        return QStringLiteral("#,##0.") + QString(std::min(scale, 18), QLatin1Char('#'));
+    return NumericFormat(scale);
 }

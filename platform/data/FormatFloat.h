@@ -22,15 +22,22 @@ inline const QString WeightFormat = QStringLiteral("#,###,##0.000");
 // formats read alike.
 inline constexpr QStringView DateDisplayFormatText = u"dd/MM/yyyy";
 inline const QString DateDisplayFormat = DateDisplayFormatText.toString();
-inline const QString DateTimeDisplayFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+inline constexpr QStringView DateTimeDisplayFormatText = u"dd/MM/yyyy HH:mm:ss";
+inline const QString DateTimeDisplayFormat = DateTimeDisplayFormatText.toString();
 
-// What a NUMERIC field of that name and scale shows without a display format
-// of its own: its decimals with thousands dots ("#,##0.00"); a count (a name
-// starting QT, QTD, QTDE, QUANT or QUANTIDADE, or holding PECAS) shows
-// decimals only when it has them ("#,##0.##": "2", "2,5"); a percentage (a
-// name holding PC, or a word starting ALIQ or PERC) shows PercentFormat; a
-// code (a name starting COD: a transaction's "6101") shows no thousands dots
-// and decimals only when it has them ("0.####").
+// What a NUMERIC of that scale shows by its type: its decimals with
+// thousands dots ("#,##0.00": NUMERIC(x,2) as money).
+QString NumericFormat(int scale);
+
+// What a NUMERIC field with no origin (an expression, a memory table made in
+// code) of that name and scale shows without a display format of its own:
+// NumericFormat; a count (a name starting QT, QTD, QTDE, QUANT or
+// QUANTIDADE, or holding PECAS) shows decimals only when it has them
+// ("#,##0.##": "2", "2,5"); a percentage (a name holding PC, or a word
+// starting ALIQ or PERC) shows PercentFormat; a code (a name starting COD: a
+// transaction's "6101") shows no thousands dots and decimals only when it
+// has them ("0.####"). A column read from a table is never judged by name:
+// its facts are in the presentation table (ColumnPresentation.h).
 QString NumericDisplayFormat(QStringView fieldName, int scale);
 
 // FormatFloat: up to three sections "positive;negative;zero". A negative value

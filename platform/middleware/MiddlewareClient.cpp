@@ -115,7 +115,13 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
         running = milliseconds;
         limit.start(milliseconds);
     };
-    connect(&limit, &QTimer::timeout, reply, &QNetworkReply::abort);
+    // The limit that ended the wait: Qt reports progress again as the
+    // aborted reply finishes, which would start (and name) another one.
+    int expired = 0;
+    connect(&limit, &QTimer::timeout, reply, [&] {
+        expired = running;
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::uploadProgress, &limit, [&](qint64 sent, qint64 total) {
         if (!answering)
             runFor(sent < total ? m_timeout : m_answerTimeout);
@@ -238,7 +244,7 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
             = status.isValid() && reply->error() != QNetworkReply::OperationCanceledError
             ? QNetworkReply::RemoteHostClosedError
             : reply->error();
-        m_lastError = NetworkText::Cause(error, m_base.authority(), running, sslErrors);
+        m_lastError = NetworkText::Cause(error, m_base.authority(), expired > 0 ? expired : running, sslErrors);
         m_lastDetail
             = NetworkText::Detail(reply->url().toString(QUrl::RemoveUserInfo), reply->errorString(), sslErrors);
         return result;

@@ -124,10 +124,16 @@ public:
         return out;
     }
 
-    // One line cut to the width with an ellipsis where it is longer.
+    // One line cut to the width with an ellipsis where it is longer. A line
+    // whose words fit with room to spare is taken whole, measured by its
+    // words as wrapped lines are: shaping every row's text whole made most
+    // of a long list's layout.
     TextLines elided(const QString &text, const QFont &font, qreal width)
     {
-        const QFontMetricsF &metrics = measureOf(font).metrics;
+        FontMeasure &measure = measureOf(font);
+        if (const qreal words = wordsWidth(measure, text); words + measure.blank <= width * kDotsPerMm)
+            return TextLines{ { text }, { words / kDotsPerMm }, lineHeight(font) };
+        const QFontMetricsF &metrics = measure.metrics;
         const QString line = metrics.elidedText(text, Qt::ElideRight, width * kDotsPerMm);
         return TextLines{ { line }, { metrics.horizontalAdvance(line) / kDotsPerMm }, lineHeight(font) };
     }
@@ -167,6 +173,18 @@ private:
         }
         const QFontMetricsF metrics(font, &m_device);
         return m_fonts.emplace_back(FontMeasure{ font, metrics, metrics.horizontalAdvance(u' ') });
+    }
+
+    // The words' widths and the blanks between them.
+    static qreal wordsWidth(FontMeasure &measure, QStringView text)
+    {
+        qreal width = 0;
+        for (QStringView word : text.split(u' ')) {
+            if (!word.isEmpty())
+                width += wordWidth(measure, word);
+            width += measure.blank;
+        }
+        return width - measure.blank;
     }
 
     static qreal wordWidth(FontMeasure &measure, QStringView word)

@@ -135,6 +135,13 @@ QString DetalheMensagem(const QString &msg)
     return engineMessageOf(msg).isEmpty() ? QString() : msg;
 }
 
+QString LinhasMensagem(const QString &msg)
+{
+    if (!msg.contains(u'\r'))
+        return msg;
+    return QString(msg).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
 bool DetalheAcrescenta(const QString &msg, const QString &detail)
 {
     static const QRegularExpression between(QStringLiteral("[^\\p{L}\\p{N}]+"));

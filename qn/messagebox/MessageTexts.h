@@ -24,6 +24,11 @@ QString DetalheMensagem(const QString &msg);
 // message's, whatever the case, blanks and punctuation between them.
 bool DetalheAcrescenta(const QString &msg, const QString &detail);
 
+// The text's lines as a window shows them: a bare carriage return, which the
+// messages put between lines as the Windows programs did, breaks a line as a
+// line feed or CR LF does.
+QString LinhasMensagem(const QString &msg);
+
 // The caption of a table for the messages ("PEDIDO" -> "Pedido"); without
 // one, or when it answers empty, the table's name is used.
 using TableCaptions = std::function<QString(const QString &table)>;

@@ -193,9 +193,10 @@ void addDetail(TMensagemForm *form, const QString &detail)
 
 } // namespace
 
-std::unique_ptr<TMensagemForm> CreateMensagemDialog(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons,
+std::unique_ptr<TMensagemForm> CreateMensagemDialog(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons,
                                                     TMsgDlgBtn defaultButton, const QString &detail)
 {
+    const QString msg = LinhasMensagem(text);
     auto form = std::make_unique<TMensagemForm>();
     const QFontMetrics fm(form->font());
     const Metrics m(fm);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -34,6 +35,17 @@ QString InstallFolder()
 {
     const QString home = homeOverride();
     return withSlash(home.isEmpty() ? QStringLiteral("/opt/TavimorZorirOdedoza") : home);
+}
+
+QString HomeProblem()
+{
+    const QString home = homeOverride();
+    if (home.isEmpty() || QFileInfo(home).isDir())
+        return {};
+    return QStringLiteral("A pasta \"%1\" indicada na variável de ambiente %2 não existe. Crie essa pasta, ou "
+                          "corrija ou remova a variável %2 (sem ela o programa usa a própria pasta), e abra o "
+                          "programa novamente.")
+        .arg(QDir::toNativeSeparators(home), QLatin1String(HomeVariable));
 }
 
 } // namespace QNEnvironment

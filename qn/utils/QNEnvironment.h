@@ -15,4 +15,9 @@ QString ProgramFolder();
 // The installation folder the updater works in. Ends with '/'.
 QString InstallFolder();
 
+// Why the programs' folder cannot be used, in the words to show; empty when
+// it can. TAVIMOR_HOME naming a folder that does not exist is refused here,
+// before anything is written there.
+QString HomeProblem();
+
 } // namespace QNEnvironment

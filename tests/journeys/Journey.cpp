@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -384,9 +386,11 @@ bool Journey::firstSynchronisation()
     return trigger(u"actSincronismo"_s);
 }
 
-bool Journey::synchronise()
+bool Journey::synchronise(const Step &before)
 {
-    whenOpens(u"FSincronizacaoDados"_s, [](FormDriver &sincronismo) {
+    whenOpens(u"FSincronizacaoDados"_s, [before](FormDriver &sincronismo) {
+        if (before)
+            before(sincronismo);
         sincronismo.click(u"bConectar"_s);
         sincronismo.click(u"btnSincronizar"_s);
         sincronismo.click(u"bSair"_s);
@@ -407,6 +411,34 @@ void Journey::loginAfterSync()
         entrada.type(u"edSenha"_s, u"DEMO"_s);
         entrada.click(u"btnOk"_s);
     });
+}
+
+QWidget *Journey::openCustomer(const QString &part)
+{
+    if (!trigger(u"actClientes"_s))
+        return nullptr;
+    QMdiSubWindow *janela = m_menu->mdiArea()->activeSubWindow();
+    if (!janela) {
+        fail(u"actClientes opened no window"_s);
+        return nullptr;
+    }
+    FormDriver pessoa(*janela->widget());
+    whenOpens(u"FClientesConsulta"_s, customerContaining(part));
+    pessoa.click(u"bCodCli"_s);
+    return janela->widget();
+}
+
+void Journey::saveAndClose(FormDriver &registro)
+{
+    {
+        MessageAnswers gravar({ QNMessageDlg::mrYes });
+        registro.trigger(u"actSave"_s);
+        QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
+    }
+    registro.trigger(u"actClose"_s);
+    QPointer<QWidget> janela(&registro.window());
+    if (!waitUntil([&janela] { return !janela; }))
+        fail(u"%1 stayed open"_s.arg(registro.window().objectName()));
 }
 
 bool Journey::waitUntil(const std::function<bool()> &condition)

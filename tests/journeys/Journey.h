@@ -108,12 +108,19 @@ public:
     // logged in again with the demo region. True when every step passed.
     bool firstSynchronisation();
     // "Sincronismo" once logged in: connect, synchronise, leave, and the
-    // login that follows with the demo region.
-    bool synchronise();
+    // login that follows with the demo region. `before` runs on the window
+    // as it opens (it may read the send summary).
+    bool synchronise(const Step &before = {});
 
     // The customer search's step: "Contido na Razão Social" with `part`,
     // then "Selecionar".
     static Step customerContaining(const QString &part);
+    // "Comercial" > "Clientes" with the customer found by `part` through the
+    // search beside "Código": the register's window, null (and the test
+    // failed) when it did not open.
+    QWidget *openCustomer(const QString &part);
+    // "Salvar" on the register, answered Yes, then "Fechar", waited for.
+    static void saveAndClose(FormDriver &registro);
 
     // Waits, processing events, until the condition holds; false on timeout.
     static bool waitUntil(const std::function<bool()> &condition);

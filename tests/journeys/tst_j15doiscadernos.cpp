@@ -1,13 +1,7 @@
+#include "CadernoSemJanela.h"
 #include "Journey.h"
 #include "client/shell/Menu.h"
-#include "client/shell/SincronismoIni.h"
-#include "client/sync/AtualizacaoDadosDM.h"
-#include "client/sync/Sincronizacao.h"
-#include "platform/data/FbStatement.h"
-#include "platform/data/FbTransaction.h"
 #include "platform/ui/Application.h"
-#include "server/StandInServer.h"
-#include "support/SchemaDatabase.h"
 
 #include <QListWidget>
 #include <QMdiArea>
@@ -16,48 +10,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The first notebook of the region: the demo user on equipment 88, its own
-// database, synchronised without its window.
-struct PrimeiroCaderno
-{
-    explicit PrimeiroCaderno(TStandInServer &servidor)
-        : servidor(servidor)
-    {
-        banco->run(
-            u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'DEMO', 'X', 'S')"_s);
-    }
-
-    QList<TFalhaSincronismo> sincronizar()
-    {
-        if (!dm.Conectar(u"127.0.0.1"_s, servidor.port(), banco->attachment.defaultTransaction()))
-            return { { u"sem conexão"_s, {} } };
-        TSincronizacao::Passos passos;
-        passos.Desconectar = [this] { dm.Desconectar(); };
-        return sincronizacao.Executar(passos);
-    }
-
-    QVariant valor(const QString &sql)
-    {
-        FbTransaction leitura(banco->attachment);
-        return queryValue(leitura, sql);
-    }
-
-    TStandInServer &servidor;
-    std::unique_ptr<FbTestDatabase> banco = schemaDatabase();
-    QTemporaryDir pasta;
-    TSincronismoIni ini{ pasta.filePath(u"SINCRONISMO.INI"_s) };
-    QStringList avisos;
-    TdmAtualizacaoDadosDM dm{ TServicosAtualizacaoDados{
-        .Aviso = [this](const QString &t) { avisos += t; },
-        .SenhaLogin = [] { return u"DEMO"_s; },
-    } };
-    TSincronizacao sincronizacao{ banco->attachment, dm, ini, 88, u"1.0.0.0"_s };
-};
-
-} // namespace
 
 // J15: the first notebook of region 10 registers a customer and sends it;
 // the second receives it in its first synchronisation, changes its trade
@@ -71,7 +23,7 @@ private slots:
     void customerEditedOnTheSecondNotebook()
     {
         Journey j;
-        PrimeiroCaderno a(j.companyServer());
+        CadernoSemJanela a(j.companyServer(), 88);
         // A new customer registered on A as the demo's MÓVEIS ALVORADA is, with its own name and number.
         const auto copia = [&j](const QString &tabela, const QString &chave, const QStringList &colunas) {
             QStringList valores;

@@ -4,9 +4,6 @@
 #include "platform/ui/Application.h"
 #include "server/StandInServer.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -35,12 +32,9 @@ private slots:
         const QString complemento = u"SELECT COMPLEMENTO FROM ENDERECO WHERE ID_ENDERECO = %1"_s;
         qint64 endereco = 0;
         for (const QString &valor : { u"LOJA 1"_s, u"LOJA 2"_s }) {
-            QVERIFY(j.trigger(u"actClientes"_s));
-            QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
-            QVERIFY(janela);
-            FormDriver pessoa(*janela->widget());
-            j.whenOpens(u"FClientesConsulta"_s, Journey::customerContaining(u"alvorada"_s));
-            pessoa.click(u"bCodCli"_s);
+            QWidget *registro = j.openCustomer(u"alvorada"_s);
+            QVERIFY(registro);
+            FormDriver pessoa(*registro);
             QCOMPARE(pessoa.widget(u"dbRazSoc"_s)->property("text").toString(), u"MÓVEIS ALVORADA LTDA"_s);
             pessoa.trigger(u"actEdit"_s);
             j.whenOpens(u"FPessoaEndereco"_s, [valor](FormDriver &dialogo) {
@@ -48,11 +42,7 @@ private slots:
                 dialogo.click(u"bOk"_s);
             });
             pessoa.trigger(u"actEnderecoEditar"_s);
-            {
-                MessageAnswers gravar({ QNMessageDlg::mrYes });
-                pessoa.trigger(u"actSave"_s);
-                QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
-            }
+            Journey::saveAndClose(pessoa);
             if (endereco == 0)
                 endereco = j.clientValue(u"SELECT ID_ENDERECO FROM ENDERECO WHERE ID_PESSOA = 101 "
                                          u"AND COMPLEMENTO = 'LOJA 1'"_s)
@@ -61,9 +51,6 @@ private slots:
             QCOMPARE(
                 j.clientValue(u"SELECT ID_SINCRONISMO FROM ENDERECO WHERE ID_ENDERECO = %1"_s.arg(endereco)).toInt(),
                 -1);
-            pessoa.trigger(u"actClose"_s);
-            QPointer<QWidget> registro(&pessoa.window());
-            QVERIFY(Journey::waitUntil([&registro] { return !registro; }));
             QVERIFY(j.synchronise());
             QCOMPARE(j.serverValue(complemento.arg(endereco)).toString(), valor);
             QCOMPARE(j.clientValue(complemento.arg(endereco)).toString(), valor);

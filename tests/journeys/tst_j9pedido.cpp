@@ -700,6 +700,69 @@ private slots:
         RegistroAtendimento::DefinirDialogosPedido({});
     }
 
+    // The guide's first call with an order, as written: the call from the
+    // ribbon, its modality left by Tab, "Pedido > Adicionar" through the real
+    // modality chooser and item dialog, the order saved, viewed and printed,
+    // then the call saved by F9. Nothing is asked as the call closes, and the
+    // next synchronisation sends the call, its order and its item.
+    void guideFirstCallWithAnOrder()
+    {
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        QMdiSubWindow *janela = chamadaNosPedidos(j, u"guia passo seis"_s);
+        QVERIFY(janela);
+        FormDriver tela(*janela->widget());
+        tela.key(u"dbTP_MODALIDADE"_s, Qt::Key_Tab);
+        QVERIFY(tela.window().findChild<QAction *>(u"actAddPedido"_s)->isEnabled());
+        TFAtendimentoPedido *pedido = vendaDaCadeira(j, tela, u"TABELA PADRÃO"_s, [](TFProdutosPedido &) {});
+        QVERIFY(pedido);
+        FormDriver telaPedido(*pedido);
+        j.menu().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            telaPedido.key(u"dbCodPag"_s, Qt::Key_F9);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar o Pedido ?"_s });
+        }
+        QPointer<QWidget> editor(pedido);
+        QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
+
+        tela.trigger(u"actVisualizarPedido"_s);
+        auto *vista = qobject_cast<TFAtendimentoPedido *>(j.menu().mdiArea()->activeSubWindow()->widget());
+        QVERIFY(vista);
+        QStringList impressas;
+        vista->setVisualizar(
+            [&impressas](const report::ReportDocument &documento) { impressas = pdfPages(documento); });
+        vista->actPrint->trigger();
+        QCOMPARE(impressas.size(), 1);
+        QPointer<QWidget> aberta(vista);
+        vista->parentWidget()->close();
+        QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
+
+        j.menu().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            tela.key(u"dbMemoComentario"_s, Qt::Key_F9);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        {
+            MessageAnswers nada;
+            tela.trigger(u"actClose"_s);
+            QPointer<QWidget> chamada(&tela.window());
+            QVERIFY(Journey::waitUntil([&chamada] { return !chamada; }));
+            QCOMPARE(nada.texts(), QStringList());
+        }
+        const QString daChamada = u" WHERE ID_ATENDIMENTO = (SELECT FIRST 1 ID_ATENDIMENTO FROM ATENDIMENTO "
+                                  "WHERE COMENTARIO = 'guia passo seis')"_s;
+        const QString pedidoNoCliente = j.clientValue(u"SELECT ID_PEDIDO FROM PEDIDO"_s + daChamada).toString();
+        QVERIFY(!pedidoNoCliente.isEmpty());
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE COMENTARIO = 'guia passo seis'"_s).toInt(), 1);
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = "_s + pedidoNoCliente).toInt(), 1);
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = "_s + pedidoNoCliente).toInt(), 1);
+    }
+
     // A chair and a wardrobe saved with a click on the ribbon's "Salvar".
     // A warranty is split on "Sim": the order's window closes under the click
     // and the call comes back with both orders, which the company receives.

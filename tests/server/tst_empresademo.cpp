@@ -1,4 +1,6 @@
 #include "client/backoffice/InscricaoEstadual.h"
+#include "client/backoffice/PessoaRegras.h"
+#include "schema/CriacaoBanco.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -270,6 +272,9 @@ private slots:
             { "instalment due before its invoice was issued",
               u"SELECT COUNT(*) FROM CONTASRECEBER C JOIN NOTAFISCALSAIDA N ON N.NR_NOTAFISCAL = C.NR_NOTAFISCAL "
               u"WHERE CAST(C.DT_VENCIMENTO AS DATE) < CAST(N.DT_EMISSAO AS DATE)"_s },
+            { "instalment without its collection kind's description",
+              u"SELECT COUNT(*) FROM CONTASRECEBER C WHERE C.DS_TIPOCOBRANCA IS DISTINCT FROM (SELECT FIRST 1 "
+              u"T.DS_TIPOCOBRANCA FROM TIPO_COBRANCA T WHERE T.TIPOCOB = C.TIPOCOB)"_s },
             { "instalment without its invoice",
               u"SELECT COUNT(*) FROM CONTASRECEBER C WHERE NOT EXISTS (SELECT 1 FROM NOTAFISCALSAIDA N "
               u"WHERE N.NR_NOTAFISCAL = C.NR_NOTAFISCAL)"_s },
@@ -304,6 +309,51 @@ private slots:
         TStandInServer &empresa = hoje.isValid() ? *m_datadas[hoje] : *m_empresas[escala];
         FbTransaction leitura(empresa.database());
         QCOMPARE(numero(leitura, sql), qint64(0));
+    }
+
+    // Every demo address passes the address dialog's own checks, so a
+    // representative who opens one can save it unchanged.
+    void addressesPassTheAddressDialogsChecks()
+    {
+        const QStringList colunas{ u"ID_ENDERECO"_s,
+                                   u"CEP"_s,
+                                   u"ID_TPLOGRADOURO"_s,
+                                   u"DS_LOGRADOURO"_s,
+                                   u"NR_LOGRADOURO"_s,
+                                   u"CODCID"_s,
+                                   u"INSC_ESTADUAL"_s,
+                                   u"BAIRRO"_s,
+                                   u"COMPLEMENTO"_s,
+                                   u"INSC_SUFRAMA"_s,
+                                   u"CNPJ_ENTREGA"_s,
+                                   u"CPF_ENTREGA"_s,
+                                   u"CEI"_s,
+                                   u"DT_VALIDADE_SUFRAMA"_s,
+                                   u"BO_ENDERECO_PRINCIPAL"_s,
+                                   u"BO_ENDERECO_FATURAMENTO"_s,
+                                   u"BO_ENDERECO_ENTREGA"_s,
+                                   u"BO_ENDERECO_COBRANCA"_s,
+                                   u"BO_ENDERECO_CORRESPONDENCIA"_s,
+                                   u"BO_ENDERECO_RETIRADA"_s };
+        FbTransaction leitura(m_empresas[1]->database());
+        FbStatement enderecos(leitura,
+                              u"SELECT E."_s + colunas.join(u", E."_s)
+                                  + u", C.TP_CLIENTE FROM ENDERECO E JOIN CLIENTE C ON C.ID_PESSOA = E.ID_PESSOA"_s);
+        enderecos.open();
+        int vistos = 0;
+        while (enderecos.fetch()) {
+            QVariantMap endereco;
+            for (int i = 0; i < enderecos.columnCount(); ++i)
+                endereco.insert(i < colunas.size() ? colunas.at(i) : u"TP_CLIENTE"_s, enderecos.value(i));
+            const QString tipo = endereco.value(u"TP_CLIENTE"_s).toString();
+            for (const auto &recusa : { PessoaRegras::VerificaEnderecoObrigatorios(endereco),
+                                        PessoaRegras::VerificaEnderecoTipos(endereco, tipo) })
+                QVERIFY2(!recusa,
+                         qPrintable(endereco.value(u"ID_ENDERECO"_s).toString() + u": "_s
+                                    + (recusa ? recusa->mensagem : QString())));
+            ++vistos;
+        }
+        QVERIFY(vistos > 0);
     }
 
     // The tables of the service call that do not grow with the customers.
@@ -529,6 +579,39 @@ private slots:
         FbTransaction releitura(empresa.database());
         QCOMPARE(numero(releitura, u"SELECT COUNT(*) FROM TBCLIENTES WHERE RAZSOC = 'MUDADO'"_s), qint64(0));
         QCOMPARE(numero(releitura, u"SELECT COUNT(*) FROM TBCLIENTES WHERE CODEMP = 2"_s), qint64(1));
+    }
+
+    // While the client holds the database the tool says so, and what to do;
+    // done that, it fills the tables.
+    void toolRefusesADatabaseTheClientHolds()
+    {
+        // A copy of the demo company's file, attached as the open client holds it.
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(u"TAVIMOR.GDB"_s);
+        QVERIFY(QFile::copy(m_empresas[1]->database().params().database, arquivo));
+        QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+        FbConnectionParams parametros;
+        parametros.database = arquivo;
+        FbAttachment cliente;
+        cliente.attach(parametros);
+        const auto executar = [&arquivo](QProcess &ferramenta) {
+            ferramenta.start(QStringLiteral(PREENCHER_GERACAO_ANTERIOR), { arquivo, u"--hoje"_s, u"2026-03-10"_s });
+            return ferramenta.waitForFinished(60000) && ferramenta.exitStatus() == QProcess::NormalExit;
+        };
+        QProcess emUso;
+        QVERIFY(executar(emUso));
+        QCOMPARE(emUso.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(emUso.readAllStandardError()),
+                 u"O banco de dados %1 está aberto em outro programa, como o cliente TavimorZorirOdedoza. Feche esse "
+                 u"programa e execute o PreencherGeracaoAnterior novamente.\n"_s.arg(arquivo));
+
+        cliente.detach(); // the client closed
+        QProcess depois;
+        QVERIFY(executar(depois));
+        QVERIFY2(depois.exitCode() == 0, qPrintable(depois.readAllStandardError()));
+        QVERIFY2(QString::fromUtf8(depois.readAllStandardOutput())
+                     .endsWith(u" linhas gravadas nas tabelas da geração anterior.\n"_s),
+                 qPrintable(depois.readAllStandardError()));
     }
 
     // What the older screens read, on the first scale's company filled for

@@ -2007,6 +2007,269 @@ private slots:
                  qPrintable(QString::number(maiorPendente)));
     }
 
+    // A user of region 20 whose download is larger than its share of the
+    // replies waiting, asked for on 6 connections that read nothing: its
+    // replies end as they pass its share (unread, they would hold twice the
+    // room of all), and DEMO's downloads and attachments are served 6 of 6.
+    void slowReadersOfOneUserLeaveTheOthersRoom()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.graceMs = 60000;
+        limites.replyBytes = qint64(8) << 20;
+        limites.replyBytesPerUser = qint64(2) << 20;
+        servidor.setConnectionLimits(limites);
+        QVERIFY(servidor.listen() != 0);
+        // Customers of region 20 whose texts do not compress: about 5 MB deflated.
+        {
+            FbTransaction escrita(m_servidor->database());
+            FbStatement inserir(escrita,
+                                u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, FANTASIA, CNPJ, CPF, RG, "
+                                u"ID_REGIAO) VALUES (?, ?, ?, ?, ?, ?, 20)"_s);
+            QRandomGenerator aoAcaso(92);
+            QByteArray bytes(100, Qt::Uninitialized);
+            for (int i = 0; i < 10000; ++i) {
+                inserir.setValue(0, qint64(800000 + i));
+                for (int coluna = 1; coluna <= 5; ++coluna) {
+                    aoAcaso.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+                    inserir.setValue(coluna, QString::fromLatin1(bytes.toBase64()));
+                }
+                inserir.execute();
+            }
+            escrita.commit();
+        }
+        const auto apagar = qScopeGuard(
+            [this] { m_servidor->run(u"DELETE FROM CLIENTE WHERE ID_PESSOA BETWEEN 800000 AND 809999"_s); });
+
+        const QByteArray token
+            = Wire::decodeMap(postar(servidor.port(), u"/login"_s, login(u"OUTRO"_s, u"OUTRA"_s)).corpo)
+                  .value(u"token"_s)
+                  .toByteArray();
+        QVERIFY(!token.isEmpty());
+        const Resposta texto
+            = postar(servidor.port(), u"/pedido"_s,
+                     Wire::encodeRequest(9000, { { u"ACTION_NAME"_s, u"Buscar CLIENTES 3.0"_s } }), Compactado, token);
+        const QString sql = Wire::decodeParams(texto.corpo).value(u"SQL").toString();
+        QVERIFY(!sql.isEmpty());
+        const QByteArray corpo = Wire::deflate(Wire::encodeQuery(sql, {}));
+        const QByteArray pedido
+            = cabeca(u"/consulta"_s,
+                     "Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\n", token)
+            + corpo;
+
+        std::vector<std::unique_ptr<QTcpSocket>> lentos;
+        while (lentos.size() < 6) {
+            auto &conexao = lentos.emplace_back(std::make_unique<QTcpSocket>());
+            conexao->setReadBufferSize(4096);
+            conexao->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+            conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
+            conexao->write(pedido);
+        }
+        qint64 maiorDoUsuario = 0;
+        qint64 maiorTotal = 0;
+        QTimer medida;
+        connect(&medida, &QTimer::timeout, this, [&] {
+            maiorDoUsuario = std::max(maiorDoUsuario, servidor.pendingReplyBytes(u"OUTRO"_s));
+            maiorTotal = std::max(maiorTotal, servidor.pendingReplyBytes());
+        });
+        medida.start(10);
+        QTest::qWait(1000);
+
+        TMiddlewareClient demo;
+        demo.setServer(u"127.0.0.1"_s, servidor.port());
+        demo.setTimeout(10000);
+        QCOMPARE(demo.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        const QByteArray tokenDemo
+            = Wire::decodeMap(postar(servidor.port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s)).corpo)
+                  .value(u"token"_s)
+                  .toByteArray();
+        int servidos = 0;
+        for (int i = 0; i < 3; ++i) {
+            try {
+                servidos += !receber(demo, u"Buscar CLIENTES 3.0"_s).isEmpty();
+            } catch (const Exception &erro) {
+                qWarning("download %d: %s", i, qPrintable(erro.message()));
+            }
+            const Resposta anexo = postar(servidor.port(), u"/blob"_s,
+                                          Wire::encodeBlobRequest({ u"ANEXO"_s, u"CONTEUDO"_s, u"ID_ANEXO"_s, 7704 }),
+                                          Compactado, tokenDemo);
+            servidos += anexo.status == 200;
+            QTest::qWait(100);
+        }
+        medida.stop();
+        QCOMPARE(servidos, 6);
+        // Its share, and one piece written past it at the most.
+        QVERIFY2(maiorDoUsuario <= limites.replyBytesPerUser + 128 * 1024, qPrintable(QString::number(maiorDoUsuario)));
+        QVERIFY2(maiorTotal <= limites.replyBytes, qPrintable(QString::number(maiorTotal)));
+    }
+
+    // A download refused (503) while its user's share is taken is answered
+    // afresh when resent with the same request number once the share is free.
+    void refusalNotKeptAsTheAnswer()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.graceMs = 60000;
+        limites.replyBytesPerUser = qint64(10) << 20;
+        servidor.setConnectionLimits(limites);
+        QVERIFY(servidor.listen() != 0);
+        QByteArray anexo(8 << 20, Qt::Uninitialized);
+        QRandomGenerator(92).fillRange(reinterpret_cast<quint32 *>(anexo.data()), anexo.size() / 4);
+        m_servidor->run(u"INSERT INTO ANEXO (ID_ANEXO, NOME_ARQUIVO, ID_ATENDIMENTO, CONTEUDO) VALUES "
+                        u"(7792, 'grande.pdf', ?, ?)"_s,
+                        { m_atendimento, anexo });
+        const auto apagar = qScopeGuard([this] { m_servidor->run(u"DELETE FROM ANEXO WHERE ID_ANEXO = 7792"_s); });
+        const QByteArray token
+            = Wire::decodeMap(postar(servidor.port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s)).corpo)
+                  .value(u"token"_s)
+                  .toByteArray();
+        const QByteArray blob = Wire::encodeBlobRequest({ u"ANEXO"_s, u"CONTEUDO"_s, u"ID_ANEXO"_s, 7792 });
+        const QByteArray corpo = Wire::deflate(blob);
+
+        // One reader of the attachment that reads nothing holds most of its 8 MB of the user's 10.
+        auto lento = std::make_unique<QTcpSocket>();
+        lento->setReadBufferSize(4096);
+        lento->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        lento->connectToHost(QHostAddress::LocalHost, servidor.port());
+        lento->write(cabeca(u"/blob"_s,
+                            "Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\n",
+                            token)
+                     + corpo);
+        QVERIFY(QTest::qWaitFor([&] { return servidor.pendingReplyBytes(u"DEMO"_s) > (qint64(3) << 20); }, 10000));
+
+        const Resposta recusada = postar(servidor.port(), u"/blob"_s, blob, Compactado, token, "p-92");
+        QCOMPARE(recusada.status, 503);
+        QCOMPARE(recusada.erro(), u"Servidor ocupado: tente novamente em instantes."_s);
+        // Another user is not refused for it.
+        const QByteArray outro
+            = Wire::decodeMap(postar(servidor.port(), u"/login"_s, login(u"OUTRO"_s, u"OUTRA"_s)).corpo)
+                  .value(u"token"_s)
+                  .toByteArray();
+        QCOMPARE(postar(servidor.port(), u"/blob"_s,
+                        Wire::encodeBlobRequest({ u"ANEXO"_s, u"CONTEUDO"_s, u"ID_ANEXO"_s, 7704 }), Compactado, outro)
+                     .status,
+                 200);
+
+        // As told: tried again in a moment, once the reader is gone.
+        lento.reset();
+        QTRY_COMPARE(servidor.pendingReplyBytes(u"DEMO"_s), 0);
+        const Resposta aceita = postar(servidor.port(), u"/blob"_s, blob, Compactado, token, "p-92");
+        QCOMPARE(aceita.status, 200);
+        QByteArray esperado;
+        QCborStreamWriter(&esperado).append(anexo);
+        QCOMPARE(aceita.corpo, esperado);
+    }
+
+    // Bodies being received: one user's and all are bounded (503 with the
+    // busy text from the request's head), a body that trickles is ended,
+    // and a body sent at once within the bounds is answered.
+    void bodiesInFlightBounded()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.bodyBytesPerUser = qint64(2) << 20;
+        limites.bodyBytes = qint64(3) << 20;
+        limites.floorBytesPerSecond = 1000;
+        limites.floorMs = 500;
+        servidor.setConnectionLimits(limites);
+        QVERIFY(servidor.listen() != 0);
+        const auto entrar = [&](const QString &usuario, const QString &senha) {
+            return Wire::decodeMap(postar(servidor.port(), u"/login"_s, login(usuario, senha)).corpo)
+                .value(u"token"_s)
+                .toByteArray();
+        };
+        const QByteArray demo = entrar(u"DEMO"_s, u"DEMO"_s);
+        const QByteArray outro = entrar(u"OUTRO"_s, u"OUTRA"_s);
+        const auto cabecaDe = [](qint64 tamanho, const QByteArray &token) {
+            return cabeca(u"/pedido"_s, "Content-Length: " + QByteArray::number(tamanho) + "\r\n", token);
+        };
+        // DEMO holds 1.5 MB in flight, 100 KB of it sent.
+        QTcpSocket primeiro;
+        primeiro.connectToHost(QHostAddress::LocalHost, servidor.port());
+        primeiro.write(cabecaDe(1536 * 1024, demo) + QByteArray(100 * 1024, 'x'));
+        QVERIFY(primeiro.waitForBytesWritten(5000));
+        QTest::qWait(100);
+
+        const auto recusado = [&](qint64 tamanho, const QByteArray &token) {
+            QTcpSocket conexao;
+            conexao.connectToHost(QHostAddress::LocalHost, servidor.port());
+            QByteArray corpo;
+            const int status = trocar(conexao, cabecaDe(tamanho, token), &corpo);
+            return status == 503
+                && Wire::decodeMap(corpo).value(u"erro"_s).toString()
+                == u"Servidor ocupado: tente novamente em instantes."_s;
+        };
+        QVERIFY(recusado(1024 * 1024, demo)); // past DEMO's 2 MB
+        QTcpSocket segundo; // OUTRO's 1 MB: 2.5 of the 3 MB in all
+        segundo.connectToHost(QHostAddress::LocalHost, servidor.port());
+        segundo.write(cabecaDe(1024 * 1024, outro) + QByteArray(200 * 1024, 'x'));
+        QVERIFY(segundo.waitForBytesWritten(5000));
+        QTest::qWait(100);
+        QVERIFY(segundo.state() == QAbstractSocket::ConnectedState);
+        QVERIFY(recusado(1024 * 1024, outro)); // past the 3 MB in all
+
+        // Both go quiet, OUTRO's trickling a byte each 200 ms: the floor ends them.
+        QTimer gotas;
+        connect(&gotas, &QTimer::timeout, this, [&] { segundo.write("x"); });
+        gotas.start(200);
+        QTRY_COMPARE_WITH_TIMEOUT(primeiro.state(), QAbstractSocket::UnconnectedState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(segundo.state(), QAbstractSocket::UnconnectedState, 5000);
+        gotas.stop();
+
+        // Ordinary work within the bounds: a 1.9 MB request sent at once is answered.
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        cliente.setTimeout(10000);
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        QByteArray grande(1900 * 1024, Qt::Uninitialized);
+        QRandomGenerator(92).fillRange(reinterpret_cast<quint32 *>(grande.data()), grande.size() / 4);
+        const auto resposta
+            = cliente.request(9004, { { u"ACTION_NAME"_s, u"Verificar NADA"_s }, { u"DADOS"_s, grande } });
+        QVERIFY2(resposta.has_value(), qPrintable(cliente.lastError()));
+        QCOMPARE(resposta->value(u"RESPOSTA").toString(), u"Pedido desconhecido: 9004 Verificar NADA"_s);
+    }
+
+    // Correct logins of one user are limited per window: past it 429 with
+    // the wait, another user still logs in, and after the wait so does he.
+    void correctLoginsLimitedPerUser()
+    {
+        const QDateTime agora(QDate(2026, 3, 2), QTime(10, 0));
+        std::optional<Clock::Fixed> relogio(std::in_place, agora);
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        servidor.setLoginLimits({ 3, 60 });
+        QVERIFY(servidor.listen() != 0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(postar(servidor.port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s)).status, 200);
+        relogio.emplace(agora.addSecs(20));
+        const Resposta recusado = postar(servidor.port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s));
+        QCOMPARE(recusado.status, 429);
+        QCOMPARE(recusado.erro(), u"Muitos logins do usuário em pouco tempo: tente novamente em 40 s."_s);
+        QCOMPARE(postar(servidor.port(), u"/login"_s, login(u"OUTRO"_s, u"OUTRA"_s)).status, 200);
+        relogio.emplace(agora.addSecs(60));
+        QCOMPARE(postar(servidor.port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s)).status, 200);
+    }
+
+    // One send holds at most so many rows: past it the table is refused
+    // with a text, and a send within it is written.
+    void sendRowsBounded()
+    {
+        m_servidor->setStagingLimits({ 1000, qint64(1) << 30, qint64(30) * 60 * 1000, 3 });
+        const auto repor = qScopeGuard([this] {
+            m_servidor->setStagingLimits({ 1000, qint64(1) << 30, qint64(30) * 60 * 1000 });
+        });
+        auto cliente = conectar();
+        const QStringList colunas{ u"ID_PESSOA"_s, u"ID_REGIAO"_s };
+        QList<QVariantList> linhas;
+        for (qint64 i = 0; i < 4; ++i)
+            linhas.append({ -9200001 - i, qint64(10) });
+        QCOMPARE(enviarTudo(*cliente, 9201, 1, { { u"Executar INSERIR CLIENTE 2.26"_s, colunas, linhas } }),
+                 u"Envio recusado: 4 linhas num só envio passam do limite de 3 linhas do servidor."_s);
+        linhas.removeLast();
+        QCOMPARE(enviarTudo(*cliente, 9201, 2, { { u"Executar INSERIR CLIENTE 2.26"_s, colunas, linhas } }), u"OK"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA BETWEEN -9200003 AND -9200001"_s).toInt(), 3);
+        m_servidor->run(u"DELETE FROM CLIENTE WHERE ID_PESSOA BETWEEN -9200003 AND -9200001"_s);
+    }
+
     // Sends started and never finished: a user holds them for so many
     // equipments and bytes, refused past either with a text; a send goes
     // on under a new login; one unused past its limit ends at the sweep.
@@ -2074,6 +2337,7 @@ private slots:
         auto tempo = std::make_shared<qint64>(0);
         servidor.setSessionClock([tempo] { return ++*tempo; });
         servidor.setSessionLimits({ 8, 12 });
+        servidor.setLoginLimits({ 1000, 60 }); // the logins of a minute are not what is bounded here
         QVERIFY(servidor.listen() != 0);
         const auto entrar = [&](int *relogins) {
             auto cliente = std::make_unique<TMiddlewareClient>();

@@ -2,12 +2,16 @@
 
 #include "platform/Exception.h"
 #include "platform/data/FbAttachment.h"
+#include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "schema/CriacaoBanco.h"
 #include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <ibase.h>
 
 using namespace Qt::StringLiterals;
 
@@ -71,7 +75,16 @@ qint64 GeracaoAnterior::Preencher(const QString &arquivo, QDate hoje)
     FbConnectionParams parametros;
     parametros.database = QFileInfo(arquivo).absoluteFilePath();
     FbAttachment conexao;
-    conexao.attach(parametros);
+    try {
+        conexao.attach(parametros);
+    } catch (const FbError &erro) {
+        // Another program's engine holds the file: the client, open on it.
+        if (!erro.codes().contains(isc_already_opened))
+            throw;
+        throw Exception(u"O banco de dados %1 está aberto em outro programa, como o cliente TavimorZorirOdedoza. "
+                        u"Feche esse programa e execute o PreencherGeracaoAnterior novamente."_s.arg(
+                            QDir::toNativeSeparators(parametros.database)));
+    }
     {
         FbTransaction estrutura(conexao);
         AtualizarTabelasComplementares(estrutura);

@@ -136,15 +136,77 @@ private slots:
         QCOMPARE(mascaraEMarcador(QStringLiteral("CLIENTE"), QStringLiteral("ID_PESSOA"), 10),
                  QStringList({ "SSNNNNNNNNN", "-1" }));
 
-        // Marked "sent" meanwhile; only RAZAO_SOCIAL, flagged already, changes.
+        // Marked "sent" meanwhile; only RAZAO_SOCIAL, flagged already, changes:
+        // the mask stays, the row goes again.
         m_banco->executar(QStringLiteral("UPDATE CLIENTE SET ID_SINCRONISMO = 5 WHERE ID_PESSOA = 10"));
         cliente = linhas(QStringLiteral("CLIENTE"), QStringLiteral("ID_PESSOA"), 10);
         cliente->edit();
         cliente->fieldByName(u"RAZAO_SOCIAL").setAsString(QStringLiteral("ACME S/A"));
-        QVERIFY(!applyMaskOnSave(*cliente, QStringLiteral("CLIENTE")));
+        QVERIFY(applyMaskOnSave(*cliente, QStringLiteral("CLIENTE")));
         cliente->post();
         QCOMPARE(mascaraEMarcador(QStringLiteral("CLIENTE"), QStringLiteral("ID_PESSOA"), 10),
-                 QStringList({ "SSNNNNNNNNN", "5" }));
+                 QStringList({ "SSNNNNNNNNN", "-1" }));
+    }
+
+    // A column without a place in the mask, changed alone, makes the row
+    // pending with its mask as it was; a joined column, or a value typed back
+    // as it was, does not.
+    void columnWithoutPosition_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("marcador");
+
+        QTest::newRow("address status") << "ENDERECO"
+                                        << "TP_STATUS" << QVariant("INATIVO") << "-1";
+        QTest::newRow("state registration") << "ENDERECO"
+                                            << "INSC_ESTADUAL" << QVariant("ISENTO") << "-1";
+        QTest::newRow("SUFRAMA") << "ENDERECO"
+                                 << "INSC_SUFRAMA" << QVariant("200000000") << "-1";
+        QTest::newRow("SUFRAMA date") << "ENDERECO"
+                                      << "DT_VALIDADE_SUFRAMA" << QVariant(QDateTime(QDate(2031, 1, 2), QTime(0, 0)))
+                                      << "-1";
+        QTest::newRow("latitude") << "ENDERECO"
+                                  << "LATITUDE" << QVariant(-25.5) << "-1";
+        QTest::newRow("longitude cleared") << "ENDERECO"
+                                           << "LONGITUDE" << QVariant() << "-1";
+        QTest::newRow("contact status") << "CONTATO"
+                                        << "TP_STATUS" << QVariant("INATIVO") << "-1";
+        QTest::newRow("city joined") << "ENDERECO"
+                                     << "DS_CIDADE" << QVariant("OUTRA") << "7";
+        QTest::newRow("typed back as it was") << "ENDERECO"
+                                              << "TP_STATUS" << QVariant("ATIVO") << "7";
+    }
+    void columnWithoutPosition()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(QString, coluna);
+        QFETCH(QVariant, valor);
+        QFETCH(QString, marcador);
+        m_banco->executar(QStringLiteral("INSERT INTO CIDADE (CODCID, DS_CIDADE) VALUES ('4106902', 'CURITIBA')"));
+        m_banco->executar(QStringLiteral(
+            "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CODCID, INSC_ESTADUAL, INSC_SUFRAMA, "
+            "DT_VALIDADE_SUFRAMA, LATITUDE, LONGITUDE, TP_STATUS, CAMPOS_ALTERADOS, ID_SINCRONISMO) VALUES (60, 10, "
+            "'4106902', '1234567890', '100000000', '2030-01-01', -25.4, -49.2, 'ATIVO', NULL, 7)"));
+        m_banco->executar(QStringLiteral("INSERT INTO CONTATO (ID_CONTATO, DS_NOME, TP_STATUS, CAMPOS_ALTERADOS, "
+                                         "ID_SINCRONISMO) VALUES (60, 'ANA', 'ATIVO', 'N', 7)"));
+        const QString chave = tabela == u"CONTATO" ? QStringLiteral("ID_CONTATO") : QStringLiteral("ID_ENDERECO");
+        auto dados = std::make_unique<QueryDataSet>();
+        dados->setTransaction(&m_banco->transacao());
+        dados->setSql(tabela == u"CONTATO" ? QStringLiteral("SELECT * FROM CONTATO WHERE ID_CONTATO = 60")
+                                           : QStringLiteral("SELECT E.*, C.DS_CIDADE FROM ENDERECO E "
+                                                            "JOIN CIDADE C ON C.CODCID = E.CODCID "
+                                                            "WHERE E.ID_ENDERECO = 60"));
+        dados->setUpdateTable(tabela);
+        dados->setKeyFields(chave);
+        dados->open();
+        dados->edit();
+        dados->fieldByName(coluna).setValue(valor);
+        QCOMPARE(applyMaskOnSave(*dados, tabela), marcador == u"-1");
+        dados->post();
+        const QString semFlags = QString(CamposRastreados(tabela).size(), u'N');
+        QCOMPARE(mascaraEMarcador(tabela, chave, 60), QStringList({ semFlags, marcador }));
     }
 
     void untouchedRowWithNullsStaysAsReceived()

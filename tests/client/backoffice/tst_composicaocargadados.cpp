@@ -1,6 +1,7 @@
 #include "CargasFixture.h"
 
 #include "client/backoffice/ComposicaoCargaDados.h"
+#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
@@ -68,7 +69,7 @@ private slots:
         QCOMPARE(carga.fieldByName(u"ID_REGIAO").asLargeInt(), 10);
         QCOMPARE(carga.fieldByName(u"ID_EMPRESA").asLargeInt(), 1);
         QCOMPARE(carga.fieldByName(u"DT_COMPOSICAO").asDateTime().date(), CargasFixture::Hoje);
-        QCOMPARE(carga.fieldByName(u"ID_SINCRONISMO").asLargeInt(), Composta);
+        QCOMPARE(carga.fieldByName(u"ID_SINCRONISMO").asLargeInt(), EstadoSincronismo::CargaComposta);
         QCOMPARE(carga.fieldByName(u"BO_ENVIAR").asString() + carga.fieldByName(u"BO_ENVIADO").asString(), u"NN"_s);
         QVERIFY(carga.fieldByName(u"ID_COMPOSICAOCARGA").asFloat() < 0);
         QCOMPARE(c.dados.TituloComposicao(), u"Composição Nº %1  de: 15/12/2026"_s.arg(numero));
@@ -106,10 +107,10 @@ private slots:
                  "SEQUENCIAENTREGA, ID_SINCRONISMO) VALUES (-6, -5, 101, 1, 0)"_s);
         c.dados.TComposicaoCarga().open();
         QCOMPARE(c.dados.idCarga(), -5.0);
-        c.dados.MarcarEnvio(Liberada);
+        c.dados.MarcarEnvio(EstadoSincronismo::CargaLiberada);
         QCOMPARE(c.db.committedValue(u"SELECT LIST(ID_SINCRONISMO) FROM COMPOSICAOCARGAPEDIDO"_s).toString(), u"-1"_s);
         c.dados.ReabrirCargas(-5.0);
-        QCOMPARE(c.dados.estadoNovosPedidos(), Liberada);
+        QCOMPARE(qint64(c.dados.estadoNovosPedidos()), EstadoSincronismo::CargaLiberada);
         c.dados.ExcluirCarga();
         QCOMPARE(c.db.committedValue(u"SELECT COUNT(*) FROM COMPOSICAOCARGA"_s).toInt(), 0);
         QCOMPARE(c.db.committedValue(u"SELECT COUNT(*) FROM COMPOSICAOCARGAPEDIDO"_s).toInt(), 0);

@@ -25,6 +25,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNSelectPeriodDates.h"
 #include "support/MessageAnswers.h"
+#include "support/UltimaCompraAntes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -457,6 +459,29 @@ private slots:
             QVERIFY2(!lido.contains(linha), qPrintable(linha + u"\n---\n"_s + lido));
     }
 
+    // The customer list prints the CEP as stored, in both of its queries.
+    void clientesCepComoGravado_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<QStringList>("ceps");
+        QTest::newRow("clientes") << u"clientes"_s << QStringList{ u"CEP: 80000000"_s, u"CEP: 86000000"_s };
+        QTest::newRow("last purchase") << u"clientes-datas"_s << QStringList{ u"CEP: 80000000"_s };
+    }
+    void clientesCepComoGravado()
+    {
+        QFETCH(QString, como);
+        QFETCH(QStringList, ceps);
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        const Documento documento = imprimir(*m_db, como);
+        QVERIFY(documento);
+        QStringList impressos;
+        for (const report::TextItem &item : textItems(*documento, 0, u"CEP: "))
+            impressos.append(item.text);
+        impressos.sort();
+        ceps.sort();
+        QCOMPARE(impressos, ceps);
+    }
+
     // The printed totals are SQL's exact sums.
     void totaisComoSQL_data()
     {
@@ -673,6 +698,231 @@ private slots:
         QCOMPARE(lidas, (QStringList{ u"1|RUA XV"_s, u"2|AV BRASIL"_s, u"3|RUA NOVA"_s, u"3|RUA TRÊS"_s }));
     }
 
+    // "Últimas Compras" groups the orders by customer before joining the
+    // customers: its rows, whole and in order, are those of the statement
+    // that joined every order first, with a customer of two principal
+    // addresses in two cities and one of two in one city, orders of another
+    // company and of another region, a customer without a principal address,
+    // one of another region with an order of this one, two customers of one
+    // name and a customer whose only order has no date.
+    void ultimasComprasComoAntes()
+    {
+        m_db->run(
+            u"EXECUTE BLOCK AS BEGIN "
+            "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+            "VALUES (32, 3, 'RUA LONDRINA', 'C2', 'S'); "
+            "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+            "VALUES (22, 2, 'AV BRASIL', 'C2', 'S'); "
+            "INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, FANTASIA, SITUACAO, ID_REGIAO) "
+            "VALUES (6, 'ALFA MÓVEIS LTDA', 'ALFA DOIS', 'HABILITADO', 10); "
+            "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+            "VALUES (61, 6, 'RUA SEIS', 'C2', 'S'); "
+            "INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, SITUACAO, ID_REGIAO) VALUES (7, 'ZETA SEM DATA', "
+            "'HABILITADO', 10); "
+            "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+            "VALUES (71, 7, 'RUA SETE', 'C1', 'S'); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (31, 3001, 3, 1, '30', 1, '2026-10-05 08:00', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (32, 3002, 3, 1, '30', 1, '2026-09-01', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (33, 3003, 3, 2, '30', 1, '2026-12-20', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (34, 3004, 2, 1, '30', 1, '2026-12-25', "
+            "'FATURADO', 1, 20); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (41, 4001, 4, 1, '30', 1, '2026-08-08', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (51, 5001, 5, 1, '30', 1, '2026-12-01', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (61, 6001, 6, 1, '30', 1, '2026-07-07', "
+            "'FATURADO', 1, 10); "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, "
+            "SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO) VALUES (71, 7001, 7, 1, '30', 1, 'RECEBIDO', 1, 10); "
+            "END"_s);
+        const TConsulta ultimas = ClientesUltimaCompra(1, 10);
+        const QStringList colunas{
+            u"RAZSOC"_s, u"CODCLI"_s, u"FANTASIA"_s, u"CIDADE"_s, u"ESTADO"_s, u"ULTIMA_COMPRA"_s
+        };
+        const QStringList linhas = linhasDe(ultimas, colunas);
+        QCOMPARE(linhas, linhasDe({ UltimaCompraAntesSQL(), ultimas.parametros }, colunas));
+        QCOMPARE(
+            linhas,
+            (QStringList{ u"ALFA MÓVEIS LTDA|1|ALFA|CURITIBA|PR|31/12/2026 23:00:00"_s,
+                          u"ALFA MÓVEIS LTDA|6|ALFA DOIS|LONDRINA|PR|07/07/2026"_s,
+                          u"BETA DECORAÇÕES|2|BETA|LONDRINA|PR|14/12/2026 09:00:00"_s,
+                          u"DELTA OUTRA REGIÃO|4||CURITIBA|PR|08/08/2026"_s,
+                          u"GAMA INATIVA|3||CURITIBA|PR|05/10/2026 08:00:00"_s,
+                          u"GAMA INATIVA|3||LONDRINA|PR|05/10/2026 08:00:00"_s, u"ZETA SEM DATA|7||CURITIBA|PR|"_s }));
+        // The orders are grouped alone, each customer then found by its key.
+        const QString plano = FbStatement(m_db->context.transaction(), ultimas.sql).plan();
+        QVERIFY2(plano.contains(u"(U P "_s) && plano.contains(u"C INDEX (PK_CLIENTE)"_s), qPrintable(plano));
+    }
+
+    // "Relação de clientes" walks its rows for the layout on a thread of its
+    // own too: the dialog's timer fires while the report walks them.
+    void clientesSemCongelar()
+    {
+        Documento documento;
+        TFClientesRelatorio tela(m_db->context);
+        capturar(tela, documento);
+        mostrarAtiva(tela);
+        tela.edOrdem->setCurrentIndex(0);
+        tela.edSituacao->setCurrentIndex(2); // TODOS
+        std::atomic<bool> atendido = false;
+        bool esperou = false;
+        tela.TTBClientes->addCallback(DataSetCallback::BeforeScroll, [&](DataSet &) {
+            if (QThread::currentThread() == tela.thread() || esperou)
+                return;
+            QDeadlineTimer limite(10000);
+            while (!atendido && !limite.hasExpired())
+                QThread::msleep(5);
+            esperou = atendido;
+        });
+        QTimer::singleShot(0, &tela, [&] { atendido = true; });
+        QTest::mouseClick(tela.btnImprimir, Qt::LeftButton);
+        QVERIFY(esperou);
+        QVERIFY(documento);
+    }
+
+    // "Selecionar" reads the orders on a thread of its own with the grid
+    // detached, and "Imprimir" reads the last selection again and lays it
+    // out so: the dialog's events keep coming (its timer fires while the
+    // printout's statement opens), and the grid shows its rows throughout
+    // the printout, still on the order it was on. A period changed after
+    // the selection prints the selection's rows.
+    void pedidosSemCongelar()
+    {
+        Documento documento;
+        TFRelatorioPedidoSituacao tela(m_db->context);
+        capturar(tela, documento);
+        mostrarAtiva(tela);
+        periodo(*tela.edPeriodo, kDezembro1, kDezembro31);
+        tela.cbSituacoes[0]->setChecked(true); // Recebido
+        tela.cbSituacoes[3]->setChecked(true); // Faturado
+        bool lidaNoFio = false;
+        tela.TTBPedido->addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+            lidaNoFio = QThread::currentThread() != tela.thread() && !tela.grdPedidos->dataSource()->dataSet();
+        });
+        tela.btnSelecionar->click();
+        QVERIFY(lidaNoFio);
+        QCOMPARE(tela.grdPedidos->dataSource()->dataSet(), tela.TTBPedido);
+        QCOMPARE(tela.grdPedidos->model()->rowCount(), 3);
+        tela.TTBPedido->setRecNo(2);
+        periodo(*tela.edPeriodo, QDate(2026, 11, 1), QDate(2026, 11, 30));
+
+        std::atomic<bool> atendido = false;
+        bool esperou = false;
+        bool gradeLigada = false;
+        tela.TTBPedidoImpressao->addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+            if (QThread::currentThread() == tela.thread())
+                return;
+            gradeLigada = tela.grdPedidos->dataSource()->dataSet() == tela.TTBPedido;
+            QDeadlineTimer limite(10000);
+            while (!atendido && !limite.hasExpired())
+                QThread::msleep(5);
+            esperou = atendido;
+        });
+        QTimer::singleShot(0, &tela, [&] { atendido = true; });
+        tela.btnImprimir->click();
+        QVERIFY(esperou);
+        QVERIFY(gradeLigada);
+        QVERIFY(documento);
+        QStringList pedidos;
+        for (const report::TextItem &item : textItems(*documento, 0, u"100"))
+            pedidos += item.text;
+        QCOMPARE(pedidos, (QStringList{ u"1005"_s, u"1002"_s, u"1001"_s }));
+        QCOMPARE(tela.TTBPedido->recNo(), 2);
+    }
+
+    // The printout reads the selection's rows in its order, each with the
+    // values the grid's statement gives them.
+    void pedidosImpressosComoSelecionados_data()
+    {
+        QTest::addColumn<int>("ordem");
+        QTest::addColumn<QStringList>("pedidos");
+        QTest::newRow("data") << int(TOrdemPedidos::DataEmissao)
+                              << QStringList{ u"1005"_s, u"1007"_s, u"1002"_s, u"1006"_s, u"1001"_s };
+        QTest::newRow("cliente") << int(TOrdemPedidos::Cliente)
+                                 << QStringList{ u"1001"_s, u"1005"_s, u"1002"_s, u"1006"_s, u"1007"_s };
+    }
+
+    void pedidosImpressosComoSelecionados()
+    {
+        QFETCH(int, ordem);
+        QFETCH(QStringList, pedidos);
+        // Of one customer and day with another: listed by their key.
+        m_db->run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, "
+                  "DT_PEDIDO, SITUACAO, ID_MODALIDADE_NEGOCIACAO, VL_TOTAL_LIQUIDO, VL_TOTAL_BRUTO, ID_REGIAO) VALUES "
+                  "(7, 1007, 2, 1, '30', 1, '2026-12-14 09:00', 'RECEBIDO', 1, 70, 77, 10)"_s);
+        const QStringList situacoes{ u"RECEBIDO"_s, u"FATURADO"_s, u"BLOQUEADO"_s };
+        const QStringList colunas{ u"NR_PEDIDO"_s,      u"ID_PESSOA"_s,        u"RAZAO_SOCIAL"_s,
+                                   u"DT_EMISSAO"_s,     u"SITUACAO"_s,         u"VL_TOTAL_LIQUIDO"_s,
+                                   u"VL_TOTAL_BRUTO"_s, u"DS_CONDICAO_PGTO"_s, u"NOME"_s };
+        const QStringList selecionados
+            = linhasDe(PedidosPorSituacao(situacoes, kDezembro1, kDezembro31, TOrdemPedidos(ordem)), colunas);
+        QStringList numeros;
+        for (const QString &linha : selecionados)
+            numeros += linha.section(u'|', 0, 0);
+        QCOMPARE(numeros, pedidos);
+        QCOMPARE(
+            linhasDe(PedidosPorSituacaoImpressos(situacoes, kDezembro1, kDezembro31, TOrdemPedidos(ordem)), colunas),
+            selecionados);
+    }
+
+    // "Selecionar" and each change of the inner tab read "Últimas Compras"
+    // and the tab's list on a thread of their own under the hourglass, the
+    // grids detached meanwhile: the dialog's events keep coming (its timer
+    // fires while the statement is opened), and the grids show every row
+    // afterwards.
+    void comprasSemCongelar()
+    {
+        MessageAnswers respostas;
+        TFClientesRelCompras tela(m_db->context);
+        mostrarAtiva(tela);
+        std::atomic<bool> atendido = false;
+        int aberturas = 0;
+        bool soltas = true;
+        tela.TTBClientesUltimaCompra->addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+            if (QThread::currentThread() == tela.thread())
+                return;
+            ++aberturas;
+            soltas = soltas && !tela.grdUltimaCompra->dataSource()->dataSet();
+            QDeadlineTimer limite(10000);
+            while (!atendido && !limite.hasExpired())
+                QThread::msleep(5);
+        });
+        bool ampulheta = true;
+        const auto aoEsperar = [&] {
+            atendido = false;
+            QTimer::singleShot(0, &tela, [&] {
+                ampulheta = ampulheta && QGuiApplication::overrideCursor()
+                    && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                atendido = true;
+            });
+        };
+        aoEsperar();
+        QTest::mouseClick(tela.btnSelecionar, Qt::LeftButton);
+        QCOMPARE(aberturas, 1);
+        QCOMPARE(tela.grdNaoCompraram->model()->rowCount(), 1);
+        aoEsperar();
+        QTabBar *abas = tela.pcListas->tabBar();
+        QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+        QCOMPARE(aberturas, 2);
+        QVERIFY(soltas);
+        QVERIFY(ampulheta);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(tela.grdCompraram->model()->rowCount(), 1);
+        QCOMPARE(tela.grdUltimaCompra->model()->rowCount(), 2);
+        QVERIFY(tela.grdCompraram->hasFocus());
+        QCOMPARE(respostas.texts(), QStringList{});
+    }
+
     // A table chosen in the box lists its items while the box keeps the focus.
     void tabelaListaAoEscolher()
     {
@@ -766,6 +1016,39 @@ private slots:
             }
         }
         QVERIFY(linhas > 0);
+    }
+
+    // The column titles and the largest amounts each whole in its column,
+    // 2 mm or more from the text beside it ("VL. COMISSÃO" touched "12 AVOS").
+    void comissaoColunasApartadas()
+    {
+        m_db->run(u"UPDATE COMISSAO SET VL_COMISSAO = 999999.99, VL_12AVOS = 999999.99, VL_IR = 999999.99"_s);
+        const Documento documento = imprimir(*m_db, u"comissao-mensal"_s);
+        QVERIFY(documento);
+        QImage dispositivo(1, 1, QImage::Format_Mono);
+        dispositivo.setDotsPerMeterX(qRound(report::kMeasureDpi / report::kMillimetresPerInch * 1000));
+        dispositivo.setDotsPerMeterY(dispositivo.dotsPerMeterX());
+        const auto extensao = [&dispositivo](const report::TextItem &item) {
+            const qreal largura = QFontMetricsF(item.font, &dispositivo).horizontalAdvance(item.text)
+                / (report::kMeasureDpi / report::kMillimetresPerInch);
+            return item.alignment & Qt::AlignRight ? std::pair(item.rect.right() - largura, item.rect.right())
+                                                   : std::pair(item.rect.left(), item.rect.left() + largura);
+        };
+        const QList<report::TextItem> textos = textItems(*documento, 0);
+        bool titulos = false;
+        for (const report::TextItem &item : textos) {
+            titulos = titulos || item.text == u"12 AVOS";
+            const auto [inicio, fim] = extensao(item);
+            QVERIFY2(inicio >= item.rect.left() - 0.01 && fim <= item.rect.right() + 0.01, qPrintable(item.text));
+            for (const report::TextItem &outro : textos) {
+                if (&outro == &item || outro.rect.top() >= item.rect.bottom() || outro.rect.bottom() <= item.rect.top())
+                    continue;
+                const auto [inicioOutro, fimOutro] = extensao(outro);
+                QVERIFY2(fimOutro + 2 <= inicio || fim + 2 <= inicioOutro,
+                         qPrintable(item.text + u" / "_s + outro.text));
+            }
+        }
+        QVERIFY(titulos);
     }
 
     // A name longer than its column wraps within it and its line grows:

@@ -1,5 +1,6 @@
 #include "RegistroFixture.h"
 #include "support/MessageAnswers.h"
+#include "support/WindowManagerRun.h"
 
 #include "client/backoffice/Email.h"
 #include "client/backoffice/Telefone.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -231,6 +233,50 @@ private slots:
             QVERIFY2(folga <= dialogo.layout()->contentsMargins().bottom() + 2, qPrintable(QString::number(folga)));
             if (nota)
                 QVERIFY(dialogo.lblobs->height() >= dialogo.lblobs->heightForWidth(dialogo.lblobs->width()));
+        }
+    }
+
+    // Under a window manager, shown modally over the window that opens them:
+    // no title-bar button asked for, and the size fixed, so openbox gives
+    // them neither maximise nor resizing (it keeps minimise and close for
+    // every framed window).
+    void semBotoesNaBarraDeTitulo()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        QWidget dono;
+        dono.resize(800, 600);
+        dono.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dono));
+        auto telefones = this->telefones();
+        auto enderecoEmails = emails(u"TEnderecoEmail"_s);
+        preparar(*telefones, true, u"ID_TELEFONE"_s);
+        preparar(*enderecoEmails, true, u"ID_ENDERECO_EMAIL"_s);
+        TFTelefone telefone(m_db->context, *telefones, &dono);
+        TFEmail email(m_db->context, *enderecoEmails, &dono);
+        for (QDialog *dialogo : std::initializer_list<QDialog *>{ &telefone, &email }) {
+            WindowManagerRun::WindowHints dicas;
+            QSize antes;
+            QTimer::singleShot(0, dialogo, [&] {
+                if (!QTest::qWaitForWindowActive(dialogo))
+                    qWarning("not active");
+                for (int i = 0; i < 50 && dicas.allowedActions.isEmpty(); ++i, QTest::qWait(20))
+                    dicas = WindowManagerRun::windowHints(*dialogo);
+                antes = dialogo->size();
+                dialogo->reject();
+            });
+            const QSize pedido = dialogo->sizeHint();
+            dialogo->exec();
+            QCOMPARE(dicas.motifHints, u"0x1, 0x6, 0x0, 0x0, 0x0"_s); // functions: move and resize only
+            QVERIFY2(!dicas.allowedActions.isEmpty(), qPrintable(dialogo->objectName()));
+            for (const QString &acao :
+                 { u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s, u"_NET_WM_ACTION_MAXIMIZE_VERT"_s, u"_NET_WM_ACTION_RESIZE"_s })
+                QVERIFY2(!dicas.allowedActions.contains(acao), qPrintable(dialogo->objectName() + u' ' + acao));
+            QCOMPARE(dialogo->minimumSize(), antes);
+            QCOMPARE(dialogo->maximumSize(), antes);
+            QVERIFY(antes.height() >= pedido.height());
         }
     }
 };

@@ -6,12 +6,14 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/MemTable.h"
+#include "qn/messagebox/QNMessageDlg.h"
 #include "server/CopiasDemo.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 #include "support/ScreenTestContext.h"
 
 #include <QAbstractItemModelTester>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -206,6 +208,16 @@ private slots:
                  u"Já Existe Cliente Cadastrado com este Código/CNPJ: \r"
                  u"Código: 50\rRaz. Social: Antiga Razão\rCidade: Avaré\rU.F: SP\r\n"
                  u"Deseja atualizar mesmo assim ?"_s);
+        // The box shows it a line each, every line whole.
+        const auto caixa
+            = QNMessageDlg::CreateMensagemDialog(m_perguntas.at(1), QNMessageDlg::mtConfirmation,
+                                                 QNMessageDlg::mbYes | QNMessageDlg::mbNo, QNMessageDlg::mbNo);
+        const auto *texto = caixa->findChild<QLabel *>(u"Mensagem"_s);
+        QCOMPARE(texto->text().split(u'\n'),
+                 (QStringList{ u"Já Existe Cliente Cadastrado com este Código/CNPJ: "_s, u"Código: 50"_s,
+                               u"Raz. Social: Antiga Razão"_s, u"Cidade: Avaré"_s, u"U.F: SP"_s,
+                               u"Deseja atualizar mesmo assim ?"_s }));
+        QVERIFY(texto->height() >= 6 * texto->fontMetrics().lineSpacing());
         QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM TBCLIENTES"_s).toInt(), 1);
         QCOMPARE(m_db->committedValue(u"SELECT CODCLI FROM TBCLIENTES"_s).toInt(), 20); // the copy's code
         QCOMPARE(m_db->committedValue(u"SELECT RAZSOC FROM TBCLIENTES"_s).toString(), u"Nova Razão"_s);

@@ -1,5 +1,10 @@
 #include "PedidoFixture.h"
+#include "PedidosAntigosFixture.h"
+#include "client/backoffice/CargasFixture.h"
+#include "client/backoffice/RetaguardaAntigaFixture.h"
 
+#include "client/backoffice/ComposicaoCargaDados.h"
+#include "client/backoffice/NFSaidaDados.h"
 #include "client/backoffice/PessoaDados.h"
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
@@ -9,6 +14,7 @@
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
+#include "client/sales/PedidosDados.h"
 #include "client/sales/PessoaHistorico.h"
 #include "client/sales/PessoaHistoricoDados.h"
 #include "client/sales/VisualizarPedido.h"
@@ -64,7 +70,8 @@ void semear(ScreenTestContext &db)
              u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, ID_ENDERECO_LOCAL_ENTREGA, DT_PEDIDO, "
              u"SITUACAO) VALUES (1, 501, 10, 1, 100, '2026-12-03 10:30:00', 'DIGITADO')"_s,
              u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, BO_IMPRIMIR_PEDIDO) VALUES (1, 'REP', 'S')"_s,
-             u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_ATENDIMENTO, ID_PESSOA) VALUES (200, 300, 10)"_s,
+             u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_ATENDIMENTO, ID_PESSOA, DT_ASSISTENCIA) "
+             u"VALUES (200, 300, 10, '2026-12-04 15:45:00')"_s,
              u"INSERT INTO GRUPO_VOLUME_NEGOCIO (ID_RESUMO_GRUPO_VOL_NEGOCIO, ID_REGIAO, DS_GRUPO_VOLUME_NEGOCIO, "
              u"FAMILIA, QT_MES_ATUAL, VL_MES_ATUAL) VALUES (1, 10, 'ESTOFADOS', 'SOFA', 12, 32472.9)"_s,
              u"INSERT INTO GRUPO_VOLUME_NEGOCIO (ID_RESUMO_GRUPO_VOL_NEGOCIO, ID_REGIAO, DS_GRUPO_VOLUME_NEGOCIO, "
@@ -101,6 +108,28 @@ QStringList linhas(DataSet &dados, const QStringList &colunas)
         lista.append({ coluna, {} });
     modelo.setColumns(lista);
     return linhas(modelo);
+}
+
+// The rows a grid over the dataset shows in these columns, each under its
+// screen's caption ("FIELD:Caption").
+QStringList linhasComLegendas(DataSet &dados, const QStringList &colunas)
+{
+    DataSource fonte(&dados);
+    DataSetModel modelo(&fonte);
+    QList<DataSetModelColumn> lista;
+    for (const QString &coluna : colunas)
+        lista.append({ coluna.section(u':', 0, 0), coluna.section(u':', 1) });
+    modelo.setColumns(lista);
+    return linhas(modelo);
+}
+
+// What the read-only edits bound to these fields show, joined by " | ".
+QString exibidos(DataSet &dados, const QStringList &campos)
+{
+    QStringList textos;
+    for (const QString &campo : campos)
+        textos << dados.fieldByName(campo).displayText();
+    return textos.join(u" | "_s);
 }
 
 // The texts a printout draws on its first page that begin with one of
@@ -335,6 +364,95 @@ private slots:
         QCOMPARE(vistos, (QStringList{ u"4512"_s, u"32.472,90"_s, u"03/12/2026"_s }));
     }
 
+    // The customer history's orders, after-sales requests and instalments:
+    // timestamps of a day as dates, amounts as money, the share produced in
+    // per cent.
+    void gradesDoHistorico()
+    {
+        for (const QString &sql : {
+                 u"UPDATE PEDIDO SET DT_EMISSAO = '2026-12-05 08:15:00', VL_TOTAL_BRUTO = 1234.5, "
+                 u"VL_TOTAL_LIQUIDO = 1200, PERC_PRODUCAO = 40 WHERE ID_PEDIDO = 1"_s,
+                 u"INSERT INTO CONTASRECEBER (ID_CONTASRECEBER, ID_PESSOA, DUPLICATA, DT_VENCIMENTO, VL_DUPLICATA, "
+                 u"VL_DESCONTO) VALUES (1, 10, '4512/1', '2027-01-03', 16236.45, 0.5)"_s,
+             })
+            m_db->run(sql);
+        QPointer<TFPessoaHistorico> tela = &m_db->openScreen<TFPessoaHistorico>();
+        QVERIFY(tela->CarregarCliente(10));
+        QCOMPARE(linhas(*tela->GPedido->model()),
+                 QStringList{ u"501 | 40 % |  | 03/12/2026 | 05/12/2026 |  |  |  |  |  | DIGITADO | N |  |  |  | "
+                              u"1.234,50 | 1.200,00"_s });
+        QCOMPARE(linhas(*tela->GHistoricoAssistencia->model()), QStringList{ u"200 | 04/12/2026 |  |  |  | "_s });
+        QCOMPARE(linhas(*tela->GDuplicata->model()),
+                 QStringList{ u"4512/1 | 03/01/2027 | 16.236,45 |  |  | 0,50 |  |  |  |  |  | "_s });
+    }
+
+    // The older order's lines as its grid shows them: prices kept with four
+    // decimals as money, the quantity with the decimals it has, the
+    // transaction code bare.
+    void gradesDoPedidoAntigo()
+    {
+        ScreenTestContext db;
+        semearPedidosAntigos(db);
+        db.run(u"UPDATE VDPEDIDOSPRO SET QUANT = 2.5, PVENDA = 100.1234, PRECO_ORIGINAL = 1100.5, CODTNS = 5.102 "
+               u"WHERE PEDIDO = 500"_s);
+        TPedidosDados dados(db.context, contextoPedidosAntigos());
+        dados.AbrirListas();
+        dados.ReabrirPedido(500);
+        QCOMPARE(linhasComLegendas(dados.TVDPedidosPro(),
+                                   { u"CODTNS:Transação"_s, u"QUANT:Quantidade"_s, u"PVENDA:Preço venda"_s,
+                                     u"TOT_LIQUIDO:Total líquido"_s, u"ALIQIPI:Alíquota IPI"_s,
+                                     u"PRECO_ORIGINAL:Preço original"_s, u"NDESCONTO:% desconto"_s }),
+                 QStringList{ u"5,102 | 2,5 | 100,12 | 220,00 | 10,00 | 1.100,50 | -90,90%"_s });
+    }
+
+    // An older invoice: its header's edits, its lines' prices with up to five
+    // decimals, the instalments' amounts (kept as floats) as money.
+    void gradesDaNotaFiscal()
+    {
+        ScreenTestContext db;
+        RetaguardaAntigaFixture::semearNotas(db);
+        db.run(u"UPDATE FTNFSAIDAPRO SET PVENDA = 1234.5678, QUANT = 1.5, CODTNS = 5.102, TOT_PRODUTO = 1851.85, "
+               u"ALIQIPI = 10, PRECO_ORIGINAL = 1300.25 WHERE NOTAFISC = 501"_s);
+        db.run(u"UPDATE FTNFSAIDA SET DTPEDIDO = '2024-03-01 11:00:00', CODTNS = 5.102 WHERE NOTAFISC = 501"_s);
+        TNFSaidaDados dados(db.context, RetaguardaAntigaFixture::Filial);
+        QVERIFY(dados.AbrirNotaFiscal(501));
+        QCOMPARE(exibidos(dados.TFTNFSaida(), { u"DTPEDIDO"_s, u"DTEMISSAO"_s, u"CODTNS"_s, u"VALOR_NOTA"_s }),
+                 u"01/03/2024 | 10/03/2024 09:00:00 | 5,102 | 1.500,00"_s);
+        QCOMPARE(linhasComLegendas(dados.TFTNFSaidaPro(),
+                                   { u"CODTNS:Transação"_s, u"QUANT:Quantidade"_s, u"PVENDA:Preço venda"_s,
+                                     u"TOT_PRODUTO:Total produto"_s, u"ALIQIPI:Alíquota IPI"_s,
+                                     u"PRECO_ORIGINAL:Preço original"_s }),
+                 (QStringList{ u"5,102 | 1,5 | 1.234,5678 | 1.851,85 | 10,00 | 1.300,25"_s,
+                               u"5,102 | 1,5 | 1.234,5678 | 1.851,85 | 10,00 | 1.300,25"_s }));
+        QCOMPARE(linhasComLegendas(dados.TFTNFSaidaDup(),
+                                   { u"DUPLICATA:Duplicata"_s, u"DTVENC:Data vencimento"_s, u"VALOR:Valor"_s }),
+                 (QStringList{ u"7001/1 | 10/03/2024 | 500,00"_s, u"7001/2 | 09/04/2024 | 500,00"_s,
+                               u"7001/3 | 05/12/2026 | 500,00"_s }));
+    }
+
+    // The loads as their grids show them: the day a load was composed, its
+    // orders' amounts, weights and volumes, the totals' pieces.
+    void gradesDaCarga()
+    {
+        ScreenTestContext db;
+        CargasFixture::semear(db);
+        db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
+               u"DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '001/12', '2026-12-15 14:20:00', 1)"_s);
+        db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+               u"SEQUENCIAENTREGA, QT_PECAS, TOTALPRODUTOS, PESOBRUTO, CUBICO, ID_SINCRONISMO) "
+               u"VALUES (-6, -5, 101, 1, 1250, 300, 4749.75, 2.25, 0)"_s);
+        TComposicaoCargaDados dados(db.context);
+        dados.ReabrirCargas(-5.0);
+        dados.AbrirPedidos();
+        QCOMPARE(linhas(dados.TComposicaoCarga(), { u"NR_COMPOSICAO"_s, u"DT_COMPOSICAO"_s }),
+                 QStringList{ u"001/12 | 15/12/2026"_s });
+        QCOMPARE(linhas(dados.TComposicaoCargaPedido(),
+                        { u"NR_PEDIDO"_s, u"QT_PECAS"_s, u"TOTALPRODUTOS"_s, u"PESOBRUTO"_s, u"CUBICO"_s }),
+                 QStringList{ u"101 | 1250 | 300,00 | 4.749,750 | 2,250"_s });
+        QCOMPARE(linhas(dados.TTotal(), { u"QUANT_PECAS"_s, u"TOTALPRO"_s, u"PESO_BRUTO"_s, u"CUBICO"_s }),
+                 QStringList{ u"1.250 | 300,00 | 4.749,750 | 2,250"_s });
+    }
+
     // The customer's block of the two order printouts: the postcode, the
     // first phone and the CNPJ laid out as everywhere else.
     void impressosDoPedido_data()
@@ -355,7 +473,6 @@ private slots:
                 comEntrega ? &pedido.TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
         } else {
             QPointer<TFVisualizarPedido> tela = &m_db->openScreen<TFVisualizarPedido>();
-            tela->setNomeEmpresa(u"TAVIMOR"_s);
             tela->VisualizarPedido(1, 1);
             tela->setVisualizar([&documento](const report::ReportDocument &visto) { documento = visto; });
             tela->actPrint->trigger();

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -453,6 +454,34 @@ private slots:
                               entrega)),
                  u"DAS FLORES:CENTRO:ISENTO1:4205:-1:S"_s);
         QCOMPARE(editor.dados().TEndereco().recordCount(), 1);
+    }
+
+    // A received address whose status alone changes in the delivery dialog
+    // waits to be sent, its mask as it was: the status has no place in it.
+    void enderecoRecebidoSoStatus()
+    {
+        m_db->run(
+            u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS) VALUES ('4205', 'JOINVILLE', 'SC', 'BRASIL')"_s);
+        m_db->run(u"INSERT INTO TIPO_LOGRADOURO (ID_TPLOGRADOURO, DS_TPLOGRADOURO) VALUES (1, 'RUA')"_s);
+        m_db->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, NR_LOGRADOURO, "
+                  "BAIRRO, CODCID, CEP, INSC_ESTADUAL, BO_ENDERECO_ENTREGA, TP_STATUS, ID_SINCRONISMO) VALUES (81, "
+                  "-20, 1, 'DAS FLORES', '12', 'CENTRO', '4205', '89201000', 'ISENTO', 'S', 'ATIVO', 0)"_s);
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        editor.nbAssistencia->setCurrentRow(1);
+        QVERIFY(editor.dados().TEndereco().locate(u"ID_ENDERECO", 81));
+        passo(u"FLocalEntregaAssistencia"_s, [](QDialog &d) {
+            auto *status = d.findChild<QComboBox *>(u"dbTP_STATUS"_s);
+            QVERIFY(status);
+            status->setCurrentIndex(status->findText(u"INATIVO"_s));
+            emit status->activated(status->currentIndex());
+            MessageAnswers respostas;
+            d.accept();
+            QCOMPARE(respostas.texts(), QStringList{ u"O endereço foi definido como o de entrega da assistência."_s });
+        });
+        editor.actEditarEndereco->trigger();
+        QCOMPARE(pendente(u"SELECT TP_STATUS || ':' || CAMPOS_ALTERADOS || ':' || ID_SINCRONISMO FROM ENDERECO "
+                          "WHERE ID_ENDERECO = 81"_s),
+                 u"INATIVO:NNNNNNNNNNNNNNNN:-1"_s);
     }
 
     // The read-only view shows the request's own header and offers no editing.

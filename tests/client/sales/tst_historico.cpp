@@ -15,6 +15,8 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportTestSupport.h"
+#include "platform/report/ReportUnits.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
@@ -28,11 +30,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +77,9 @@ private slots:
     void resumoOrdenaPorSituacao();
     void resumoImprimeRelacaoECopias();
     void resumoMostraSuasBarrasNaFaixa();
+    void impressosComONomeDaEmpresa();
+    void resumoColunasNaoSeTocam();
+    void copiaSemItensComOsTotaisDoPedido();
 
 private:
     std::unique_ptr<QWidget> m_principal; // holds the screens' transaction manager
@@ -254,7 +263,7 @@ void tst_Historico::impressoTemItensEMascaras()
     ScreenTestContext db;
     cenarioPedido(db);
     TFVisualizarPedido tela(db.context);
-    tela.setNomeEmpresa(u"TAVIMOR MOVEIS"_s);
+    db.run(u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC) VALUES (1, 'TAVIMOR MOVEIS')"_s);
     tela.VisualizarPedido(1, 1);
     QString impresso;
     tela.setVisualizar([&](const report::ReportDocument &documento) { impresso = pdfTexto(documento); });
@@ -263,8 +272,14 @@ void tst_Historico::impressoTemItensEMascaras()
          { u"TAVIMOR MOVEIS"_s, u"Número Pedido: 501"_s, u"Cliente.....: 10 - MOVEIS SILVA LTDA"_s,
            u"CEP.: 80020-310"_s, u"Telefone: (41)3333-44445"_s, u"CNPJ/CPF....: 12.345.678/0001-95"_s,
            u"SOFA 3 LUGARES"_s, u"MESA CENTRO"_s, u"CINZA"_s, u"1.000,00"_s, u"VLR.PEDIDO 1.234,56"_s,
-           u"LOCAL DE ENTREGA:"_s, u"RUA DEPOSITO"_s, u"80000-000"_s })
+           u"LOCAL DE ENTREGA:"_s, u"RUA DEPOSITO"_s, u"80000000"_s })
         QVERIFY2(impresso.contains(esperado), qPrintable(esperado + u" em:\n"_s + impresso));
+    // The delivery place's postcode as stored, the customer's in its mask.
+    QStringList entrega;
+    for (const QString &linha : impresso.split(u'\n'))
+        if (linha.trimmed().startsWith(u"LOCAL DE ENTREGA:"_s))
+            entrega.append(linha.simplified());
+    QCOMPARE(entrega, QStringList{ u"LOCAL DE ENTREGA: RUA DEPOSITO - 900 CURITIBA 80000000 PR"_s });
 }
 
 void tst_Historico::historicoDoPedidoNoDialogo()
@@ -579,6 +594,152 @@ void tst_Historico::resumoMostraSuasBarrasNaFaixa()
         tela->barImpressao->mergedWith()->widgetForAction(tela->barImpressao->actions().constFirst()));
     QVERIFY(imprimir && imprimir->isEnabled());
     delete janela;
+}
+
+namespace {
+
+// The first line of each page, its columns apart.
+QList<QStringList> primeirasLinhas(const report::ReportDocument &documento)
+{
+    QList<QStringList> linhas;
+    for (const QString &pagina : pdfTexto(documento).split(u'\f', Qt::SkipEmptyParts)) {
+        for (const QString &linha : pagina.split(u'\n')) {
+            if (!linha.trimmed().isEmpty()) {
+                linhas.append(linha.trimmed().split(QRegularExpression(u"\\s{2,}"_s)));
+                break;
+            }
+        }
+    }
+    return linhas;
+}
+
+} // namespace
+
+// Every page of the summary's two printouts and of the order view that its
+// "Visualizar" opens starts with the company's name, read where the order
+// editor's printout reads it; the screens built as the menu builds them.
+void tst_Historico::impressosComONomeDaEmpresa()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    const QString empresa = u"MÓVEIS DEMONSTRAÇÃO S.A."_s;
+    db.run(u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC) VALUES (1, '%1')"_s.arg(empresa));
+    db.run(u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC) VALUES (2, 'OUTRA EMPRESA')"_s);
+    QPointer<QWidget> vista;
+    auto &resumo = db.openScreen<TFResumoPedidos>(qint64(1), [&vista](QWidget *tela) { vista = tela; });
+    QList<report::ReportDocument> documentos;
+    const auto capturar = [&documentos](const report::ReportDocument &documento) { documentos.append(documento); };
+    resumo.setVisualizar(capturar);
+    resumo.Selecionar();
+    resumo.Ordenar(u"NR_PEDIDO"_s);
+    resumo.actImprimirRelacao->trigger();
+    resumo.actImprimirCopia->trigger();
+    resumo.actVisualizar->trigger();
+    auto *pedido = qobject_cast<TFVisualizarPedido *>(vista.data());
+    QVERIFY(pedido);
+    pedido->setVisualizar(capturar);
+    pedido->actPrint->trigger();
+    pedido->close();
+    QCOMPARE(documentos.size(), 3);
+
+    const QList<QStringList> relacao = primeirasLinhas(documentos[0]);
+    QCOMPARE(relacao.size(), 1);
+    QCOMPARE(relacao[0].first(), empresa);
+    QCOMPARE(relacao[0].last().left(6), u"DATA: "_s);
+    // One page per order, each headed so.
+    QCOMPARE(primeirasLinhas(documentos[1]), QList<QStringList>(documentos[1].pageCount(), { empresa }));
+    QCOMPARE(documentos[1].pageCount(), 3);
+    QCOMPARE(primeirasLinhas(documentos[2]), QList<QStringList>({ { empresa } }));
+}
+
+namespace {
+
+// Where a text's letters stand on its line, in millimetres, measured as the
+// report measures them.
+std::pair<qreal, qreal> extensao(const report::TextItem &item)
+{
+    static const QImage dispositivo = [] {
+        QImage imagem(1, 1, QImage::Format_Mono);
+        imagem.setDotsPerMeterX(qRound(report::kMeasureDpi / report::kMillimetresPerInch * 1000));
+        imagem.setDotsPerMeterY(imagem.dotsPerMeterX());
+        return imagem;
+    }();
+    const qreal largura = QFontMetricsF(item.font, &dispositivo).horizontalAdvance(item.text)
+        / (report::kMeasureDpi / report::kMillimetresPerInch);
+    if (item.alignment & Qt::AlignRight)
+        return { item.rect.right() - largura, item.rect.right() };
+    if (item.alignment & Qt::AlignHCenter)
+        return { item.rect.center().x() - largura / 2, item.rect.center().x() + largura / 2 };
+    return { item.rect.left(), item.rect.left() + largura };
+}
+
+} // namespace
+
+// The list's columns with the longest values the summary holds: every text
+// whole within its box, at least a millimetre from its neighbours on the
+// line, the customer's long name cut with "…" in its column.
+void tst_Historico::resumoColunasNaoSeTocam()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    const QString nome = u"CASA & CONFORTO COMÉRCIO DE MÓVEIS E DECORAÇÕES DO LITORAL NORTE LTDA"_s;
+    db.run(u"UPDATE CLIENTE SET RAZAO_SOCIAL = '%1' WHERE ID_PESSOA = 10"_s.arg(nome));
+    db.run(u"UPDATE PEDIDO SET VL_TOTAL_LIQUIDO = 999999.99, VL_TOTAL_BRUTO = 999999.99, ORDEM_PRODUCAO = 123456, "
+           u"CARGA = 654321, SITUACAO = CASE ID_PEDIDO WHEN 1 THEN 'A PROGRAMAR' WHEN 2 THEN 'PROGRAMADO' "
+           u"ELSE 'CANCELADO' END"_s);
+    auto &resumo = db.openScreen<TFResumoPedidos>(qint64(1));
+    std::optional<report::ReportDocument> documento;
+    resumo.setVisualizar([&documento](const report::ReportDocument &impresso) { documento = impresso; });
+    resumo.Selecionar();
+    resumo.actImprimirRelacao->trigger();
+    QVERIFY(documento);
+    const QList<report::TextItem> textos = textItems(*documento, 0);
+    int cortados = 0;
+    for (const report::TextItem &item : textos) {
+        const auto [inicio, fim] = extensao(item);
+        QVERIFY2(inicio >= item.rect.left() - 0.01 && fim <= item.rect.right() + 0.01, qPrintable(item.text));
+        for (const report::TextItem &outro : textos) {
+            if (&outro == &item || outro.rect.top() >= item.rect.bottom() || outro.rect.bottom() <= item.rect.top())
+                continue;
+            const auto [inicioOutro, fimOutro] = extensao(outro);
+            QVERIFY2(fimOutro + 1 <= inicio || fim + 1 <= inicioOutro, qPrintable(item.text + u" / "_s + outro.text));
+        }
+        if (item.text.startsWith(u"10 CASA & CONFORTO"_s)) {
+            QVERIFY2(item.text.endsWith(u'…'), qPrintable(item.text));
+            ++cortados;
+        }
+    }
+    QCOMPARE(cortados, 2);
+    for (const QString &visto : { u"A PROGRAMAR"_s, u"PROGRAMADO"_s, u"PRODUÇÃO"_s, u"999.999,99"_s })
+        QVERIFY2(std::any_of(textos.begin(), textos.end(), [&](const report::TextItem &t) { return t.text == visto; }),
+                 qPrintable(visto));
+}
+
+// An order without item rows still prints its own amounts under it, one
+// never filled in as 0,00.
+void tst_Historico::copiaSemItensComOsTotaisDoPedido()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    db.run(u"UPDATE PEDIDO SET VL_IPI = NULL, VL_ICMS_SUBST = 12.50 WHERE ID_PEDIDO = 2"_s);
+    auto &resumo = db.openScreen<TFResumoPedidos>(qint64(1));
+    std::optional<report::ReportDocument> documento;
+    resumo.setVisualizar([&documento](const report::ReportDocument &impresso) { documento = impresso; });
+    resumo.Selecionar();
+    resumo.Ordenar(u"NR_PEDIDO"_s);
+    resumo.actImprimirCopia->trigger();
+    QVERIFY(documento);
+    const QStringList paginas = pdfTexto(*documento).split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(paginas.size(), 3);
+    QStringList totais;
+    for (const QString &linha : paginas[1].split(u'\n')) {
+        const QString simples = linha.simplified();
+        if (simples.startsWith(u"VALOR ICMS SUBST"_s) || simples.startsWith(u"TOT.PRODUTOS"_s))
+            totais.append(simples);
+    }
+    QCOMPARE(totais,
+             (QStringList{ u"VALOR ICMS SUBST 12,50 VALOR IPI 0,00 DESC.ICMS 0,00"_s,
+                           u"TOT.PRODUTOS 100,00 VLR.PEDIDO 100,00"_s }));
 }
 
 QTEST_MAIN(tst_Historico)

@@ -246,6 +246,59 @@ private slots:
                               + linha + u"\n\nDeseja continuar?."_qs });
     }
 
+    // The database belongs to the number it last synchronised under: setting
+    // that one back asks nothing, any other asks to recreate it. A database
+    // that never synchronised (or cannot be read) goes by the file's number.
+    void theDatabaseOwnsItsEquipmentNumber_data()
+    {
+        QTest::addColumn<int>("arquivo");
+        QTest::addColumn<int>("banco"); // 0: never synchronised; -1: cannot be read
+        QTest::addColumn<int>("digitado");
+        QTest::addColumn<bool>("pergunta");
+        QTest::newRow("the database's number set back") << 78 << 77 << 77 << false;
+        QTest::newRow("the file's number confirmed, the database's another") << 78 << 77 << 78 << true;
+        QTest::newRow("a third number") << 78 << 77 << 79 << true;
+        QTest::newRow("the database's number unchanged") << 77 << 77 << 77 << false;
+        QTest::newRow("the database's number changed") << 77 << 77 << 78 << true;
+        QTest::newRow("never synchronised, unchanged") << 77 << 0 << 77 << false;
+        QTest::newRow("never synchronised, changed") << 77 << 0 << 78 << true;
+        QTest::newRow("unreadable, unchanged") << 77 << -1 << 77 << false;
+        QTest::newRow("unreadable, changed") << 77 << -1 << 78 << true;
+    }
+
+    void theDatabaseOwnsItsEquipmentNumber()
+    {
+        QFETCH(int, arquivo);
+        QFETCH(int, banco);
+        QFETCH(int, digitado);
+        QFETCH(bool, pergunta);
+        TIniFile(ini()).WriteInteger(u"ID_EQUIPAMENTO"_qs, u"ID_EQUIPAMENTO"_qs, arquivo);
+        m_resposta = QNMessageDlg::mrNo;
+        int recriacoes = 0;
+        TServicosConfig servicos{ [&] { ++recriacoes; }, [] {}, {}, {}, [] { return qint64(1); } };
+        servicos.EquipamentoDoBanco = [banco]() -> std::optional<qint64> {
+            if (banco < 0)
+                throw Exception(u"sem conexão"_qs);
+            return banco == 0 ? std::nullopt : std::optional<qint64>(banco);
+        };
+        TFConfig config(servicos);
+        config.edIDComp->setValue(digitado);
+        config.btnOk->click();
+        QCOMPARE(recriacoes, 0);
+        if (pergunta) {
+            QCOMPARE(m_mensagens,
+                     QStringList{ u"O ID do Equipamento foi alterado, para continuar é preciso recriar o banco de "
+                                  "dados, \ntodos os dados não sincronizados serão perdidos.\n\n1 registro aguarda "
+                                  "envio ao servidor e será perdido.\n\nDeseja continuar?."_qs });
+            QCOMPARE(config.result(), int(QDialog::Rejected));
+            QCOMPARE(ler(u"ID_EQUIPAMENTO"_qs, u"ID_EQUIPAMENTO"_qs), QString::number(arquivo));
+        } else {
+            QCOMPARE(m_mensagens, QStringList());
+            QCOMPARE(config.result(), int(QDialog::Accepted));
+            QCOMPARE(ler(u"ID_EQUIPAMENTO"_qs, u"ID_EQUIPAMENTO"_qs), QString::number(digitado));
+        }
+    }
+
     void newEquipmentRecreatesTheDatabase_data()
     {
         QTest::addColumn<int>("resposta");

@@ -34,12 +34,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -166,6 +168,37 @@ private slots:
         menu->acao(u"actClientes"_qs)->setEnabled(true);
         menu->acao(u"actClientes"_qs)->trigger();
         QCOMPARE(m_mensagens, QStringList{ MenuRegras::MensagemNaoLogado() });
+    }
+
+    // TAVIMOR_HOME naming a folder that does not exist: one message naming
+    // the setting, and the program ends without writing anything; the folder
+    // made as it says, the program starts there.
+    void settingNamingAMissingFolder()
+    {
+        QTemporaryDir pai;
+        const QString pasta = pai.filePath(u"TavimorNovo"_qs);
+        qputenv("TAVIMOR_HOME", QFile::encodeName(pasta));
+        const auto volta = qScopeGuard([this] { qputenv("TAVIMOR_HOME", QFile::encodeName(m_programFolder.path())); });
+        Dialogos dialogos;
+        {
+            auto menu = novoMenu(dialogos);
+            menu->FormShow();
+            QVERIFY(menu->Encerrando());
+        }
+        QCOMPARE(
+            m_mensagens,
+            QStringList{ u"A pasta \"%1\" indicada na variável de ambiente TAVIMOR_HOME não "
+                         u"existe. Crie essa pasta, ou corrija ou remova a variável TAVIMOR_HOME "
+                         u"(sem ela o programa usa a própria pasta), e abra o programa novamente."_qs.arg(pasta) });
+        QVERIFY(dialogos.mostrados.isEmpty());
+        QVERIFY(!QFileInfo::exists(pasta));
+
+        m_mensagens.clear();
+        QVERIFY(QDir().mkdir(pasta));
+        auto menu = novoMenu(dialogos);
+        QVERIFY(!menu->Encerrando());
+        QVERIFY(m_mensagens.isEmpty());
+        QVERIFY(QFile::exists(pasta + u"/Traducao.ini"_qs));
     }
 
     // The search catalogue writes on the main connection and commits; its

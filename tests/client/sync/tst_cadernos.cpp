@@ -36,6 +36,7 @@ public:
             return { { u"sem conexão"_s, erros.join(u'\n') } };
         TSincronizacao::Passos passos;
         passos.Desconectar = [this] { dm.Desconectar(); };
+        passos.Mensagem = [this](const QString &texto, QNMessageDlg::TMsgDlgType) { mensagens += texto; };
         return sincronizacao->Executar(passos);
     }
 
@@ -76,7 +77,7 @@ public:
     std::unique_ptr<FbTestDatabase> banco = schemaDatabase();
     QTemporaryDir pasta;
     TSincronismoIni ini{ pasta.filePath(u"SINCRONISMO.INI"_s) };
-    QStringList avisos, erros, detalhes;
+    QStringList avisos, erros, detalhes, mensagens;
     TdmAtualizacaoDadosDM dm{ TServicosAtualizacaoDados{
         {},
         [this](const QString &t) { avisos += t; },
@@ -192,6 +193,7 @@ private slots:
     void tresCadernosEditamOMesmoCliente();
     void choqueDeChaves_data();
     void choqueDeChaves();
+    void quatroChoquesNumaExecucao();
     void servidaAntesDaChave_data();
     void servidaAntesDaChave();
     void segundaEdicaoChegaAoServidor_data();
@@ -375,6 +377,84 @@ void tst_Cadernos::choqueDeChaves()
     QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM PEDIDO WHERE NR_PEDIDO = 555"_s).toLongLong(), 1);
 }
 
+// Four rows of C clash with rows A and B sent before (an address with its
+// phone and e-mail, and a phone): one run re-keys each, with its links, says
+// so once naming each as the user knows it, and ends as a run that went.
+void tst_Cadernos::quatroChoquesNumaExecucao()
+{
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    Caderno b(*regiao.servidor, 78, u"REP2"_s);
+    Caderno c(*regiao.servidor, 79, u"REP"_s);
+    clienteCompleto(a);
+    for (const QString &sql : {
+             u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO, ID_SINCRONISMO) "
+             u"VALUES (-2001, 'MOVEIS B', 10, -1)"_s,
+             u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_SINCRONISMO) VALUES (-2101, -2001, -1)"_s,
+             u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, ID_SINCRONISMO) "
+             u"VALUES (-2201, -2101, '1122223333', -1)"_s,
+         })
+        b.run(sql);
+    for (const QString &sql : {
+             u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO, ID_SINCRONISMO) "
+             u"VALUES (-3001, 'MOVEIS C', 10, -1)"_s,
+             u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, NR_LOGRADOURO, ID_SINCRONISMO) "
+             u"VALUES (-1101, -3001, 'DAS FLORES', '20', -1)"_s,
+             u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, ID_SINCRONISMO) "
+             u"VALUES (-1201, -1101, '1155556666', -1)"_s,
+             u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, ID_SINCRONISMO) "
+             u"VALUES (-1301, -1101, 'c@c.com', -1)"_s,
+             u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, ID_SINCRONISMO) "
+             u"VALUES (-2201, -1101, '1177778888', -1)"_s,
+         })
+        c.run(sql);
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    regiao.servidor->clearRequests();
+
+    QCOMPARE(c.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(c.mensagens, QStringList{ u"Sincronismo concluído!"_s });
+    QCOMPARE(c.erros, QStringList());
+    QCOMPARE(regiao.servidor->codedRequests().filter(u"Finalizar"_s).size(), 5);
+    QCOMPARE(c.avisos,
+             QStringList{ u"Os registros abaixo tinham o mesmo código interno de registros que outro equipamento "
+                          u"enviou antes: eles receberam um novo código e serão enviados novamente.\n"
+                          u"- endereço DAS FLORES, 20 do cliente MOVEIS C (Endereço)\n"
+                          u"- e-mail c@c.com do cliente MOVEIS C (Endereço e-mail)\n"
+                          u"- telefone (11)5555-6666 do cliente MOVEIS C (Telefone)\n"
+                          u"- telefone (11)7777-8888 do cliente MOVEIS C (Telefone)"_s });
+
+    // C's rows once each, under new keys, linked to its address's new key.
+    const qint64 endereco = regiao.valor(u"SELECT ID_ENDERECO FROM ENDERECO WHERE ID_PESSOA = -3001"_s).toLongLong();
+    QVERIFY(endereco < 0 && endereco != -1101);
+    QCOMPARE(c.valor(u"SELECT ID_ENDERECO FROM ENDERECO WHERE ID_PESSOA = -3001"_s).toLongLong(), endereco);
+    const QString doEndereco = u" WHERE ID_ENDERECO = %1 AND %2 NOT IN (-1201, -1301, -2201)"_s.arg(endereco);
+    QCOMPARE(regiao
+                 .valor(u"SELECT LIST(NUMERO, ' ') FROM (SELECT NUMERO FROM TELEFONE"_s
+                        + doEndereco.arg(u"ID_TELEFONE"_s) + u" ORDER BY NUMERO)"_s)
+                 .toString(),
+             u"1155556666 1177778888"_s);
+    QCOMPARE(regiao.valor(u"SELECT LIST(DS_EMAIL) FROM ENDERECO_EMAIL"_s + doEndereco.arg(u"ID_ENDERECO_EMAIL"_s))
+                 .toString(),
+             u"c@c.com"_s);
+    // A's and B's rows as they sent them.
+    QCOMPARE(regiao.valor(u"SELECT ID_PESSOA FROM ENDERECO WHERE ID_ENDERECO = -1101"_s).toLongLong(), -1001);
+    QCOMPARE(regiao.valor(u"SELECT NUMERO || ' ' || ID_ENDERECO FROM TELEFONE WHERE ID_TELEFONE = -1201"_s).toString(),
+             u"1133334444 -1101"_s);
+    QCOMPARE(regiao.valor(u"SELECT DS_EMAIL FROM ENDERECO_EMAIL WHERE ID_ENDERECO_EMAIL = -1301"_s).toString(),
+             u"a@a.com"_s);
+    QCOMPARE(regiao.valor(u"SELECT NUMERO || ' ' || ID_ENDERECO FROM TELEFONE WHERE ID_TELEFONE = -2201"_s).toString(),
+             u"1122223333 -2101"_s);
+    QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM TELEFONE"_s).toLongLong(), 4);
+
+    // Nothing waits on C; a run after it sends nothing again.
+    regiao.servidor->clearRequests();
+    c.avisos.clear();
+    QCOMPARE(c.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(c.avisos, QStringList());
+    QCOMPARE(regiao.servidor->codedRequests().filter(u"Finalizar"_s).size(), 1);
+}
+
 void tst_Cadernos::servidaAntesDaChave_data()
 {
     QTest::addColumn<bool>("semMomento"); // the key was stored before its moment was kept
@@ -510,8 +590,9 @@ void tst_Cadernos::outroNumeroDeEquipamentoRecusado()
     QCOMPARE(
         falhas.first().texto,
         u"Este banco de dados foi sincronizado com o equipamento nº 78, e as configurações indicam o "
-        u"equipamento nº 79. Nada foi enviado.\rVolte o \"Nº Equipamento\" para 78 em \"Configurações\", ou "
-        u"confirme ali o nº 79 para recriar o banco de dados (todos os dados não sincronizados serão perdidos)."_s);
+        u"equipamento nº 79. Nada foi enviado.\rPara enviar os dados que aguardam envio, volte o \"Nº Equipamento\" "
+        u"para 78 em \"Configurações\" e sincronize. Só depois confirme ali o nº 79, o que recria o banco de dados "
+        u"(todos os dados não sincronizados serão perdidos)."_s);
     QCOMPARE(regiao.servidor->codedRequests().filter(u"Iniciar"_s), QStringList());
     QCOMPARE(contagens(regiao), antes);
     QCOMPARE(regiao.valor(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"LOJA A"_s);

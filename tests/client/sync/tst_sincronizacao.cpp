@@ -13,6 +13,9 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -647,19 +650,23 @@ void tst_Sincronizacao::idaEVoltaDevolveCadaColuna()
 // Another device stored one of our keys first, and this equipment was never
 // served that table: a clash. The row gets a new key from the database's key
 // store, every pending row linking to it follows (a table of the database's
-// own too), received rows keep theirs, and the send goes again, once; the
-// user is told which record, by what it is. A second clash in the same run
-// stops it, naming the record; the next run re-keys that one.
+// own too), received rows keep theirs, and the send goes again while the
+// server refuses another clash; the user is told once which records, by what
+// they are. A row whose new key is refused too stops the run, naming the
+// record; the next run re-keys it again.
 void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada_data()
 {
-    QTest::addColumn<bool>("pedidoTambem"); // the order's key was taken too: refused again, not retried
-    QTest::newRow("customer's key") << false;
-    QTest::newRow("customer's and order's keys") << true;
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("customer's key") << u"cliente"_s;
+    QTest::newRow("customer's and order's keys") << u"pedido"_s;
+    QTest::newRow("the customer's new key taken too") << u"novaTambem"_s;
 }
 
 void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
 {
-    QFETCH(bool, pedidoTambem);
+    QFETCH(QString, caso);
+    const bool pedidoTambem = caso == u"pedido";
+    const bool novaTambem = caso == u"novaTambem";
     SyncFixture f;
     // A table of the database's own whose name holds a quote follows the new key too.
     f.cliente_run(u"CREATE TABLE \"NOTA \"\"A\"\"\" (ID_PESSOA BIGINT)"_s);
@@ -673,11 +680,16 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
     f.servidor->run(origem, { u"CLIENTE"_s, -1001 });
     if (pedidoTambem)
         f.servidor->run(origem, { u"PEDIDO"_s, -2001 });
-    QVERIFY(f.conectar());
     // The key store is ahead of the clock: the new key is the store's.
+    const QList<qint64> daReserva{ -9999999999991, -99999999999991, -999999999999991 };
+    if (novaTambem)
+        for (const qint64 chave : daReserva)
+            f.servidor->run(origem, { u"CLIENTE"_s, chave });
+    QVERIFY(f.conectar());
     for (const QString &sequencia : { u"13 RESTART WITH 9999999999990"_s, u"14 RESTART WITH 99999999999990"_s,
                                       u"15 RESTART WITH 999999999999990"_s })
         f.cliente_run(u"ALTER SEQUENCE GEN_CHAVE_"_s + sequencia);
+    f.servidor->clearRequests();
 
     QString erro;
     try {
@@ -685,38 +697,51 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
     } catch (const Exception &falha) {
         erro = falha.message();
     }
-    QCOMPARE(erro.isEmpty(), !pedidoTambem);
-    if (pedidoTambem)
-        QVERIFY2(erro.contains(u"pedido nº -2001 do cliente CLIENTE NOVO (Pedido)"_s)
-                     && erro.contains(u"Sincronize novamente"_s),
-                 qPrintable(erro));
+    // Sent again once per clash, and no more.
+    QCOMPARE(f.servidor->codedRequests().filter(u"Finalizar"_s).size(), pedidoTambem ? 3 : 2);
+    QCOMPARE(erro,
+             novaTambem ? u"Ocorreu um erro ao finalizar a transação: o registro cliente CLIENTE NOVO (Cliente) tem o "
+                          u"mesmo código interno de um registro que outro equipamento enviou antes. Sincronize "
+                          u"novamente para que ele receba um novo código.\rSe o problema persistir, entre em "
+                          u"contato com o suporte técnico."_s
+                        : QString());
 
     const qint64 nova = f.valorCliente(u"SELECT ID_PESSOA FROM CLIENTE"_s).toLongLong();
-    const QList<qint64> daReserva{ -9999999999991, -99999999999991, -999999999999991 };
     QVERIFY2(daReserva.contains(nova), qPrintable(QString::number(nova)));
-    QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).toLongLong(), nova);
+    QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM PEDIDO"_s).toLongLong(), nova);
     QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM \"NOTA \"\"A\"\"\""_s).toLongLong(), nova);
     QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM ATENDIMENTO WHERE ID_ATENDIMENTO = -5001"_s).toLongLong(), -1001);
     QCOMPARE(f.valorCliente(u"SELECT ID_SINCRONISMO FROM ATENDIMENTO WHERE ID_ATENDIMENTO = -5001"_s).toLongLong(), 0);
-    QCOMPARE(f.avisos,
-             QStringList{ u"O registro cliente CLIENTE NOVO (Cliente) tinha o mesmo código interno de um registro que "
-                          u"outro equipamento enviou antes: ele recebeu um novo código e será enviado novamente."_s });
+    const qint64 pedido = f.valorCliente(u"SELECT ID_PEDIDO FROM PEDIDO"_s).toLongLong();
+    QCOMPARE(pedido != -2001, pedidoTambem);
+    const QString comoSeConhece = u"tinha o mesmo código interno de um registro que outro equipamento enviou antes: "
+                                  u"ele recebeu um novo código e será enviado novamente."_s;
+    QCOMPARE(
+        f.avisos,
+        QStringList{ pedidoTambem
+                         ? u"Os registros abaixo tinham o mesmo código interno de registros que outro equipamento "
+                           u"enviou antes: eles receberam um novo código e serão enviados novamente.\n"
+                           u"- cliente CLIENTE NOVO (Cliente)\n- pedido nº -2001 do cliente CLIENTE NOVO (Pedido)"_s
+                         : u"O registro cliente CLIENTE NOVO (Cliente) "_s + comoSeConhece });
     QVERIFY2(f.detalhes.value(0).contains(u"-1001"_s) && f.detalhes.value(0).contains(QString::number(nova)),
              qPrintable(f.detalhes.value(0)));
     QCOMPARE(f.valorServidor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"DO OUTRO"_s);
-    const QString doPedido = u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -2001 AND ID_PESSOA = %1"_s.arg(nova);
-    QCOMPARE(f.valorServidor(doPedido).toLongLong(), pedidoTambem ? 0 : 1);
+    const QString doPedido
+        = u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = %1 AND ID_PESSOA = %2"_s.arg(pedido).arg(nova);
+    QCOMPARE(f.valorServidor(doPedido).toLongLong(), novaTambem ? 0 : 1);
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = %1"_s.arg(pedido)).toLongLong(),
+             novaTambem ? 0 : 2);
     QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(nova)).toLongLong(),
-             pedidoTambem ? 0 : 1);
-    QCOMPARE(pendentesNoCliente(f), pedidoTambem ? 4 : 0);
-    if (!pedidoTambem)
+             novaTambem ? 0 : 1);
+    QCOMPARE(pendentesNoCliente(f), novaTambem ? 4 : 0);
+    if (!novaTambem)
         return;
-    // The next run gives the order its new key, and all goes.
+    // The next run gives the customer another key, and all goes.
     f.avisos.clear();
     f.sincronizacao().EnviarDados();
-    const qint64 pedido = f.valorCliente(u"SELECT ID_PEDIDO FROM PEDIDO"_s).toLongLong();
-    QVERIFY(pedido != -2001);
-    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = %1"_s.arg(pedido)).toLongLong(), 2);
+    const qint64 outra = f.valorCliente(u"SELECT ID_PESSOA FROM CLIENTE"_s).toLongLong();
+    QVERIFY(outra != nova && outra != -1001);
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PESSOA = %1"_s.arg(outra)).toLongLong(), 1);
     QCOMPARE(f.avisos.size(), 1);
     QCOMPARE(pendentesNoCliente(f), 0);
 }
@@ -899,6 +924,9 @@ void tst_Sincronizacao::conexaoDizACausa_data()
     QTest::newRow("an untrusted certificate")
         << u"certificado"_s << u"O certificado do servidor 127.0.0.1:%1 (CN=servidor.teste) não é confiável."_s
         << u"servidor.teste"_s;
+    // Over https the time named is the limit that ran out, the answer's here.
+    QTest::newRow("no answer over https")
+        << u"mudoSeguro"_s << u"O servidor 127.0.0.1:%1 não respondeu em 2 s."_s << u"https://127.0.0.1:%1/login"_s;
 }
 
 // A connection that fails says why after its first sentence, the network
@@ -912,6 +940,8 @@ void tst_Sincronizacao::conexaoDizACausa()
     QString endereco = u"127.0.0.1"_s;
     quint16 porta = f.servidor->port();
     std::unique_ptr<TStandInServer> seguro;
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    const auto restaurar = qScopeGuard([&original] { QSslConfiguration::setDefaultConfiguration(original); });
     if (caso == u"porta") {
         f.servidor.reset(); // nobody listens there any more
     } else if (caso == u"nome") {
@@ -928,9 +958,12 @@ void tst_Sincronizacao::conexaoDizACausa()
             QSKIP("openssl is needed to make a certificate");
         const QString certificado = f.pasta.filePath(u"c.pem"_s), chave = f.pasta.filePath(u"c.key"_s);
         QProcess gerar;
-        gerar.start(openssl,
-                    { u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s,
-                      u"/CN=servidor.teste"_s, u"-keyout"_s, chave, u"-out"_s, certificado });
+        QStringList argumentos{ u"req"_s,   u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s,           u"-nodes"_s,
+                                u"-days"_s, u"2"_s,     u"-subj"_s,   u"/CN=servidor.teste"_s, u"-keyout"_s,
+                                chave,      u"-out"_s,  certificado };
+        if (caso == u"mudoSeguro") // issued to this address
+            argumentos << u"-addext"_s << u"subjectAltName=IP:127.0.0.1"_s;
+        gerar.start(openssl, argumentos);
         QVERIFY(gerar.waitForFinished(60000) && gerar.exitCode() == 0);
         const auto ler = [](const QString &arquivo) {
             QFile lido(arquivo);
@@ -943,8 +976,21 @@ void tst_Sincronizacao::conexaoDizACausa()
         seguro->setTls(ler(certificado), ler(chave));
         porta = seguro->listen();
         endereco = u"https://127.0.0.1:%1"_s.arg(porta);
+        if (caso == u"mudoSeguro") {
+            // Trusted, and reached under the certificate's name.
+            QSslConfiguration confiada = QSslConfiguration::defaultConfiguration();
+            confiada.addCaCertificates(QSslCertificate::fromData(ler(certificado), QSsl::Pem));
+            QSslConfiguration::setDefaultConfiguration(confiada);
+            f.dm.ClienteSocket().setTimeout(500);
+            f.dm.ClienteSocket().setAnswerTimeout(1500);
+            seguro->setFaultHandler([](const TStandInRequest &) { return TStandInFault{ TStandInFault::NoReply }; });
+        }
     }
+    QElapsedTimer relogio;
+    relogio.start();
     QVERIFY(!f.dm.Conectar(endereco, porta, f.transacaoCliente()));
+    if (caso == u"mudoSeguro")
+        QVERIFY2(relogio.elapsed() >= 1400, qPrintable(QString::number(relogio.elapsed())));
     QCOMPARE(f.avisos,
              QStringList{ u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o Servidor está "
                           u"ativo e Tente novamente !\n"_s

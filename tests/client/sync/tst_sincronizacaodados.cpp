@@ -176,6 +176,7 @@ private slots:
     void dialogoDeLoginPedeSoOQueUsa();
     void dialogoDeLoginExigeOsDois();
     void dialogoDeErroMostraDetalhes();
+    void dialogoDeErroQuebraAsLinhas();
     void clienteNovoComAEmpresaDemo();
 };
 
@@ -871,13 +872,25 @@ void tst_SincronizacaoDados::dialogoDeErroMostraDetalhes()
     QTest::mouseClick(dialogo.btnDetalhesMenos, Qt::LeftButton);
     QVERIFY(!dialogo.mmo2->isVisible());
 
-    // A detail that repeats the message word for word is not offered.
+    // Offered also when it repeats the message: the run's error always has its details.
     const QString falha = u"Falha na comunicação com o servidor de atualização: conexão recusada pelo servidor."_s;
-    TFMensagemErro repetido(falha, falha + u'\n');
+    TFMensagemErro repetido(falha, falha);
     repetido.show();
-    QVERIFY(!repetido.btnDetalhesMais->isVisible());
-    QVERIFY(!repetido.btnDetalhesMenos->isVisible());
-    QVERIFY(!repetido.mmo2->isVisible());
+    QVERIFY(repetido.btnDetalhesMais->isVisible());
+    QTest::mouseClick(repetido.btnDetalhesMais, Qt::LeftButton);
+    QCOMPARE(repetido.mmo2->toPlainText(), falha);
+    QVERIFY(repetido.mmo2->isVisible());
+}
+
+// The run's error keeps the lines its text ends with a bare carriage return.
+void tst_SincronizacaoDados::dialogoDeErroQuebraAsLinhas()
+{
+    TFMensagemErro dialogo(u"Ocorreu um erro ao iniciar a transação: NÃO.\rSe o problema persistir, entre em "
+                           u"contato com o suporte técnico."_s,
+                           QString());
+    QCOMPARE(dialogo.mmo1->toPlainText().split(u'\n'),
+             (QStringList{ u"Ocorreu um erro ao iniciar a transação: NÃO."_s,
+                           u"Se o problema persistir, entre em contato com o suporte técnico."_s }));
 }
 
 void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()

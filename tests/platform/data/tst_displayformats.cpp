@@ -1,6 +1,6 @@
 #include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/EditMask.h"
-#include "platform/data/FormatDateTime.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 
@@ -61,23 +61,80 @@ private slots:
         QCOMPARE(valor.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     }
 
-    void dateTimeColumnsByCaption_data()
+    // A column read from a table shows what its table's entry says, or its
+    // type: its name is never read (a count, a rate or a code is one because
+    // the table says so).
+    void columnsWithAnOriginShowTheirFacts_data()
     {
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("format");
-        QTest::newRow("date") << u"Data Última Compra"_s << u"dd/MM/yyyy"_s;
-        QTest::newRow("abbreviated date") << u"Dt. Emissão"_s << u"dd/MM/yyyy"_s;
-        QTest::newRow("date and time") << u"Data e hora"_s << u"dd/MM/yyyy HH:mm:ss"_s;
-        QTest::newRow("dh") << u"Dh.Inicio"_s << u"dd/MM/yyyy HH:mm:ss"_s;
-        QTest::newRow("hour") << u"Hora"_s << u"dd/MM/yyyy HH:mm:ss"_s;
-        QTest::newRow("a word starting so") << u"Datação"_s << QString();
-        QTest::newRow("other") << u"Vencimento"_s << QString();
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("money") << u"PEDIDO.VL_TOTAL_BRUTO"_s << 2 << u"2190"_s << u"2.190,00"_s;
+        QTest::newRow("a rate of two decimals") << u"PEDIDO_ITEM.PC_DESCONTO"_s << 2 << u"2,5"_s << u"2,50"_s;
+        QTest::newRow("a quantity") << u"VDPEDIDOSPRO.QUANT"_s << 4 << u"1500,5"_s << u"1.500,5"_s;
+        QTest::newRow("a whole quantity") << u"PEDIDO_ITEM.QT_PRODUTO"_s << 2 << u"2"_s << u"2"_s;
+        QTest::newRow("a transaction code") << u"VDPEDIDOS.CODTNS"_s << 4 << u"6101"_s << u"6101"_s;
+        QTest::newRow("a rate of four decimals") << u"VDPEDIDOSPRO.ALIQIPI"_s << 4 << u"10"_s << u"10,00"_s;
+        QTest::newRow("a price of four decimals") << u"TBTABPRECPRO.PVENDA"_s << 4 << u"100,1234"_s << u"100,12"_s;
+        QTest::newRow("an invoice's price") << u"FTNFSAIDAPRO.PVENDA"_s << 4 << u"1234,5678"_s << u"1.234,5678"_s;
+        QTest::newRow("a name like a count's") << u"OUTRA.QT_PECAS"_s << 2 << u"2"_s << u"2,00"_s;
+        QTest::newRow("a name like a code's") << u"OUTRA.CODTNS"_s << 4 << u"6101"_s << u"6.101,0000"_s;
     }
-    void dateTimeColumnsByCaption()
+    void columnsWithAnOriginShowTheirFacts()
     {
+        QFETCH(QString, origin);
+        QFETCH(int, scale);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        MemTable table;
+        const QString name = origin.section(u'.', 1);
+        table.fieldDefs().add(FieldDef{ name, FieldType::Numeric, 0, 15, scale, false, origin });
+        table.createTable();
+        table.open();
+        table.append();
+        Field &valor = table.fieldByName(name);
+        valor.setAsString(stored);
+        QCOMPARE(valor.displayText(), shown);
+        QCOMPARE(valor.listText(), shown);
+    }
+
+    // A timestamp shows a date and its time (the time left out at midnight)
+    // unless its table says it holds a day, whatever a grid captions it.
+    void timestampsByTheirColumn_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a moment") << u"ATENDIMENTO.DH_CONCLUSAO"_s << u"Dh.Conclusão"_s << QTime(10, 30)
+                                  << u"01/07/2026 10:30:00"_s;
+        QTest::newRow("a moment at midnight")
+            << u"ATENDIMENTO.DH_CONCLUSAO"_s << u"Hora"_s << QTime(0, 0) << u"01/07/2026"_s;
+        QTest::newRow("a moment captioned as a date")
+            << u"MENSAGEM.DH_MENSAGEM"_s << u"Data"_s << QTime(10, 30) << u"01/07/2026 10:30:00"_s;
+        QTest::newRow("a day") << u"PEDIDO.DT_PEDIDO"_s << u"Emissão"_s << QTime(10, 30) << u"01/07/2026"_s;
+        QTest::newRow("an expression") << QString() << u"Data Última Compra"_s << QTime(10, 30)
+                                       << u"01/07/2026 10:30:00"_s;
+    }
+    void timestampsByTheirColumn()
+    {
+        QFETCH(QString, origin);
         QFETCH(QString, caption);
-        QFETCH(QString, format);
-        QCOMPARE(DateTimeFormatForCaption(caption), format);
+        QFETCH(QTime, time);
+        QFETCH(QString, shown);
+        MemTable table;
+        table.fieldDefs().add(FieldDef{ u"DH"_s, FieldType::DateTime, 0, 0, 0, false, origin });
+        table.createTable();
+        table.open();
+        table.append();
+        table.fieldByName(u"DH").setAsDateTime(QDateTime(QDate(2026, 7, 1), time));
+        table.post();
+        DataSource source(&table);
+        DataSetModel model(&source);
+        model.setColumns({ { u"DH"_s, caption } });
+        QCOMPARE(model.index(0, 0).data().toString(), shown);
+        QCOMPARE(table.fieldByName(u"DH").displayText(), shown);
     }
 
     // Columns with no origin: document numbers guessed by name, phones all in
@@ -206,11 +263,8 @@ private slots:
         table.fieldByName(u"CEP").setAsString(u"89201000"_s);
         table.fieldByName(u"DH").setAsDateTime(QDateTime(QDate(2026, 7, 1), QTime(0, 0)));
         table.post();
-        table.fieldByName(u"DH").setDisplayLabel(u"Dh.Conclusão"_s);
         QCOMPARE(table.fieldByName(u"CEP").displayText(), u"89201000"_s);
         QCOMPARE(table.fieldByName(u"CEP").listText(), u"89201-000"_s);
-        QCOMPARE(table.fieldByName(u"DH").displayText(), u"01/07/2026"_s);
-        QCOMPARE(table.fieldByName(u"DH").listText(), u"01/07/2026 00:00:00"_s);
 
         DataSource source(&table);
         DataSetModel model(&source);
@@ -218,13 +272,6 @@ private slots:
         QCOMPARE(model.index(0, 0).data().toString(), u"89201-000"_s);
         QCOMPARE(model.index(0, 1).data().toString(), u"01/07/2026"_s);
         QCOMPARE(model.index(0, 0).data(Qt::EditRole).toString(), u"89201000"_s);
-        // Each caption asked gives its own format, one after another.
-        Field &dh = table.fieldByName(u"DH");
-        QCOMPARE(dh.listText(), u"01/07/2026 00:00:00"_s);
-        dh.setDisplayLabel(u"Data"_s);
-        QCOMPARE(dh.listText(), u"01/07/2026"_s);
-        QCOMPARE(dh.listText(u"Hora"), u"01/07/2026 00:00:00"_s);
-        QCOMPARE(model.index(0, 1).data().toString(), u"01/07/2026"_s);
     }
 
     // A grid's listed columns head it before its query first opens and while

@@ -261,10 +261,15 @@ private slots:
         QTest::addColumn<int>("before"); // ms until the answer begins; -1: never
         QTest::addColumn<int>("stall"); // ms of silence halfway through the answer; 0: none
         QTest::addColumn<QString>("error"); // empty: answered
-        QTest::newRow("working past the timeout before answering") << 1500 << 0 << QString();
-        QTest::newRow("never answering") << -1 << 0 << u"O servidor 127.0.0.1:%1 não respondeu em 3 s."_s;
+        QTest::addColumn<bool>("seguro"); // over https: the server never answers the TLS handshake
+        QTest::newRow("working past the timeout before answering") << 1500 << 0 << QString() << false;
+        QTest::newRow("never answering") << -1 << 0 << u"O servidor 127.0.0.1:%1 não respondeu em 3 s."_s << false;
         QTest::newRow("silent past the timeout halfway")
-            << 0 << 1500 << u"O servidor 127.0.0.1:%1 não respondeu em 1 s."_s;
+            << 0 << 1500 << u"O servidor 127.0.0.1:%1 não respondeu em 1 s."_s << false;
+        // Given up while connecting: the timeout, not the answer's limit Qt's
+        // last progress report would start.
+        QTest::newRow("a secure connection never made")
+            << -1 << 0 << u"O servidor 127.0.0.1:%1 não respondeu em 1 s."_s << true;
     }
 
     // A server still working on a request may take longer than the timeout
@@ -276,11 +281,12 @@ private slots:
         QFETCH(int, before);
         QFETCH(int, stall);
         QFETCH(QString, error);
+        QFETCH(bool, seguro);
         const QByteArray reply = CannedServer::reply(200, Wire::encodeParams({ { u"RESPOSTA"_s, u"OK"_s } }));
         CannedServer servidor(before < 0 ? QByteArray() : reply);
         servidor.setPauses(std::max(before, 0), stall > 0 ? reply.size() - 4 : -1, stall);
         TMiddlewareClient cliente;
-        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        cliente.setServer(seguro ? u"https://127.0.0.1:%1"_s.arg(servidor.port()) : u"127.0.0.1"_s, servidor.port());
         cliente.setTimeout(500);
         cliente.setAnswerTimeout(2500);
         QElapsedTimer relogio;
@@ -290,7 +296,7 @@ private slots:
         QCOMPARE(resposta.has_value(), error.isEmpty());
         if (resposta)
             QCOMPARE(resposta->value(u"RESPOSTA"_s).toString(), u"OK"_s);
-        if (before < 0)
+        if (before < 0 && !seguro)
             QVERIFY2(relogio.elapsed() >= 2000 && relogio.elapsed() < 10000,
                      qPrintable(QString::number(relogio.elapsed())));
     }

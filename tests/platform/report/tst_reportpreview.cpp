@@ -1,6 +1,7 @@
 #include "ReportTestSupport.h"
 
 #include "platform/data/DataSetModel.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/report/ReportColumns.h"
 #include "platform/report/ReportOutput.h"
@@ -474,6 +475,7 @@ private slots:
         table.fieldByName(u"CEP").setAsString(u"89201000"_s);
         table.fieldByName(u"VALOR").setAsString(u"1563,8"_s);
         table.fieldByName(u"DATA").setAsDateTime(QDateTime(QDate(2026, 7, 1), QTime(10, 30)));
+        table.fieldByName(u"DATA").setDisplayFormat(DateDisplayFormat); // the screen lists its day
         table.post();
         DataSource source(&table);
 

@@ -55,6 +55,8 @@ private slots:
     void defaultButtonNotRequested();
     void textWrapsAtHalfTheScreen();
     void shortTextKeepsIconHeight();
+    void linesBreakAtEveryLineEnd_data();
+    void linesBreakAtEveryLineEnd();
     void positionedDialogRunsModally();
     void handlerAnswersCleanedRequests();
     void serviceShowsTheKindItIsGiven_data();
@@ -259,6 +261,28 @@ void tst_QNMessageDlg::shortTextKeepsIconHeight()
     QVERIFY(label->height() < 32);
     QVERIFY(ok->y() > image->geometry().bottom());
     QVERIFY(label->x() > image->geometry().right());
+}
+
+void tst_QNMessageDlg::linesBreakAtEveryLineEnd_data()
+{
+    QTest::addColumn<QString>("fim");
+    QTest::newRow("CR") << QStringLiteral("\r");
+    QTest::newRow("CR LF") << QStringLiteral("\r\n");
+    QTest::newRow("LF") << QStringLiteral("\n");
+}
+
+// A line ended by a bare carriage return, as the messages end theirs, is a
+// line of its own in the box, tall enough for all of them.
+void tst_QNMessageDlg::linesBreakAtEveryLineEnd()
+{
+    QFETCH(QString, fim);
+    const QStringList linhas{ QStringLiteral("Este é o primeiro endereço da pessoa."),
+                              QStringLiteral("Gostaria de marcar este enderço como Principal?") };
+    const auto form = CreateMensagemDialog(linhas.join(fim), mtConfirmation, mbYes | mbNo, mbNo);
+    const auto *label = form->findChild<QLabel *>(QStringLiteral("Mensagem"));
+    QCOMPARE(label->text().split(u'\n'), linhas);
+    QVERIFY(label->height() >= 2 * label->fontMetrics().lineSpacing());
+    QVERIFY(label->heightForWidth(label->width()) <= label->height());
 }
 
 void tst_QNMessageDlg::positionedDialogRunsModally()

@@ -1,0 +1,1262 @@
+#include "SyncFixture.h"
+
+#include "schema/CamposAlterados.h"
+#include "client/backoffice/PessoaDados.h"
+#include "client/sales/AtendimentoDados.h"
+#include "client/sales/AtendimentoPedidoDados.h"
+#include "client/sales/AtendimentoPedidoEdicao.h"
+#include "client/sales/ItemPedidoDados.h"
+#include "client/shell/LinhasOrfas.h"
+#include "schema/TabelasSincronismo.h"
+#include "platform/Exception.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/data/Numeric.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/utils/QNIdGenerator.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <map>
+#include <optional>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+// A seeded random walk of a region's team: three notebooks (two users of
+// region 10, equipments 77, 78 and 79) save rows through the register's data
+// module and its save steps, synchronise with and without a failure at a
+// random request, stop between a save and a sync, and make colliding keys.
+// Beside them a model of what each notebook saved and what the company must
+// hold; after a last synchronisation of every notebook the company equals the
+// model and every notebook equals the company. A failure prints the seed and
+// the shortest list of steps found that still fails.
+//
+// Quick mode under ctest; TAVIMOR_ALEATORIO_SEMENTES (how many seeds, from
+// TAVIMOR_ALEATORIO_PRIMEIRA, 1 unless set) and TAVIMOR_ALEATORIO_PASSOS
+// (steps per seed) make the long one.
+
+namespace {
+
+enum class Acao { Editar, Incluir, Sincronizar, SincronizarComFalha, Reiniciar, ChavesIguais, Atendimento };
+
+const char *nomeAcao(Acao acao)
+{
+    switch (acao) {
+    case Acao::Editar:
+        return "Editar";
+    case Acao::Incluir:
+        return "Incluir";
+    case Acao::Sincronizar:
+        return "Sincronizar";
+    case Acao::SincronizarComFalha:
+        return "SincronizarComFalha";
+    case Acao::Reiniciar:
+        return "Reiniciar";
+    case Acao::ChavesIguais:
+        return "ChavesIguais";
+    case Acao::Atendimento:
+        return "Atendimento";
+    }
+    return "";
+}
+
+// One step: the action, the notebook (and the second one of a collision),
+// and the seed of its own choices (which row, which columns, which request fails).
+struct Passo
+{
+    Acao acao;
+    int caderno;
+    int outro;
+    quint32 semente;
+};
+
+QString textoPasso(const Passo &passo)
+{
+    return u"{ Acao::%1, %2, %3, %4u },"_s.arg(QString::fromLatin1(nomeAcao(passo.acao)))
+        .arg(passo.caderno)
+        .arg(passo.outro)
+        .arg(passo.semente);
+}
+
+QList<Passo> gerarPassos(quint32 semente, int quantos)
+{
+    QRandomGenerator rng(semente);
+    QList<Passo> passos;
+    for (int i = 0; i < quantos; ++i) {
+        const int sorteio = int(rng.bounded(100));
+        const Acao acao = sorteio < 34 ? Acao::Editar
+            : sorteio < 48             ? Acao::Incluir
+            : sorteio < 54             ? Acao::Atendimento
+            : sorteio < 72             ? Acao::Sincronizar
+            : sorteio < 87             ? Acao::SincronizarComFalha
+            : sorteio < 94             ? Acao::Reiniciar
+                                       : Acao::ChavesIguais;
+        const int caderno = int(rng.bounded(3));
+        const int outro = (caderno + 1 + int(rng.bounded(2))) % 3;
+        passos += Passo{ acao, caderno, outro, rng.generate() };
+    }
+    return passos;
+}
+
+// ------------------------------------------------------------------ tables
+
+// The tables the walk writes, in the send order, their key and their links.
+struct Ligacao
+{
+    QString coluna;
+    QString pai;
+};
+struct TabelaModelo
+{
+    QString nome;
+    QStringList chave;
+    QList<Ligacao> ligacoes;
+};
+
+const QList<TabelaModelo> &tabelasModelo()
+{
+    static const QList<TabelaModelo> tabelas{
+        { u"CLIENTE"_s, { u"ID_PESSOA"_s }, {} },
+        { u"CONTATO"_s, { u"ID_CONTATO"_s }, {} },
+        { u"CLIENTE_CONTATO"_s,
+          { u"ID_CONTATO"_s, u"ID_PESSOA"_s },
+          { { u"ID_CONTATO"_s, u"CONTATO"_s }, { u"ID_PESSOA"_s, u"CLIENTE"_s } } },
+        { u"ENDERECO"_s, { u"ID_ENDERECO"_s }, { { u"ID_PESSOA"_s, u"CLIENTE"_s } } },
+        { u"ENDERECO_EMAIL"_s,
+          { u"ID_ENDERECO_EMAIL"_s },
+          { { u"ID_ENDERECO"_s, u"ENDERECO"_s }, { u"ID_CONTATO"_s, u"CONTATO"_s } } },
+        { u"TELEFONE"_s,
+          { u"ID_TELEFONE"_s },
+          { { u"ID_ENDERECO"_s, u"ENDERECO"_s }, { u"ID_CONTATO"_s, u"CONTATO"_s } } },
+        { u"ATENDIMENTO"_s,
+          { u"ID_ATENDIMENTO"_s },
+          { { u"ID_PESSOA"_s, u"CLIENTE"_s }, { u"ID_CONTATO"_s, u"CONTATO"_s } } },
+        { u"PEDIDO"_s,
+          { u"ID_PEDIDO"_s },
+          { { u"ID_PESSOA"_s, u"CLIENTE"_s },
+            { u"ID_ATENDIMENTO"_s, u"ATENDIMENTO"_s },
+            { u"ID_ENDERECO_LOCAL_ENTREGA"_s, u"ENDERECO"_s } } },
+        { u"PEDIDO_ITEM"_s, { u"ID_PEDIDO_ITEM"_s }, { { u"ID_PEDIDO"_s, u"PEDIDO"_s } } },
+    };
+    return tabelas;
+}
+
+const TabelaModelo &tabelaModelo(const QString &nome)
+{
+    for (const TabelaModelo &tabela : tabelasModelo())
+        if (tabela.nome == nome)
+            return tabela;
+    qFatal("Tabela fora do modelo: %s", qPrintable(nome));
+}
+
+// The columns a send carries, without the mask and the marker.
+const QStringList &colunasEnviadas(const QString &tabela)
+{
+    static QHash<QString, QStringList> colunas;
+    auto encontrada = colunas.find(tabela);
+    if (encontrada == colunas.end()) {
+        QStringList nomes = LocalizarTabelaSincronismo(MontarTabelasSincronismo(), tabela).ColumnsToExport.mid(1);
+        nomes.removeAll(u"CAMPOS_ALTERADOS"_s);
+        nomes.removeAll(u"ID_SINCRONISMO"_s);
+        encontrada = colunas.insert(tabela, nomes);
+    }
+    return *encontrada;
+}
+
+// A value as both databases give it back, as text.
+QString texto(const QVariant &valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return u"<nulo>"_s;
+    if (valor.metaType() == QMetaType::fromType<Numeric>())
+        return valor.value<Numeric>().toString();
+    if (valor.typeId() == QMetaType::Double)
+        return QString::number(valor.toDouble(), 'g', 15);
+    if (valor.typeId() == QMetaType::QDateTime)
+        return valor.toDateTime().toString(Qt::ISODateWithMs);
+    return valor.toString();
+}
+
+using Linha = QMap<QString, QString>; // column -> value as text
+using Linhas = std::map<QString, Linha>; // key text -> row
+
+QString chaveDe(const TabelaModelo &tabela, const Linha &linha)
+{
+    QStringList partes;
+    for (const QString &coluna : tabela.chave)
+        partes += linha.value(coluna);
+    return partes.join(u'|');
+}
+
+// Every row of `tabela` in a database, by key.
+Linhas lerTabela(FbAttachment &banco, const TabelaModelo &tabela)
+{
+    FbTransaction leitura(banco);
+    FbStatement consulta(leitura,
+                         u"SELECT "_s + colunasEnviadas(tabela.nome).join(u", "_s) + u" FROM "_s + tabela.nome);
+    consulta.open();
+    Linhas linhas;
+    while (consulta.fetch()) {
+        Linha linha;
+        for (int i = 0; i < consulta.columnCount(); ++i)
+            linha.insert(consulta.column(i).name, texto(consulta.value(i)));
+        const QString chave = chaveDe(tabela, linha);
+        if (linhas.count(chave))
+            linhas[chave + u" (repetida)"_s] = linha;
+        else
+            linhas[chave] = linha;
+    }
+    return linhas;
+}
+
+// The first difference between two sets of rows, described; empty when equal.
+QString diferenca(const QString &tabela, const Linhas &esperadas, const Linhas &achadas, const QString &onde)
+{
+    for (const auto &[chave, linha] : esperadas) {
+        const auto achada = achadas.find(chave);
+        if (achada == achadas.end())
+            return u"%1: falta a linha %2 de %3"_s.arg(onde, chave, tabela);
+        for (auto coluna = linha.begin(); coluna != linha.end(); ++coluna)
+            if (achada->second.value(coluna.key()) != coluna.value())
+                return u"%1: %2 %3, coluna %4: esperado \"%5\", achado \"%6\""_s.arg(
+                    onde, tabela, chave, coluna.key(), coluna.value(), achada->second.value(coluna.key()));
+    }
+    for (const auto &[chave, linha] : achadas)
+        if (!esperadas.count(chave))
+            return u"%1: linha %2 de %3 a mais"_s.arg(onde, chave, tabela);
+    return {};
+}
+
+// ------------------------------------------------------------------ model
+
+// What one notebook holds of the walk's tables, as the model sees it.
+struct CadernoModelo
+{
+    std::map<QString, Linhas> linhas; // by table
+    std::map<QString, std::set<QString>> marcadas; // table|key -> masked columns changed here since received
+    std::set<QString> pendentes; // table|key saved here since the last send the company applied
+    std::set<QString> criadas; // table|key made here
+};
+
+QString id(const QString &tabela, const QString &chave)
+{
+    return tabela + u'|' + chave;
+}
+
+// ------------------------------------------------------------------ harness
+
+constexpr qint64 Regiao = 10;
+
+// One notebook: its database file, transaction file, equipment and user.
+class Caderno
+{
+public:
+    Caderno(TStandInServer &servidor, int numero, qint64 equipamento, const QString &login, qint64 idUsuario)
+        : numero(numero)
+        , equipamento(equipamento)
+        , idUsuario(idUsuario)
+        , m_servidor(servidor)
+    {
+        if (!copySchemaDatabase(caminho))
+            qFatal("Could not copy the schema database");
+        banco.attach(parametros());
+        banco.defaultTransaction().executeImmediate(
+            u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (%1, '%2', 'X', 'S')"_s
+                .arg(idUsuario)
+                .arg(login));
+        banco.defaultTransaction().commit();
+        novoPrograma();
+    }
+
+    FbConnectionParams parametros() const
+    {
+        FbConnectionParams p;
+        p.database = caminho;
+        return p;
+    }
+
+    // The program stops and starts again: a new attachment, the start's
+    // steps on the file, a new connection to the company.
+    void reiniciar()
+    {
+        banco.detach();
+        banco.attach(parametros());
+        TQNIdGenerator::PrepareDatabase(banco.defaultTransaction());
+        RemoverLinhasOrfas(banco.defaultTransaction());
+        banco.defaultTransaction().commit();
+        novoPrograma();
+    }
+
+    TDataContext contexto()
+    {
+        TDataContext contexto(banco);
+        contexto.setClock([this] { return relogio; });
+        contexto.setRegiaoLogada([] { return Regiao; });
+        return contexto;
+    }
+
+    // A whole run as the window starts it; the tables it received.
+    QStringList sincronizar()
+    {
+        TSincronizacao sincronizacao(banco, *dm, ini, equipamento, u"1.0.0.0"_s);
+        if (dm->Conectar(u"127.0.0.1"_s, m_servidor.port(), banco.defaultTransaction())) {
+            TSincronizacao::Passos passos;
+            passos.Desconectar = [this] { dm->Desconectar(); };
+            sincronizacao.Executar(passos);
+        }
+        return sincronizacao.TabelasRecebidas();
+    }
+
+    const int numero;
+    const qint64 equipamento;
+    const qint64 idUsuario;
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(u"TAVIMOR.GDB"_s);
+    FbAttachment banco;
+    TSincronismoIni ini{ pasta.filePath(u"SINCRONISMO.INI"_s) };
+    QDateTime relogio;
+    QStringList detalhes; // behind the warnings' and errors' "Detalhes"
+    std::unique_ptr<TdmAtualizacaoDadosDM> dm;
+
+private:
+    void novoPrograma()
+    {
+        dm = std::make_unique<TdmAtualizacaoDadosDM>(TServicosAtualizacaoDados{
+            {},
+            {},
+            {},
+            [](const QString &) {
+                return std::optional(std::pair{ QString(), u"SEGREDO"_s });
+            },
+            {},
+            {},
+            {},
+            [] { return u"SEGREDO"_s; },
+            [this](const QString &, const QString &d, bool) { detalhes += d; },
+        });
+        dm->ClienteSocket().setTimeout(4000);
+    }
+
+    TStandInServer &m_servidor;
+};
+
+// The region's company: cities, street types, lines of business, two
+// customers with an address, phones, e-mails and a contact.
+void semearEmpresa(TStandInServer &servidor)
+{
+    for (const auto &[idUsuario, login] : { std::pair{ 1, "REP" }, std::pair{ 2, "REP2" } }) {
+        servidor.run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA) VALUES (?, ?, 'SEGREDO')"_s,
+                     { idUsuario, QString::fromLatin1(login) });
+        servidor.setUserRegion(idUsuario, Regiao);
+    }
+    servidor.setRouteCount(1);
+    const QStringList linhas{
+        u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS) VALUES ('4106902', 'CURITIBA', 'PR', 'BR')"_s,
+        u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS) VALUES ('4113700', 'LONDRINA', 'PR', 'BR')"_s,
+        u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS) VALUES ('4115200', 'MARINGA', 'PR', 'BR')"_s,
+        u"INSERT INTO TIPO_LOGRADOURO (ID_TPLOGRADOURO, DS_TPLOGRADOURO) VALUES (1, 'RUA')"_s,
+        u"INSERT INTO TIPO_LOGRADOURO (ID_TPLOGRADOURO, DS_TPLOGRADOURO) VALUES (2, 'AVENIDA')"_s,
+        u"INSERT INTO RAMO_ATIVIDADE_INTERNO (ID_RAMO_ATIVIDADE_INTERNO, DS_RAMO_ATIVIDADE_INTERNO) "
+        u"VALUES (1, 'LOJA DE MOVEIS')"_s,
+        u"INSERT INTO RAMO_ATIVIDADE_INTERNO (ID_RAMO_ATIVIDADE_INTERNO, DS_RAMO_ATIVIDADE_INTERNO) "
+        u"VALUES (2, 'CONSTRUTORA')"_s,
+        u"INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, FANTASIA, ID_REGIAO, SITUACAO) "
+        u"VALUES (101, 'JURIDICA', 'MOVEIS ALVORADA LTDA', 'ALVORADA', 10, 'HABILITADO')"_s,
+        u"INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, FANTASIA, ID_REGIAO, SITUACAO) "
+        u"VALUES (102, 'FISICA', 'ANA PEREIRA', 'ANA', 10, 'HABILITADO')"_s,
+        u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, NR_LOGRADOURO, CODCID, "
+        u"CEP, TP_STATUS, BO_ENDERECO_PRINCIPAL) VALUES (201, 101, 1, 'DAS FLORES', '100', '4106902', "
+        u"'80000000', 'ATIVO', 'S')"_s,
+        u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, NR_LOGRADOURO, CODCID, "
+        u"CEP, TP_STATUS, BO_ENDERECO_PRINCIPAL) VALUES (202, 102, 2, 'BRASIL', '2000', '4113700', "
+        u"'86000000', 'ATIVO', 'S')"_s,
+        u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE, TP_STATUS) "
+        u"VALUES (301, 201, '4133334444', 'COMERCIAL', 'ATIVO')"_s,
+        u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE, TP_STATUS) "
+        u"VALUES (302, 202, '4333335555', 'RESIDENCIAL', 'ATIVO')"_s,
+        u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
+        u"VALUES (401, 201, 'nfe@alvorada.com.br', 'NFE', 'ATIVO')"_s,
+        u"INSERT INTO CONTATO (ID_CONTATO, DS_NOME, TP_STATUS) VALUES (501, 'JOAO', 'ATIVO')"_s,
+        u"INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA) VALUES (501, 101)"_s,
+        u"INSERT INTO TELEFONE (ID_TELEFONE, ID_CONTATO, NUMERO, TP_TELEFONE, TP_STATUS) "
+        u"VALUES (303, 501, '41999998888', 'CELULAR', 'ATIVO')"_s,
+        u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_CONTATO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
+        u"VALUES (402, 501, 'joao@alvorada.com.br', 'COMERCIAL', 'ATIVO')"_s,
+        // What an order of the region needs: two products on a price table,
+        // a sale modality, a charge type and a payment condition.
+        u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO, ID_EMPRESA, VL_MINIMO_PEDIDO, VL_MINIMO_DUPLICATA, "
+        u"VL_MINIMO_BOLETO) VALUES (10, 'CURITIBA', 1, 0, 0, 0)"_s,
+        u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO, PC_IPI, BO_ISENTO_ICMS, "
+        u"GRUPO_DIVISAO_PEDIDO) VALUES (1, 'T2', 102, 'MESA', 5, 'N', 'OUTROS')"_s,
+        u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO, PC_IPI, BO_ISENTO_ICMS, "
+        u"GRUPO_DIVISAO_PEDIDO) VALUES (1, 'P3', 103, 'ARMARIO 2 PORTAS', 0, 'N', 'OUTROS')"_s,
+        u"INSERT INTO TABELA_PRECO (ID_TABELA_PRECO, DESCRICAO, BO_TABELA_MOSTRUARIO) VALUES (1, 'PADRAO', 'N')"_s,
+        u"INSERT INTO TABELA_PRECO_RELACIONAMENTO (ID_TABPRECO_RELAC, ID_TABELA_PRECO, ID_REGIAO, "
+        u"TP_RELACIONAMENTO, DT_INICIO_VIGENCIA) VALUES (1, 1, 10, 'REGIAO', '2020-01-01')"_s,
+        u"INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, CD_EMPRESA, CD_PRODUTO, "
+        u"QUANTIDADE, VL_PRECO_VENDA, VL_PRECO_VENDA_ABAIXO, VL_PRECO_VENDA_ABAIXO_AVISTA, VL_PRECO_VENDA_ACIMA, "
+        u"PC_COMISSAO, PRAZO_MEDIO, BO_PRINCIPAL) VALUES (2, 1, 1, 'T2', 0, 250, 200, 200, 300, 5, 999, 'S')"_s,
+        u"INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, CD_EMPRESA, CD_PRODUTO, "
+        u"QUANTIDADE, VL_PRECO_VENDA, VL_PRECO_VENDA_ABAIXO, VL_PRECO_VENDA_ABAIXO_AVISTA, VL_PRECO_VENDA_ACIMA, "
+        u"PC_COMISSAO, PRAZO_MEDIO, BO_PRINCIPAL) VALUES (3, 1, 1, 'P3', 0, 400, 350, 350, 500, 5, 999, 'S')"_s,
+        u"INSERT INTO MODALIDADE_NEGOCIACAO (ID_MODALIDADE_NEGOCIACAO, NOME, BO_MODALIDADE_VENDA, "
+        u"BO_IPI_BASECALCULO, BO_MOSTRUARIO) VALUES (1, 'VENDA', 'S', 'S', 'N')"_s,
+        u"INSERT INTO REGIAO_MODALIDADE_NEGOCIACAO (ID_REGIAO_MODALID_NEGOCIO, ID_REGIAO, "
+        u"ID_MODALIDADE_NEGOCIACAO, BO_EXIGE_AUTORIZACAO) VALUES (1, 10, 1, 'N')"_s,
+        u"INSERT INTO TIPO_COBRANCA (CD_EMPRESA, TIPOCOB, DS_TIPOCOBRANCA, BO_BORDERO, BO_TIPOCOBRBNDES) "
+        u"VALUES (1, 1, 'DUPLICATA', 'N', 'N')"_s,
+        u"INSERT INTO REGIAO_TIPO_COBRANCA (ID_REGIAO, CD_EMPRESA, TIPOCOB) VALUES (10, 1, 1)"_s,
+        u"INSERT INTO CONDICAO_PAGAMENTO (CD_EMPRESA, CD_CONDICAO_PGTO, DS_CONDICAO_PGTO, QT_PARCELAS, "
+        u"PRAZOMEDIO, TP_CONDICAO) VALUES (1, '30', '30 DIAS', 1, 30, 'A PRAZO')"_s,
+        u"INSERT INTO REGIAO_CONDICAO_PAGAMENTO (ID_REGIAO, CD_EMPRESA, CD_CONDICAO_PGTO) VALUES (10, 1, '30')"_s,
+    };
+    for (const QString &linha : linhas)
+        servidor.run(linha);
+    const QDateTime data(QDate(2026, 12, 1), QTime(8, 0));
+    for (const QString &tabela :
+         { u"CIDADE"_s, u"TIPO_LOGRADOURO"_s, u"RAMO_ATIVIDADE_INTERNO"_s, u"CLIENTE"_s, u"ENDERECO"_s, u"TELEFONE"_s,
+           u"ENDERECO_EMAIL"_s, u"CONTATO"_s, u"CLIENTE_CONTATO"_s, u"USUARIO"_s })
+        servidor.setTableDate(tabela, data);
+}
+
+// The columns a screen writes, per table: the register and its dialogs.
+const QStringList &colunasEditaveis(const QString &tabela)
+{
+    static const QHash<QString, QStringList> colunas{
+        { u"CLIENTE"_s,
+          { u"RAZAO_SOCIAL"_s, u"FANTASIA"_s, u"DT_FUNDACAO"_s, u"AREA_FISICA_COMERCIAL"_s, u"AREA_FISICA_ESTOQUE"_s,
+            u"VL_CAPITAL"_s, u"VL_RECEITA_ANUAL"_s, u"NR_FUNCIONARIOS"_s, u"ID_RAMO_ATIVIDADE_INTERNO"_s,
+            u"BO_CONSUMIDOR_FINAL"_s, u"BO_MICROEMPREENDEDOR"_s, u"TP_SEXO"_s, u"CNPJ"_s, u"CPF"_s, u"RG"_s } },
+        { u"ENDERECO"_s,
+          { u"ID_TPLOGRADOURO"_s,
+            u"DS_LOGRADOURO"_s,
+            u"NR_LOGRADOURO"_s,
+            u"COMPLEMENTO"_s,
+            u"BAIRRO"_s,
+            u"CODCID"_s,
+            u"CEP"_s,
+            u"BO_ENDERECO_COBRANCA"_s,
+            u"BO_ENDERECO_ENTREGA"_s,
+            u"BO_ENDERECO_PRINCIPAL"_s,
+            u"BO_ENDERECO_RETIRADA"_s,
+            u"BO_ENDERECO_FATURAMENTO"_s,
+            u"BO_ENDERECO_CORRESPONDENCIA"_s,
+            u"CNPJ_ENTREGA"_s,
+            u"CPF_ENTREGA"_s,
+            u"CEI"_s,
+            u"INSC_ESTADUAL"_s,
+            u"INSC_SUFRAMA"_s,
+            u"DT_VALIDADE_SUFRAMA"_s,
+            u"LATITUDE"_s,
+            u"LONGITUDE"_s,
+            u"TP_STATUS"_s } },
+        { u"TELEFONE"_s, { u"NUMERO"_s, u"TP_TELEFONE"_s, u"TP_STATUS"_s } },
+        { u"ENDERECO_EMAIL"_s, { u"DS_EMAIL"_s, u"TP_FINALIDADE"_s, u"TP_STATUS"_s } },
+        { u"CONTATO"_s, { u"DS_NOME"_s, u"TP_STATUS"_s } },
+    };
+    return colunas.find(tabela).value();
+}
+
+bool mascarada(const QString &tabela, const QString &coluna)
+{
+    for (const CamposAlterados::TCampoRastreado &campo : CamposAlterados::CamposRastreados(tabela))
+        if (campo.nome == coluna)
+            return true;
+    return false;
+}
+
+// A new value for `coluna`, other than `atual` (as text).
+void escreverValor(Field &campo, const QString &tabela, const QString &coluna, const QString &atual,
+                   QRandomGenerator &rng, int passo)
+{
+    const auto outroDe = [&](const QStringList &opcoes) {
+        QStringList restantes = opcoes;
+        restantes.removeAll(atual);
+        campo.setAsString(restantes.at(int(rng.bounded(int(restantes.size())))));
+    };
+    if (coluna == u"TP_STATUS")
+        return outroDe({ u"ATIVO"_s, u"INATIVO"_s });
+    if (coluna.startsWith(u"BO_"))
+        return outroDe({ u"S"_s, u"N"_s });
+    if (coluna == u"TP_SEXO")
+        return outroDe({ u"M"_s, u"F"_s });
+    if (coluna == u"TP_TELEFONE")
+        return outroDe({ u"COMERCIAL"_s, u"RESIDENCIAL"_s, u"CELULAR"_s });
+    if (coluna == u"TP_FINALIDADE")
+        return outroDe({ u"NFE"_s, u"COMERCIAL"_s, u"COBRANCA"_s });
+    if (coluna == u"CODCID")
+        return outroDe({ u"4106902"_s, u"4113700"_s, u"4115200"_s });
+    if (coluna == u"ID_TPLOGRADOURO" || coluna == u"ID_RAMO_ATIVIDADE_INTERNO")
+        return campo.setAsLargeInt(atual == u"1" ? 2 : 1);
+    if (coluna.startsWith(u"DT_"))
+        return campo.setAsDateTime(QDateTime(QDate(2000, 1, 1).addDays(passo * 7 + int(rng.bounded(7))), QTime(0, 0)));
+    if (coluna == u"LATITUDE" || coluna == u"LONGITUDE")
+        return campo.setAsFloat(-25.0 - passo / 1000.0 - int(rng.bounded(1000)) / 1000000.0);
+    if (coluna == u"NR_FUNCIONARIOS")
+        return campo.setAsLargeInt(passo * 10 + int(rng.bounded(10)) + 1);
+    if (coluna.startsWith(u"AREA_") || coluna.startsWith(u"VL_"))
+        return campo.setAsNumeric(Numeric::fromDouble(passo * 10 + int(rng.bounded(1000)) / 100.0 + 1, 2));
+    campo.setAsString(u"%1 %2-%3"_s.arg(coluna.left(6)).arg(passo).arg(rng.bounded(1000)));
+}
+
+struct Falha
+{
+    QString texto;
+};
+
+class Rodada
+{
+public:
+    Rodada()
+    {
+        const QString arquivo = pasta.filePath(u"servidor.fdb"_s);
+        if (!QFile::copy(SyncFixture::modeloServidor(), arquivo)
+            || !QFile(arquivo).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            qFatal("Could not copy the server database");
+        servidor = std::make_unique<TStandInServer>(arquivo);
+        servidor->setRecording(false);
+        if (servidor->listen() == 0)
+            qFatal("The stand-in server could not listen");
+        semearEmpresa(*servidor);
+        for (const TabelaModelo &tabela : tabelasModelo())
+            empresa[tabela.nome] = lerTabela(servidor->database(), tabela);
+        cadernos.push_back(std::make_unique<Caderno>(*servidor, 0, 77, u"REP"_s, 1));
+        cadernos.push_back(std::make_unique<Caderno>(*servidor, 1, 78, u"REP2"_s, 2));
+        cadernos.push_back(std::make_unique<Caderno>(*servidor, 2, 79, u"REP"_s, 1));
+        modelos.resize(3);
+        for (auto &caderno : cadernos) {
+            caderno->relogio = momento(0, caderno->numero);
+            sincronizar(*caderno, false, 0);
+        }
+    }
+
+    // Runs the steps, then the last synchronisations and the comparison.
+    std::optional<QString> executar(const QList<Passo> &passos)
+    {
+        try {
+            const bool tempos = qEnvironmentVariableIsSet("TAVIMOR_ALEATORIO_TEMPOS");
+            for (int i = 0; i < passos.size(); ++i) {
+                QElapsedTimer relogio;
+                relogio.start();
+                passo(passos[i], i + 1);
+                if (tempos)
+                    qInfo("%s %lld ms", nomeAcao(passos[i].acao), relogio.elapsed());
+            }
+            // Every notebook sends, then every notebook receives the others' sends.
+            for (int volta = 0; volta < 2; ++volta)
+                for (auto &caderno : cadernos)
+                    sincronizar(*caderno, false, int(passos.size()) + 1);
+            return conferir();
+        } catch (const Falha &falha) {
+            return falha.texto;
+        } catch (const std::exception &erro) {
+            return u"Exceção: "_s + QString::fromUtf8(erro.what());
+        }
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<TStandInServer> servidor;
+    std::vector<std::unique_ptr<Caderno>> cadernos;
+    std::map<QString, Linhas> empresa; // the model of the company, by table
+    std::map<QString, int> origem; // table|key -> the notebook that stored it first
+    std::vector<CadernoModelo> modelos;
+    int aplicadas = 0; // sends the stand-in applied
+
+private:
+    static QDateTime momento(int passo, int caderno, int milissegundos = -1)
+    {
+        return QDateTime(QDate(2026, 12, 17), QTime(8, 0))
+            .addSecs(passo)
+            .addMSecs(milissegundos >= 0 ? milissegundos : 107 + 100 * caderno);
+    }
+
+    void passo(const Passo &passo, int numero)
+    {
+        Caderno &caderno = *cadernos[passo.caderno];
+        QRandomGenerator rng(passo.semente);
+        caderno.relogio = momento(numero, caderno.numero);
+        switch (passo.acao) {
+        case Acao::Editar:
+            editar(caderno, rng, numero);
+            break;
+        case Acao::Incluir:
+            incluir(caderno, rng, numero, QString());
+            break;
+        case Acao::Sincronizar:
+            sincronizar(caderno, false, numero);
+            break;
+        case Acao::SincronizarComFalha:
+            sincronizar(caderno, true, numero, &rng);
+            break;
+        case Acao::Reiniciar:
+            caderno.reiniciar();
+            break;
+        case Acao::Atendimento:
+            atendimento(caderno, rng);
+            break;
+        case Acao::ChavesIguais: {
+            // Both at the same moment: the same new key on both.
+            Caderno &outro = *cadernos[passo.outro];
+            const QString tabela
+                = QStringList{ u"CLIENTE"_s, u"ENDERECO"_s, u"TELEFONE"_s, u"ENDERECO_EMAIL"_s, u"CONTATO"_s }.at(
+                    int(rng.bounded(5)));
+            for (Caderno *um : { &caderno, &outro }) {
+                um->relogio = momento(numero, 0, 555);
+                QRandomGenerator escolha(passo.semente);
+                incluir(*um, escolha, numero, tabela);
+            }
+            break;
+        }
+        }
+    }
+
+    // The rows of `tabela` a notebook holds, as the model has them.
+    Linhas &linhasDe(int caderno, const QString &tabela) { return modelos[caderno].linhas[tabela]; }
+
+    QString clienteDe(int caderno, const QString &tabela, const Linha &linha)
+    {
+        if (tabela == u"CLIENTE")
+            return linha.value(u"ID_PESSOA"_s);
+        if (tabela == u"ENDERECO")
+            return linha.value(u"ID_PESSOA"_s);
+        if (tabela == u"CONTATO") {
+            for (const auto &[chave, ligacao] : linhasDe(caderno, u"CLIENTE_CONTATO"_s))
+                if (ligacao.value(u"ID_CONTATO"_s) == linha.value(u"ID_CONTATO"_s))
+                    return ligacao.value(u"ID_PESSOA"_s);
+            return {};
+        }
+        const QString endereco = linha.value(u"ID_ENDERECO"_s);
+        if (endereco != u"<nulo>") {
+            const Linhas &enderecos = linhasDe(caderno, u"ENDERECO"_s);
+            const auto achado = enderecos.find(endereco);
+            return achado == enderecos.end() ? QString() : achado->second.value(u"ID_PESSOA"_s);
+        }
+        Linha contato;
+        contato.insert(u"ID_CONTATO"_s, linha.value(u"ID_CONTATO"_s));
+        return clienteDe(caderno, u"CONTATO"_s, contato);
+    }
+
+    // The register on `cliente`, in edit as its Edit action leaves it.
+    static std::unique_ptr<TPessoaDados> abrirRegistro(Caderno &caderno, qint64 cliente)
+    {
+        auto dados = std::make_unique<TPessoaDados>(caderno.contexto(), [] { return double(Regiao); });
+        if (!dados->AbrirCliente(cliente))
+            throw Falha{ u"caderno %1: o cliente %2 não está no banco"_s.arg(caderno.numero).arg(cliente) };
+        for (QueryDataSet *lista : dados->Detalhes())
+            lista->open();
+        dados->TCliente().edit();
+        return dados;
+    }
+
+    // The register's Save: the customer's checks' marking, its post and the
+    // details', one commit.
+    static void salvarRegistro(Caderno &caderno, TPessoaDados &dados)
+    {
+        if (dados.TCliente().isEditing()) {
+            dados.PrepararGravacao();
+            dados.TCliente().post();
+        }
+        for (QueryDataSet *lista : dados.Detalhes())
+            if (lista->isEditing())
+                lista->post();
+        caderno.banco.defaultTransaction().commitRetaining();
+    }
+
+    static bool localizar(DataSet &lista, const QString &coluna, const QString &chave)
+    {
+        return lista.locate(coluna, QVariant(chave.toLongLong()));
+    }
+
+    // The list of the register that shows the row, moved onto it.
+    QueryDataSet *listaDaLinha(TPessoaDados &dados, const QString &tabela, const Linha &linha)
+    {
+        if (tabela == u"CLIENTE")
+            return &dados.TCliente();
+        if (tabela == u"ENDERECO")
+            return localizar(dados.TEndereco(), u"ID_ENDERECO"_s, linha.value(u"ID_ENDERECO"_s)) ? &dados.TEndereco()
+                                                                                                 : nullptr;
+        if (tabela == u"CONTATO")
+            return localizar(dados.TContatoDados(), u"ID_CONTATO"_s, linha.value(u"ID_CONTATO"_s))
+                ? &dados.TContatoDados()
+                : nullptr;
+        const bool doEndereco = linha.value(u"ID_ENDERECO"_s) != u"<nulo>";
+        if (doEndereco ? !localizar(dados.TEndereco(), u"ID_ENDERECO"_s, linha.value(u"ID_ENDERECO"_s))
+                       : !localizar(dados.TContatoDados(), u"ID_CONTATO"_s, linha.value(u"ID_CONTATO"_s)))
+            return nullptr;
+        QueryDataSet &lista = tabela == u"TELEFONE"
+            ? (doEndereco ? dados.TEnderecoTelefone() : dados.TContatoTelefone())
+            : (doEndereco ? dados.TEnderecoEmail() : dados.TContatoEmail());
+        const QString chave = tabela == u"TELEFONE" ? u"ID_TELEFONE"_s : u"ID_ENDERECO_EMAIL"_s;
+        return localizar(lista, chave, linha.value(chave)) ? &lista : nullptr;
+    }
+
+    // As each dialog's OK marks the row it saves.
+    static void marcarComoODialogo(QueryDataSet &lista, const QString &tabela, TPessoaDados &dados)
+    {
+        if (tabela == u"CLIENTE")
+            return; // the register's Save does
+        if ((tabela == u"TELEFONE" || tabela == u"ENDERECO_EMAIL") && lista.state() != DataSetState::Edit)
+            return; // a new phone or e-mail is saved without a mask
+        CamposAlterados::applyMaskOnSave(lista, tabela);
+        lista.post();
+        if (tabela == u"CONTATO" && dados.TContato().isEditing())
+            dados.TContato().post();
+    }
+
+    void editar(Caderno &caderno, QRandomGenerator &rng, int numero)
+    {
+        static const QStringList tabelas{ u"CLIENTE"_s, u"ENDERECO"_s, u"TELEFONE"_s, u"ENDERECO_EMAIL"_s,
+                                          u"CONTATO"_s };
+        const QString tabela = tabelas.at(int(rng.bounded(int(tabelas.size()))));
+        Linhas &linhas = linhasDe(caderno.numero, tabela);
+        if (linhas.empty())
+            return;
+        auto escolhida = linhas.begin();
+        std::advance(escolhida, rng.bounded(int(linhas.size())));
+        const QString chave = escolhida->first;
+        const Linha antes = escolhida->second;
+        const QString cliente = clienteDe(caderno.numero, tabela, antes);
+        if (cliente.isEmpty())
+            return;
+        QStringList colunas = colunasEditaveis(tabela);
+        const int quantas = 1 + int(rng.bounded(std::min<int>(3, int(colunas.size()))));
+        QStringList mudadas;
+        while (mudadas.size() < quantas)
+            mudadas += colunas.takeAt(int(rng.bounded(int(colunas.size()))));
+
+        auto dados = abrirRegistro(caderno, cliente.toLongLong());
+        QueryDataSet *lista = listaDaLinha(*dados, tabela, antes);
+        if (!lista)
+            throw Falha{
+                u"caderno %1: a linha %2 de %3 não está no cadastro"_s.arg(caderno.numero).arg(chave, tabela)
+            };
+        if (tabela == u"CONTATO")
+            dados->EditarContato();
+        else if (tabela != u"CLIENTE")
+            lista->edit();
+        for (const QString &coluna : mudadas)
+            escreverValor(lista->fieldByName(coluna), tabela, coluna, antes.value(coluna), rng, numero);
+        marcarComoODialogo(*lista, tabela, *dados);
+        salvarRegistro(caderno, *dados);
+        dados.reset();
+
+        // What was saved, read back: the columns changed.
+        const Linhas agora = lerTabela(caderno.banco, tabelaModelo(tabela));
+        const auto salva = agora.find(chave);
+        if (salva == agora.end())
+            throw Falha{ u"caderno %1: a linha %2 de %3 sumiu ao salvar"_s.arg(caderno.numero).arg(chave, tabela) };
+        CadernoModelo &modelo = modelos[caderno.numero];
+        for (const QString &coluna : mudadas) {
+            const QString valor = salva->second.value(coluna);
+            if (valor == antes.value(coluna))
+                continue;
+            escolhida->second.insert(coluna, valor);
+            if (mascarada(tabela, coluna))
+                modelo.marcadas[id(tabela, chave)].insert(coluna);
+            modelo.pendentes.insert(id(tabela, chave));
+        }
+    }
+
+    // A new row of `tabela` (any of the five when empty) on a notebook.
+    void incluir(Caderno &caderno, QRandomGenerator &rng, int numero, QString tabela)
+    {
+        static const QStringList tabelas{ u"CLIENTE"_s, u"ENDERECO"_s, u"TELEFONE"_s, u"ENDERECO_EMAIL"_s,
+                                          u"CONTATO"_s };
+        if (tabela.isEmpty())
+            tabela = tabelas.at(int(rng.bounded(int(tabelas.size()))));
+        CadernoModelo &modelo = modelos[caderno.numero];
+        std::map<QString, Linhas> antes;
+        for (const TabelaModelo &t : tabelasModelo())
+            antes[t.nome] = lerTabela(caderno.banco, t);
+
+        if (tabela == u"CLIENTE") {
+            // A new customer with its first address, as the register saves them.
+            TPessoaDados dados(caderno.contexto(), [] { return double(Regiao); });
+            dados.AbrirCliente(0);
+            for (QueryDataSet *lista : dados.Detalhes())
+                lista->open();
+            dados.TCliente().append();
+            dados.TCliente().fieldByName(u"TP_CLIENTE"_s).setAsString(u"JURIDICA"_s);
+            for (const QString &coluna : { u"RAZAO_SOCIAL"_s, u"FANTASIA"_s, u"CNPJ"_s })
+                escreverValor(dados.TCliente().fieldByName(coluna), tabela, coluna, {}, rng, numero);
+            dados.TEndereco().append();
+            for (const QString &coluna :
+                 { u"ID_TPLOGRADOURO"_s, u"DS_LOGRADOURO"_s, u"NR_LOGRADOURO"_s, u"CODCID"_s, u"CEP"_s })
+                escreverValor(dados.TEndereco().fieldByName(coluna), u"ENDERECO"_s, coluna, {}, rng, numero);
+            dados.TEndereco().fieldByName(u"BO_ENDERECO_PRINCIPAL"_s).setAsString(u"S"_s);
+            CamposAlterados::applyMaskOnSave(dados.TEndereco(), u"ENDERECO"_s);
+            dados.TEndereco().post();
+            salvarRegistro(caderno, dados);
+        } else {
+            // A parent the notebook holds: a customer, or an address or contact of one.
+            QString pai;
+            QString tabelaPai;
+            if (tabela == u"ENDERECO" || tabela == u"CONTATO") {
+                tabelaPai = u"CLIENTE"_s;
+            } else {
+                tabelaPai = rng.bounded(2) ? u"ENDERECO"_s : u"CONTATO"_s;
+            }
+            Linhas &pais = linhasDe(caderno.numero, tabelaPai);
+            if (pais.empty())
+                return;
+            auto escolhido = pais.begin();
+            std::advance(escolhido, rng.bounded(int(pais.size())));
+            pai = escolhido->first;
+            const QString cliente = clienteDe(caderno.numero, tabelaPai, escolhido->second);
+            if (cliente.isEmpty())
+                return;
+            auto dados = abrirRegistro(caderno, cliente.toLongLong());
+            QueryDataSet *lista = nullptr;
+            if (tabela == u"ENDERECO") {
+                lista = &dados->TEndereco();
+                lista->append();
+            } else if (tabela == u"CONTATO") {
+                dados->NovoContato();
+                lista = &dados->TContatoDados();
+            } else {
+                Linha linhaPai = escolhido->second;
+                QueryDataSet *dono = listaDaLinha(*dados, tabelaPai, linhaPai);
+                if (!dono)
+                    throw Falha{
+                        u"caderno %1: a linha %2 de %3 não está no cadastro"_s.arg(caderno.numero).arg(pai, tabelaPai)
+                    };
+                const bool doEndereco = tabelaPai == u"ENDERECO";
+                lista = tabela == u"TELEFONE" ? (doEndereco ? &dados->TEnderecoTelefone() : &dados->TContatoTelefone())
+                                              : (doEndereco ? &dados->TEnderecoEmail() : &dados->TContatoEmail());
+                lista->append();
+                const QString ligacao = doEndereco ? u"ID_ENDERECO"_s : u"ID_CONTATO"_s;
+                if (lista->fieldByName(ligacao).isNull())
+                    lista->fieldByName(ligacao).setAsLargeInt(pai.toLongLong());
+            }
+            QStringList colunas = colunasEditaveis(tabela);
+            colunas.removeAll(u"TP_STATUS"_s);
+            const QStringList iniciais = tabela == u"ENDERECO"
+                ? QStringList{ u"ID_TPLOGRADOURO"_s, u"DS_LOGRADOURO"_s, u"NR_LOGRADOURO"_s,
+                               u"CODCID"_s,          u"CEP"_s,           u"INSC_ESTADUAL"_s }
+                : colunas;
+            for (const QString &coluna : iniciais)
+                escreverValor(lista->fieldByName(coluna), tabela, coluna, {}, rng, numero);
+            marcarComoODialogo(*lista, tabela, *dados);
+            if (lista->isEditing())
+                lista->post();
+            salvarRegistro(caderno, *dados);
+        }
+
+        // The rows the save made, as the notebook holds them.
+        for (const TabelaModelo &t : tabelasModelo()) {
+            const Linhas agora = lerTabela(caderno.banco, t);
+            for (const auto &[chave, linha] : agora) {
+                if (antes[t.nome].count(chave))
+                    continue;
+                linhasDe(caderno.numero, t.nome)[chave] = linha;
+                modelo.pendentes.insert(id(t.nome, chave));
+                modelo.criadas.insert(id(t.nome, chave));
+            }
+        }
+    }
+
+    // A service call of one of the notebook's customers with an order of one
+    // or two items, saved as the call screen and the order editor save them.
+    void atendimento(Caderno &caderno, QRandomGenerator &rng)
+    {
+        const Linhas &clientes = linhasDe(caderno.numero, u"CLIENTE"_s);
+        auto cliente = clientes.begin();
+        std::advance(cliente, rng.bounded(int(clientes.size())));
+        std::map<QString, Linhas> antes;
+        for (const TabelaModelo &t : tabelasModelo())
+            antes[t.nome] = lerTabela(caderno.banco, t);
+
+        const TDataContext contexto = caderno.contexto();
+        TAtendimentoDados chamada(contexto, 1);
+        chamada.AbrirRota();
+        chamada.AbrirAtendimento(QVariant(qint64(0)));
+        chamada.TAtendimentoCadastro().append();
+        chamada.TAtendimentoCadastro().fieldByName(u"ID_PESSOA"_s).setAsLargeInt(cliente->first.toLongLong());
+        chamada.TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO"_s).setAsString(u"VISITA"_s);
+
+        chamada.SalvarTransacao();
+        TAtendimentoPedidoDados pedido(contexto, chamada);
+        pedido.IniciarNovoPedido();
+        pedido.TPedido().fieldByName(u"ID_MODALIDADE_NEGOCIACAO"_s).setValue(1);
+        pedido.CarregarNovoPedido();
+        pedido.TPedido().fieldByName(u"TIPOCOB"_s).setValue(1);
+        pedido.TPedido().fieldByName(u"CD_CONDICAO_PGTO"_s).setAsString(u"30"_s);
+        QStringList produtos{ u"T2"_s, u"P3"_s };
+        const int itens = 1 + int(rng.bounded(2));
+        for (int i = 0; i < itens; ++i) {
+            const QString produto = produtos.takeAt(int(rng.bounded(int(produtos.size()))));
+            const double preco = produto == u"T2" ? 250 : 400;
+            pedido.NovoItem();
+            pedido.AbrirTabelasPreco();
+            DataSet &item = pedido.TPedidoItem();
+            item.fieldByName(u"CD_PRODUTO"_s).setAsString(produto);
+            item.fieldByName(u"ID_TABELA_PRECO"_s).setValue(1);
+            item.fieldByName(u"QT_PRODUTO"_s).setAsNumeric(Numeric::fromDouble(1 + int(rng.bounded(9)), 2));
+            item.fieldByName(u"VL_UNITARIO_ORIGINAL"_s).setAsNumeric(Numeric::fromDouble(preco, 2));
+            item.fieldByName(u"VL_UNITARIO"_s).setAsNumeric(Numeric::fromDouble(preco, 2));
+            AtendimentoPedidoEdicao::RecalcularItem(item, contexto.transaction(), 1, cliente->first.toLongLong(),
+                                                    u"S"_s);
+            pedido.TItemDerivacaoConsulta().cancel();
+            pedido.ItemPedido().Postar();
+            pedido.ItemGravado();
+        }
+        TPassosSalvarPedido passos;
+        passos.Confirmar = [](const QString &) { return true; };
+        passos.Avisar = [](const QString &) {};
+        passos.Informar = [](const QString &) {};
+        const auto condicao = [](QueryDataSet &linha, QueryDataSet &) {
+            linha.fieldByName(u"CD_CONDICAO_PGTO"_s).setAsString(u"30"_s);
+            return true;
+        };
+        passos.CondicaoARMARIO = condicao;
+        passos.CondicaoOUTROS = condicao;
+        if (!pedido.Salvar(passos))
+            throw Falha{ u"caderno %1: o pedido não foi salvo"_s.arg(caderno.numero) };
+        chamada.Concluir();
+        chamada.TAtendimentoCadastro().post();
+        contexto.transaction().commitRetaining();
+
+        CadernoModelo &modelo = modelos[caderno.numero];
+        for (const TabelaModelo &t : tabelasModelo()) {
+            for (const auto &[chave, linha] : lerTabela(caderno.banco, t)) {
+                if (antes[t.nome].count(chave))
+                    continue;
+                linhasDe(caderno.numero, t.nome)[chave] = linha;
+                modelo.pendentes.insert(id(t.nome, chave));
+                modelo.criadas.insert(id(t.nome, chave));
+            }
+        }
+    }
+
+    qint64 envioAplicados(const Caderno &caderno)
+    {
+        FbTransaction leitura(servidor->database());
+        return queryValue(leitura,
+                          u"SELECT COUNT(*) FROM SERVIDOR_TRANSACAO WHERE ID_USUARIO = %1 AND ID_EQUIPAMENTO = %2"_s
+                              .arg(caderno.idUsuario)
+                              .arg(caderno.equipamento))
+            .toLongLong();
+    }
+
+    void sincronizar(Caderno &caderno, bool comFalha, int numero, QRandomGenerator *rng = nullptr)
+    {
+        Q_UNUSED(numero);
+        if (comFalha) {
+            const int alvo = int(rng->bounded(36));
+            const int tipo = int(rng->bounded(10));
+            auto contador = std::make_shared<int>(0);
+            servidor->setFaultHandler([alvo, tipo, contador](const TStandInRequest &) {
+                TStandInFault falha;
+                if ((*contador)++ != alvo)
+                    return falha;
+                falha.kind = tipo < 3 ? TStandInFault::ErrorText
+                    : tipo < 6        ? TStandInFault::DropBefore
+                    : tipo < 9        ? TStandInFault::DropAfter
+                                      : TStandInFault::NoReply;
+                falha.text = u"ORA-20001: Falha simulada no servidor."_s;
+                return falha;
+            });
+        }
+        const qint64 antes = envioAplicados(caderno);
+        const qsizetype detalhes = caderno.detalhes.size();
+        const QStringList recebidas = caderno.sincronizar();
+        servidor->setFaultHandler({});
+        const bool aplicado = envioAplicados(caderno) > antes;
+
+        CadernoModelo &modelo = modelos[caderno.numero];
+        // Rows given a new key because another device sent the key first.
+        static const QRegularExpression renovada(u"Tabela (\\w+), chave (-?\\d+)\\..*?Nova chave: (-?\\d+)\\."_s,
+                                                 QRegularExpression::DotMatchesEverythingOption);
+        for (qsizetype i = detalhes; i < caderno.detalhes.size(); ++i) {
+            auto encontradas = renovada.globalMatch(caderno.detalhes[i]);
+            while (encontradas.hasNext()) {
+                const QRegularExpressionMatch m = encontradas.next();
+                renovarChave(caderno.numero, m.captured(1), m.captured(2), m.captured(3));
+            }
+        }
+        if (aplicado) {
+            ++aplicadas;
+            aplicarEnvio(caderno.numero);
+        }
+        for (const QString &tabela : recebidas) {
+            if (!std::any_of(tabelasModelo().begin(), tabelasModelo().end(),
+                             [&](const TabelaModelo &t) { return t.nome == tabela; }))
+                continue;
+            Linhas &locais = linhasDe(caderno.numero, tabela);
+            Linhas novas;
+            for (const auto &[chave, linha] : locais)
+                if (modelo.pendentes.count(id(tabela, chave)))
+                    novas[chave] = linha;
+            for (const auto &[chave, linha] : empresa[tabela]) {
+                if (novas.count(chave))
+                    continue;
+                novas[chave] = linha;
+                modelo.marcadas.erase(id(tabela, chave));
+            }
+            locais = novas;
+        }
+    }
+
+    void renovarChave(int caderno, const QString &tabela, const QString &velha, const QString &nova)
+    {
+        CadernoModelo &modelo = modelos[caderno];
+        if (!modelo.criadas.count(id(tabela, velha)))
+            throw Falha{ u"caderno %1: a linha %2 de %3, que ele não criou, recebeu a chave %4"_s.arg(caderno).arg(
+                velha, tabela, nova) };
+        if (!empresa[tabela].count(velha))
+            throw Falha{
+                u"caderno %1: a linha %2 de %3 recebeu a chave %4 sem que outro a tivesse enviado"_s.arg(caderno).arg(
+                    velha, tabela, nova)
+            };
+        const auto renomear = [&](auto &conjunto, const QString &de, const QString &para) {
+            if (conjunto.erase(de))
+                conjunto.insert(para);
+        };
+        for (const TabelaModelo &t : tabelasModelo()) {
+            Linhas &linhas = linhasDe(caderno, t.nome);
+            Linhas novas;
+            for (auto [chave, linha] : linhas) {
+                const QString antiga = chave;
+                if (t.nome == tabela && chave == velha)
+                    linha.insert(t.chave.first(), nova);
+                for (const Ligacao &ligacao : t.ligacoes)
+                    if (ligacao.pai == tabela && linha.value(ligacao.coluna) == velha)
+                        linha.insert(ligacao.coluna, nova);
+                const QString nomeNovo = chaveDe(t, linha);
+                if (nomeNovo != antiga) {
+                    renomear(modelo.pendentes, id(t.nome, antiga), id(t.nome, nomeNovo));
+                    renomear(modelo.criadas, id(t.nome, antiga), id(t.nome, nomeNovo));
+                    auto marcadas = modelo.marcadas.extract(id(t.nome, antiga));
+                    if (!marcadas.empty()) {
+                        marcadas.key() = id(t.nome, nomeNovo);
+                        modelo.marcadas.insert(std::move(marcadas));
+                    }
+                    // A row whose link changed goes again.
+                    modelo.pendentes.insert(id(t.nome, nomeNovo));
+                }
+                novas[nomeNovo] = linha;
+            }
+            linhas = novas;
+        }
+    }
+
+    // The send the stand-in applied: every row saved here since the last one.
+    void aplicarEnvio(int caderno)
+    {
+        CadernoModelo &modelo = modelos[caderno];
+        for (const TabelaModelo &tabela : tabelasModelo()) {
+            Linhas &daEmpresa = empresa[tabela.nome];
+            for (const auto &[chave, linha] : linhasDe(caderno, tabela.nome)) {
+                const QString linhaId = id(tabela.nome, chave);
+                if (!modelo.pendentes.count(linhaId))
+                    continue;
+                const auto existente = daEmpresa.find(chave);
+                if (existente == daEmpresa.end()) {
+                    daEmpresa[chave] = linha;
+                    origem[linhaId] = caderno;
+                    continue;
+                }
+                if (modelo.criadas.count(linhaId) && origem.count(linhaId) && origem[linhaId] != caderno)
+                    throw Falha{ u"caderno %1: a linha %2 de %3 que ele criou tem a chave de uma linha do caderno "
+                                 u"%4, e o envio foi aceito sem nova chave"_s.arg(caderno)
+                                     .arg(chave, tabela.nome)
+                                     .arg(origem[linhaId]) };
+                const std::set<QString> &marcadas = modelo.marcadas[linhaId];
+                for (auto coluna = linha.begin(); coluna != linha.end(); ++coluna)
+                    if (!mascarada(tabela.nome, coluna.key()) || marcadas.count(coluna.key()))
+                        existente->second.insert(coluna.key(), coluna.value());
+            }
+        }
+        modelo.pendentes.clear();
+    }
+
+    std::optional<QString> conferir()
+    {
+        for (const TabelaModelo &tabela : tabelasModelo()) {
+            const Linhas daEmpresa = lerTabela(servidor->database(), tabela);
+            if (const QString d = diferenca(tabela.nome, empresa[tabela.nome], daEmpresa, u"empresa"_s); !d.isEmpty())
+                return d;
+            for (auto &caderno : cadernos) {
+                const Linhas doCaderno = lerTabela(caderno->banco, tabela);
+                if (const QString d
+                    = diferenca(tabela.nome, daEmpresa, doCaderno, u"caderno %1"_s.arg(caderno->numero));
+                    !d.isEmpty())
+                    return d;
+            }
+        }
+        for (auto &caderno : cadernos) {
+            if (caderno->ini.GetCurrentIdSincronismo() != 0)
+                return u"caderno %1: um envio ficou sem confirmação"_s.arg(caderno->numero);
+            for (const TabelaModelo &tabela : tabelasModelo()) {
+                FbTransaction leitura(caderno->banco);
+                const qint64 esperando
+                    = queryValue(leitura, u"SELECT COUNT(*) FROM %1 WHERE ID_SINCRONISMO = -1"_s.arg(tabela.nome))
+                          .toLongLong();
+                if (esperando != 0)
+                    return u"caderno %1: %2 linhas de %3 esperando envio"_s.arg(caderno->numero)
+                        .arg(esperando)
+                        .arg(tabela.nome);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// A failure without its keys, values and notebooks: the same fault met again.
+QString tipoDeFalha(const QString &falha)
+{
+    static const QRegularExpression variavel(u"\"[^\"]*\"|-?\\d+"_s);
+    return QString(falha).remove(variavel);
+}
+
+// A failing list made shorter, while it still fails the same way: the
+// shortest failing prefix first (halving), then chunks dropped, then single
+// steps, within a time budget (TAVIMOR_ALEATORIO_REDUCAO_S, 120 s unless set).
+QList<Passo> reduzir(QList<Passo> passos, QString &falha)
+{
+    const QString tipo = tipoDeFalha(falha);
+    QElapsedTimer relogio;
+    relogio.start();
+    const qint64 limite = qint64(qEnvironmentVariableIntValue("TAVIMOR_ALEATORIO_REDUCAO_S")) * 1000;
+    const auto noPrazo = [&] { return relogio.elapsed() < (limite > 0 ? limite : 120000); };
+    const auto falhaIgual = [&](const QList<Passo> &candidata) {
+        Rodada rodada;
+        const std::optional<QString> f = rodada.executar(candidata);
+        if (!f || tipoDeFalha(*f) != tipo)
+            return false;
+        falha = *f;
+        return true;
+    };
+    qsizetype minimo = 0, maximo = passos.size();
+    while (minimo + 1 < maximo && noPrazo()) {
+        const qsizetype meio = (minimo + maximo) / 2;
+        if (falhaIgual(passos.first(meio)))
+            maximo = meio;
+        else
+            minimo = meio;
+    }
+    passos = passos.first(maximo);
+    for (qsizetype tamanho = passos.size() / 2; tamanho >= 1 && noPrazo(); tamanho /= 2) {
+        for (qsizetype inicio = 0; inicio + tamanho <= passos.size() && noPrazo();) {
+            QList<Passo> menor = passos;
+            menor.remove(inicio, tamanho);
+            if (falhaIgual(menor))
+                passos = menor;
+            else
+                inicio += tamanho;
+        }
+    }
+    return passos;
+}
+
+// Runs the steps; on a failure prints the seed and the reduced steps, and
+// returns the failure.
+std::optional<QString> verificar(quint32 semente, const QList<Passo> &passos)
+{
+    std::optional<QString> falha;
+    {
+        Rodada rodada;
+        falha = rodada.executar(passos);
+    }
+    if (!falha)
+        return std::nullopt;
+    qWarning().noquote() << u"Semente %1, %2 passos: %3 (reduzindo...)"_s.arg(semente).arg(passos.size()).arg(*falha);
+    QString reduzida = *falha;
+    const QList<Passo> menores = reduzir(passos, reduzida);
+    QStringList linhas{ u"Semente %1, %2 passos: %3"_s.arg(semente).arg(passos.size()).arg(*falha),
+                        u"Passos reduzidos (%1), que falham com: %2"_s.arg(menores.size()).arg(reduzida) };
+    for (const Passo &passo : menores)
+        linhas += u"    "_s + textoPasso(passo);
+    qWarning().noquote() << linhas.join(u'\n');
+    return *falha;
+}
+
+int numeroDoAmbiente(const char *nome, int padrao)
+{
+    bool ok = false;
+    const int valor = qEnvironmentVariableIntValue(nome, &ok);
+    return ok && valor > 0 ? valor : padrao;
+}
+
+} // namespace
+
+class tst_SincronismoAleatorio : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("TAVIMOR_PASSWORD_STORE", "file");
+    }
+    void passosAleatorios_data();
+    void passosAleatorios();
+    void passosGuardados_data();
+    void passosGuardados();
+};
+
+void tst_SincronismoAleatorio::passosAleatorios_data()
+{
+    QTest::addColumn<quint32>("semente");
+    QTest::addColumn<int>("passos");
+    const bool longo = qEnvironmentVariableIsSet("TAVIMOR_ALEATORIO_SEMENTES");
+    const int sementes = numeroDoAmbiente("TAVIMOR_ALEATORIO_SEMENTES", 3);
+    const int passos = numeroDoAmbiente("TAVIMOR_ALEATORIO_PASSOS", longo ? 500 : 30);
+    const int primeira = numeroDoAmbiente("TAVIMOR_ALEATORIO_PRIMEIRA", 1);
+    for (int semente = primeira; semente < primeira + sementes; ++semente)
+        QTest::addRow("semente %d", semente) << quint32(semente) << passos;
+}
+
+// The quick mode: a few fixed seeds of a few dozen steps.
+void tst_SincronismoAleatorio::passosAleatorios()
+{
+    QFETCH(quint32, semente);
+    QFETCH(int, passos);
+    QElapsedTimer relogio;
+    relogio.start();
+    const std::optional<QString> falha = verificar(semente, gerarPassos(semente, passos));
+    qInfo("semente %u: %d passos em %lld ms", semente, passos, relogio.elapsed());
+    QVERIFY2(!falha, qPrintable(falha.value_or(QString())));
+}
+
+Q_DECLARE_METATYPE(QList<Passo>)
+
+void tst_SincronismoAleatorio::passosGuardados_data()
+{
+    QTest::addColumn<QList<Passo>>("passos");
+    QTest::addColumn<QString>("pendencia"); // a fault known and being mended elsewhere
+    // Notebook 2's send meets two clashes: both re-keyed in one run, so the
+    // others' last runs receive its rows.
+    QTest::newRow("two collisions of one notebook with two others") << QList<Passo>{
+        { Acao::ChavesIguais, 2, 0, 2124184340u },
+        { Acao::ChavesIguais, 2, 1, 1815381917u },
+    } << QString();
+    // A new address sent, received back and edited again: its mask came
+    // back cleared, so the edit goes (a stand-in serving the flags it was
+    // sent made the edit change no flag, and it stayed on the notebook).
+    QTest::newRow("an address received back and edited again") << QList<Passo>{
+        { Acao::ChavesIguais, 2, 0, 1496389407u },
+        { Acao::Sincronizar, 2, 0, 4150078434u },
+        { Acao::Editar, 2, 1, 2404582530u },
+    } << QString();
+}
+
+// Walks that once failed, replayed.
+void tst_SincronismoAleatorio::passosGuardados()
+{
+    QFETCH(QList<Passo>, passos);
+    QFETCH(QString, pendencia);
+    Rodada rodada;
+    const std::optional<QString> falha = rodada.executar(passos);
+    if (!pendencia.isEmpty())
+        QEXPECT_FAIL("", qPrintable(pendencia), Continue);
+    QVERIFY2(!falha, qPrintable(falha.value_or(QString())));
+}
+
+QTEST_GUILESS_MAIN(tst_SincronismoAleatorio)
+#include "tst_sincronismoaleatorio.moc"
