@@ -359,9 +359,36 @@ Wire::Params TStandInServer::writeTable(SendCheck &check, KeyOrigins &origins, F
         next = std::max<qint64>(0, max.isNull(0) ? 0 : max.getInt64(0));
     }
     Wire::Params refused;
+    const auto refuseRow = [&](const QVariantList &row, const QString &why) {
+        const QString text
+            = u"Linha recusada na tabela %1 (%2): %3."_s.arg(table.table, keyText(key, columns, row), why);
+        qWarning("Envio recusado de %s: %s", qPrintable(check.session.user), qPrintable(text));
+        // The refused row named by its key, so the user can find it.
+        refused = answer(text);
+        refused.add(RespostaTabelaRecusada, table.table);
+        for (const QString &column : key)
+            refused.add(u"CHAVE_"_s + column, row.value(int(columns.indexOf(column))));
+    };
+    // A notebook keys its new rows with negative numbers: a key of 0, or a
+    // positive one the company does not hold, is no row of any notebook.
+    const bool numbered = clientKey >= 0 && ColunaInteira(columnTypes(table.table).value(key.first()));
+    const auto madeByNoNotebook = [&](const QVariant &value) {
+        if (!numbered || value.isNull() || value.toLongLong() < 0)
+            return false;
+        FbStatement &held = check.statement(u"SELECT COUNT(*) FROM "_s + quoted(table.table) + u" WHERE "_s
+                                            + quoted(key.first()) + u" = :K"_s);
+        held.setInt64(u"K", value.toLongLong());
+        held.open();
+        held.fetch();
+        const bool found = held.getInt64(0) > 0;
+        held.close();
+        return !found;
+    };
     table.forEachRow([&](const QVariantList &sent) {
         if (!refused.isEmpty())
             return;
+        if (madeByNoNotebook(sent.value(clientKey)))
+            return refuseRow(sent, u"a chave não existe na empresa e não é de uma linha nova"_s);
         // A clash first: a row of another region with another's key is re-keyed, not refused.
         if (clientKey >= 0) {
             refused = keyTaken(origins, check, table.table, key.first(), sent.value(clientKey));
@@ -369,17 +396,8 @@ Wire::Params TStandInServer::writeTable(SendCheck &check, KeyOrigins &origins, F
                 return;
         }
         QVariantList row = sent;
-        if (const QString why = refusal(check, table, row); !why.isEmpty()) {
-            const QString text
-                = u"Linha recusada na tabela %1 (%2): %3."_s.arg(table.table, keyText(key, columns, row), why);
-            qWarning("Envio recusado de %s: %s", qPrintable(check.session.user), qPrintable(text));
-            // The refused row named by its key, so the user can find it.
-            refused = answer(text);
-            refused.add(RespostaTabelaRecusada, table.table);
-            for (const QString &column : key)
-                refused.add(u"CHAVE_"_s + column, row.value(int(columns.indexOf(column))));
-            return;
-        }
+        if (const QString why = refusal(check, table, row); !why.isEmpty())
+            return refuseRow(row, why);
         masked.apply(row);
         for (int i = 0; i < row.size(); ++i)
             insert.setValue(i, i == sync ? QVariant(qint64(0)) : i == mask ? QVariant() : row[i]);

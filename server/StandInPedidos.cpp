@@ -40,6 +40,10 @@ QString TStandInServer::actionSql(const QString &action)
                 // The notebook's main user is the one who synchronises it.
                 columns += u"CASE WHEN T.\"ID_USUARIO\" = CAST(:"_s + ParametroUsuario
                     + u" AS NUMERIC(18)) THEN 'S' ELSE 'N' END AS \"BO_USUARIO_PRINCIPAL\""_s;
+            } else if (table.TableName == u"USUARIO" && field.name == u"SENHA") {
+                // Only the user who synchronises logs in on the notebook: no one else's verifier.
+                columns += u"CASE WHEN T.\"ID_USUARIO\" = CAST(:"_s + ParametroUsuario
+                    + u" AS NUMERIC(18)) THEN T.\"SENHA\" END AS \"SENHA\""_s;
             } else if (table.TableName == u"USUARIO" && !open) {
                 // Other regions' users come down for the messages: login and name only.
                 columns += u"CASE WHEN "_s + mine
@@ -227,7 +231,7 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
     // as they came (a view of the body) and checked at "Finalizar
     // TRANSACAO": a row's link may arrive later in the send.
     // Each value fits its column, or the send is refused naming the column and its limit.
-    RecusarValoresEnviados(entry.TableName, kept, positions, types, reader);
+    RecusarValoresEnviados(entry.TableName, kept, positions, types, primaryKey(entry.TableName), reader);
     // The user's staged sends together hold at most so many bytes; a table
     // sent again within one transaction replaces what came before.
     // One send holds at most so many rows: it is written all at once, and

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +47,38 @@ int integerDigits(const FbFieldType &type)
     return std::max(0, precision + type.scale);
 }
 
+// An exact column's value as the writer stores it: a double rounded on its
+// decimal text, a text read as a decimal with '.', at the column's scale.
+std::optional<Numeric> asStored(const FbFieldType &type, const QVariant &value)
+{
+    const int scale = std::max(0, -type.scale);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return Numeric(value.toLongLong(), 0).rescaled(scale);
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return Numeric(value.toLongLong(), 0).rescaled(scale);
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return Numeric::fromDoubleRounded(value.toDouble(), scale);
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        const qsizetype point = text.indexOf(u'.');
+        const int decimals = point < 0 ? 0 : int(text.size() - point - 1);
+        const auto number = Numeric::fromString(text, std::max(decimals, scale));
+        return number ? number->rescaled(scale) : std::nullopt;
+    }
+    default:
+        if (value.metaType() != QMetaType::fromType<Numeric>())
+            return std::nullopt;
+        return value.value<Numeric>().rescaled(scale);
+    }
+}
+
 QString numberRefusal(const FbFieldType &type, const QVariant &value)
 {
     const auto digits = [&] {
@@ -53,84 +86,124 @@ QString numberRefusal(const FbFieldType &type, const QVariant &value)
         return n == 1 ? u"aceita números de no máximo 1 dígito antes da vírgula"_s
                       : u"aceita números de no máximo %1 dígitos antes da vírgula"_s.arg(n);
     };
-    const bool floating = type.fieldType == Float || (type.fieldType == Double && type.scale == 0);
-    long double number = 0;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-        number = value.toLongLong();
-        break;
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        number = value.toULongLong();
-        break;
-    case QMetaType::Float:
-    case QMetaType::Double:
-        number = value.toDouble();
-        break;
-    case QMetaType::QString: {
-        bool ok = false;
-        number = value.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return u"aceita só números"_s;
-        break;
-    }
-    default:
-        if (value.metaType() != QMetaType::fromType<Numeric>())
-            return u"aceita só números"_s;
-        const Numeric numeric = value.value<Numeric>();
-        number = static_cast<long double>(numeric.scaled()) / std::pow(10.0L, numeric.scale());
-        break;
-    }
-    if (!std::isfinite(number))
+    // A boolean is no number, whatever it would be cast to.
+    if (value.typeId() == QMetaType::Bool)
         return u"aceita só números"_s;
-    if (floating)
-        return std::fabs(number) <= std::numeric_limits<double>::max() ? QString() : u"aceita só números"_s;
-    if (std::fabs(number) >= std::pow(10.0L, integerDigits(type)))
+    if (!exact(type)) {
+        bool ok = true;
+        const double number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
+            : value.metaType() == QMetaType::fromType<Numeric>()   ? value.value<Numeric>().toDouble()
+                                                                   : value.toDouble(&ok);
+        return ok && std::isfinite(number) ? QString() : u"aceita só números"_s;
+    }
+    // Checked as stored: 999999.995 rounds to 1000000.00, past six digits.
+    const std::optional<Numeric> stored = asStored(type, value);
+    if (!stored) {
+        // A number past 64 bits is past the column's digits; anything else is no number.
+        const int id = value.typeId();
+        const bool integral = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Short
+            || id == QMetaType::UInt || id == QMetaType::ULongLong;
+        const bool floating = (id == QMetaType::Double || id == QMetaType::Float) && std::isfinite(value.toDouble());
+        return integral || floating ? digits() : u"aceita só números"_s;
+    }
+    const qint64 scaled = stored->scaled();
+    const int scale = stored->scale();
+    const int precision = integerDigits(type) + scale;
+    const qint64 limit = precision >= 19 ? std::numeric_limits<qint64>::max() : qint64(std::pow(10.0L, precision));
+    if (scaled >= limit || scaled <= -limit)
         return digits();
     if (type.fieldType == SmallInt && type.scale == 0
-        && (number < std::numeric_limits<qint16>::min() || number > std::numeric_limits<qint16>::max()))
+        && (scaled < std::numeric_limits<qint16>::min() || scaled > std::numeric_limits<qint16>::max()))
         return u"aceita números inteiros de %1 a %2"_s.arg(std::numeric_limits<qint16>::min())
             .arg(std::numeric_limits<qint16>::max());
     if (type.fieldType == Integer && type.scale == 0
-        && (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max()))
+        && (scaled < std::numeric_limits<qint32>::min() || scaled > std::numeric_limits<qint32>::max()))
         return u"aceita números inteiros de %1 a %2"_s.arg(std::numeric_limits<qint32>::min())
             .arg(std::numeric_limits<qint32>::max());
+    return {};
+}
+
+// A text as stored, one Windows-1252 byte per character: none the code page
+// leaves undefined (the five control characters standing for them) and no NUL.
+QString charactersRefusal(QStringView text)
+{
+    if (text.contains(QChar(0)))
+        return u"não aceita o caractere nulo"_s;
+    if (Windows1252::unmappableIndex(text) >= 0)
+        return u"aceita só caracteres do Windows-1252"_s;
+    for (const QChar c : text)
+        if (const int byte = Windows1252::toByte(c.unicode());
+            byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D)
+            return u"aceita só caracteres do Windows-1252"_s;
     return {};
 }
 
 QString textRefusal(const FbFieldType &type, const QVariant &value)
 {
     const int limit = type.charLength > 0 ? type.charLength : type.length;
-    if (value.typeId() == QMetaType::QByteArray) {
-        if (type.fieldType != Blob && value.toByteArray().size() > limit)
-            return u"aceita no máximo %1 caracteres"_s.arg(limit);
-        return {};
-    }
-    const QString text = value.toString();
+    if (value.typeId() == QMetaType::Bool)
+        return u"aceita só textos"_s;
+    // A byte string is stored byte for byte: checked as the text it stands for.
+    const QString text
+        = value.typeId() == QMetaType::QByteArray ? Windows1252::decode(value.toByteArray()) : value.toString();
     if (type.fieldType != Blob && text.size() > limit)
         return u"aceita no máximo %1 caracteres"_s.arg(limit);
-    if (Windows1252::unmappableIndex(text) >= 0)
-        return u"aceita só caracteres do Windows-1252"_s;
-    return {};
+    return charactersRefusal(text);
+}
+
+// The dates a column holds: the first of year 1 to the last of 9999, in the
+// server's time, where a date-time sent with its offset is stored.
+QString dateRange(const QDate &date)
+{
+    if (date >= QDate(1, 1, 1) && date <= QDate(9999, 12, 31))
+        return {};
+    return u"aceita só datas de 01/01/0001 a 31/12/9999"_s;
 }
 
 QString dateRefusal(const FbFieldType &type, const QVariant &value)
 {
     const int id = value.typeId();
-    if (id == QMetaType::QDateTime || id == QMetaType::QDate || id == QMetaType::QTime)
+    if (id == QMetaType::QDateTime)
+        return value.toDateTime().isValid() ? dateRange(value.toDateTime().toLocalTime().date()) : QString();
+    if (id == QMetaType::QDate)
+        return dateRange(value.toDate());
+    if (id == QMetaType::QTime)
         return {};
+    // A text as the writer reads it.
     if (id == QMetaType::QString) {
         const QString text = value.toString().trimmed();
-        const bool valid = type.fieldType == Time ? QTime::fromString(text, Qt::ISODateWithMs).isValid()
-                                                  : QDateTime::fromString(text, Qt::ISODateWithMs).isValid()
-                || QDate::fromString(text, Qt::ISODate).isValid();
-        if (valid)
-            return {};
+        if (type.fieldType == Time) {
+            if (QTime::fromString(text, Qt::ISODateWithMs).isValid())
+                return {};
+        } else if (type.fieldType == Date) {
+            if (const QDate date = QDate::fromString(text, Qt::ISODate); date.isValid())
+                return dateRange(date);
+        } else {
+            const QString iso = QString(text).replace(u' ', u'T');
+            if (const QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs); moment.isValid())
+                return dateRange(moment.toLocalTime().date());
+            if (const QDate date = QDate::fromString(iso, Qt::ISODate); date.isValid())
+                return dateRange(date);
+        }
     }
     return type.fieldType == Time ? u"aceita só horas"_s : u"aceita só datas"_s;
+}
+
+// A key as a notebook sends it: a CBOR integer, nothing read as one
+// ("-880001.0", 1.0, a decimal), so every rule sees the number it stores.
+bool chaveEnviadaInteira(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
+    default:
+        return false;
+    }
 }
 
 // A table as a refusal names it: by its caption, by its name when it has none.
@@ -141,6 +214,11 @@ QString legendaOuNome(const QString &tabela)
 }
 
 } // namespace
+
+bool ColunaInteira(const FbFieldType &type)
+{
+    return exact(type) && type.scale == 0;
+}
 
 QString RecusaValorColuna(const FbFieldType &type, const QVariant &value)
 {
@@ -156,15 +234,22 @@ QString RecusaValorColuna(const FbFieldType &type, const QVariant &value)
 }
 
 void RecusarValoresEnviados(const QString &tabela, const QStringList &colunas, const QList<int> &posicoes,
-                            const QHash<QString, FbFieldType> &tipos, Wire::DataSetReader &linhas)
+                            const QHash<QString, FbFieldType> &tipos, const QStringList &chave,
+                            Wire::DataSetReader &linhas)
 {
     QList<FbFieldType> tiposColunas;
-    for (const QString &coluna : colunas)
+    QList<bool> chaveInteira;
+    for (const QString &coluna : colunas) {
         tiposColunas += tipos.value(coluna);
+        chaveInteira += chave.contains(coluna) && ColunaInteira(tiposColunas.last());
+    }
     QVariantList linha;
     while (linhas.next(linha)) {
         for (int i = 0; i < posicoes.size(); ++i) {
-            const QString motivo = RecusaValorColuna(tiposColunas[i], linha.value(posicoes[i]));
+            const QVariant valor = linha.value(posicoes[i]);
+            const QString motivo = chaveInteira[i] && !valor.isNull() && !chaveEnviadaInteira(valor)
+                ? u"é uma chave e aceita só números inteiros"_s
+                : RecusaValorColuna(tiposColunas[i], valor);
             if (motivo.isEmpty())
                 continue;
             throw StandIn::Refused{

@@ -16,12 +16,17 @@ class FbError;
 // its length, its range and its kind, checked before any statement runs.
 QString RecusaValorColuna(const FbFieldType &type, const QVariant &value);
 
+// A column of whole numbers, as keys are.
+bool ColunaInteira(const FbFieldType &type);
+
 // Reads on the rows a client sent for `tabela` and checks each value of
-// `colunas` (at `posicoes` in a row; the column's type in `tipos`): the first
+// `colunas` (at `posicoes` in a row; the column's type in `tipos`; a whole
+// number column of the primary key `chave` takes only integers): the first
 // that does not fit refuses the send (StandIn::Refused, 400) naming the
 // column and the table by its caption.
 void RecusarValoresEnviados(const QString &tabela, const QStringList &colunas, const QList<int> &posicoes,
-                            const QHash<QString, FbFieldType> &tipos, Wire::DataSetReader &linhas);
+                            const QHash<QString, FbFieldType> &tipos, const QStringList &chave,
+                            Wire::DataSetReader &linhas);
 
 // A value a column refused as it was written (a NOT NULL column left empty):
 // the sender's fault, refused (StandIn::Refused, 400) naming the table and

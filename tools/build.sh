@@ -33,5 +33,5 @@ fi
 # (clang compiles the tests in about a third of gcc's time). A build folder keeps the compiler
 # it was first configured with.
 export CC="${CC:-clang}" CXX="${CXX:-clang++}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIMOR_WARNINGS_AS_ERRORS=ON
 cmake --build build --parallel "$(nproc)"

@@ -49,7 +49,7 @@ TQNcxGridDBTableView *somenteLeitura(TQNcxGridDBTableView *grade)
 
 TFComposicaoCarga::TFComposicaoCarga(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_dados(new TComposicaoCargaDados(context, this))
+    , m_dados(fontePrincipal(new TComposicaoCargaDados(context, this), &TComposicaoCargaDados::dsComposicaoCarga))
     , pgComposicaoCarga(named(new QTabWidget(this), "pgComposicaoCarga"))
     , tabCargas(named(new QWidget(pgComposicaoCarga), "tabCargas"))
     , tabComposicaoCarga(named(new QWidget(pgComposicaoCarga), "tabComposicaoCarga"))
@@ -85,7 +85,6 @@ TFComposicaoCarga::TFComposicaoCarga(const TScreenContext &context, QWidget *par
     setWindowTitle(u"Composição de carga"_s);
     montarDados();
     montarTela();
-    templateControl->setDataSource(&m_dados->dsComposicaoCarga());
     templateControl->setOpenDataSetOnShowForm(true);
     actPrint->setText(u"Imprimir"_s);
     for (const auto &[acao, icone] :

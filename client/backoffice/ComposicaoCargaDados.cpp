@@ -1,7 +1,7 @@
 #include "client/backoffice/ComposicaoCargaDados.h"
 
 #include "client/backoffice/ContasReceberRegras.h"
-#include "schema/EstadoSincronismo.h"
+#include "client/backoffice/DadosLeitura.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
@@ -10,6 +10,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
+#include "schema/EstadoSincronismo.h"
 
 using namespace Qt::StringLiterals;
 using namespace ComposicaoCargaRegras;
@@ -20,12 +21,6 @@ void formatarCarga(DataSet &dados, std::initializer_list<std::pair<const char16_
 {
     for (const auto &[campo, formato] : campos)
         dados.fieldByName(QStringView(campo)).setDisplayFormat(formato);
-}
-
-void rotular(DataSet &dados, std::initializer_list<std::pair<const char16_t *, const char16_t *>> campos)
-{
-    for (const auto &[campo, rotulo] : campos)
-        dados.fieldByName(QStringView(campo)).setDisplayLabel(QString::fromUtf16(rotulo));
 }
 
 void reabrir(QueryDataSet &query, const QVariant &carga)
@@ -59,11 +54,11 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
     m_TComposicaoCarga->setUpdateTable(u"COMPOSICAOCARGA"_s);
     m_TComposicaoCarga->setKeyFields(u"ID_COMPOSICAOCARGA"_s);
     ContasReceberRegras::DeclararCampos(*m_TComposicaoCarga);
-    rotular(*m_TComposicaoCarga,
-            { { u"NR_COMPOSICAO", u"Nº Composição" },
-              { u"DT_COMPOSICAO", u"Data composição" },
-              { u"BO_ENVIAR", u"Enviar para empresa?" },
-              { u"BO_ENVIADO", u"Enviado para empresa?" } });
+    TelasLeitura::rotular(*m_TComposicaoCarga,
+                          { { u"NR_COMPOSICAO", u"Nº Composição" },
+                            { u"DT_COMPOSICAO", u"Data composição" },
+                            { u"BO_ENVIAR", u"Enviar para empresa?" },
+                            { u"BO_ENVIADO", u"Enviado para empresa?" } });
     m_TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").setOnGetText([](const Field &field, bool) {
         return field.isNull()                                        ? QString()
             : field.asLargeInt() == EstadoSincronismo::CargaLiberada ? u"SIM"_s
@@ -86,17 +81,17 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
         query->setSql(sql);
         ContasReceberRegras::DeclararCampos(*query);
     }
-    rotular(*m_TComposicaoCargaPedido,
-            { { u"NR_PEDIDO", u"Pedido" },
-              { u"SITUACAOPEDIDO", u"Situação" },
-              { u"RAZAO_SOCIAL", u"Cliente" },
-              { u"CIDADE", u"Cidade" },
-              { u"BAIRRO", u"Bairro" },
-              { u"SEQUENCIAENTREGA", u"Sequência de entrega" },
-              { u"QT_PECAS", u"Quantidade de peças" },
-              { u"TOTALPRODUTOS", u"Total de produtos" },
-              { u"PESOBRUTO", u"Peso bruto" },
-              { u"CUBICO", u"Cúbico" } });
+    TelasLeitura::rotular(*m_TComposicaoCargaPedido,
+                          { { u"NR_PEDIDO", u"Pedido" },
+                            { u"SITUACAOPEDIDO", u"Situação" },
+                            { u"RAZAO_SOCIAL", u"Cliente" },
+                            { u"CIDADE", u"Cidade" },
+                            { u"BAIRRO", u"Bairro" },
+                            { u"SEQUENCIAENTREGA", u"Sequência de entrega" },
+                            { u"QT_PECAS", u"Quantidade de peças" },
+                            { u"TOTALPRODUTOS", u"Total de produtos" },
+                            { u"PESOBRUTO", u"Peso bruto" },
+                            { u"CUBICO", u"Cúbico" } });
     formatarCarga(*m_TComposicaoCargaPedido, { { u"PESOBRUTO", WeightFormat }, { u"CUBICO", WeightFormat } });
     formatarCarga(*m_TTotal,
                   { { u"TOTALPRO", MoneyFormat }, // its number edit takes two decimals from it
@@ -108,11 +103,12 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
                       { { u"QT_PRODUTO", u"#,###,##0.##"_s },
                         { u"PESO_BRUTO", WeightFormat },
                         { u"CUBICO_TOTAL", WeightFormat } });
-        rotular(*resumo,
-                { { u"QT_PRODUTO", u"Quantidade" }, { u"PESO_BRUTO", u"Peso bruto" }, { u"CUBICO_TOTAL", u"Cúbico" } });
+        TelasLeitura::rotular(
+            *resumo,
+            { { u"QT_PRODUTO", u"Quantidade" }, { u"PESO_BRUTO", u"Peso bruto" }, { u"CUBICO_TOTAL", u"Cúbico" } });
     }
-    rotular(*m_TResumoProduto, { { u"CD_PRODUTO", u"Código" }, { u"DS_PRODUTO", u"Descrição" } });
-    rotular(*m_TResumoFamilia, { { u"DS_FAMILIA", u"Família produto" } });
+    TelasLeitura::rotular(*m_TResumoProduto, { { u"CD_PRODUTO", u"Código" }, { u"DS_PRODUTO", u"Descrição" } });
+    TelasLeitura::rotular(*m_TResumoFamilia, { { u"DS_FAMILIA", u"Família produto" } });
 }
 
 TComposicaoCargaDados::~TComposicaoCargaDados() = default;

@@ -59,7 +59,7 @@ private:
 
 TFContasReceber::TFContasReceber(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_dados(new TContasReceberDados(context, this))
+    , m_dados(fontePrincipal(new TContasReceberDados(context, this), &TContasReceberDados::dsContasPrincipal))
     , GPedidoDBTableView(named(new TQNcxGridDBTableView(this), "GPedidoDBTableView"))
     , edVencido(named(new TQNDBNumber(this), "edVencido"))
     , edVencendo(named(new TQNDBNumber(this), "edVencendo"))
@@ -70,7 +70,6 @@ TFContasReceber::TFContasReceber(const TScreenContext &context, QWidget *parent)
     setObjectName(u"FContasReceber"_s);
     setWindowTitle(u"Contas a receber"_s);
     montarTela();
-    templateControl->setDataSource(&m_dados->dsContasPrincipal());
     templateControl->setOpenDataSetOnShowForm(true);
 }
 

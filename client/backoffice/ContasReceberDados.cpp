@@ -1,6 +1,7 @@
 #include "client/backoffice/ContasReceberDados.h"
 
 #include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/DadosLeitura.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
@@ -34,12 +35,13 @@ TContasReceberDados::TContasReceberDados(const TDataContext &context, QObject *p
     m_TContasPrincipal->setTransaction(&context.transaction());
     m_TContasPrincipal->setSql(ContasReceberRegras::SqlContasPrincipal());
     ContasReceberRegras::DeclararCampos(*m_TContasPrincipal);
-    const QList<std::pair<QString, QString>> rotulos
-        = { { u"ID_PESSOA"_s, u"Pessoa"_s },    { u"RAZAO_SOCIAL"_s, u"Razão Social"_s },
-            { u"VL_VENCIDO"_s, u"Vencido"_s },  { u"VL_VENCENDO"_s, u"Vencendo"_s },
-            { u"VL_AVENCER"_s, u"A vencer"_s }, { u"VL_CHEQUEDEV"_s, u"Cheque Devolvido"_s } };
-    for (const auto &[campo, rotulo] : rotulos)
-        m_TContasPrincipal->fieldByName(campo).setDisplayLabel(rotulo);
+    TelasLeitura::rotular(*m_TContasPrincipal,
+                          { { u"ID_PESSOA", u"Pessoa" },
+                            { u"RAZAO_SOCIAL", u"Razão Social" },
+                            { u"VL_VENCIDO", u"Vencido" },
+                            { u"VL_VENCENDO", u"Vencendo" },
+                            { u"VL_AVENCER", u"A vencer" },
+                            { u"VL_CHEQUEDEV", u"Cheque Devolvido" } });
     camposValor(*m_TContasPrincipal, quatro);
 
     m_TTotalGeral->setTransaction(&context.transaction());

@@ -70,6 +70,14 @@ void formatar(DataSet &dados, const QStringList &campos, const QString &formato)
     }
 }
 
+void rotular(DataSet &dados, std::initializer_list<std::pair<QStringView, QStringView>> rotulos)
+{
+    for (const auto &[campo, rotulo] : rotulos) {
+        Field *declarado = dados.findField(campo);
+        (declarado ? *declarado : dados.addField({ campo.toString() })).setDisplayLabel(rotulo.toString());
+    }
+}
+
 void comoGravado(DataSet &dados, const QStringList &campos)
 {
     for (const QString &campo : campos) {

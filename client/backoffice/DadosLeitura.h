@@ -46,6 +46,10 @@ QueryDataSet *novaConsulta(QObject *dono, const char *nome);
 QueryDataSet *novaConsulta(QObject *dono, const char *nome, FbTransaction &transacao, const QString &sql);
 // The fields shown with a number format (declared when the query has not run yet).
 void formatar(DataSet &dados, const QStringList &campos, const QString &formato);
+// The fields' captions, field name then caption (declared when the query has
+// not run yet): set before the query runs, they head its grid and name the
+// field in error texts.
+void rotular(DataSet &dados, std::initializer_list<std::pair<QStringView, QStringView>> rotulos);
 // The fields shown as stored, without the mask their table gives the column
 // elsewhere: a screen whose printout shows them so.
 void comoGravado(DataSet &dados, const QStringList &campos);

@@ -48,11 +48,8 @@ TFDuplicatasConsulta::TFDuplicatasConsulta(const TScreenContext &context, const 
                                            QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFDuplicatasConsulta>(*this))
-    , m_dados([&] {
-        auto *dados = new TDuplicatasConsultaDados(context, filial, this);
-        fontePrincipal(templateControl, &dados->dsFTNFSaidaDup());
-        return dados;
-    }())
+    , m_dados(fontePrincipal(new TDuplicatasConsultaDados(context, filial, this),
+                             &TDuplicatasConsultaDados::dsFTNFSaidaDup))
     , pgPaginas(m_ui->pgPaginas)
     , pgDetalhes(m_ui->pgDetalhes)
     , edDuplicata(m_ui->edDuplicata)

@@ -1,6 +1,8 @@
 #include "client/backoffice/DuplicatasDados.h"
 
 #include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/DadosLeitura.h"
+#include "client/backoffice/EnderecosCliente.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
@@ -14,12 +16,6 @@ Field &calculado(DataSet &dados, const FieldDef &def, const QString &rotulo)
     Field &campo = dados.addCalculatedField(def);
     campo.setDisplayLabel(rotulo);
     return campo;
-}
-
-void rotular(DataSet &dados, const QList<std::pair<QString, QString>> &rotulos)
-{
-    for (const auto &[campo, rotulo] : rotulos)
-        dados.fieldByName(campo).setDisplayLabel(rotulo);
 }
 
 } // namespace
@@ -36,7 +32,7 @@ TDuplicatasDados::TDuplicatasDados(const TDataContext &context, QObject *parent)
     m_TDuplicatas->setTransaction(&context.transaction());
     m_TDuplicatas->setSql(
         u"SELECT N.ID_PESSOA AS CODCLI, CAST(C.RAZAO_SOCIAL AS VARCHAR(40)) AS RAZSOC, N.ID_REGIAO AS CODREG, "
-        u"(SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO) AS FONE1, "
+        u"%1 AS FONE1, "
         u"E.CODCID, R.NR_NOTAFISCAL AS NOTAFISC, R.DUPLICATA, CAST(R.DT_VENCIMENTO AS DATE) AS DTVENC, "
         u"R.NOSSO_NUMERO AS NOSSONUM, CAST(R.DT_BAIXA AS DATE) AS DTBAIXA, R.VL_DUPLICATA AS VALOR, "
         u"CAST(N.DT_EMISSAO AS DATE) AS DTEMISSAO, R.TP_BAIXA AS TPBAIXA, R.VL_JUROS AS JUROS, "
@@ -58,7 +54,7 @@ TDuplicatasDados::TDuplicatasDados(const TDataContext &context, QObject *parent)
         u"AND R.DT_VENCIMENTO >= :PPERIODO1 AND R.DT_VENCIMENTO < :PPERIODO2 AND N.DT_EMISSAO < :PDTEMITIDA "
         u"AND R.NR_DIAS BETWEEN 0 AND 998 AND (COALESCE(R.NR_CHEQUE, '') = '' OR R.BO_CHEQUE_DEV = 'S') "
         u"AND EXISTS (SELECT 1 FROM TIPO_COBRANCA TC WHERE TC.TIPOCOB = R.TIPOCOB) "
-        u"ORDER BY E.CODCID, C.RAZAO_SOCIAL, R.DT_VENCIMENTO"_s);
+        u"ORDER BY E.CODCID, C.RAZAO_SOCIAL, R.DT_VENCIMENTO"_s.arg(EnderecosCliente::SqlPrimeiroTelefone()));
     calculado(*m_TDuplicatas, { u"VENCIDOS"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores Vencidos"_s);
     calculado(*m_TDuplicatas, { u"AVENCER"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores a Vencer"_s);
     calculado(*m_TDuplicatas, { u"NDIAS"_s, FieldType::Integer }, u"Nº Dias"_s);
@@ -67,24 +63,24 @@ TDuplicatasDados::TDuplicatasDados(const TDataContext &context, QObject *parent)
     calculado(*m_TDuplicatas, { u"SERIE"_s, FieldType::String, 3 }, u"Série"_s);
     m_TDuplicatas->addCallback(DataSetCallback::CalcFields, [this](DataSet &linha) { calcular(linha); });
     ContasReceberRegras::DeclararCampos(*m_TDuplicatas);
-    rotular(*m_TDuplicatas,
-            { { u"CODCLI"_s, u"Cód."_s },
-              { u"RAZSOC"_s, u"Razão Social"_s },
-              { u"CODREG"_s, u"Região"_s },
-              { u"FONE1"_s, u"Fone"_s },
-              { u"CODCID"_s, u"Cód. Cidade"_s },
-              { u"NOTAFISC"_s, u"Nota Fiscal"_s },
-              { u"DUPLICATA"_s, u"Nº Duplicata"_s },
-              { u"DTVENC"_s, u"Data Vencimento"_s },
-              { u"NOSSONUM"_s, u"Nosso Numero"_s },
-              { u"DTBAIXA"_s, u"Data Baixa"_s },
-              { u"VALOR"_s, u"Valor"_s },
-              { u"DTEMISSAO"_s, u"Data Emissão"_s },
-              { u"TPBAIXA"_s, u"Tipo Baixa"_s },
-              { u"CHEQUE_NUM"_s, u"Nº Cheque"_s },
-              { u"COBRANCA"_s, u"Tipo Cobrança"_s },
-              { u"CIDADE"_s, u"Cidade"_s },
-              { u"NR_NOTAFISCAL"_s, u"Nº Nota Fiscal"_s } });
+    TelasLeitura::rotular(*m_TDuplicatas,
+                          { { u"CODCLI", u"Cód." },
+                            { u"RAZSOC", u"Razão Social" },
+                            { u"CODREG", u"Região" },
+                            { u"FONE1", u"Fone" },
+                            { u"CODCID", u"Cód. Cidade" },
+                            { u"NOTAFISC", u"Nota Fiscal" },
+                            { u"DUPLICATA", u"Nº Duplicata" },
+                            { u"DTVENC", u"Data Vencimento" },
+                            { u"NOSSONUM", u"Nosso Numero" },
+                            { u"DTBAIXA", u"Data Baixa" },
+                            { u"VALOR", u"Valor" },
+                            { u"DTEMISSAO", u"Data Emissão" },
+                            { u"TPBAIXA", u"Tipo Baixa" },
+                            { u"CHEQUE_NUM", u"Nº Cheque" },
+                            { u"COBRANCA", u"Tipo Cobrança" },
+                            { u"CIDADE", u"Cidade" },
+                            { u"NR_NOTAFISCAL", u"Nº Nota Fiscal" } });
 }
 
 TDuplicatasDados::~TDuplicatasDados() = default;

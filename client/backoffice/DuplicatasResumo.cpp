@@ -45,11 +45,7 @@ const QList<QColor> CoresResumo
 TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TContextoPedidos &filial, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFDuplicatasResumo>(*this))
-    , m_dados([&] {
-        auto *dados = new TDuplicatasResumoDados(context, filial, this);
-        fontePrincipal(templateControl, &dados->dsDuplicatas());
-        return dados;
-    }())
+    , m_dados(fontePrincipal(new TDuplicatasResumoDados(context, filial, this), &TDuplicatasResumoDados::dsDuplicatas))
     , actSelecionar(addScreenAction("actSelecionar", u"Selecionar"_s, &TFDuplicatasResumo::actSelecionarExecute))
     , actIntervaloDias(
           addScreenAction("actIntervaloDias", u"Intervalo em dias"_s, &TFDuplicatasResumo::actIntervaloDiasExecute))

@@ -44,6 +44,16 @@ QString SqlEmails(const QString &chave, bool recentesPrimeiro)
     return listaDoDono(u"ENDERECO_EMAIL"_s, chave, u"ID_ENDERECO_EMAIL"_s, recentesPrimeiro);
 }
 
+// The key is sorted as a value ("+ 0"): ordered by the key itself the engine
+// walks the key's whole index for each address instead of finding its few
+// phones through the address' own index.
+QString SqlPrimeiroTelefone(QStringView tipo)
+{
+    const QString doTipo = tipo.isEmpty() ? QString() : u" AND T.TP_TELEFONE = '"_s + tipo.toString() + u'\'';
+    return u"(SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO"_s + doTipo
+        + u" ORDER BY T.ID_TELEFONE + 0)"_s;
+}
+
 void Ler(QueryDataSet &enderecos, DataSource &dsEnderecos, QueryDataSet &telefones, QueryDataSet &emails,
          FbTransaction &transacao, const TOpcoes &opcoes, DataSource *cliente)
 {

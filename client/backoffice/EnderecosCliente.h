@@ -35,6 +35,11 @@ QString SqlEnderecos(const TOpcoes &opcoes);
 // parameter :P<chave>, with an empty SELECTED.
 QString SqlTelefones(const QString &chave, bool recentesPrimeiro = false);
 QString SqlEmails(const QString &chave, bool recentesPrimeiro = false);
+// The NUMERO of the first phone (the lowest key) of the address E (the
+// outer query's ENDERECO alias), of the kind `tipo` ("COMERCIAL",
+// "CELULAR", "FAX") or of any kind when empty: a subquery for a SELECT list,
+// without its alias.
+QString SqlPrimeiroTelefone(QStringView tipo = {});
 
 // The three lists on the transaction. The addresses follow `cliente`'s
 // ID_PESSOA when given, else the module sets their :PID_PESSOA; the phones

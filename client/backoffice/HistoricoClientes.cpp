@@ -66,12 +66,6 @@ void pintarCelula(TQNcxGridDBTableView::TCellColors &cores, const Regras::CoresC
     cores.font.setBold(regra.negrito);
 }
 
-THistoricoClientesDados *dadosDaTela(TQNTemplateControl *controle, THistoricoClientesDados *dados)
-{
-    fontePrincipal(controle, &dados->dsTBClientes());
-    return dados;
-}
-
 // A screen the history opens again comes to the front.
 void trazerParaFrente(QWidget &tela)
 {
@@ -87,7 +81,8 @@ TFHistoricoClientes::TFHistoricoClientes(const TScreenContext &context, const TC
                                          TServicosHistoricoClientes servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFHistoricoClientes>(*this))
-    , m_dados(dadosDaTela(templateControl, new THistoricoClientesDados(context, filial, this)))
+    , m_dados(
+          fontePrincipal(new THistoricoClientesDados(context, filial, this), &THistoricoClientesDados::dsTBClientes))
     , edCodCli(m_ui->edCodCli)
     , bCodCli(m_ui->bCodCli)
     , bCadastro(m_ui->bCadastro)

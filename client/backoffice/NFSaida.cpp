@@ -40,11 +40,7 @@ qint64 numeroDigitado(const QLineEdit &edit)
 TFNFSaida::TFNFSaida(const TScreenContext &context, const TContextoPedidos &filial, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFNFSaida>(*this))
-    , m_dados([&] {
-        auto *dados = new TNFSaidaDados(context, filial, this);
-        fontePrincipal(templateControl, &dados->dsFTNFSaida());
-        return dados;
-    }())
+    , m_dados(fontePrincipal(new TNFSaidaDados(context, filial, this), &TNFSaidaDados::dsFTNFSaida))
     , pgPaginas(m_ui->pgPaginas)
     , pgDetalhes(m_ui->pgDetalhes)
     , edNotaFisc(m_ui->edNotaFisc)

@@ -109,11 +109,10 @@ TFPessoa::TFPessoa(const TScreenContext &context, TServicosPessoa servicos, QWid
     , barCancelAlteracoes(
           addScreenBar("barCancelAlteracoes", u"Cancelar alterações não enviadas"_s, { actCancelarAlteracoes }))
     , m_servicos(std::move(servicos))
-    , m_dados(new TPessoaDados(context, m_servicos.IdRegiaoLogado, this))
+    , m_dados(fontePrincipal(new TPessoaDados(context, m_servicos.IdRegiaoLogado, this), &TPessoaDados::dsTBClientes))
 {
     setObjectName(u"FPessoa"_s);
     setWindowTitle(u"Clientes"_s);
-    templateControl->setDataSource(&m_dados->dsTBClientes());
     for (QueryDataSet *lista : m_dados->Detalhes())
         templateControl->addDetail(lista);
     templateControl->setOpenDataSetOnShowForm(true);

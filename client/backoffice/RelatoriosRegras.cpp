@@ -1,19 +1,17 @@
 #include "client/backoffice/RelatoriosRegras.h"
 
+#include "client/backoffice/EnderecosCliente.h"
+
 using namespace Qt::StringLiterals;
 
 namespace RelatoriosRegras {
 
 namespace {
 
-// A customer's phone of a kind on its principal address, the lowest key
-// first. The key is sorted as a value ("+ 0"): ordered by the key itself the
-// engine walks the key's whole index for each customer instead of finding
-// the address's few phones through its own index.
+// A customer's first phone of a kind on its principal address.
 QString telefone(const char16_t *tipo, const char16_t *apelido)
 {
-    return u"(SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO AND T.TP_TELEFONE = '"_s
-        + QString::fromUtf16(tipo) + u"' ORDER BY T.ID_TELEFONE + 0) AS "_s + QString::fromUtf16(apelido);
+    return EnderecosCliente::SqlPrimeiroTelefone(tipo) + u" AS "_s + QString::fromUtf16(apelido);
 }
 
 // Customers of :PCODREG with their principal address and its city.

@@ -12,13 +12,12 @@ using namespace Qt::StringLiterals;
 
 TFTabelaDePreco::TFTabelaDePreco(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , quadro(named(new TQuadroTabelaPreco(context, this), "quadro"))
+    , quadro(fontePrincipal(named(new TQuadroTabelaPreco(context, this), "quadro"), &TQuadroTabelaPreco::dsTabelaPreco))
 {
     setObjectName(u"FTabelaDePreco"_s);
     setWindowTitle(u"Tabela de Preço"_s);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(quadro);
-    templateControl->setDataSource(quadro->dsTabelaPreco);
     connect(actPrint, &QAction::triggered, this, [this] {
         try {
             actPrintExecute();

@@ -82,10 +82,4 @@ TOutlookButton *itemNavegacao(TQNOutlookBar *barra, const char *nomeGrupo, const
     return cabecalho->CreateButton(texto);
 }
 
-DataSource *fontePrincipal(TQNTemplateControl *controle, DataSource *fonte)
-{
-    controle->setDataSource(fonte);
-    return fonte;
-}
-
 } // namespace TelasLeitura

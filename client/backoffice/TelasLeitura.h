@@ -29,8 +29,5 @@ QIcon imagemHistorico();
 void imagemQuandoSim(TQNcxGridDBTableView &grade, const QString &campo, const QIcon &imagem);
 // An item of the navigation bar's group (made on first use, named `nomeGrupo`).
 TOutlookButton *itemNavegacao(TQNOutlookBar *barra, const char *nomeGrupo, const QString &grupo, const QString &texto);
-// The screen's main source, given to its template control at once: a child
-// made later may polish the screen, whose creation step needs it.
-DataSource *fontePrincipal(TQNTemplateControl *controle, DataSource *fonte);
 
 } // namespace TelasLeitura

@@ -141,7 +141,7 @@ QTreeView *gradeAgrupada(QTreeView *view, DataSource *fonte, const QList<DataSet
 
 TFVolumeNegocio::TFVolumeNegocio(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_dados(new TVolumeNegocioDados(context, this))
+    , m_dados(fontePrincipal(new TVolumeNegocioDados(context, this), &TVolumeNegocioDados::dsGrupoVolumeNegocio))
     , PaginaControle(named(new QStackedWidget(this), "PaginaControle"))
     , TabVolumeNegocioFamilia(named(new QWidget(PaginaControle), "TabVolumeNegocioFamilia"))
     , TabClienteFamilia(named(new QWidget(PaginaControle), "TabClienteFamilia"))
@@ -193,7 +193,6 @@ TFVolumeNegocio::TFVolumeNegocio(const TScreenContext &context, QWidget *parent)
     connect(rgGrupoVolumeNegocio, &QButtonGroup::idClicked, this,
             [this] { runShowingErrors([this] { rgGrupoVolumeNegocioClick(); }); });
 
-    templateControl->setDataSource(&m_dados->dsGrupoVolumeNegocio());
     templateControl->setOpenDataSetOnShowForm(true);
     templateControl->setShowToolbarForEdition(false);
 }

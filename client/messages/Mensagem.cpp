@@ -68,7 +68,7 @@ void colunas(TQNcxGridDBTableView &grade, const QList<GridColumn> &lista)
 
 TFMensagem::TFMensagem(const TScreenContext &context, const TUsuarioMensagem &usuario, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_dados(new TMensagemDados(context, usuario, this))
+    , m_dados(fontePrincipal(new TMensagemDados(context, usuario, this), &TMensagemDados::dsMensagens))
     , PeriodoMensagem(new TQNSelectPeriodDates(this))
     , nbMensagens(new TQNOutlookBar(this))
     , nbiCaixaEntrada(itemMensagens(nbMensagens, u"Caixa de Entrada"_s))
@@ -88,7 +88,6 @@ TFMensagem::TFMensagem(const TScreenContext &context, const TUsuarioMensagem &us
     resize(1000, 560);
 
     // Data.
-    templateControl->setDataSource(&m_dados->dsMensagens());
 
     // The period and the boxes.
     PeriodoMensagem->setObjectName(u"PeriodoMensagem"_s);

@@ -35,7 +35,8 @@ namespace Regras = AssistenciaRegras;
 TFAssistencia::TFAssistencia(const TScreenContext &context, TContextoPedidos contexto,
                              TServicosAssistenciaTecnica servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_dados(new TAssistenciaDados(context, std::move(contexto), this))
+    , m_dados(fontePrincipal(new TAssistenciaDados(context, std::move(contexto), this),
+                             &TAssistenciaDados::dsTBAssistencias))
     , m_ui(montarUi<Ui::TFAssistencia>(*this))
     , edPeriodo(m_ui->edPeriodo)
     , PaginaControle(m_ui->PaginaControle)
@@ -64,7 +65,6 @@ TFAssistencia::TFAssistencia(const TScreenContext &context, TContextoPedidos con
     setWindowTitle(u"Solicitação de Assistência Técnica"_s);
     montarDados();
     montarControles();
-    templateControl->setDataSource(&m_dados->dsTBAssistencias());
     // The items follow the request by hand (TAssistenciaDados::SolicitacaoMudou).
 }
 

@@ -65,7 +65,8 @@ TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento
                              std::unique_ptr<IEditoresAtendimento> editores, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFAtendimento>(*this))
-    , m_dados(new TAtendimentoDados(context, servicos.IdEmpresaLogado, servicos.gravarLog, this))
+    , m_dados(fontePrincipal(new TAtendimentoDados(context, servicos.IdEmpresaLogado, servicos.gravarLog, this),
+                             &TAtendimentoDados::dsAtendimentos))
     , pageControl(m_ui->pageControl)
     , pgItens(m_ui->pgItens)
     , dbFilter(m_ui->dbFilter)
@@ -145,7 +146,6 @@ void TFAtendimento::montarDados()
         if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()); janela && janela->mdiArea())
             janela->mdiArea()->setActiveSubWindow(janela);
     });
-    templateControl->setDataSource(&m_dados->dsAtendimentos());
     templateControl->setOpenDataSetOnShowForm(true);
 }
 

@@ -36,7 +36,8 @@ TFAtendimentoAssistencia::TFAtendimentoAssistencia(const TScreenContext &context
                                                    TServicosAssistencia servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFAtendimentoAssistencia>(*this))
-    , m_dados(new TAtendimentoAssistenciaDados(context, atendimento, servicos.IdEmpresaLogado, this))
+    , m_dados(fontePrincipal(new TAtendimentoAssistenciaDados(context, atendimento, servicos.IdEmpresaLogado, this),
+                             &TAtendimentoAssistenciaDados::dsAssistencia))
     , edNumero(m_ui->edNumero)
     , edCliente(m_ui->edCliente)
     , edRazaoSocial(m_ui->edRazaoSocial)
@@ -87,7 +88,6 @@ TFAtendimentoAssistencia::TFAtendimentoAssistencia(const TScreenContext &context
     // The call screen holds the editing lock; nothing here takes it.
     for (TQNAction *action : { actAdd, actEdit, actRemove, actSave, actCancel })
         action->setTransactional(false);
-    templateControl->setDataSource(&m_dados->dsAssistencia());
     templateControl->setOpenDataSetOnShowForm(false);
     templateControl->setDisableFormIfEmptyDataset(false);
     montarTela();

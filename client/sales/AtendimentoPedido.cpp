@@ -70,7 +70,8 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, IChamada
                                               &TFAtendimentoPedido::actExcluirEmailEnderecoExecute))
     , actEnviarPedido(
           addScreenAction("actEnviarPedido", u"Cópia do pedido"_s, &TFAtendimentoPedido::actEnviarPedidoExecute))
-    , m_dados(named(new TAtendimentoPedidoDados(context, chamada, this), "dados"))
+    , m_dados(fontePrincipal(named(new TAtendimentoPedidoDados(context, chamada, this), "dados"),
+                             &TAtendimentoPedidoDados::dsPedido))
     , m_dialogos(std::move(dialogos))
     , barProdutos(
           addScreenBar("barProdutos", u"Produtos"_s, { actAdicionarProduto, actEditarProduto, actExcluirProduto }))
@@ -95,7 +96,6 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, IChamada
     actPrint->setOnExecute([this] { runShowingErrors([this] { actPrintExecute(); }); });
     montarGrades();
     ligarControles();
-    templateControl->setDataSource(&m_dados->dsPedido());
     templateControl->setOpenDataSetOnShowForm(true); // the order row is read again, not lost
 }
 

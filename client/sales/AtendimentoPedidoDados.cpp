@@ -179,13 +179,12 @@ void TAtendimentoPedidoDados::montarDados()
                               "P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_PEDIDO = :PID_PEDIDO"_s);
     m_TClienteRegiao->setSql(u"SELECT FIRST 1 C.*, R.DS_REGIAO, E.CEP, E.BAIRRO, E.DS_LOGRADOURO, E.COMPLEMENTO, "
                              "E.INSC_ESTADUAL, E.NR_LOGRADOURO, CI.DS_CIDADE, CI.SIGLA, CI.BO_EXIGE_DIVIDIR_PEDIDOS, "
-                             "TL.DS_TPLOGRADOURO, (SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = "
-                             "E.ID_ENDERECO ORDER BY T.ID_TELEFONE) AS NR_TELEFONE FROM CLIENTE C "
+                             "TL.DS_TPLOGRADOURO, %1 AS NR_TELEFONE FROM CLIENTE C "
                              "LEFT JOIN REGIAO R ON R.ID_REGIAO = C.ID_REGIAO "
                              "LEFT JOIN ENDERECO E ON E.ID_PESSOA = C.ID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' "
                              "LEFT JOIN CIDADE CI ON CI.CODCID = E.CODCID "
                              "LEFT JOIN TIPO_LOGRADOURO TL ON TL.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO "
-                             "WHERE C.ID_PESSOA = :PID_PESSOA"_s);
+                             "WHERE C.ID_PESSOA = :PID_PESSOA"_s.arg(EnderecosCliente::SqlPrimeiroTelefone()));
     m_TValoresPedido->setSql(
         u"SELECT COALESCE(SUM(I.VL_TOTAL_LIQUIDO), 0) AS VALORLIQUIDO, "
         "COALESCE(SUM(I.VL_IPI), 0) AS IPI, COALESCE(SUM(I.VL_TOTAL_BRUTO), 0) AS VALORBRUTO, "
@@ -218,12 +217,7 @@ void TAtendimentoPedidoDados::montarDados()
         "AND R.CD_CONDICAO_PGTO = C.CD_CONDICAO_PGTO))) ORDER BY C.DS_CONDICAO_PGTO"_s);
     m_sqlCondicoes = m_TCondicaoPagamento->sql();
     m_TTabelaPrecoCliente->setSql(SqlTabelasPreco());
-    // The customer's delivery addresses; a new one, its phones and e-mails are the register's.
-    EnderecosCliente::TOpcoes entrega;
-    entrega.somenteEntrega = true;
-    EnderecosCliente::Ler(*m_TEndereco, *m_dsEndereco, *m_TEnderecoTelefone, *m_TEnderecoEmail, *transacao, entrega);
-    EditarEnderecosEntrega(context(), *m_TEndereco, *m_TEnderecoTelefone, *m_TEnderecoEmail,
-                           [this] { return QVariant(idPessoa()); });
+    montarEnderecos(*transacao);
     m_TPedidoAtendimentoDivisao->setSql(u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = :PID_PEDIDO"_s);
     m_TPedidoAtendimentoDivisao->setUpdateTable(u"PEDIDO"_s);
     m_TPedidoAtendimentoDivisao->setKeyFields(u"ID_PEDIDO"_s);
@@ -475,129 +469,6 @@ void TAtendimentoPedidoDados::setEmLote(bool emLote)
         m_TPedidoItem->disableControls();
     else
         m_TPedidoItem->enableControls();
-}
-
-DescontoAcrescimoRegras::TResultadoDesconto TAtendimentoPedidoDados::AplicarDescontoAcrescimo(
-    double percentual, const QList<qint64> &itens)
-{
-    namespace Regras = DescontoAcrescimoRegras;
-    if (percentual == 0)
-        return {};
-    FbTransaction &transacao = context().transaction();
-    const TDadosPedido pedido = DadosPedido();
-    DataSet &linhas = *m_TPedidoItem;
-    const auto irPara = [&linhas](qint64 id) {
-        if (!linhas.locate(u"ID_PEDIDO_ITEM", id))
-            throw Exception(u"Item %1 não encontrado no pedido."_s.arg(id));
-    };
-    // The selected items with their table and customer rows.
-    QList<Regras::TItemSelecionado> selecionados;
-    QList<std::pair<QString, double>> produtos; // product and quantity of each
-    for (qint64 id : itens) {
-        irPara(id);
-        const QString produto = linhas.fieldByName(u"CD_PRODUTO").asString();
-        const auto precos
-            = LerPrecosItem(transacao, pedido, linhas.fieldByName(u"ID_TABELA_PRECO").asLargeInt(), produto);
-        Regras::TItemSelecionado item;
-        item.CODREF = linhas.fieldByName(u"CODREF").asString();
-        item.DS_PRODUTO = linhas.fieldByName(u"DS_PRODUTO").asString();
-        item.VL_UNITARIO = linhas.fieldByName(u"VL_UNITARIO").asFloat();
-        item.VL_UNITARIO_ORIGINAL = linhas.fieldByName(u"VL_UNITARIO_ORIGINAL").asFloat();
-        item.PC_DESCONTO = linhas.fieldByName(u"PC_DESCONTO").asFloat();
-        item.tabela = precos.tabela;
-        item.cliente = precos.cliente;
-        selecionados << item;
-        produtos << std::pair{ produto, linhas.fieldByName(u"QT_PRODUTO").asFloat() };
-    }
-    const auto faixa = [&](qsizetype indice, double novoPreco) {
-        irPara(itens[indice]);
-        return FaixaItem(transacao, pedido, linhas.fieldByName(u"ID_TABELA_PRECO").asLargeInt(), produtos[indice].first,
-                         produtos[indice].second, novoPreco);
-    };
-    auto resultado
-        = Regras::AplicarDesconto(percentual, selecionados, AtendimentoPedidoRegras::CondicaoAVista(pedido.tpCondicao),
-                                  !pedido.nrProtocolo.trimmed().isEmpty(), faixa);
-    if (resultado.percentualRecusado)
-        return resultado;
-    // The items before a stop are posted; a failed post takes back those
-    // posted before it.
-    Savepoint ponto(transacao, u"DESCONTO_ACRESCIMO"_s);
-    try {
-        for (qsizetype i = 0; i < resultado.aplicados; ++i) {
-            irPara(itens[i]);
-            const auto &novo = resultado.itens[i];
-            linhas.edit();
-            linhas.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric::fromDouble(novo.PC_DESCONTO, 2));
-            linhas.fieldByName(u"VL_UNITARIO").setAsNumeric(Numeric::fromDouble(novo.VL_UNITARIO, 2));
-            RecalcularItem(linhas, transacao, pedido.cdEmpresa, pedido.idPessoa, pedido.boIpiBaseCalculo);
-            linhas.post();
-        }
-        ponto.release();
-    } catch (const Exception &) {
-        if (linhas.isEditing())
-            linhas.cancel();
-        ponto.rollback();
-        linhas.refresh();
-        throw;
-    }
-    return resultado;
-}
-
-void TAtendimentoPedidoDados::VoltarPrecoOriginal(const QList<qint64> &itens)
-{
-    // One pass over the items, the list and totals read once at the end.
-    setEmLote(true);
-    const auto fim = qScopeGuard([this] { setEmLote(false); });
-    const QString ipiNaBase = textoCampo(*m_TModalidade, u"BO_IPI_BASECALCULO");
-    for (qint64 item : itens) {
-        if (!m_TPedidoItem->locate(u"ID_PEDIDO_ITEM", QVariant(item)))
-            continue;
-        m_TPedidoItem->edit();
-        m_TPedidoItem->fieldByName(u"VL_UNITARIO")
-            .setValue(m_TPedidoItem->fieldByName(u"VL_UNITARIO_ORIGINAL").value());
-        m_TPedidoItem->fieldByName(u"VL_DESCONTO").setAsNumeric(Numeric(0, 2));
-        m_TPedidoItem->fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric(0, 2));
-        RecalcularItem(*m_TPedidoItem, context().transaction(), m_chamada.IdEmpresaLogado(), idPessoa(), ipiNaBase);
-        m_TPedidoItem->post();
-    }
-    // The items hold their stored figures already: only the totals are read again.
-    reabrir(*m_TValoresPedido, { { u"PID_PEDIDO"_s, idPedido() } });
-}
-
-// --- Delivery addresses -----------------------------------------------------------
-
-void TAtendimentoPedidoDados::ReabrirEnderecos()
-{
-    reabrir(*m_TEndereco, { { u"PID_PESSOA"_s, idPessoa() } });
-}
-
-void TAtendimentoPedidoDados::ReabrirContatos()
-{
-    EnderecosCliente::Reler(*m_TEnderecoTelefone, *m_TEnderecoEmail);
-}
-
-std::optional<QString> TAtendimentoPedidoDados::RecusaExcluirEndereco()
-{
-    return AtendimentoRegras::RecusaExcluirEnderecoEntrega(context().transaction(),
-                                                           inteiroCampo(*m_TEndereco, u"ID_ENDERECO"), idPedido(), 0);
-}
-
-std::optional<QString> TAtendimentoPedidoDados::ExcluirEndereco()
-{
-    const qint64 endereco = inteiroCampo(*m_TEndereco, u"ID_ENDERECO");
-    if (auto recusa = AtendimentoRegras::ExcluirEnderecoEntrega(context().transaction(), endereco, idPedido(), 0))
-        return recusa;
-    if (pedidoEmEdicao() && inteiroCampo(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") == endereco)
-        TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").clear();
-    ReabrirEnderecos();
-    return std::nullopt;
-}
-
-void TAtendimentoPedidoDados::DefinirEndereco()
-{
-    if (!TPedido().isEditing())
-        TPedido().edit();
-    TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").setValue(m_TEndereco->fieldByName(u"ID_ENDERECO").value());
 }
 
 // --- Save ---------------------------------------------------------------------------

@@ -192,6 +192,7 @@ signals:
 
 private:
     void montarDados();
+    void montarEnderecos(FbTransaction &transacao); // AtendimentoPedidoEnderecos.cpp
     void carregarPedido(qint64 id);
     void abrirListas();
     void reabrirCondicoes();

@@ -51,7 +51,7 @@ QString documentoPedidos(DataSet &dados, QStringView campo)
 TFPedidos::TFPedidos(const TScreenContext &context, TContextoPedidos contexto, TServicosPedidos servicos,
                      QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_dados(new TPedidosDados(context, std::move(contexto), this))
+    , m_dados(fontePrincipal(new TPedidosDados(context, std::move(contexto), this), &TPedidosDados::dsVDPedidos))
     , m_ui(montarUi<Ui::TFPedidos>(*this))
     , actSalvarParaArquivo(
           addScreenAction("actSalvarParaArquivo", u"Salvar p/ arquivo"_s, &TFPedidos::actSalvarParaArquivoExecute))
@@ -83,7 +83,6 @@ TFPedidos::TFPedidos(const TScreenContext &context, TContextoPedidos contexto, T
     ligarDados();
     montarGrades();
     ligarControles();
-    templateControl->setDataSource(&m_dados->dsVDPedidos());
 }
 
 TFPedidos::~TFPedidos()

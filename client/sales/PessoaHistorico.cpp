@@ -44,12 +44,6 @@ namespace RegrasHistorico = PessoaHistoricoRegras;
 
 namespace {
 
-TPessoaHistoricoDados *dadosDaTela(TQNTemplateControl *controle, TPessoaHistoricoDados *dados)
-{
-    fontePrincipal(controle, &dados->dsTBClientes());
-    return dados;
-}
-
 QLabel *painel(QWidget *dono, const char *nome)
 {
     auto *rotulo = named(new QLabel(dono), nome);
@@ -99,7 +93,7 @@ QWidget *grupo(const QString &titulo, QWidget *conteudo, QWidget *dono)
 TFPessoaHistorico::TFPessoaHistorico(const TScreenContext &context, TServicosPessoaHistorico servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFPessoaHistorico>(*this))
-    , m_dados(dadosDaTela(templateControl, new TPessoaHistoricoDados(context, this)))
+    , m_dados(fontePrincipal(new TPessoaHistoricoDados(context, this), &TPessoaHistoricoDados::dsTBClientes))
     , edCodCli(named(new QLineEdit(this), "edCodCli"))
     , bCodCli(named(new QToolButton(this), "bCodCli"))
     , dbRazSocTopo(named(new QLineEdit(this), "dbRazSocTopo"))

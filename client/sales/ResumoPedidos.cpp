@@ -36,11 +36,7 @@ TFResumoPedidos::TFResumoPedidos(const TScreenContext &context, qint64 idEmpresa
                                  QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFResumoPedidos>(*this))
-    , m_dados([&] {
-        auto *dados = new TResumoPedidosDados(context, idEmpresa, this);
-        fontePrincipal(templateControl, &dados->dsResumoPedido());
-        return dados;
-    }())
+    , m_dados(fontePrincipal(new TResumoPedidosDados(context, idEmpresa, this), &TResumoPedidosDados::dsResumoPedido))
     , edPeriodo1(named(new TQNDateEdit(this), "edPeriodo1"))
     , edPeriodo2(named(new TQNDateEdit(this), "edPeriodo2"))
     , cbRegiao(named(new QComboBox(this), "cbRegiao"))

@@ -31,11 +31,8 @@ QLineEdit *campo(QWidget *dono, const char *nome)
 
 TFVisualizarAssistencia::TFVisualizarAssistencia(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_dados([&] {
-        auto *dados = new TVisualizarAssistenciaDados(context, this);
-        fontePrincipal(templateControl, &dados->dsAssistencia());
-        return dados;
-    }())
+    , m_dados(
+          fontePrincipal(new TVisualizarAssistenciaDados(context, this), &TVisualizarAssistenciaDados::dsAssistencia))
     , edDT_ASSISTENCIA(campo(this, "edDT_ASSISTENCIA"))
     , edID_ASSISTENCIA(campo(this, "edID_ASSISTENCIA"))
     , edID_PESSOA(campo(this, "edID_PESSOA"))

@@ -32,11 +32,7 @@ namespace RegrasVisualizar = VisualizarPedidoRegras;
 TFVisualizarPedido::TFVisualizarPedido(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFVisualizarPedido>(*this))
-    , m_dados([&] {
-        auto *dados = new TVisualizarPedidoDados(context, this);
-        fontePrincipal(templateControl, &dados->dsPedido());
-        return dados;
-    }())
+    , m_dados(fontePrincipal(new TVisualizarPedidoDados(context, this), &TVisualizarPedidoDados::dsPedido))
     , nbPedido(named(new TQNOutlookBar(this), "nbPedido"))
     , nbiItens(itemNavegacao(nbPedido, "nbgPedido", u"Pedido"_s, u"Itens do pedido"_s))
     , nbiLocalEntrega(itemNavegacao(nbPedido, "nbgPedido", u"Pedido"_s, u"Local de entrega"_s))

@@ -1,6 +1,7 @@
 #include "client/sales/VisualizarPedidoDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
+#include "client/backoffice/EnderecosCliente.h"
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -43,10 +44,8 @@ TVisualizarPedidoDados::TVisualizarPedidoDados(const TDataContext &context, QObj
              u"PID_PESSOA"_s);
     consulta(*m_TEnderecoEntrega, transacao, RegrasVisualizar::SqlEnderecoEntrega(), m_dsPedido,
              u"ID_ENDERECO_LOCAL_ENTREGA"_s, u"PEDIDO_END"_s);
-    consulta(*m_TEnderecoTelefone, transacao, RegrasVisualizar::SqlTelefones(), m_dsEnderecoEntrega, u"ID_ENDERECO"_s,
-             u"PID_ENDERECO"_s);
-    consulta(*m_TEnderecoEmail, transacao, RegrasVisualizar::SqlEmails(), m_dsEnderecoEntrega, u"ID_ENDERECO"_s,
-             u"PID_ENDERECO"_s);
+    EnderecosCliente::LerTelefonesEmails(*m_TEnderecoTelefone, *m_TEnderecoEmail, *m_dsEnderecoEntrega,
+                                         u"ID_ENDERECO"_s, transacao);
     consulta(*m_TTotal, transacao, RegrasVisualizar::SqlTotal(), m_dsPedido, u"ID_PEDIDO"_s, u"PID_PEDIDO"_s);
     consulta(*m_TConfiguracao, transacao, u"SELECT * FROM USUARIO ORDER BY ID_USUARIO"_s);
     m_TPedido->paramByName(u"PID_PEDIDO").setValue(QVariant());

@@ -1,8 +1,9 @@
 #include "client/sales/VisualizarPedidoRegras.h"
 
-#include "schema/EstadoSincronismo.h"
+#include "client/backoffice/EnderecosCliente.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "schema/EstadoSincronismo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,12 +48,11 @@ QString SqlDerivacoes()
 QString SqlEnderecoCliente()
 {
     return u"SELECT FIRST 1 E.ID_ENDERECO, TL.DS_TPLOGRADOURO, E.DS_LOGRADOURO, E.NR_LOGRADOURO, E.COMPLEMENTO, "
-           u"E.BAIRRO, E.CEP, E.INSC_ESTADUAL, CI.DS_CIDADE, CI.SIGLA, "
-           u"(SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO ORDER BY T.ID_TELEFONE) "
-           u"AS NR_TELEFONE FROM ENDERECO E "
+           u"E.BAIRRO, E.CEP, E.INSC_ESTADUAL, CI.DS_CIDADE, CI.SIGLA, %1 AS NR_TELEFONE FROM ENDERECO E "
            u"LEFT JOIN TIPO_LOGRADOURO TL ON TL.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO "
            u"LEFT JOIN CIDADE CI ON CI.CODCID = E.CODCID "
-           u"WHERE E.ID_PESSOA = :PID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' ORDER BY E.ID_ENDERECO"_s;
+           u"WHERE E.ID_PESSOA = :PID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' ORDER BY E.ID_ENDERECO"_s.arg(
+               EnderecosCliente::SqlPrimeiroTelefone());
 }
 
 QString SqlEnderecoEntrega()
@@ -61,18 +61,6 @@ QString SqlEnderecoEntrega()
            u"LEFT JOIN CIDADE CI ON CI.CODCID = E.CODCID "
            u"LEFT JOIN TIPO_LOGRADOURO TL ON TL.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO "
            u"WHERE E.ID_ENDERECO = :PEDIDO_END AND E.BO_ENDERECO_ENTREGA = 'S'"_s;
-}
-
-QString SqlTelefones()
-{
-    return u"SELECT ID_TELEFONE, ID_ENDERECO, TP_TELEFONE, NUMERO FROM TELEFONE WHERE ID_ENDERECO = :PID_ENDERECO "
-           u"ORDER BY ID_TELEFONE"_s;
-}
-
-QString SqlEmails()
-{
-    return u"SELECT ID_ENDERECO_EMAIL, ID_ENDERECO, TP_FINALIDADE, DS_EMAIL FROM ENDERECO_EMAIL "
-           u"WHERE ID_ENDERECO = :PID_ENDERECO ORDER BY ID_ENDERECO_EMAIL"_s;
 }
 
 QString SqlTotal()

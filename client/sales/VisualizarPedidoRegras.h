@@ -17,13 +17,10 @@ QString SqlPedido();
 QString SqlItens();
 // An item's variants (:PID_PEDIDOITEM, :CD_EMPRESA).
 QString SqlDerivacoes();
-// The customer's main address (:PID_PESSOA) with its first phone as NR_TELEFONE.
+// The customer's main address (:PID_PESSOA) with its first phone of any kind as NR_TELEFONE.
 QString SqlEnderecoCliente();
 // The delivery address :PEDIDO_END, when marked for delivery.
 QString SqlEnderecoEntrega();
-// An address's phones and e-mails (:PID_ENDERECO).
-QString SqlTelefones();
-QString SqlEmails();
 // One row of the order's sums (:PID_PEDIDO): VALORDESCONTO, PESOBRUTO, CUBICO.
 QString SqlTotal();
 // The status history of one order (:PID_PEDIDO), by DH_HISTORICO.

@@ -68,7 +68,9 @@ class TFMenu : public QMainWindow
 
 public:
     // Creates a screen of the menu over the shared context; `parent` is the
-    // main form for modal screens and null for MDI children.
+    // main form for modal screens and null for MDI children. Null when there
+    // is nothing to open (a search cancelled, a guard that refused and said
+    // why): the menu opens nothing.
     using TCriarTela = std::function<QWidget *(const TScreenContext &context, QWidget *parent)>;
     // Shows a dialog modally and answers its result; QDialog::exec unless
     // replaced (tests answer the dialogs here).

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class DataSet;
@@ -41,6 +42,20 @@ enum class FieldKind {
 // A column as a row source describes it, or as a memory table is defined.
 struct FieldDef
 {
+    // Every part but the name may be left out, from the right: FieldDef{ name }.
+    FieldDef() = default;
+    FieldDef(QString name, FieldType type = FieldType::String, int size = 0, int precision = 0, int scale = 0,
+             bool required = false, QString origin = {})
+        : name(std::move(name))
+        , type(type)
+        , size(size)
+        , precision(precision)
+        , scale(scale)
+        , required(required)
+        , origin(std::move(origin))
+    {
+    }
+
     QString name;
     FieldType type = FieldType::String;
     int size = 0; // characters of String and FixedChar; 0: no limit

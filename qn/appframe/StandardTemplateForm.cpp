@@ -251,6 +251,11 @@ ui::Bar *TFStandardTemplateForm::addScreenBar(const char *name, const QString &c
     return bar;
 }
 
+void TFStandardTemplateForm::setMainDataSource(DataSource *fonte)
+{
+    templateControl->setDataSource(fonte);
+}
+
 void TFStandardTemplateForm::runShowingErrors(const std::function<void()> &step)
 {
     try {

@@ -14,6 +14,7 @@ class Bar;
 }
 class QActionGroup;
 class QCloseEvent;
+class DataSource;
 class TQNAction;
 class TQNActionForm;
 class TQNBarManager;
@@ -130,6 +131,16 @@ protected:
     TQNAction *addScreenAction(const char *name, const QString &caption, std::function<void()> handler);
     ui::Bar *addScreenBar(const char *name, const QString &caption, const QList<TQNAction *> &actions);
     void runShowingErrors(const std::function<void()> &step);
+    // The screen's data module as its constructor's list makes it, first,
+    // with its main source given to templateControl at once (a child made
+    // after it may polish the screen, whose creation step needs the source):
+    //     m_dados(fontePrincipal(new TClienteDados(context, this), &TClienteDados::dsCliente))
+    template<class Dados, class Fonte>
+    Dados *fontePrincipal(Dados *dados, Fonte fonte)
+    {
+        setMainDataSource(fonteDe(std::invoke(fonte, *dados)));
+        return dados;
+    }
     // A screen whose data module works in a transaction of its own, called
     // once the module is made: the form's context and templateControl take
     // that transaction.
@@ -149,6 +160,10 @@ protected:
     int countBeginUpdate = 0;
 
 private:
+    static DataSource *fonteDe(DataSource &fonte) { return &fonte; }
+    static DataSource *fonteDe(DataSource *fonte) { return fonte; }
+    void setMainDataSource(DataSource *fonte);
+
     using Handler = void (TFStandardTemplateForm::*)();
     // What an action asks of the editing lock: nothing, to hold it, or to
     // hold it and then end the edit.

@@ -122,7 +122,10 @@ private slots:
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes, QNMessageDlg::mrYes });
             editor.trigger(u"actSave"_s);
-            QCOMPARE(gravar.texts().value(0), u"Gravar a Assistência ?"_s);
+            QCOMPARE(gravar.texts(),
+                     (QStringList{ u"Gravar a Assistência ?"_s,
+                                   u"Esta assistência precisa ser dividida pois foram adicionados motivos diferentes. "
+                                   u"Para dividir automaticamente clique em SIM."_s }));
         }
         QPointer<QWidget> aberto(&editor.window());
         QVERIFY(Journey::waitUntil([&aberto] { return !aberto; }));
@@ -135,6 +138,9 @@ private slots:
         {
             MessageAnswers gravar({ QNMessageDlg::mrOk, QNMessageDlg::mrYes });
             tela.trigger(u"actSave"_s);
+            QCOMPARE(gravar.texts(),
+                     (QStringList{ u"O Atendimento não possui pedidos de venda. Informe o motivo não venda."_s,
+                                   u"Gravar os Dados ?"_s }));
         }
         const qint64 id = j.clientValue(u"SELECT ID_ATENDIMENTO FROM ATENDIMENTO WHERE COMENTARIO = 'troca do tampo'"_s)
                               .toLongLong();

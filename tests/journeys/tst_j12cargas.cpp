@@ -70,6 +70,7 @@ private slots:
         {
             MessageAnswers sim({ QNMessageDlg::mrYes });
             tela->actSave->trigger();
+            QCOMPARE(sim.texts(), QStringList{ u"Gravar os Dados ?"_s });
         }
         QVERIFY(!tela->dados().TComposicaoCarga().isEditing());
 
@@ -84,6 +85,7 @@ private slots:
         {
             MessageAnswers sim({ QNMessageDlg::mrYes });
             tela->actEnviarCarga->trigger();
+            QCOMPARE(sim.texts(), QStringList{ u"Desejar selecionar a CARGA para ser enviada para a empresa?"_s });
         }
         QCOMPARE(j.clientValue(u"SELECT LIST(DISTINCT ID_SINCRONISMO) FROM COMPOSICAOCARGAPEDIDO"_s).toString(),
                  u"-1"_s);

@@ -39,6 +39,7 @@ private slots:
         QVERIFY2(j.menu().frameGeometry().width() <= 1366 && j.menu().frameGeometry().height() <= 768,
                  qPrintable(u"%1x%2"_s.arg(j.menu().frameGeometry().width()).arg(j.menu().frameGeometry().height())));
 
+        j.messages.shown.clear(); // the synchronisation's own
         QStringList problemas;
         QString entradaAtual;
         // With TAVIMOR_TELAS naming a folder, each screen and dialog is saved there as a picture.
@@ -53,9 +54,14 @@ private slots:
             for (const QString &problema : FitChecks::problems(janela))
                 problemas << entradaAtual + u" > "_s + problema;
         };
+        int dialogosAbertos = 0;
         j.whenOthersOpen([&](FormDriver &dialogo) {
+            ++dialogosAbertos;
             conferir(dialogo.window());
-            if (auto *janela = qobject_cast<QDialog *>(&dialogo.window()))
+            // An entry that asks for its customer first goes on into its screen.
+            if (dialogo.window().objectName() == u"FClientesConsulta")
+                Journey::customerContaining(u"alvorada"_s)(dialogo);
+            else if (auto *janela = qobject_cast<QDialog *>(&dialogo.window()))
                 janela->done(QDialog::Rejected);
             else
                 dialogo.window().close();
@@ -69,16 +75,30 @@ private slots:
             if (fora.contains(entrada.Acao) || !acao || !acao->isEnabled())
                 continue;
             entradaAtual = entrada.Acao;
+            dialogosAbertos = 0;
+            const qsizetype mensagens = j.messages.shown.size();
             QVERIFY2(j.trigger(entrada.Acao), qPrintable(entrada.Acao));
-            if (QMdiSubWindow *janela = area->activeSubWindow()) {
+            // Every entry opens its screen: a message in its place (a refusal
+            // answered and passed over) leaves the screen unchecked.
+            QVERIFY2(j.messages.shown.size() == mensagens,
+                     qPrintable(entrada.Acao + u": "_s + j.messages.texts().mid(mensagens).join(u" | "_s)));
+            QMdiSubWindow *janela = area->activeSubWindow();
+            if (entrada.Abertura == MenuRegras::TAbertura::FilhoMdi)
+                QVERIFY2(janela, qPrintable(entrada.Acao + u" opened no screen"_s));
+            else if (entrada.Abertura != MenuRegras::TAbertura::Interna)
+                QVERIFY2(dialogosAbertos > 0, qPrintable(entrada.Acao + u" opened no dialog"_s));
+            if (janela) {
                 j.menu().activateWindow();
                 QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
                 QCoreApplication::processEvents();
                 guardar(j.menu());
                 for (const QString &problema : FitChecks::problems(j.menu()))
                     problemas << entradaAtual + u" > "_s + problema;
+                // Gone, not only closed: a closed screen still waiting for
+                // its deletion holds the editing lock and refuses the next.
+                QPointer<QWidget> tela(janela->widget());
                 janela->close();
-                QVERIFY(Journey::waitUntil([area] { return area->subWindowList().isEmpty(); }));
+                QVERIFY(Journey::waitUntil([area, &tela] { return !tela && area->subWindowList().isEmpty(); }));
             }
         }
 
@@ -130,6 +150,7 @@ private slots:
         {
             MessageAnswers cancelar({ QNMessageDlg::mrYes });
             pedido.trigger(u"actCancel"_s);
+            QCOMPARE(cancelar.texts(), QStringList{ u"Cancelar as alterações no pedido?"_s });
         }
         QPointer<QWidget> editorPedido(&pedido.window());
         QVERIFY(Journey::waitUntil([&editorPedido] { return !editorPedido; }));
@@ -144,11 +165,20 @@ private slots:
             FormDriver assistencia(*janelaAssistencia->widget());
             MessageAnswers cancelar({ QNMessageDlg::mrYes });
             assistencia.trigger(u"actCancel"_s);
+            QCOMPARE(cancelar.texts(), QStringList{ u"Cancelar as alterações na Assistência?"_s });
         }
+        // Gone before the call is cancelled: until then it holds the call.
+        QPointer<QWidget> editorAssistencia(janelaAssistencia->widget());
+        QVERIFY(Journey::waitUntil([&editorAssistencia] { return !editorAssistencia; }));
         {
             MessageAnswers cancelar({ QNMessageDlg::mrYes });
             tela.trigger(u"actCancel"_s);
+            QCOMPARE(
+                cancelar.texts(),
+                QStringList{ u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s });
         }
+        // The call screen's dialogs and editors raised no message either.
+        QCOMPARE(j.messages.texts(), QStringList());
 
         for (const QString &problema : std::as_const(problemas))
             qInfo().noquote() << problema;

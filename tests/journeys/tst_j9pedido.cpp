@@ -391,6 +391,9 @@ private slots:
         {
             MessageAnswers gravar({ QNMessageDlg::mrOk, QNMessageDlg::mrYes });
             tela.trigger(u"actSave"_s);
+            QCOMPARE(gravar.texts(),
+                     (QStringList{ u"O Atendimento não possui pedidos de venda. Informe o motivo não venda."_s,
+                                   u"Gravar os Dados ?"_s }));
         }
         const QString daChamada = u" WHERE ID_ATENDIMENTO = (SELECT FIRST 1 ID_ATENDIMENTO FROM ATENDIMENTO "
                                   "WHERE COMENTARIO = 'modalidade desistida')"_s;
@@ -595,11 +598,14 @@ private slots:
         {
             MessageAnswers cancelar({ QNMessageDlg::mrYes });
             FormDriver(*frente->widget()).trigger(u"actCancel"_s);
+            QCOMPARE(cancelar.texts(), QStringList{ u"Cancelar as alterações no pedido?"_s });
         }
         QPointer<QWidget> editor(frente->widget());
         QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
         MessageAnswers cancelar({ QNMessageDlg::mrYes });
         tela.trigger(u"actCancel"_s);
+        QCOMPARE(cancelar.texts(),
+                 QStringList{ u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s });
     }
 
     // The delivery address the order keeps is the one ticked: a new address
@@ -849,6 +855,7 @@ private slots:
             {
                 MessageAnswers excluir({ QNMessageDlg::mrYes });
                 pedido.trigger(u"actExcluirProduto"_s);
+                QCOMPARE(excluir.texts(), QStringList{ u"Excluir o item selecionado?"_s });
             }
             MessageAnswers gravar({ QNMessageDlg::mrYes });
             QTest::mouseClick(salvar, Qt::LeftButton);

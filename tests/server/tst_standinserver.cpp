@@ -511,16 +511,17 @@ private slots:
         auto cliente = conectar();
         QCOMPARE(iniciar(*cliente, 5, 50), u"OK"_s);
         const QStringList colunas{ u"ID_PEDIDO"_s, u"ID_REGIAO"_s, u"ID_PESSOA"_s };
-        QCOMPARE(enviar(*cliente, 5, u"Executar INSERIR PEDIDO 1.0.0.43"_s, colunas, { { 7001, 10, m_clienteDez } }),
+        QCOMPARE(enviar(*cliente, 5, u"Executar INSERIR PEDIDO 1.0.0.43"_s, colunas, { { -7001, 10, m_clienteDez } }),
                  u"OK"_s);
         m_servidor->setMaxBodySize(4096);
         QList<QVariantList> muitas;
         for (int i = 0; i < 2000; ++i)
-            muitas.append({ 7100 + i, 10, m_clienteDez });
+            muitas.append({ -7100 - i, 10, m_clienteDez });
         QVERIFY(enviar(*cliente, 5, u"Executar INSERIR PEDIDO 1.0.0.43"_s, colunas, muitas).contains(u"maior"_s));
         m_servidor->setMaxBodySize(TStandInServer::DefaultMaxBodySize);
         QCOMPARE(finalizar(*cliente, 5, 50), u"OK"_s);
-        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO >= 7001 AND ID_PEDIDO < 9000"_s).toLongLong(), 1);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO <= -7001 AND ID_PEDIDO > -9100"_s).toLongLong(),
+                 1);
     }
 
     // What DEMO (region 10) downloads: its region's rows, its own
@@ -658,20 +659,25 @@ private slots:
             usuarios.insert(linha.value(u"LOGIN"_s).toString(), linha);
         QCOMPARE(usuarios.keys(), QStringList({ u"DEMO"_s, u"DEMO2"_s, u"OUTRO"_s }));
         QCOMPARE(usuarios[u"OUTRO"_s].value(u"NOME"_s).toString(), u"Outro Representante"_s);
+        // Only the user who synchronises logs in on the notebook: a region-mate's verifier stays home.
         QVERIFY(usuarios[u"OUTRO"_s].value(u"SENHA"_s).isNull());
-        QVERIFY(!usuarios[u"DEMO"_s].value(u"SENHA"_s).isNull());
-        QVERIFY(!usuarios[u"DEMO2"_s].value(u"SENHA"_s).isNull());
+        QVERIFY(PasswordVerifier::verify(u"DEMO"_s, usuarios[u"DEMO"_s].value(u"SENHA"_s).toString()));
+        QVERIFY(usuarios[u"DEMO2"_s].value(u"SENHA"_s).isNull());
         // The main user is the one who synchronises, whatever the company
         // keeps (OUTRO is kept as 'S'): the client would take another for its own.
         QCOMPARE(usuarios[u"DEMO"_s].value(u"BO_USUARIO_PRINCIPAL"_s).toString(), u"S"_s);
         QCOMPARE(usuarios[u"DEMO2"_s].value(u"BO_USUARIO_PRINCIPAL"_s).toString(), u"N"_s);
         QCOMPARE(usuarios[u"OUTRO"_s].value(u"BO_USUARIO_PRINCIPAL"_s).toString(), u"N"_s);
         auto segundo = conectar(u"DEMO2"_s, u"DEMO2"_s);
-        QStringList principais;
-        for (const QVariantMap &linha : receber(*segundo, u"Buscar USUARIOS 1.0.0.47"_s))
+        QStringList principais, comSenha;
+        for (const QVariantMap &linha : receber(*segundo, u"Buscar USUARIOS 1.0.0.47"_s)) {
             if (linha.value(u"BO_USUARIO_PRINCIPAL"_s) == u"S"_s)
                 principais += linha.value(u"LOGIN"_s).toString();
+            if (!linha.value(u"SENHA"_s).isNull())
+                comSenha += linha.value(u"LOGIN"_s).toString();
+        }
         QCOMPARE(principais, QStringList{ u"DEMO2"_s });
+        QCOMPARE(comSenha, QStringList{ u"DEMO2"_s });
     }
 
     // A file made while users were served with their kept flag: USUARIO's
@@ -701,25 +707,25 @@ private slots:
         QTest::addColumn<QString>("resposta");
 
         const QStringList cliente{ u"ID_PESSOA"_s, u"ID_REGIAO"_s };
-        QTest::newRow("own customer") << u"Executar INSERIR CLIENTE 2.26"_s << cliente << QVariantList{ 8001, 10 }
+        QTest::newRow("own customer") << u"Executar INSERIR CLIENTE 2.26"_s << cliente << QVariantList{ -8001, 10 }
                                       << u"OK"_s;
         QTest::newRow("customer of another region") << u"Executar INSERIR CLIENTE 2.26"_s << cliente
-                                                    << QVariantList{ 8002, 20 } << u"ID_REGIAO não é a região"_s;
+                                                    << QVariantList{ -8002, 20 } << u"ID_REGIAO não é a região"_s;
         QTest::newRow("another region's customer moved in")
             << u"Executar INSERIR CLIENTE 2.26"_s << cliente << QVariantList{ ClienteDeOutra, 10 }
             << u"não pertence ao usuário"_s;
         QTest::newRow("address of another region's customer")
             << u"Executar INSERIR ENDERECO"_s << QStringList{ u"ID_ENDERECO"_s, u"ID_PESSOA"_s }
-            << QVariantList{ 8101, ClienteDeOutra } << u"ID_PESSOA = 9001 fora do alcance"_s;
+            << QVariantList{ -8101, ClienteDeOutra } << u"ID_PESSOA = 9001 fora do alcance"_s;
         QTest::newRow("another region's address taken over")
             << u"Executar INSERIR ENDERECO"_s << QStringList{ u"ID_ENDERECO"_s, u"ID_PESSOA"_s }
-            << QVariantList{ 9101, 8001 } << u"não pertence ao usuário"_s;
+            << QVariantList{ 9101, -8001 } << u"não pertence ao usuário"_s;
         QTest::newRow("item of another region's order")
             << u"Executar INSERIR PEDIDO ITEM 2.29"_s << QStringList{ u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s }
-            << QVariantList{ 8301, 9201 } << u"ID_PEDIDO = 9201 fora do alcance"_s;
+            << QVariantList{ -8301, 9201 } << u"ID_PEDIDO = 9201 fora do alcance"_s;
         QTest::newRow("item of an unknown order")
             << u"Executar INSERIR PEDIDO ITEM 2.29"_s << QStringList{ u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s }
-            << QVariantList{ 8302, 123456 } << u"ID_PEDIDO = 123456 fora do alcance"_s;
+            << QVariantList{ -8302, 123456 } << u"ID_PEDIDO = 123456 fora do alcance"_s;
         QTest::newRow("price table link, never sent by a client")
             << u"Executar INSERIR TABELA PRECO RELACIONAMENTO"_s
             << QStringList{ u"ID_TABPRECO_RELAC"_s, u"ID_PESSOA"_s } << QVariantList{ 8401, ClienteDeOutra }
@@ -1032,6 +1038,8 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = -7731"_s).toLongLong(), 0);
 
         QCOMPARE(enviarTudo(*primeiro, 31, 311, { { cliente, colunas, { { -7730, u"DE NOVO"_s, 10 } } } }), u"OK"_s);
+        // A company's row (a positive key) is last write wins.
+        m_servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (7730, 'DA EMPRESA', 10)"_s);
         QCOMPARE(valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -7730"_s).toString(), u"DE NOVO"_s);
         for (const auto &[dispositivo, equipamento, nome] :
              { std::tuple{ primeiro.get(), 31, u"UM"_s }, std::tuple{ segundo.get(), 32, u"DOIS"_s } })
@@ -1040,6 +1048,60 @@ private slots:
                      u"OK"_s);
         QCOMPARE(valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = 7730"_s).toString(), u"DOIS"_s);
         QCOMPARE(valor(u"SELECT COUNT(*) FROM SERVIDOR_CHAVE_ORIGEM WHERE ID_CHAVE = -7731"_s).toLongLong(), 0);
+    }
+
+    // A key is an integer, refused as anything else before any rule runs;
+    // a key no notebook makes (0, a positive one the company does not hold)
+    // is no new row. A notebook's new row and an edit of the company's are taken.
+    void keysANotebookMakes_data()
+    {
+        QTest::addColumn<QVariant>("chave");
+        QTest::addColumn<QString>("resposta");
+        const QString texto = u"Envio recusado: o campo ID_PESSOA da tabela \"Cliente\" é uma chave e aceita só "
+                              u"números inteiros."_s;
+        const QString inexistente = u"Linha recusada na tabela CLIENTE (ID_PESSOA = %1): a chave não existe na "
+                                    u"empresa e não é de uma linha nova."_s;
+        QTest::newRow("another's key as the text \"-880001.0\"") << QVariant(u"-880001.0"_s) << texto;
+        QTest::newRow("another's key as the text \"-880001\"") << QVariant(u"-880001"_s) << texto;
+        QTest::newRow("another's key as a float") << QVariant(-880001.0) << texto;
+        QTest::newRow("another's key as a decimal") << QVariant::fromValue(Numeric(-8800010, 1)) << texto;
+        QTest::newRow("another's key as true") << QVariant(true) << texto;
+        QTest::newRow("zero") << QVariant(0) << inexistente.arg(0);
+        QTest::newRow("positive, not held") << QVariant(880099) << inexistente.arg(880099);
+        QTest::newRow("another's key, a clash") << QVariant(-880001) << u"já foi enviada por outro equipamento"_s;
+        QTest::newRow("a new row") << QVariant(-880002) << u"OK"_s;
+        QTest::newRow("the company's row") << QVariant() << u"OK"_s;
+    }
+    void keysANotebookMakes()
+    {
+        QFETCH(QVariant, chave);
+        QFETCH(QString, resposta);
+        const QStringList colunas{ u"ID_PESSOA"_s, u"RAZAO_SOCIAL"_s, u"ID_REGIAO"_s };
+        const QString acao = u"Executar INSERIR CLIENTE 2.26"_s;
+        auto primeiro = conectar();
+        if (!valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = -880001"_s).toLongLong())
+            QCOMPARE(enviarTudo(*primeiro, 88, 880, { { acao, colunas, { { -880001, u"PRIMEIRO"_s, 10 } } } }),
+                     u"OK"_s);
+        m_servidor->run(u"DELETE FROM CLIENTE WHERE ID_PESSOA = -880002"_s);
+        const QVariant enviada = chave.isNull() ? QVariant(m_clienteDez) : chave;
+        const QString razao
+            = valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(m_clienteDez)).toString();
+        const auto restaurar = qScopeGuard([&] {
+            m_servidor->run(u"UPDATE CLIENTE SET RAZAO_SOCIAL = ? WHERE ID_PESSOA = ?"_s, { razao, m_clienteDez });
+        });
+        auto segundo = conectar();
+        static qint64 transacao = 890;
+        const QString recebida
+            = enviarTudo(*segundo, 89, ++transacao, { { acao, colunas, { { enviada, u"OITENTA E NOVE"_s, 10 } } } });
+        QVERIFY2(resposta == u"OK" || resposta.startsWith(u"Envio") || resposta.startsWith(u"Linha")
+                     ? recebida == resposta
+                     : recebida.contains(resposta),
+                 qPrintable(recebida));
+        QCOMPARE(valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -880001"_s).toString(), u"PRIMEIRO"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA IN (0, 880099)"_s).toLongLong(), 0);
+        const qint64 segundas
+            = valor(u"SELECT COUNT(*) FROM CLIENTE WHERE RAZAO_SOCIAL = 'OITENTA E NOVE'"_s).toLongLong();
+        QCOMPARE(segundas, resposta == u"OK" ? 1 : 0);
     }
 
     // A customer's row sent with a change mask: on a held row only the
@@ -1061,7 +1123,7 @@ private slots:
         QTest::newRow("short mask, second flagged")
             << true << QVariant(u"NS"_s) << u"7790 10 RAZAO GUARDADA FANTASIA ENVIADA CNPJ ENVIADO - 0"_s;
         QTest::newRow("both flagged") << true << QVariant(u"SSNNNNNNNNN"_s) << inteira;
-        QTest::newRow("row not held") << false << QVariant(u"NNNNNNNNNNN"_s) << inteira;
+        QTest::newRow("row not held, a new one") << false << QVariant(u"NNNNNNNNNNN"_s) << u"-"_s + inteira;
     }
 
     void maskedColumnsApplied()
@@ -1069,20 +1131,23 @@ private slots:
         QFETCH(bool, guardada);
         QFETCH(QVariant, mascara);
         QFETCH(QString, esperada);
-        m_servidor->run(u"DELETE FROM CLIENTE WHERE ID_PESSOA = 7790"_s);
+        m_servidor->run(u"DELETE FROM CLIENTE WHERE ID_PESSOA IN (7790, -7790)"_s);
+        const qint64 chave = guardada ? 7790 : -7790;
         if (guardada)
             m_servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, ID_REGIAO, RAZAO_SOCIAL, FANTASIA, CNPJ, ID_SINCRONISMO) "
                             u"VALUES (7790, 10, 'RAZAO GUARDADA', 'FANTASIA GUARDADA', 'CNPJ GUARDADO', 0)"_s);
         auto cliente = conectar();
         const QStringList colunas{ u"ID_PESSOA"_s, u"ID_REGIAO"_s,        u"RAZAO_SOCIAL"_s,  u"FANTASIA"_s,
                                    u"CNPJ"_s,      u"CAMPOS_ALTERADOS"_s, u"ID_SINCRONISMO"_s };
-        const QVariantList linha{ 7790, 10, u"RAZAO ENVIADA"_s, u"FANTASIA ENVIADA"_s, u"CNPJ ENVIADO"_s, mascara, -1 };
+        const QVariantList linha{
+            chave, 10, u"RAZAO ENVIADA"_s, u"FANTASIA ENVIADA"_s, u"CNPJ ENVIADO"_s, mascara, -1
+        };
         static qint64 transacao = 7900;
         QCOMPARE(enviarTudo(*cliente, 79, ++transacao, { { u"Executar INSERIR CLIENTE 2.26"_s, colunas, { linha } } }),
                  u"OK"_s);
         QCOMPARE(valor(u"SELECT ID_PESSOA || ' ' || ID_REGIAO || ' ' || RAZAO_SOCIAL || ' ' || FANTASIA || ' ' || CNPJ "
                        u"|| ' ' || COALESCE(CAMPOS_ALTERADOS, '-') || ' ' || ID_SINCRONISMO FROM CLIENTE "
-                       u"WHERE ID_PESSOA = 7790"_s)
+                       u"WHERE ID_PESSOA = %1"_s.arg(chave))
                      .toString(),
                  esperada);
     }
@@ -1164,9 +1229,9 @@ private slots:
         QCOMPARE(verificar(*outro, 77, 7701), u"OK"_s);
         QCOMPARE(verificar(*demo, 77, 7701), u"NÃO"_s);
         // DEMO's own send finishes as his; the other's start of the same number clears nothing of it.
-        QCOMPARE(
-            enviar(*demo, 77, u"Executar INSERIR CLIENTE 2.26"_s, { u"ID_PESSOA"_s, u"ID_REGIAO"_s }, { { 8771, 10 } }),
-            u"OK"_s);
+        QCOMPARE(enviar(*demo, 77, u"Executar INSERIR CLIENTE 2.26"_s, { u"ID_PESSOA"_s, u"ID_REGIAO"_s },
+                        { { -8771, 10 } }),
+                 u"OK"_s);
         QCOMPARE(finalizar(*demo, 77, 7701), u"OK"_s);
         QCOMPARE(iniciar(*outro, 77, 7701), u"OK"_s);
         QCOMPARE(verificar(*demo, 77, 7701), u"OK"_s);
@@ -1362,16 +1427,32 @@ private slots:
     }
 
     // A user's password never travels in rows: the encoded rows hold no
-    // password, kept plain or not, only verifiers that check it.
+    // password, kept plain or not, and the one verifier they carry is the
+    // synchronising user's (a region user's or an office user's, who reads
+    // every region's users).
+    void passwordsTravelAsVerifiers_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("senha");
+        QTest::newRow("region user") << u"VIZINHO"_s << u"SEGREDO-CLARO"_s;
+        QTest::newRow("office user") << u"ESCRITORIO"_s << u"SEGREDO-SEDE"_s;
+    }
     void passwordsTravelAsVerifiers()
     {
+        QFETCH(QString, usuario);
+        QFETCH(QString, senha);
         m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA) VALUES (4, 'VIZINHO', 'V', ?)"_s,
                         { u"SEGREDO-CLARO"_s });
+        m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA) VALUES (6, 'ESCRITORIO', 'E', ?)"_s,
+                        { u"SEGREDO-SEDE"_s });
         m_servidor->setUserRegion(4, 10);
-        const QByteArray token
-            = Wire::decodeMap(postar(m_servidor->port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s)).corpo)
-                  .value(u"token"_s)
-                  .toByteArray();
+        const auto remover = qScopeGuard([this] {
+            m_servidor->run(u"DELETE FROM SERVIDOR_USUARIO_REGIAO WHERE ID_USUARIO = 4"_s);
+            m_servidor->run(u"DELETE FROM USUARIO WHERE ID_USUARIO IN (4, 6)"_s);
+        });
+        const QByteArray token = Wire::decodeMap(postar(m_servidor->port(), u"/login"_s, login(usuario, senha)).corpo)
+                                     .value(u"token"_s)
+                                     .toByteArray();
         QVERIFY(!token.isEmpty());
         const Wire::Params sql = Wire::decodeParams(
             postar(m_servidor->port(), u"/pedido"_s,
@@ -1380,24 +1461,26 @@ private slots:
                 .corpo);
         const Resposta linhas = postar(m_servidor->port(), u"/consulta"_s,
                                        Wire::encodeQuery(sql.value(u"SQL").toString(), {}), Compactado, token);
-        m_servidor->run(u"DELETE FROM SERVIDOR_USUARIO_REGIAO WHERE ID_USUARIO = 4"_s);
-        m_servidor->run(u"DELETE FROM USUARIO WHERE ID_USUARIO = 4"_s);
         QCOMPARE(linhas.status, 200);
-        QVERIFY(!linhas.corpo.contains("SEGREDO-CLARO"));
+        QVERIFY(!linhas.corpo.contains("SEGREDO"));
 
         Wire::DataSetReader leitor(linhas.corpo);
-        qsizetype login = -1, senha = -1;
+        qsizetype login = -1, coluna = -1;
         for (qsizetype i = 0; i < leitor.columns().size(); ++i) {
             login = leitor.columns()[i].name == u"LOGIN" ? i : login;
-            senha = leitor.columns()[i].name == u"SENHA" ? i : senha;
+            coluna = leitor.columns()[i].name == u"SENHA" ? i : coluna;
         }
-        QMap<QString, QString> senhas;
+        QStringList logins, comSenha;
         QVariantList linha;
-        while (leitor.next(linha))
-            senhas.insert(linha.value(login).toString(), linha.value(senha).toString());
-        QVERIFY(senhas.contains(u"OUTRO"_s) && senhas[u"OUTRO"_s].isEmpty()); // another region's
-        QVERIFY(PasswordVerifier::verify(u"DEMO"_s, senhas[u"DEMO"_s]));
-        QVERIFY(PasswordVerifier::verify(u"SEGREDO-CLARO"_s, senhas[u"VIZINHO"_s]));
+        while (leitor.next(linha)) {
+            logins += linha.value(login).toString();
+            if (!linha.value(coluna).isNull())
+                comSenha += linha.value(login).toString();
+            if (linha.value(login).toString() == usuario)
+                QVERIFY(PasswordVerifier::verify(senha, linha.value(coluna).toString()));
+        }
+        QVERIFY(logins.contains(u"DEMO"_s) && logins.contains(u"VIZINHO"_s));
+        QCOMPARE(comSenha, QStringList{ usuario });
     }
 
     // One user on two devices: each device's transaction stands alone.
@@ -1408,15 +1491,15 @@ private slots:
         QCOMPARE(iniciar(*primeiro, 101, 1001), u"OK"_s);
         QCOMPARE(iniciar(*segundo, 102, 1002), u"OK"_s);
         const QStringList colunas{ u"ID_PESSOA"_s, u"ID_REGIAO"_s };
-        QCOMPARE(enviar(*primeiro, 101, u"Executar INSERIR CLIENTE 2.26"_s, colunas, { { 8701, 10 } }), u"OK"_s);
-        QCOMPARE(enviar(*segundo, 102, u"Executar INSERIR CLIENTE 2.26"_s, colunas, { { 8702, 10 } }), u"OK"_s);
+        QCOMPARE(enviar(*primeiro, 101, u"Executar INSERIR CLIENTE 2.26"_s, colunas, { { -8701, 10 } }), u"OK"_s);
+        QCOMPARE(enviar(*segundo, 102, u"Executar INSERIR CLIENTE 2.26"_s, colunas, { { -8702, 10 } }), u"OK"_s);
         // The second device's clearing leaves the first one's transaction alone.
         QVERIFY(segundo->request(9003, {}));
         QCOMPARE(iniciar(*segundo, 102, 1003), u"OK"_s);
-        QCOMPARE(enviar(*segundo, 102, u"Executar INSERIR CLIENTE 2.26"_s, colunas, { { 8703, 10 } }), u"OK"_s);
+        QCOMPARE(enviar(*segundo, 102, u"Executar INSERIR CLIENTE 2.26"_s, colunas, { { -8703, 10 } }), u"OK"_s);
         QCOMPARE(finalizar(*primeiro, 101, 1001), u"OK"_s);
         QCOMPARE(finalizar(*segundo, 102, 1003), u"OK"_s);
-        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA IN (8701, 8702, 8703)"_s).toLongLong(), 2);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA IN (-8701, -8702, -8703)"_s).toLongLong(), 2);
     }
 
     // With a certificate and key the server speaks HTTPS only; a client
@@ -1495,19 +1578,19 @@ private slots:
         const QString resposta = enviarTudo(*cliente, 131, 1301,
                                             { { u"Executar INSERIR COMPOSICAO CARGA"_s,
                                                 { u"ID_COMPOSICAOCARGA"_s, u"ID_EMPRESA"_s, u"ID_REGIAO"_s },
-                                                { { 8951, QVariant(), 10 } } } });
+                                                { { -8951, QVariant(), 10 } } } });
         QCOMPARE(resposta,
                  u"Envio recusado: o campo ID_EMPRESA da tabela \"Composição de carga\" é obrigatório e "
                  u"veio vazio."_s);
         QVERIFY(cliente->replied());
         for (const QString &motor : { u"ISC"_s, u"INSERT"_s, u"STATEMENT"_s, u"validation"_s })
             QVERIFY2(!resposta.contains(motor, Qt::CaseInsensitive), qPrintable(resposta));
-        QCOMPARE(valor(u"SELECT COUNT(*) FROM COMPOSICAOCARGA WHERE ID_COMPOSICAOCARGA = 8951"_s).toLongLong(), 0);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM COMPOSICAOCARGA WHERE ID_COMPOSICAOCARGA = -8951"_s).toLongLong(), 0);
         // The same send with the column filled goes through.
         QCOMPARE(enviarTudo(*cliente, 131, 1302,
                             { { u"Executar INSERIR COMPOSICAO CARGA"_s,
                                 { u"ID_COMPOSICAOCARGA"_s, u"ID_EMPRESA"_s, u"ID_REGIAO"_s },
-                                { { 8951, 1, 10 } } } }),
+                                { { -8951, 1, 10 } } } }),
                  u"OK"_s);
     }
 
@@ -1549,6 +1632,37 @@ private slots:
                                         << quantidade.arg(u"aceita só números"_s);
         QTest::newRow("quantidade \"12,5abc\"") << item << colunasItem << QVariantList{ 8763, 9202, u"12,5abc"_s }
                                                 << quantidade.arg(u"aceita só números"_s);
+        QTest::newRow("quantidade 999999.995, 1000000.00 ao arredondar")
+            << item << colunasItem << QVariantList{ 8763, 9202, 999999.995 }
+            << quantidade.arg(u"aceita números de no máximo 6 dígitos antes da vírgula"_s);
+        QTest::newRow("quantidade 9e18, past 64 bits at two decimals")
+            << item << colunasItem << QVariantList{ 8763, 9202, qint64(9000000000000000000) }
+            << quantidade.arg(u"aceita números de no máximo 6 dígitos antes da vírgula"_s);
+        QTest::newRow("quantidade \"1e5\"")
+            << item << colunasItem << QVariantList{ 8763, 9202, u"1e5"_s } << quantidade.arg(u"aceita só números"_s);
+        QTest::newRow("quantidade true") << item << colunasItem << QVariantList{ 8763, 9202, true }
+                                         << quantidade.arg(u"aceita só números"_s);
+        QTest::newRow("razão social true")
+            << cliente << colunasCliente << QVariantList{ 8761, 10, true } << razao.arg(u"aceita só textos"_s);
+        QTest::newRow("razão social com NUL") << cliente << colunasCliente << QVariantList{ 8761, 10, u"LOJA\u0000X"_s }
+                                              << razao.arg(u"não aceita o caractere nulo"_s);
+        QTest::newRow("razão social em bytes com NUL")
+            << cliente << colunasCliente << QVariantList{ 8761, 10, QByteArray("LOJA\0X", 6) }
+            << razao.arg(u"não aceita o caractere nulo"_s);
+        QTest::newRow("razão social em bytes fora do Windows-1252")
+            << cliente << colunasCliente << QVariantList{ 8761, 10, QByteArray("LOJA \x81") }
+            << razao.arg(u"aceita só caracteres do Windows-1252"_s);
+        const QStringList colunasCadastro{ u"ID_PESSOA"_s, u"ID_REGIAO"_s, u"DT_CADASTRO"_s };
+        const QString cadastro = u"Envio recusado: o campo DT_CADASTRO da tabela \"Cliente\" aceita só datas de "
+                                 u"01/01/0001 a 31/12/9999."_s;
+        QTest::newRow("cadastro 31/12/9999 23:00 -12:00")
+            << cliente << colunasCadastro
+            << QVariantList{ 8761, 10, QDateTime(QDate(9999, 12, 31), QTime(23, 0), Qt::OffsetFromUTC, -12 * 3600) }
+            << cadastro;
+        QTest::newRow("cadastro 01/01/0001 00:30 +14:00")
+            << cliente << colunasCadastro
+            << QVariantList{ 8761, 10, QDateTime(QDate(1, 1, 1), QTime(0, 30), Qt::OffsetFromUTC, 14 * 3600) }
+            << cadastro;
         QTest::newRow("70 kB em DS_ANEXO")
             << u"Executar INSERIR ANEXO"_s << QStringList{ u"ID_ANEXO"_s, u"ID_ATENDIMENTO"_s, u"DS_ANEXO"_s }
             << QVariantList{ 8764, m_atendimento, QString(70 * 1024, u'x') }
@@ -1573,6 +1687,37 @@ private slots:
             0);
     }
 
+    // The ordinary values beside those limits are taken, and stored as sent.
+    void valuesBesideTheLimitsTaken_data()
+    {
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QVariant>("enviado");
+        QTest::addColumn<QString>("gravado");
+        QTest::newRow("quantidade 999999.994") << u"QT_PRODUTO"_s << QVariant(999999.994) << u"999999.99"_s;
+        QTest::newRow("quantidade \"-12.5\"") << u"QT_PRODUTO"_s << QVariant(u"-12.5"_s) << u"-12.50"_s;
+        QTest::newRow("quantidade decimal")
+            << u"QT_PRODUTO"_s << QVariant::fromValue(Numeric(99999999, 2)) << u"999999.99"_s;
+        QTest::newRow("descrição em bytes do Windows-1252")
+            << u"CD_PRODUTO"_s << QVariant(QByteArray("A\xC7\xC3O")) << u"AÇÃO"_s;
+    }
+    void valuesBesideTheLimitsTaken()
+    {
+        QFETCH(QString, coluna);
+        QFETCH(QVariant, enviado);
+        QFETCH(QString, gravado);
+        m_servidor->run(u"DELETE FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = -8765"_s);
+        auto cliente = conectar();
+        static qint64 transacao = 1340;
+        QCOMPARE(enviarTudo(*cliente, 134, ++transacao,
+                            { { u"Executar INSERIR PEDIDO ITEM 2.29"_s,
+                                { u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s, coluna },
+                                { { -8765, 9202, enviado } } } }),
+                 u"OK"_s);
+        QCOMPARE(valor(u"SELECT CAST(%1 AS VARCHAR(40)) FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = -8765"_s.arg(coluna))
+                     .toString(),
+                 gravado);
+    }
+
     // Any other engine error is answered 500 with a generic text and an
     // id; the server's log holds the id beside the engine's words. Client
     // faults are 400 or 409, never 401 nor 500.
@@ -1591,7 +1736,7 @@ private slots:
         const QString resposta = enviarTudo(*cliente, 133, 1331,
                                             { { u"Executar INSERIR COMPOSICAO CARGA"_s,
                                                 { u"ID_COMPOSICAOCARGA"_s, u"ID_EMPRESA"_s, u"ID_REGIAO"_s },
-                                                { { 8952, 99, 10 } } } });
+                                                { { -8952, 99, 10 } } } });
         static const QRegularExpression generico(
             u"^Erro interno do servidor \\(ocorrência ([0-9A-F]+)\\): tente novamente; persistindo, informe o "
             u"suporte\\.$"_s);
@@ -1698,11 +1843,11 @@ private slots:
         QCOMPARE(iniciar(cliente, 111, 1101), u"OK"_s);
         *tempo += 61000;
         QCOMPARE(enviar(cliente, 111, u"Executar INSERIR CLIENTE 2.26"_s, { u"ID_PESSOA"_s, u"ID_REGIAO"_s },
-                        { { 8801, 10 } }),
+                        { { -8801, 10 } }),
                  u"OK"_s);
         QCOMPARE(logins, 1);
         QCOMPARE(finalizar(cliente, 111, 1101), u"OK"_s);
-        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = 8801"_s).toLongLong(), 1);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = -8801"_s).toLongLong(), 1);
         // Refused a new login, the request fails as the server answered it.
         *tempo += 61000;
         aceita = false;
@@ -2154,7 +2299,7 @@ private slots:
         const QStringList colunas{ u"ID_PESSOA"_s, u"ID_REGIAO"_s, u"RAZAO_SOCIAL"_s };
         QList<QVariantList> linhas;
         for (int i = 0; i < 2800; ++i)
-            linhas += QVariantList{ 20000 + i, 10, QString(250, QChar(u'A' + i % 26)) };
+            linhas += QVariantList{ -20000 - i, 10, QString(250, QChar(u'A' + i % 26)) };
         const QString acao = u"Executar INSERIR CLIENTE 2.26"_s;
         QCOMPARE(enviar(*cliente, 180, acao, colunas, linhas), u"OK"_s);
         QCOMPARE(enviar(*cliente, 181, acao, colunas, linhas), u"OK"_s);
@@ -2168,14 +2313,14 @@ private slots:
         auto novo = entrar();
         *tempo += 60000;
         QCOMPARE(finalizar(*novo, 180, 1800), u"OK"_s);
-        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA BETWEEN 20000 AND 22799"_s).toLongLong(), 2800);
-        m_servidor->run(u"DELETE FROM CLIENTE WHERE ID_PESSOA BETWEEN 20000 AND 22799"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA BETWEEN -22799 AND -20000"_s).toLongLong(), 2800);
+        m_servidor->run(u"DELETE FROM CLIENTE WHERE ID_PESSOA BETWEEN -22799 AND -20000"_s);
         QCOMPARE(servidor.stagedSends(), 3);
         // 181 used a minute later than the others: it outlives them.
-        QCOMPARE(enviar(*novo, 181, acao, colunas, { { 20000, 10, u"X"_s } }), u"OK"_s);
+        QCOMPARE(enviar(*novo, 181, acao, colunas, { { -20000, 10, u"X"_s } }), u"OK"_s);
         *tempo += 61000;
         QTRY_COMPARE(servidor.stagedSends(), 1);
-        QCOMPARE(enviar(*novo, 182, acao, colunas, { { 20000, 10, u"X"_s } }),
+        QCOMPARE(enviar(*novo, 182, acao, colunas, { { -20000, 10, u"X"_s } }),
                  u"Nenhuma transação iniciada para o equipamento."_s);
         *tempo += 60000;
         QTRY_COMPARE(servidor.stagedSends(), 0);
@@ -2222,7 +2367,7 @@ private slots:
                     QCOMPARE(enviarTudo(*notebook, equipamento, 19000 + i,
                                         { { u"Executar INSERIR CLIENTE 2.26"_s,
                                             { u"ID_PESSOA"_s, u"ID_REGIAO"_s },
-                                            { { 8590 + equipamento, 10 } } } }),
+                                            { { -8590 - equipamento, 10 } } } }),
                              u"OK"_s);
                     ++sincronismos;
                 }

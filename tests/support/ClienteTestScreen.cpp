@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 TFClienteTeste::TFClienteTeste(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_dados(new TClienteDados(context, this))
+    , m_dados(fontePrincipal(new TClienteDados(context, this), &TClienteDados::dsCliente))
     , edRazaoSocial(named(new TQNEdit(this), "edRazaoSocial"))
     , edFantasia(named(new TQNEdit(this), "edFantasia"))
     , grdEndereco(named(new TQNcxGridDBTableView(this), "grdEndereco"))
@@ -24,7 +24,6 @@ TFClienteTeste::TFClienteTeste(const TScreenContext &context, QWidget *parent)
     setWindowTitle(u"Cliente"_s);
 
     // Data: the module's master and detail under the form's Save and Cancel.
-    templateControl->setDataSource(&m_dados->dsCliente());
     templateControl->addDetail(&m_dados->TEndereco());
     templateControl->setOpenDataSetOnShowForm(true);
 

@@ -2,6 +2,7 @@
 
 #include "platform/data/FbAttachment.h"
 #include "qn/appframe/ScreenContext.h"
+#include "support/ModelChecks.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -28,12 +29,14 @@ struct ScreenTestContext
     // A screen as the program makes it: on the heap (it releases itself when
     // closed, as every screen does: keep it in a QPointer, never delete or
     // hold it by value), its editing lock under the transaction-control
-    // manager of a hidden main window. Needs a QApplication.
+    // manager of a hidden main window, its views' models checked by
+    // QAbstractItemModelTester (ModelChecks) from the start. Needs a QApplication.
     template<class Screen, class... Args>
     Screen &openScreen(Args &&...args)
     {
         transactionManager();
         auto *screen = new Screen(context, std::forward<Args>(args)...);
+        ModelChecks::watch(*screen); // before it loads: at its first polish or in a method run later
         m_screens.emplace_back(screen);
         return *screen;
     }

@@ -4,6 +4,7 @@
 #include "client/backoffice/RetaguardaAntigaFixture.h"
 
 #include "client/backoffice/ComposicaoCargaDados.h"
+#include "client/backoffice/EnderecosCliente.h"
 #include "client/backoffice/NFSaidaDados.h"
 #include "client/backoffice/PessoaDados.h"
 #include "client/backoffice/RelatoriosLayout.h"
@@ -263,7 +264,7 @@ class tst_ApresentacaoColunas : public QObject
         if (nome == u"Assistência: telefones")
             return assistencia().TEnderecoTelefone();
         if (nome == u"Visualizar pedido: telefones")
-            return consulta(VisualizarPedidoRegras::SqlTelefones(), "PID_ENDERECO", 100);
+            return consulta(EnderecosCliente::SqlTelefones(u"ID_ENDERECO"_s), "PID_ENDERECO", 100);
         if (nome == u"Visualizar pedido: cliente")
             return consulta(VisualizarPedidoRegras::SqlEnderecoCliente(), "PID_PESSOA", 10);
         if (nome == u"Histórico: cliente")

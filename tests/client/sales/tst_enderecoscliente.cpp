@@ -1,10 +1,14 @@
 #include "PedidoFixture.h"
 
+#include "client/backoffice/ChequesDevDados.h"
+#include "client/backoffice/DuplicatasDados.h"
 #include "client/backoffice/PessoaDados.h"
+#include "client/backoffice/RelatoriosRegras.h"
 #include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/PessoaHistoricoDados.h"
+#include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 
@@ -90,6 +94,38 @@ QStringList lerDonos(QueryDataSet &donos, const QStringList &campos, QueryDataSe
     return linhas;
 }
 
+// Customer 30 of region 10: its principal address holds two business
+// phones and a mobile, stored out of key order (23, 21, 22), with an order,
+// a receivable, a returned cheque and a summary for the screens that show
+// its main phone.
+void semearTelefonePrincipal(ScreenTestContext &db)
+{
+    for (const QString &sql : {
+             u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (10, 'REGIÃO DEZ')"_s,
+             u"INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, ID_REGIAO) "
+             u"VALUES (30, 'JURIDICA', 'LOJA TRES', 10)"_s,
+             u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, CODCID, "
+             u"BO_ENDERECO_ENTREGA, BO_ENDERECO_PRINCIPAL, TP_STATUS) "
+             u"VALUES (300, 30, 1, 'DAS PALMEIRAS', '4202404', 'S', 'S', 'ATIVO')"_s,
+             u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE) "
+             u"VALUES (23, 300, '4733330023', 'COMERCIAL')"_s,
+             u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE) "
+             u"VALUES (21, 300, '4799990021', 'CELULAR')"_s,
+             u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE) "
+             u"VALUES (22, 300, '4733330022', 'COMERCIAL')"_s,
+             u"INSERT INTO PEDIDO (ID_PEDIDO, ID_PESSOA, CD_EMPRESA) VALUES (51, 30, 1)"_s,
+             u"INSERT INTO TIPO_COBRANCA (CD_EMPRESA, TIPOCOB, DS_TIPOCOBRANCA) VALUES (1, 1, 'CARTEIRA')"_s,
+             u"INSERT INTO NOTAFISCALSAIDA (ID_NOTAFISCALSAIDA, NR_NOTAFISCAL, NOTAFISC, ID_PESSOA, DT_EMISSAO, "
+             u"ID_REGIAO) VALUES (3001, 3001, 3001, 30, '2024-03-01', 10)"_s,
+             u"INSERT INTO CONTASRECEBER (ID_CONTASRECEBER, NR_NOTAFISCAL, DUPLICATA, DT_VENCIMENTO, VL_DUPLICATA, "
+             u"NR_DIAS, TIPOCOB, VL_ABATIMENTO) VALUES (1, 3001, '3001/1', '2024-03-10', 10, 30, 1, 0)"_s,
+             u"INSERT INTO CHEQUEDEVOLVIDO (ID_CHEQUEDEVOLVIDO, ID_PESSOA, NR_CHEQUE, NR_BANCO, DT_VENCIMENTO, "
+             u"VL_CHEQUE) VALUES (1, 30, '000301', 1, '2024-02-10', 20)"_s,
+             u"INSERT INTO CLIENTERESUMO (ID_PESSOA, DT_NF_ULTIMA_VENDA) VALUES (30, '2024-01-02')"_s,
+         })
+        db.run(sql);
+}
+
 struct TListas
 {
     QueryDataSet *donos;
@@ -166,6 +202,54 @@ private slots:
         m_historico.reset();
         m_cadastro.reset();
         m_db.reset();
+    }
+
+    // Each screen shows the main phone its reading names: the first of a
+    // kind, or the first of any kind, the lowest key first wherever two
+    // would do.
+    void telefonePrincipalDeCadaTela()
+    {
+        semearTelefonePrincipal(*m_db);
+        const QString comercial = u"(47)3333-0022"_s;
+        const QString celular = u"(47)9999-0021"_s;
+        const auto primeiro
+            = [this](const QString &sql, const QString &parametro, const QVariant &valor, const QStringList &campos) {
+                  QueryDataSet consulta;
+                  consulta.setTransaction(&m_db->context.transaction());
+                  consulta.setSql(sql);
+                  consulta.paramByName(parametro).setValue(valor);
+                  consulta.open();
+                  return linha(consulta, campos);
+              };
+        // The order view's customer and the call's order: the first of any kind.
+        QCOMPARE(primeiro(VisualizarPedidoRegras::SqlEnderecoCliente(), u"PID_PESSOA"_s, 30, { u"NR_TELEFONE"_s }),
+                 celular);
+        QueryDataSet pedido;
+        pedido.setTransaction(&m_db->context.transaction());
+        pedido.setSql(u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = :PID_PEDIDO"_s);
+        TChamadaPedidoTeste chamada(pedido);
+        TAtendimentoPedidoDados dadosPedido(m_db->context, chamada);
+        dadosPedido.VisualizarPedido(51);
+        QCOMPARE(linha(dadosPedido.TClienteRegiao(), { u"NR_TELEFONE"_s }), celular);
+        // The receivables list: the first of any kind.
+        TDuplicatasDados duplicatas(m_db->context);
+        duplicatas.Selecionar(10, QDate(2024, 3, 1), QDate(2024, 3, 31), QDate(2024, 12, 31));
+        QCOMPARE(linha(duplicatas.TDuplicatas(), { u"CODCLI"_s, u"FONE1"_s }), u"30 | "_s + celular);
+        // The returned cheques: the first business phone.
+        TChequesDevDados cheques(m_db->context);
+        cheques.Selecionar(10);
+        QCOMPARE(linha(cheques.TCRChequesDev1(), { u"CODCLI"_s, u"FONE1"_s }), u"30 | "_s + comercial);
+        // The customer reports: the first of each kind.
+        const RelatoriosRegras::TConsulta compras
+            = RelatoriosRegras::ClientesCompras(false, 10, QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
+        QueryDataSet relatorio;
+        relatorio.setTransaction(&m_db->context.transaction());
+        relatorio.setSql(compras.sql);
+        for (const auto &[nome, valor] : compras.parametros)
+            relatorio.paramByName(nome).setValue(valor);
+        relatorio.open();
+        QCOMPARE(linha(relatorio, { u"CODCLI"_s, u"FONE1"_s, u"FONE2"_s, u"FAX"_s }),
+                 u"30 | "_s + comercial + u" | "_s + celular + u" | "_s);
     }
 
     void enderecosDeCadaTela_data()

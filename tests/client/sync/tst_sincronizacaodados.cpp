@@ -924,6 +924,12 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
     QVERIFY2(senha.startsWith(u"$argon2id$"), qPrintable(senha));
     QVERIFY(EntradaRegras::SenhaAceita(u"DEMO"_s, senha, QString()));
     QVERIFY(!EntradaRegras::SenhaAceita(senha, senha, QString()));
+    // A region-mate came for the messages without his verifier: only DEMO logs in on this notebook.
+    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM USUARIO WHERE LOGIN = 'DEMO2' AND SENHA IS NULL"_s).toLongLong(), 1);
+    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM USUARIO WHERE SENHA IS NOT NULL"_s).toLongLong(), 1);
+    QCOMPARE(EntradaRegras::AvaliarEntrada(u"REGIÃO DEMONSTRAÇÃO"_s, SegundaSenhaDemo,
+                                           EntradaRegras::TUsuarioPrincipal{ 0, senha, u"S"_s }, QString()),
+             EntradaRegras::TResultadoEntrada::SenhaIncorreta);
     // ...and the next connection logs in with the password typed there, without asking.
     a.servicos.Login = [](const QString &) { return std::optional<std::pair<QString, QString>>(); };
     a.servicos.SenhaLogin = [] { return u"DEMO"_s; };

@@ -548,7 +548,8 @@ void tst_QNcxGridDBTableView::customDrawnFontSizesTheColumn()
         view.show();
         if (!QTest::qWaitForWindowExposed(&view))
             return -1;
-        QTest::qWaitFor([&] { return view.horizontalHeader()->sectionSize(0) >= least; }, 2000);
+        if (!QTest::qWaitFor([&] { return view.horizontalHeader()->sectionSize(0) >= least; }, 2000))
+            return view.horizontalHeader()->sectionSize(0); // too narrow: the caller's check says so
         QCoreApplication::processEvents();
         return view.horizontalHeader()->sectionSize(0);
     };
