@@ -1,19 +1,20 @@
 #include "SyncFixture.h"
 
-#include "schema/CamposAlterados.h"
 #include "client/backoffice/PessoaDados.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/ItemPedidoDados.h"
 #include "client/shell/LinhasOrfas.h"
-#include "schema/TabelasSincronismo.h"
 #include "platform/Exception.h"
+#include "platform/core/Clock.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/Numeric.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNIdGenerator.h"
+#include "schema/CamposAlterados.h"
+#include "schema/TabelasSincronismo.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -302,6 +303,8 @@ public:
     // A whole run as the window starts it; the tables it received.
     QStringList sincronizar()
     {
+        // The run reads the process clock (a refused key's new key): the notebook's.
+        const Clock::Fixed agora(relogio);
         TSincronizacao sincronizacao(banco, *dm, ini, equipamento, u"1.0.0.0"_s);
         if (dm->Conectar(u"127.0.0.1"_s, m_servidor.port(), banco.defaultTransaction())) {
             TSincronizacao::Passos passos;
