@@ -8,6 +8,7 @@
 #include "client/backoffice/ComposicaoCargaDados.h"
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
 #include "client/backoffice/EnderecosCliente.h"
+#include "client/backoffice/HistoricoClientesDados.h"
 #include "client/backoffice/NFSaidaDados.h"
 #include "client/backoffice/PessoaDados.h"
 #include "client/backoffice/RelatoriosLayout.h"
@@ -531,6 +532,28 @@ private slots:
         QCOMPARE(textosDasEdicoes(seletor,
                                   { u"edNumPecasRest"_s, u"edPesoRest"_s, u"edCubicoRest"_s, u"edTotalProdRest"_s }),
                  u"14 | 361,25 | 8,33 | 1200"_s);
+    }
+
+    // The customer history's last products: prices, discounts and additions
+    // kept with four decimals shown as money, the emission as a date.
+    void ultimosProdutosDoHistorico()
+    {
+        ScreenTestContext db;
+        RetaguardaAntigaFixture::semearHistorico(db);
+        db.run(u"UPDATE FTNFSAIDAPRO SET PVENDA = 1234.5678, PRECO_ORIGINAL = 1300.125, QUANT = 2.5 "
+               u"WHERE NOTAFISC = 501 AND CODPRO = '100000001'"_s);
+        db.run(u"UPDATE FTNFSAIDAPRO SET PVENDA = 140.0051, PRECO_ORIGINAL = 120.5 "
+               u"WHERE NOTAFISC = 501 AND CODPRO = '100000002'"_s);
+        THistoricoClientesDados dados(db.context, RetaguardaAntigaFixture::FilialHistorico);
+        dados.setCodCli(100);
+        dados.AbrirCliente();
+        dados.AbrirProdutos();
+        QCOMPARE(linhas(dados.TTBUltimosProdutos(),
+                        { u"NOTAFISC"_s, u"CODPRO"_s, u"DTEMISSAO"_s, u"QUANT"_s, u"PVENDA"_s, u"PRECO_ORIGINAL"_s,
+                          u"DESCONTO"_s, u"ACRESCIMO"_s, u"TOT_PRODUTO"_s }),
+                 (QStringList{ u"505 | 100000002 | 01/04/2024 | 1 | 250,00 |  | 0,00 | 0,00 | 250,00"_s,
+                               u"501 | 100000001 | 10/03/2024 | 2,5 | 1.234,57 | 1.300,125 | 65,56 | 0,00 | "_s,
+                               u"501 | 100000002 | 10/03/2024 | 2 | 140,01 | 120,50 | 0,00 | -19,51 | "_s }));
     }
 
     // An order's item as the order screen and the order view show it: its
