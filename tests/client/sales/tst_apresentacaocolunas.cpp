@@ -7,6 +7,8 @@
 #include "client/backoffice/ComposicaoCarga.h"
 #include "client/backoffice/ComposicaoCargaDados.h"
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
+#include "client/backoffice/ContasReceber.h"
+#include "client/backoffice/ContasReceberDados.h"
 #include "client/backoffice/EnderecosCliente.h"
 #include "client/backoffice/HistoricoClientesDados.h"
 #include "client/backoffice/NFSaidaDados.h"
@@ -19,6 +21,7 @@
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
+#include "client/sales/CondicaoPagamentoGrupo.h"
 #include "client/sales/PedidosDados.h"
 #include "client/sales/PessoaHistorico.h"
 #include "client/sales/PessoaHistoricoDados.h"
@@ -34,6 +37,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/ChartView.h"
 #include "qn/appframe/QNAction.h"
+#include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "support/ScreenTestContext.h"
@@ -146,6 +150,20 @@ QString textosDasEdicoes(QWidget &janela, const QStringList &nomes)
     for (const QString &nome : nomes) {
         auto *edit = janela.findChild<QLineEdit *>(nome);
         textos << (edit ? edit->text() : u"<sem "_s + nome + u'>');
+    }
+    return textos.join(u" | "_s);
+}
+
+// What number edits bound to these fields of the source show, each made as
+// a form's .ui makes it (no format of its own), joined by " | ".
+QString textosVinculados(DataSource &fonte, const QStringList &campos)
+{
+    QStringList textos;
+    for (const QString &campo : campos) {
+        TQNDBNumber edit;
+        edit.setDataSource(&fonte);
+        edit.setDataField(campo);
+        textos << edit.text();
     }
     return textos.join(u" | "_s);
 }
@@ -512,6 +530,59 @@ private slots:
                  u"RESUMO DAS FAMÍLIAS | FAMÍLIA |  | QUANTIDADE | BRUTO | CÚBICO | TOTAL PRODUTOS | "
                  u"QUARTO |  | 1 | 40,000 | 1,250 | 190,00 | SALA |  | 2,5 | 50,313 | 0,833 | 90,00 | "
                  u"TOTAL: | 4.749,750 | 2,250 | 300,00"_s);
+    }
+
+    // The number edits bound to a field, on the screens that have them: each
+    // shows its field as a grid's cell does (by its type or its column),
+    // values of more decimals than shown rounded.
+    void edicoesNumericas_data()
+    {
+        QTest::addColumn<QString>("tela");
+        QTest::addColumn<QString>("textos");
+        QTest::newRow("receivables' totals") << u"Contas a receber"_s << u"1.234,57 | 0,00 | 0,00 | 10,13 | 1.244,70"_s;
+        QTest::newRow("payment condition's total") << u"Condição de pagamento"_s << u"1.234,50"_s;
+        QTest::newRow("customer register") << u"Clientes"_s << u"1.234,50 | 0,25 | 99.999,99 | 1.234.567,89 | 250"_s;
+        QTest::newRow("after-sales item's quantity") << u"Assistência: item"_s << u"2,5"_s;
+    }
+    void edicoesNumericas()
+    {
+        QFETCH(QString, tela);
+        QFETCH(QString, textos);
+        if (tela == u"Contas a receber") {
+            m_db->run(u"INSERT INTO CONTASRECEBER (ID_CONTASRECEBER, ID_PESSOA, DT_VENCIMENTO, VL_DUPLICATA) "
+                      u"VALUES (1, 10, CURRENT_DATE - 1, 1234.567)"_s);
+            m_db->run(
+                u"INSERT INTO CHEQUEDEVOLVIDO (ID_CHEQUEDEVOLVIDO, ID_PESSOA, VL_CHEQUE) VALUES (1, 10, 10.125)"_s);
+            QPointer<TFContasReceber> receber = &m_db->openScreen<TFContasReceber>();
+            receber->show();
+            QTRY_VERIFY(receber->dados().TContasPrincipal().isActive());
+            QCOMPARE(
+                textosDasEdicoes(
+                    *receber, { u"edVencido"_s, u"edVencendo"_s, u"edAVencer"_s, u"edChequeDev"_s, u"edTotalGeral"_s }),
+                textos);
+        } else if (tela == u"Condição de pagamento") {
+            m_db->run(u"UPDATE PEDIDO SET VL_TOTAL_LIQUIDO = 1234.5 WHERE ID_PEDIDO = 1"_s);
+            QueryDataSet &pedido = consulta(u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = :ID"_s, "ID", 1);
+            QueryDataSet &condicoes = consulta(
+                u"SELECT CD_CONDICAO_PGTO, DS_CONDICAO_PGTO FROM CONDICAO_PAGAMENTO WHERE 0 = :NADA"_s, "NADA", 0);
+            TFCondicaoPagamentoOUTROS dialogo(m_db->context, &pedido, &condicoes);
+            QCOMPARE(textosDasEdicoes(dialogo, { u"dbTotal"_s }), textos);
+        } else if (tela == u"Clientes") {
+            m_db->run(u"UPDATE CLIENTE SET AREA_FISICA_COMERCIAL = 1234.5, AREA_FISICA_ESTOQUE = 0.25, "
+                      u"VL_CAPITAL = 99999.99, VL_RECEITA_ANUAL = 1234567.89, NR_FUNCIONARIOS = 250 "
+                      u"WHERE ID_PESSOA = 10"_s);
+            m_cadastro->TCliente().refresh();
+            DataSource cliente(&m_cadastro->TCliente());
+            QCOMPARE(textosVinculados(cliente,
+                                      { u"AREA_FISICA_COMERCIAL"_s, u"AREA_FISICA_ESTOQUE"_s, u"VL_CAPITAL"_s,
+                                        u"VL_RECEITA_ANUAL"_s, u"NR_FUNCIONARIOS"_s }),
+                     textos);
+        } else {
+            DataSet &itens = assistencia().TitensAssistencia();
+            itens.append();
+            itens.fieldByName(u"QT_PRODUTO").setValue(2.5);
+            QCOMPARE(textosVinculados(assistencia().dsitensAssistencia(), { u"QT_PRODUTO"_s }), textos);
+        }
     }
 
     // The orders offered to a load: each one's pieces, weight, volume and
