@@ -29,6 +29,7 @@
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FbTransaction.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportColumns.h"
@@ -48,6 +49,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -583,6 +585,77 @@ private slots:
             itens.fieldByName(u"QT_PRODUTO").setValue(2.5);
             QCOMPARE(textosVinculados(assistencia().dsitensAssistencia(), { u"QT_PRODUTO"_s }), textos);
         }
+    }
+
+    // A number typed into an edit bound to a money, a weight and a quantity
+    // column and left by Tab: the edit takes the column's decimals (one
+    // more is refused), groups the thousands, reads the point key as the
+    // comma, shows the number as the column does and the row stores it
+    // exactly.
+    void digitacaoNasEdicoesNumericas_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("gravado");
+        const QString dinheiro = u"CLIENTE"_s;
+        const QString peso = u"COMPOSICAOCARGAPEDIDO"_s;
+        const QString quantidade = u"ASSISTENCIA_PRODUTO"_s;
+        QTest::newRow("money, thousands")
+            << dinheiro << u"VL_RECEITA_ANUAL"_s << u"1234567,8"_s << u"1.234.567,80"_s << u"1234567.80"_s;
+        QTest::newRow("money, a third decimal")
+            << dinheiro << u"VL_RECEITA_ANUAL"_s << u"99,999"_s << u"99,99"_s << u"99.99"_s;
+        QTest::newRow("money, the point key")
+            << dinheiro << u"VL_RECEITA_ANUAL"_s << u"10.5"_s << u"10,50"_s << u"10.50"_s;
+        QTest::newRow("weight, a fourth decimal")
+            << peso << u"PESOBRUTO"_s << u"4749,7512"_s << u"4.749,751"_s << u"4749.751"_s;
+        QTest::newRow("weight, whole") << peso << u"PESOBRUTO"_s << u"12"_s << u"12,000"_s << u"12.000"_s;
+        QTest::newRow("quantity, a half") << quantidade << u"QT_PRODUTO"_s << u"2,5"_s << u"2,5"_s << u"2.50"_s;
+        QTest::newRow("quantity, thousands")
+            << quantidade << u"QT_PRODUTO"_s << u"1250"_s << u"1.250"_s << u"1250.00"_s;
+    }
+    void digitacaoNasEdicoesNumericas()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(QString, coluna);
+        QFETCH(QString, digitado);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, gravado);
+        const QString chave = tabela == u"CLIENTE" ? u"ID_PESSOA"_s : u"ID_"_s + tabela;
+        if (tabela == u"COMPOSICAOCARGAPEDIDO")
+            m_db->run(
+                u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, SEQUENCIAENTREGA) VALUES (10, 1)"_s);
+        else if (tabela == u"ASSISTENCIA_PRODUTO")
+            m_db->run(u"INSERT INTO ASSISTENCIA_PRODUTO (ID_ASSISTENCIA_PRODUTO) VALUES (10)"_s);
+        QueryDataSet linha;
+        linha.setTransaction(&m_db->context.transaction());
+        linha.setSql(u"SELECT %1, %2 FROM %3 WHERE %1 = 10"_s.arg(chave, coluna, tabela));
+        linha.setUpdateTable(tabela);
+        linha.setKeyFields(chave);
+        linha.open();
+        DataSource fonte(&linha);
+        QWidget janela;
+        auto *layout = new QVBoxLayout(&janela);
+        auto *edit = new TQNDBNumber(&janela);
+        edit->setDataSource(&fonte);
+        edit->setDataField(coluna);
+        layout->addWidget(edit);
+        layout->addWidget(new QLineEdit(&janela));
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, digitado);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTRY_VERIFY(!edit->hasFocus());
+        QCOMPARE(edit->text(), mostrado);
+        QCOMPARE(linha.fieldByName(coluna).displayText(), mostrado);
+        linha.post();
+        m_db->context.transaction().commit();
+        const QString gravada = u"SELECT CAST(%1 AS VARCHAR(20)) FROM %2 WHERE %3 = 10"_s.arg(coluna, tabela, chave);
+        QCOMPARE(m_db->committedValue(gravada).toString(), gravado);
     }
 
     // The orders offered to a load: each one's pieces, weight, volume and
