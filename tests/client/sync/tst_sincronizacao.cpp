@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <typeinfo>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -767,7 +769,20 @@ void tst_Sincronizacao::codigoDoCartaoSoNoEnvio()
 
     // 9003, Iniciar, PEDIDO, Finalizar (index 3).
     f.servidor->setFaultHandler(falhaNoPedido(3, TStandInFault::ErrorText, u"ORA-20001: falhou"_s));
-    QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
+    // The server refusing to end the send, no network failure; the window
+    // shows it without the server's code.
+    try {
+        f.sincronizacao().EnviarDados();
+        QFAIL("the send should stop at its end");
+    } catch (const Exception &erro) {
+        QVERIFY2(typeid(erro) == typeid(Exception), typeid(erro).name());
+        QCOMPARE(erro.message(),
+                 u"Ocorreu um erro ao finalizar a transação: ORA-20001: falhou.\rSe o problema "
+                 u"persistir, entre em contato com o suporte técnico."_s);
+        QCOMPARE(TextoErroServidor(erro.message()),
+                 u"Ocorreu um erro ao finalizar a transação: falhou.\rSe o "
+                 u"problema persistir, entre em contato com o suporte técnico."_s);
+    }
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 1);
 
     f.servidor->setFaultHandler({});
