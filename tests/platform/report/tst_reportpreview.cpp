@@ -1,4 +1,5 @@
 #include "ReportTestSupport.h"
+#include "support/WindowManagerRun.h"
 
 #include "platform/data/DataSetModel.h"
 #include "platform/data/FormatFloat.h"
@@ -850,14 +851,15 @@ private slots:
         bool shown = false;
         QTimer answer;
         connect(&answer, &QTimer::timeout, layout.get(), [&] {
-            if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
+            auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+            if (preview && QApplication::activeWindow() == preview && preview->focusWidget()) {
+                answer.stop();
                 shown = preview->isVisible() && preview->pageCount() > 0 && layout->isRunning();
                 QTest::keyClick(preview->focusWidget(), Qt::Key_Escape);
             }
         });
         answer.start(20);
         QVERIFY(previewReport(*layout));
-        answer.stop();
         QVERIFY(shown);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(layout->isRunning());
@@ -868,6 +870,16 @@ private slots:
         layout.reset();
         releaser.join();
         QVERIFY2(held.lastLine < 200, qPrintable(QString::number(held.lastLine)));
+    }
+
+    // The same where a window manager activates the preview itself.
+    void closingDuringTheLayoutStopsItUnderAWindowManager()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        closingDuringTheLayoutStopsIt();
     }
 };
 
