@@ -546,6 +546,7 @@ Turno medir(Medida medida, int escala)
         query.paramByName(u"PID_REPRESENTANTE").setValue(EmpresaDemo::Representante);
         query.open();
         turno.linhas = lerTodas(query);
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         turno.folhas = report::prepareReport(RelatoriosLayout::Comissao(&query)).pageCount();
         break;
     }
@@ -556,6 +557,7 @@ Turno medir(Medida medida, int escala)
         query.paramByName(u"PID_COMISSAO").setValue(periodoComissao[2]);
         query.open();
         turno.linhas = lerTodas(query);
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         QueryDataSet totais;
         totais.setTransaction(&transacao);
         totais.setReadOnly(true);
@@ -571,6 +573,7 @@ Turno medir(Medida medida, int escala)
         const QDate hoje = contexto.today();
         duplicatas.Selecionar(EmpresaDemo::Regiao, hoje.addDays(-60), hoje.addDays(60), hoje);
         turno.linhas = lerTodas(duplicatas.TDuplicatas());
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         turno.folhas
             = report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(duplicatas.TDuplicatas())).pageCount();
         break;
@@ -579,6 +582,7 @@ Turno medir(Medida medida, int escala)
         TChequesDevDados cheques(contexto);
         cheques.Selecionar(EmpresaDemo::Regiao);
         turno.linhas = lerTodas(cheques.TCRChequesDev1());
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         cheques.PrepararVariaveis(false);
         turno.folhas = report::prepareReport(
                            RelatoriosReceber::RelatorioChequesDev(cheques.TCRChequesDev1(), cheques.TListaVariaveis()))
@@ -590,6 +594,7 @@ Turno medir(Medida medida, int escala)
         TResumoPedidosDados resumo(contexto, empresa);
         resumo.AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao, QString());
         turno.linhas = lerTodas(resumo.TResumoPedidos());
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         const QString nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(transacao, empresa);
         if (medida == ResumoRel) {
             turno.folhas = report::prepareReport(
@@ -650,16 +655,16 @@ void BM_Regiao(benchmark::State &state)
     state.counters["linhas"] = medidos.back().linhas;
     if (medidos.back().folhas)
         state.counters["folhas"] = medidos.back().folhas;
-    if (medida == Relacao || medida == Situacao) {
-        std::vector<double> consulta;
-        std::vector<double> primeira;
-        for (const Turno &t : medidos) {
-            consulta.push_back(t.consultaMs);
-            primeira.push_back(t.primeiraMs);
-        }
-        state.counters["consulta_ms_med"] = BenchSupport::median(consulta);
-        state.counters["primeira_ms_med"] = BenchSupport::median(primeira);
+    std::vector<double> consulta;
+    std::vector<double> primeira;
+    for (const Turno &t : medidos) {
+        consulta.push_back(t.consultaMs);
+        primeira.push_back(t.primeiraMs);
     }
+    if (medidos.back().consultaMs > 0)
+        state.counters["consulta_ms_med"] = BenchSupport::median(consulta);
+    if (medidos.back().primeiraMs > 0)
+        state.counters["primeira_ms_med"] = BenchSupport::median(primeira);
     state.counters["pico_mb"] = BenchSupport::peakResidentMegabytes();
     state.counters["carga"] = BenchSupport::carga();
 }
@@ -679,10 +684,15 @@ void imprimirCrescimento()
                       << medidos.back().paginas << " páginas lidas, " << medidos.back().linhas << " linhas";
             if (medidos.back().folhas)
                 std::cout << ", " << medidos.back().folhas << " folhas";
-            if (medida == Relacao || medida == Situacao) {
-                std::vector<double> primeira;
-                for (const Turno &t : medidos)
-                    primeira.push_back(t.primeiraMs);
+            std::vector<double> consulta;
+            std::vector<double> primeira;
+            for (const Turno &t : medidos) {
+                consulta.push_back(t.consultaMs);
+                primeira.push_back(t.primeiraMs);
+            }
+            if (medidos.back().consultaMs > 0)
+                std::cout << "; as linhas lidas " << BenchSupport::median(consulta) << " ms (mediana)";
+            if (medidos.back().primeiraMs > 0) {
                 std::cout << "; a primeira folha na prévia " << *std::min_element(primeira.begin(), primeira.end())
                           << " / " << BenchSupport::median(primeira) << " / "
                           << *std::max_element(primeira.begin(), primeira.end()) << " ms";
