@@ -418,7 +418,7 @@ void ReportPreview::pagesAdded()
     }
     showPageCount();
     m_view->pagesAdded();
-    pageChanged(currentPage());
+    updateActions(); // the thumbnails stay where the user put them
 }
 
 void ReportPreview::showPageCount()
@@ -595,6 +595,12 @@ void ReportPreview::pageChanged(int page)
         lstThumbnails->setCurrentIndex(index);
         lstThumbnails->scrollTo(index);
     }
+    updateActions();
+}
+
+void ReportPreview::updateActions()
+{
+    const int page = currentPage();
     actFirst->setEnabled(page > 0);
     actPrior->setEnabled(page > 0);
     actNext->setEnabled(page + 1 < pageCount());

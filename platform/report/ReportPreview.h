@@ -122,6 +122,7 @@ private:
     void createLayout();
     void pagesAdded();
     void showPageCount();
+    void updateActions();
     void waitForLayout();
     void pageChanged(int page);
     void zoomChosen();
