@@ -172,6 +172,7 @@ void abrir(QueryDataSet &query, const RelatoriosRegras::TConsulta &consulta)
     query.setSql(consulta.sql);
     for (const auto &[nome, valor] : consulta.parametros)
         query.paramByName(nome).setValue(valor);
+    query.setRowOrder(consulta.ordemLida);
     query.open();
 }
 

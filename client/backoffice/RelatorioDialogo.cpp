@@ -117,6 +117,7 @@ void TFRelatorioDialogo::abrir(QueryDataSet &query, const RelatoriosRegras::TCon
         query.setSql(consulta.sql);
     for (const auto &[nome, valor] : consulta.parametros)
         query.paramByName(nome).setValue(valor);
+    query.setRowOrder(consulta.ordemLida);
     query.open();
 }
 

@@ -153,8 +153,36 @@ QString ListaStatus(const QStringList &situacoes)
 
 namespace {
 
-TConsulta pedidosPorSituacao(const QString &colunas, const QStringList &situacoes, const QDate &inicio,
-                             const QDate &fim, TOrdemPedidos ordem)
+// The orders of one day, or of one customer, by their key: the grid and its
+// printout, read apart, list them alike.
+const QString kOrdemData = u"P.DT_PEDIDO DESC, P.ID_PEDIDO DESC"_s;
+const QString kOrdemCliente = u"C.RAZAO_SOCIAL, P.ID_PESSOA, P.ID_PEDIDO"_s;
+
+// Each order with its customer, charge type, payment condition and modality.
+const QString kJuncoesPedido = u"JOIN CLIENTE C ON C.ID_PESSOA = P.ID_PESSOA "
+                               "JOIN TIPO_COBRANCA T ON T.CD_EMPRESA = P.CD_EMPRESA AND T.TIPOCOB = P.TIPOCOB "
+                               "JOIN CONDICAO_PAGAMENTO CP ON CP.CD_EMPRESA = P.CD_EMPRESA "
+                               "AND CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
+                               "JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = "
+                               "P.ID_MODALIDADE_NEGOCIACAO"_s;
+
+// The same rows, the three small tables joined to each other first (a row
+// per company's charge type, payment condition and modality, one each by
+// their keys) and to every order at once, through a hash of the four keys,
+// instead of three index look-ups an order. DISTINCT keeps the engine from
+// looking them up an order at a time again.
+const QString kJuncoesPedidoImpresso
+    = u"JOIN CLIENTE C ON C.ID_PESSOA = P.ID_PESSOA "
+      "JOIN (SELECT DISTINCT T.CD_EMPRESA, T.TIPOCOB, CP.CD_CONDICAO_PGTO, CP.DS_CONDICAO_PGTO, "
+      "M.ID_MODALIDADE_NEGOCIACAO, M.NOME FROM TIPO_COBRANCA T "
+      "JOIN CONDICAO_PAGAMENTO CP ON CP.CD_EMPRESA = T.CD_EMPRESA CROSS JOIN MODALIDADE_NEGOCIACAO M) D "
+      "ON D.CD_EMPRESA = P.CD_EMPRESA AND D.TIPOCOB = P.TIPOCOB AND D.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
+      "AND D.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO"_s;
+
+// The orders of the period with one of the statuses: `colunas` and
+// `juncoes` above; `ordem` empty, without ORDER BY.
+TConsulta pedidosPorSituacao(const QString &colunas, const QString &juncoes, const QStringList &situacoes,
+                             const QDate &inicio, const QDate &fim, const QString &ordem)
 {
     TConsulta consulta;
     QStringList marcas;
@@ -163,20 +191,10 @@ TConsulta pedidosPorSituacao(const QString &colunas, const QStringList &situacoe
         marcas += u':' + nome;
         consulta.parametros.append({ nome, situacoes[i] });
     }
-    consulta.sql = u"SELECT "_s + colunas
-        + u", C.RAZAO_SOCIAL, T.DS_TIPOCOBRANCA, CP.DS_CONDICAO_PGTO, M.NOME FROM PEDIDO P "
-          "JOIN CLIENTE C ON C.ID_PESSOA = P.ID_PESSOA "
-          "JOIN TIPO_COBRANCA T ON T.CD_EMPRESA = P.CD_EMPRESA AND T.TIPOCOB = P.TIPOCOB "
-          "JOIN CONDICAO_PAGAMENTO CP ON CP.CD_EMPRESA = P.CD_EMPRESA "
-          "AND CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
-          "JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO "
-          "WHERE P.DT_PEDIDO >= :PPERIODO1 AND P.DT_PEDIDO < :PPERIODO2 AND P.SITUACAO IN ("_s
-        + (marcas.isEmpty() ? u"NULL"_s : marcas.join(u", "_s))
-        + u") ORDER BY "_s
-        // Orders of one day, or of one customer, by their key: the grid and
-        // its printout, read apart, list them alike.
-        + (ordem == TOrdemPedidos::DataEmissao ? u"P.DT_PEDIDO DESC, P.ID_PEDIDO DESC"_s
-                                               : u"C.RAZAO_SOCIAL, P.ID_PESSOA, P.ID_PEDIDO"_s);
+    consulta.sql = u"SELECT "_s + colunas + u" FROM PEDIDO P "_s + juncoes
+        + u" WHERE P.DT_PEDIDO >= :PPERIODO1 AND P.DT_PEDIDO < :PPERIODO2 AND P.SITUACAO IN ("_s
+        + (marcas.isEmpty() ? u"NULL"_s : marcas.join(u", "_s)) + u')'
+        + (ordem.isEmpty() ? QString() : u" ORDER BY "_s + ordem);
     consulta.parametros.append({ u"PPERIODO1"_s, inicioDe(inicio) });
     consulta.parametros.append({ u"PPERIODO2"_s, depoisDe(fim) });
     return consulta;
@@ -186,17 +204,25 @@ TConsulta pedidosPorSituacao(const QString &colunas, const QStringList &situacoe
 
 TConsulta PedidosPorSituacao(const QStringList &situacoes, const QDate &inicio, const QDate &fim, TOrdemPedidos ordem)
 {
-    return pedidosPorSituacao(u"P.*"_s, situacoes, inicio, fim, ordem);
+    return pedidosPorSituacao(u"P.*, C.RAZAO_SOCIAL, T.DS_TIPOCOBRANCA, CP.DS_CONDICAO_PGTO, M.NOME"_s, kJuncoesPedido,
+                              situacoes, inicio, fim, ordem == TOrdemPedidos::DataEmissao ? kOrdemData : kOrdemCliente);
 }
 
 TConsulta PedidosPorSituacaoImpressos(const QStringList &situacoes, const QDate &inicio, const QDate &fim,
                                       TOrdemPedidos ordem)
 {
     // A month of a region's orders is many thousand rows: read for the
-    // printout, a row is the few columns it shows, not all of the order's.
-    return pedidosPorSituacao(u"P.NR_PEDIDO, P.ID_PESSOA, P.DT_EMISSAO, P.SITUACAO, P.VL_TOTAL_LIQUIDO, "
-                              "P.VL_TOTAL_BRUTO"_s,
-                              situacoes, inicio, fim, ordem);
+    // printout, a row is the few columns it shows (and the order's keys),
+    // not all of the order's, and the rows are ordered as they are read:
+    // the engine's sort carried every text of every row and took longer
+    // than reading them.
+    TConsulta consulta = pedidosPorSituacao(
+        u"P.NR_PEDIDO, P.ID_PESSOA, P.DT_EMISSAO, P.SITUACAO, P.VL_TOTAL_LIQUIDO, P.VL_TOTAL_BRUTO, P.DT_PEDIDO, "
+        "P.ID_PEDIDO, C.RAZAO_SOCIAL, D.DS_CONDICAO_PGTO, D.NOME"_s,
+        kJuncoesPedidoImpresso, situacoes, inicio, fim, QString());
+    consulta.ordemLida = ordem == TOrdemPedidos::DataEmissao ? u"DT_PEDIDO DESC;ID_PEDIDO DESC"_s
+                                                             : u"RAZAO_SOCIAL;ID_PESSOA;ID_PEDIDO"_s;
+    return consulta;
 }
 
 QString VerificarSelecaoPedidos(const QStringList &situacoes)

@@ -18,6 +18,9 @@ struct TConsulta
 {
     QString sql;
     QList<std::pair<QString, QVariant>> parametros;
+    // The rows ordered after they are read (QueryDataSet::setRowOrder), for
+    // a statement without ORDER BY; empty for the statement's own order.
+    QString ordemLida;
 };
 
 // --- Customer list
@@ -66,7 +69,8 @@ enum class TOrdemPedidos { DataEmissao = 0, Cliente = 1 };
 
 // Orders of the period (all of its last day) with one of the statuses.
 TConsulta PedidosPorSituacao(const QStringList &situacoes, const QDate &inicio, const QDate &fim, TOrdemPedidos ordem);
-// The same rows in the same order with only the columns the printout shows.
+// The same rows in the same order with only the columns the printout shows
+// (and the order's own), ordered as they are read: every row is printed.
 TConsulta PedidosPorSituacaoImpressos(const QStringList &situacoes, const QDate &inicio, const QDate &fim,
                                       TOrdemPedidos ordem);
 // "Selecionar"'s refusal, or empty.

@@ -244,16 +244,63 @@ void QueryDataSet::openCursor()
     if (masterSource() && masterValues().isEmpty())
         return;
     statement.open();
+    if (!m_rowOrder.isEmpty())
+        readOrderedRows(statement);
 }
 
 void QueryDataSet::closeCursor()
 {
     if (m_statement)
         m_statement->close();
+    m_orderedRows.clear();
+    m_nextOrderedRow = 0;
+}
+
+void QueryDataSet::setRowOrder(const QString &order)
+{
+    m_rowOrder = order;
+}
+
+void QueryDataSet::readOrderedRows(FbStatement &statement)
+{
+    const auto closeCursor = qScopeGuard([&statement] { statement.close(); });
+    struct Key
+    {
+        int column;
+        bool descending;
+    };
+    std::vector<Key> keys;
+    for (const QString &item : SplitFieldNames(m_rowOrder)) {
+        const QStringList words = item.split(u' ', Qt::SkipEmptyParts);
+        const bool descending = words.size() == 2 && words[1].compare(u"DESC", Qt::CaseInsensitive) == 0;
+        if (words.size() > 2 || (words.size() == 2 && !descending && words[1].compare(u"ASC", Qt::CaseInsensitive)))
+            raise(QStringLiteral("Invalid row order '%1'").arg(m_rowOrder));
+        const int column = fieldDefs().indexOf(words[0]);
+        if (column < 0)
+            raise(QStringLiteral("Field '%1' not found").arg(words[0]));
+        keys.push_back({ column, descending });
+    }
+    while (statement.fetch())
+        m_orderedRows.push_back(statement.packRow(rowStore()));
+    std::stable_sort(m_orderedRows.begin(), m_orderedRows.end(), [&keys](const PackedRow &a, const PackedRow &b) {
+        for (const Key &key : keys) {
+            if (const int order = PackedRow::compare(a, b, key.column); order != 0)
+                return key.descending ? order > 0 : order < 0;
+        }
+        return false;
+    });
 }
 
 bool QueryDataSet::fetchRows(int rows)
 {
+    for (; rows > 0 && m_nextOrderedRow < m_orderedRows.size(); --rows)
+        appendPackedRecord(std::move(m_orderedRows[m_nextOrderedRow++]));
+    if (rows == 0)
+        return true;
+    if (!m_orderedRows.empty()) { // every one handed over; the statement is closed
+        m_orderedRows.clear();
+        m_nextOrderedRow = 0;
+    }
     if (!m_statement || !m_statement->isOpen())
         return false; // ended by a commit of the transaction
     for (int i = 0; i < rows; ++i) {

@@ -140,6 +140,17 @@ public:
     bool uniDirectional() const { return isForwardOnly(); }
     void setUniDirectional(bool uniDirectional);
 
+    // Rows ordered here instead of by the engine: "A;B DESC" (fields of the
+    // query, each ascending unless followed by DESC), the order of an ORDER
+    // BY on those columns (NULL first ascending, last descending; texts in
+    // their binary collation's order). Opening then reads every row and
+    // orders them before the first is shown: for a statement without ORDER
+    // BY whose many rows are all read, as a report's are, where the engine's
+    // sort of whole rows costs more than the rows' reading. Empty: the
+    // statement's order.
+    const QString &rowOrder() const { return m_rowOrder; }
+    void setRowOrder(const QString &order); // takes effect at the next opening
+
     // Reads the current record again from the database, found by keyFields
     // in the rows of the SQL with the same parameters; a modified edit is
     // posted first. Raises "Record not found or changed by another user"
@@ -172,6 +183,7 @@ private:
     QList<int> keyColumns() const;
     void store(UpdateKind kind, const QVariantList &oldValues, const QVariantList &newValues);
     FbStatement &refreshStatement();
+    void readOrderedRows(FbStatement &statement);
 
     FbTransaction *m_transaction = nullptr;
     QString m_sql;
@@ -187,4 +199,8 @@ private:
     QString m_deleteSql;
     std::array<std::unique_ptr<UpdateStatement>, 3> m_updates; // by UpdateKind, prepared on first use
     std::unique_ptr<FbStatement> m_refresh;
+
+    QString m_rowOrder;
+    std::vector<PackedRow> m_orderedRows; // read and ordered at opening, not yet handed over
+    std::size_t m_nextOrderedRow = 0;
 };

@@ -165,6 +165,72 @@ QDateTime PackedRow::dateTimeOf(quint64 cell)
     return QDateTime(QDate::fromJulianDay(qint32(cell >> 32)), QTime::fromMSecsSinceStartOfDay(int(quint32(cell))));
 }
 
+namespace {
+
+template<typename T>
+int compareValues(T a, T b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+// Texts compared as the engine compares them: the shorter one padded with blanks.
+int compareTexts(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    if (const int result = std::memcmp(a.data(), b.data(), std::size_t(common)); result != 0)
+        return result < 0 ? -1 : 1;
+    const QByteArrayView rest = a.size() > common ? a.sliced(common) : b.sliced(common);
+    const int sign = a.size() > common ? 1 : -1;
+    for (const char c : rest) {
+        if (c != ' ')
+            return static_cast<unsigned char>(c) < static_cast<unsigned char>(' ') ? -sign : sign;
+    }
+    return 0;
+}
+
+} // namespace
+
+int PackedRow::compare(const PackedRow &a, const PackedRow &b, int column)
+{
+    const bool nullA = a.isNull() || column >= a.columnCount()
+        || (wordsAt(a.m_block, a.m_offset)[column / 64] & (quint64(1) << (column % 64)));
+    const bool nullB = b.isNull() || column >= b.columnCount()
+        || (wordsAt(b.m_block, b.m_offset)[column / 64] & (quint64(1) << (column % 64)));
+    if (nullA || nullB)
+        return nullA == nullB ? 0 : nullA ? -1 : 1;
+    const quint64 *rowA = wordsAt(a.m_block, a.m_offset);
+    const quint64 *rowB = wordsAt(b.m_block, b.m_offset);
+    const quint64 cellA = rowA[a.m_block->nullWords + column];
+    const quint64 cellB = rowB[b.m_block->nullWords + column];
+    switch (a.m_block->cells[column].kind) {
+    case CellKind::Null:
+        return 0;
+    case CellKind::Int32:
+    case CellKind::Int64:
+    case CellKind::Numeric: // one scale in a column
+    case CellKind::Date:
+    case CellKind::Time:
+    case CellKind::Bool:
+        return compareValues(qint64(cellA), qint64(cellB));
+    case CellKind::DateTime: // the day, then the time of day
+        if (const int days = compareValues(qint32(cellA >> 32), qint32(cellB >> 32)); days != 0)
+            return days;
+        return compareValues(quint32(cellA), quint32(cellB));
+    case CellKind::Double:
+        return compareValues(std::bit_cast<double>(cellA), std::bit_cast<double>(cellB));
+    case CellKind::Text1252:
+    case CellKind::TextUtf8: {
+        const auto text = [](const quint64 *row, quint64 cell) {
+            return QByteArrayView(reinterpret_cast<const char *>(row) + (cell >> 32), qsizetype(quint32(cell)));
+        };
+        return compareTexts(text(rowA, cellA), text(rowB, cellB));
+    }
+    case CellKind::Variant: // blobs, which the engine does not order either
+        return 0;
+    }
+    return 0;
+}
+
 bool PackedRow::textOf(int column, QString &text) const
 {
     if (!m_block || column < 0 || column >= m_block->columns)

@@ -92,6 +92,11 @@ public:
         return row + m_block->nullWords + column;
     }
     static QDateTime dateTimeOf(quint64 cell);
+    // Orders two rows of one layout by a column as the engine's ascending
+    // ORDER BY does: NULL first, numbers and moments by value, texts by
+    // their bytes as if padded with blanks (the binary collations); <0, 0
+    // or >0.
+    static int compare(const PackedRow &a, const PackedRow &b, int column);
     // The text of a column of a text kind into text (a null QString for
     // NULL); false (text untouched) for the other kinds.
     bool textOf(int column, QString &text) const;

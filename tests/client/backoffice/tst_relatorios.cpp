@@ -901,10 +901,21 @@ private slots:
     {
         QFETCH(int, ordem);
         QFETCH(QStringList, pedidos);
-        // Of one customer and day with another: listed by their key.
-        m_db->run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, "
+        // Of one customer and day with another: listed by their key. A
+        // condition's code with a trailing blank is the condition's (as the
+        // engine compares texts); an order of a modality, or a charge type,
+        // that does not exist is not listed.
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, "
                   "DT_PEDIDO, SITUACAO, ID_MODALIDADE_NEGOCIACAO, VL_TOTAL_LIQUIDO, VL_TOTAL_BRUTO, ID_REGIAO) VALUES "
-                  "(7, 1007, 2, 1, '30', 1, '2026-12-14 09:00', 'RECEBIDO', 1, 70, 77, 10)"_s);
+                  "(7, 1007, 2, 1, '30 ', 1, '2026-12-14 09:00', 'RECEBIDO', 1, 70, 77, 10); "
+                  "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, "
+                  "DT_PEDIDO, SITUACAO, ID_MODALIDADE_NEGOCIACAO, VL_TOTAL_LIQUIDO, VL_TOTAL_BRUTO, ID_REGIAO) VALUES "
+                  "(8, 1008, 2, 1, '30', 1, '2026-12-14 09:00', 'RECEBIDO', 99, 80, 88, 10); "
+                  "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO, TIPOCOB, "
+                  "DT_PEDIDO, SITUACAO, ID_MODALIDADE_NEGOCIACAO, VL_TOTAL_LIQUIDO, VL_TOTAL_BRUTO, ID_REGIAO) VALUES "
+                  "(9, 1009, 2, 1, '30', 99, '2026-12-14 09:00', 'RECEBIDO', 1, 90, 99, 10); "
+                  "END"_s);
         const QStringList situacoes{ u"RECEBIDO"_s, u"FATURADO"_s, u"BLOQUEADO"_s };
         const QStringList colunas{ u"NR_PEDIDO"_s,      u"ID_PESSOA"_s,        u"RAZAO_SOCIAL"_s,
                                    u"DT_EMISSAO"_s,     u"SITUACAO"_s,         u"VL_TOTAL_LIQUIDO"_s,
@@ -915,9 +926,13 @@ private slots:
         for (const QString &linha : selecionados)
             numeros += linha.section(u'|', 0, 0);
         QCOMPARE(numeros, pedidos);
-        QCOMPARE(
-            linhasDe(PedidosPorSituacaoImpressos(situacoes, kDezembro1, kDezembro31, TOrdemPedidos(ordem)), colunas),
-            selecionados);
+        const TConsulta impressos
+            = PedidosPorSituacaoImpressos(situacoes, kDezembro1, kDezembro31, TOrdemPedidos(ordem));
+        QCOMPARE(linhasDe(impressos, colunas), selecionados);
+        // The engine neither sorts the rows nor looks the small tables up an order at a time.
+        const QString plano = FbStatement(m_db->context.transaction(), impressos.sql).plan();
+        QVERIFY2(plano.startsWith(u"PLAN HASH (JOIN (P INDEX (IX_PEDIDO_DATA), C INDEX (PK_CLIENTE))"_s),
+                 qPrintable(plano));
     }
 
     // "Selecionar" and each change of the inner tab read "Últimas Compras"
@@ -1194,6 +1209,7 @@ private:
         query.setSql(comando.sql);
         for (const auto &[nome, valor] : comando.parametros)
             query.paramByName(nome).setValue(valor);
+        query.setRowOrder(comando.ordemLida);
         query.open();
         QStringList lidas;
         for (; !query.eof(); query.next()) {

@@ -292,6 +292,61 @@ private slots:
         QCOMPARE(pedidos->fieldByName(u"ID_PEDIDO").asInteger(), 3);
     }
 
+    // Rows ordered as they are read list as the engine's ORDER BY lists
+    // them: NULL first ascending and last descending, numbers, dates and
+    // moments by value, texts by their bytes with trailing blanks ignored
+    // (ties broken by the last key, as an ORDER BY that lists alike must).
+    void rowOrderIsTheEnginesOrder_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("text") << u"TEXTO;ID"_s;
+        QTest::newRow("text descending") << u"TEXTO DESC;ID DESC"_s;
+        QTest::newRow("moment and key descending") << u"MOMENTO DESC;ID DESC"_s;
+        QTest::newRow("date, amount") << u"DIA;VALOR DESC;ID"_s;
+        QTest::newRow("number, time") << u"TAXA DESC;HORA;ID"_s;
+        QTest::newRow("key, words of any case") << u"id asc"_s;
+    }
+    void rowOrderIsTheEnginesOrder()
+    {
+        QFETCH(QString, order);
+        m_db->run(u"CREATE TABLE ORDEM (ID NUMERIC(18) NOT NULL, TEXTO VARCHAR(20), MOMENTO TIMESTAMP, DIA DATE, "
+                  "VALOR NUMERIC(13,2), TAXA DOUBLE PRECISION, HORA TIME)"_s);
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "INSERT INTO ORDEM VALUES (5, 'avila', '2026-12-14 09:00', '2026-12-14', 10, 1.5, '09:00'); "
+                  "INSERT INTO ORDEM VALUES (3, 'Ávila', '2026-12-14 09:00', '2026-12-14', -10, -1.5, '23:59'); "
+                  "INSERT INTO ORDEM VALUES (8, 'Avila', '2026-12-13 23:59:59', '2026-12-13', 10, NULL, NULL); "
+                  "INSERT INTO ORDEM VALUES (1, 'Avila  ', NULL, NULL, NULL, 0, '00:00'); "
+                  "INSERT INTO ORDEM VALUES (9, NULL, '1999-01-01 00:00', '1999-01-01', 0.01, 2, '12:00'); "
+                  "INSERT INTO ORDEM VALUES (2, '', '2026-12-14 09:00:00.5', '2026-12-14', 10, 1.5, '09:00'); "
+                  "INSERT INTO ORDEM VALUES (7, 'Avil', '2027-01-01 00:00', '2027-01-01', -0.01, -2, '08:00'); "
+                  "INSERT INTO ORDEM VALUES (4, 'Avila b', '2026-12-14 09:00', '2026-12-14', 10, 1.5, '09:00'); "
+                  "END"_s);
+        const QString columns = u"SELECT ID, TEXTO, MOMENTO, DIA, VALOR, TAXA, HORA FROM ORDEM"_s;
+        const auto rows = [](QueryDataSet &dataSet) {
+            QStringList read;
+            for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+                QStringList values;
+                for (const Field *field : dataSet.fields())
+                    values += field->isNull() ? u"NULL"_s : field->asString();
+                read += values.join(u'|');
+            }
+            return read;
+        };
+        auto engine = query(columns + u" ORDER BY "_s + QString(order).replace(u';', u", "_s));
+        engine->open();
+        auto ordered = query(columns);
+        ordered->setRowOrder(order);
+        ordered->open();
+        QCOMPARE(rows(*ordered), rows(*engine));
+        QVERIFY(ordered->allRowsFetched());
+
+        ordered->close();
+        ordered->setRowOrder(u"NADA;ID"_s);
+        QCOMPARE(errorOf([&] { ordered->open(); }), u"Field 'NADA' not found"_s);
+        ordered->setRowOrder(u"ID DESCENDING"_s);
+        QCOMPARE(errorOf([&] { ordered->open(); }), u"Invalid row order 'ID DESCENDING'"_s);
+    }
+
     void parametersAreBoundByName()
     {
         auto pedidos = query(u"SELECT NR_PEDIDO FROM PEDIDO WHERE (NR_PEDIDO >= :NR AND NR_PEDIDO < :NR + 2) "
