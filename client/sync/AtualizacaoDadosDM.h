@@ -30,7 +30,7 @@ struct TServicosAtualizacaoDados
     std::function<QString()> SenhaLogin;
     // A warning (or, with `erro`, an error) box with OK and a technical text
     // behind "Detalhes"; none: Aviso or Erro with the text alone.
-    std::function<void(const QString &texto, const QString &detalhe, bool erro)> Detalhada;
+    std::function<void(const QString &texto, const QString &detalhe, bool erro)> Detalhada{};
 };
 
 // "Muitas tentativas de login sem sucesso..." with the wait the server asked
