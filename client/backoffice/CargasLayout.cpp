@@ -11,8 +11,6 @@ namespace CargasLayout {
 namespace {
 
 constexpr qreal kAltura = 5;
-const Format kPeso = Format::number(WeightFormat);
-const Format kValor = LayoutKit::money();
 const Format kData = Format::dateTime(DateDisplayFormat);
 
 const LayoutKit &kit()
@@ -120,17 +118,17 @@ Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *
         = linha({ { 0, 10, u"[dbComposicaoPedido.SEQUENCIAENTREGA]"_s },
                   { 11, 18, u"[dbComposicaoPedido.NR_PEDIDO]"_s },
                   { 30, 15, u"[dbComposicaoPedido.QT_PECAS]"_s, {}, Qt::AlignRight },
-                  { 46, 20, u"[dbComposicaoPedido.PESOBRUTO]"_s, kPeso, Qt::AlignRight },
-                  { 67, 20, u"[dbComposicaoPedido.CUBICO]"_s, kPeso, Qt::AlignRight },
-                  { 88, 22, u"[dbComposicaoPedido.TOTALPRODUTOS]"_s, kValor, Qt::AlignRight },
+                  { 46, 20, u"[dbComposicaoPedido.PESOBRUTO]"_s, {}, Qt::AlignRight },
+                  { 67, 20, u"[dbComposicaoPedido.CUBICO]"_s, {}, Qt::AlignRight },
+                  { 88, 22, u"[dbComposicaoPedido.TOTALPRODUTOS]"_s, {}, Qt::AlignRight },
                   { 112, 40, u"[dbComposicaoPedido.CIDADE] - [dbComposicaoPedido.UF]"_s, {}, Qt::AlignLeft, true },
                   { 153, 37, u"[dbComposicaoPedido.RAZAO_SOCIAL]"_s, {}, Qt::AlignLeft, true } });
     ordens.footer = totais(largura,
                            { { 1, 28, u"TOTAL:"_s },
                              { 30, 15, u"[dbTotal.QUANT_PECAS]"_s, {}, Qt::AlignRight },
-                             { 46, 20, u"[dbTotal.PESO_BRUTO]"_s, kPeso, Qt::AlignRight },
-                             { 67, 20, u"[dbTotal.CUBICO]"_s, kPeso, Qt::AlignRight },
-                             { 88, 22, u"[dbTotal.TOTALPRO]"_s, kValor, Qt::AlignRight } });
+                             { 46, 20, u"[dbTotal.PESO_BRUTO]"_s, {}, Qt::AlignRight },
+                             { 67, 20, u"[dbTotal.CUBICO]"_s, {}, Qt::AlignRight },
+                             { 88, 22, u"[dbTotal.TOTALPRO]"_s, {}, Qt::AlignRight } });
     report.dataBands.push_back(std::move(ordens));
 
     // The two summaries: a title under a dashed rule, their columns, their
@@ -152,14 +150,14 @@ Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *
         band.row = linha({ { primeira.left, primeira.width, campo1 },
                            { segunda.left, segunda.width, campo2 },
                            { 94, 20, u"[%1.QT_PRODUTO]"_s.arg(dataSet), {}, Qt::AlignRight },
-                           { 115, 22, u"[%1.PESO_BRUTO]"_s.arg(dataSet), kPeso, Qt::AlignRight },
-                           { 138, 22, u"[%1.CUBICO_TOTAL]"_s.arg(dataSet), kPeso, Qt::AlignRight },
-                           { 167, 23, u"[%1.TOTALPRODUTOS]"_s.arg(dataSet), kValor, Qt::AlignRight } });
+                           { 115, 22, u"[%1.PESO_BRUTO]"_s.arg(dataSet), {}, Qt::AlignRight },
+                           { 138, 22, u"[%1.CUBICO_TOTAL]"_s.arg(dataSet), {}, Qt::AlignRight },
+                           { 167, 23, u"[%1.TOTALPRODUTOS]"_s.arg(dataSet), {}, Qt::AlignRight } });
         band.footer = totais(largura,
                              { { 1, 28, u"TOTAL:"_s },
-                               { 115, 22, u"[dbTotal.PESO_BRUTO]"_s, kPeso, Qt::AlignRight },
-                               { 138, 22, u"[dbTotal.CUBICO]"_s, kPeso, Qt::AlignRight },
-                               { 167, 23, u"[dbTotal.TOTALPRO]"_s, kValor, Qt::AlignRight } });
+                               { 115, 22, u"[dbTotal.PESO_BRUTO]"_s, {}, Qt::AlignRight },
+                               { 138, 22, u"[dbTotal.CUBICO]"_s, {}, Qt::AlignRight },
+                               { 167, 23, u"[dbTotal.TOTALPRO]"_s, {}, Qt::AlignRight } });
         return band;
     };
     report.dataBands.push_back(resumo(u"dbResumoProduto"_s, u"RESUMO DOS PRODUTOS"_s, { 0, 20, u"CÓDIGO"_s },

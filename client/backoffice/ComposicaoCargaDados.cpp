@@ -6,7 +6,6 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
@@ -16,12 +15,6 @@ using namespace Qt::StringLiterals;
 using namespace ComposicaoCargaRegras;
 
 namespace {
-
-void formatarCarga(DataSet &dados, std::initializer_list<std::pair<const char16_t *, QString>> campos)
-{
-    for (const auto &[campo, formato] : campos)
-        dados.fieldByName(QStringView(campo)).setDisplayFormat(formato);
-}
 
 void reabrir(QueryDataSet &query, const QVariant &carga)
 {
@@ -92,17 +85,9 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
                             { u"TOTALPRODUTOS", u"Total de produtos" },
                             { u"PESOBRUTO", u"Peso bruto" },
                             { u"CUBICO", u"Cúbico" } });
-    formatarCarga(*m_TComposicaoCargaPedido, { { u"PESOBRUTO", WeightFormat }, { u"CUBICO", WeightFormat } });
-    formatarCarga(*m_TTotal,
-                  { { u"TOTALPRO", MoneyFormat }, // its number edit takes two decimals from it
-                    { u"CUBICO", WeightFormat },
-                    { u"PESO_BRUTO", WeightFormat },
-                    { u"QUANT_PECAS", u"#,###,##0"_s } });
+    // The load's pieces: a sum, with thousands dots.
+    m_TTotal->fieldByName(u"QUANT_PECAS").setDisplayFormat(u"#,###,##0"_s);
     for (QueryDataSet *resumo : { m_TResumoProduto, m_TResumoFamilia }) {
-        formatarCarga(*resumo,
-                      { { u"QT_PRODUTO", u"#,###,##0.##"_s },
-                        { u"PESO_BRUTO", WeightFormat },
-                        { u"CUBICO_TOTAL", WeightFormat } });
         TelasLeitura::rotular(
             *resumo,
             { { u"QT_PRODUTO", u"Quantidade" }, { u"PESO_BRUTO", u"Peso bruto" }, { u"CUBICO_TOTAL", u"Cúbico" } });

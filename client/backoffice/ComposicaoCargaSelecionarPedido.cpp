@@ -170,10 +170,6 @@ void TFComposicaoCargaSelecionarPedido::BSelecionarClick()
             TPedidoMem->emptyTable();
         TPedidoMem->loadFromDataSet(*TPedido);
         TPedido->close();
-        for (const auto &[campo, formato] :
-             { std::pair{ u"QUANTIDADE", FormatoQuantidade }, std::pair{ u"PESO_BRUTO", WeightFormat },
-               std::pair{ u"CUBICO_TOTAL", WeightFormat }, std::pair{ u"TOTAL_PRODUTOS", MoneyFormat } })
-            TPedidoMem->fieldByName(QStringView(campo)).setDisplayFormat(formato);
         TPedidoMem->enableControls();
         atualizarTotais();
         if (gPedido->isEnabled())

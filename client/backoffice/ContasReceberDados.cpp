@@ -4,7 +4,6 @@
 #include "client/backoffice/DadosLeitura.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
 
@@ -12,14 +11,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Amounts in money, read only.
+// Amounts (their statement's NUMERIC(18,2) shows them as money), read only.
 void camposValor(DataSet &dados, const QStringList &campos)
 {
-    for (const QString &campo : campos) {
-        Field &valor = dados.fieldByName(campo);
-        valor.setDisplayFormat(MoneyFormat);
-        valor.setReadOnly(true);
-    }
+    for (const QString &campo : campos)
+        dados.fieldByName(campo).setReadOnly(true);
 }
 
 } // namespace

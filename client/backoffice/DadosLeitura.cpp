@@ -1,5 +1,6 @@
 #include "client/backoffice/DadosLeitura.h"
 
+#include "platform/data/ColumnPresentation.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
@@ -75,6 +76,17 @@ void rotular(DataSet &dados, std::initializer_list<std::pair<QStringView, QStrin
     for (const auto &[campo, rotulo] : rotulos) {
         Field *declarado = dados.findField(campo);
         (declarado ? *declarado : dados.addField({ campo.toString() })).setDisplayLabel(rotulo.toString());
+    }
+}
+
+void somasComoColunas(DataSet &dados, QStringView tabela)
+{
+    for (Field *campo : dados.fields()) {
+        if (!campo->origin().isEmpty())
+            continue;
+        const QString coluna = tabela.toString() + u'.' + campo->fieldName();
+        if (const ColumnPresentation *apresentacao = FindColumnPresentation(coluna))
+            campo->setDisplayFormat(apresentacao->displayFormat.toString());
     }
 }
 

@@ -50,6 +50,10 @@ void formatar(DataSet &dados, const QStringList &campos, const QString &formato)
 // not run yet): set before the query runs, they head its grid and name the
 // field in error texts.
 void rotular(DataSet &dados, std::initializer_list<std::pair<QStringView, QStringView>> rotulos);
+// The sums a statement names after the column they add up ("SUM(QT_ATUAL)
+// AS QT_ATUAL") shown as that column of `tabela` is (ColumnPresentation.h);
+// the fields read from a table keep their own. The fields are declared.
+void somasComoColunas(DataSet &dados, QStringView tabela);
 // The fields shown as stored, without the mask their table gives the column
 // elsewhere: a screen whose printout shows them so.
 void comoGravado(DataSet &dados, const QStringList &campos);

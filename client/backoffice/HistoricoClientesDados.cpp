@@ -86,9 +86,9 @@ THistoricoClientesDados::THistoricoClientesDados(const TDataContext &context, co
                                                               m_context.today());
         dup.fieldByName(u"DIAS_ATRASO").setValue(atraso > 0 ? QVariant(atraso) : QVariant());
     });
-    // The last products' prices, discounts and additions in money, their
-    // invoice's emission as a date.
-    formatar(*m_TTBUltimosProdutos, { u"PVENDA"_s, u"DESCONTO"_s, u"ACRESCIMO"_s }, MoneyFormat);
+    // The last products' prices in money (elsewhere with the decimals they
+    // have), their invoice's emission as a date.
+    formatar(*m_TTBUltimosProdutos, { u"PVENDA"_s }, MoneyFormat);
     formatar(*m_TTBUltimosProdutos, { u"DTEMISSAO"_s }, DateDisplayFormat);
 }
 

@@ -152,8 +152,9 @@ QString SqlTotaisPedidos()
 
 QString SqlProdutos(bool limitado)
 {
-    // Without an original price the item had no discount nor surcharge.
-    const QString diferenca = u"(COALESCE(I.PRECO_ORIGINAL, I.PVENDA) - I.PVENDA)"_s;
+    // Without an original price the item had no discount nor surcharge; the
+    // difference is an amount in money.
+    const QString diferenca = u"CAST(COALESCE(I.PRECO_ORIGINAL, I.PVENDA) - I.PVENDA AS NUMERIC(18,2))"_s;
     return (limitado ? u"SELECT FIRST (:PQUANT) "_s : u"SELECT "_s)
         + u"NF.CD_MODDOC_GOV, NF.SERIE, NF.NR_NOTAFISCAL, NF.NOTAFISC, NF.DTEMISSAO, NF.PEDIDO, I.CODPRO, "
           u"P.CODREF, P.DESCRICAO, I.QUANT, I.PVENDA, I.PRECO_ORIGINAL, "

@@ -27,24 +27,21 @@ TVolumeNegocioDados::TVolumeNegocioDados(const TDataContext &context, QObject *p
     , m_dsCarteiraCliente(named(new DataSource(m_TCarteiraCliente, this), "dsCarteiraCliente"))
     , m_context(context)
 {
-    const QList<std::pair<QueryDataSet *, QString>> consultas
-        = { { m_TGrupoVolumeNegocio, SqlGrupoVolumeNegocio() },
-            { m_TGrupoVolumeNegocioGrafico, SqlGrupoVolumeNegocioGrafico() },
-            { m_TGrupoVolumeNegocioPaineis, SqlGrupoVolumeNegocioPaineis() },
-            { m_TClientesFamiliaTotal, SqlClientesFamiliaTotal() },
-            { m_TClientesFamilia, SqlClientesFamilia() },
-            { m_TClienteCarteiraTotal, SqlClienteCarteiraTotal() },
-            { m_TCarteiraCliente, SqlCarteiraCliente() } };
-    for (const auto &[query, sql] : consultas) {
+    // Each statement, and the table its sums add up: a sum shows as its column.
+    const QList<std::tuple<QueryDataSet *, QString, QStringView>> consultas
+        = { { m_TGrupoVolumeNegocio, SqlGrupoVolumeNegocio(), u"GRUPO_VOLUME_NEGOCIO" },
+            { m_TGrupoVolumeNegocioGrafico, SqlGrupoVolumeNegocioGrafico(), u"GRUPO_VOLUME_NEGOCIO" },
+            { m_TGrupoVolumeNegocioPaineis, SqlGrupoVolumeNegocioPaineis(), u"GRUPO_VOLUME_NEGOCIO" },
+            { m_TClientesFamiliaTotal, SqlClientesFamiliaTotal(), u"SITUACAO_CLIENTE" },
+            { m_TClientesFamilia, SqlClientesFamilia(), u"RESUMO_FAMILIA_CLIENTE" },
+            { m_TClienteCarteiraTotal, SqlClienteCarteiraTotal(), u"SITUACAO_CLIENTE" },
+            { m_TCarteiraCliente, SqlCarteiraCliente(), u"SITUACAO_CLIENTE" } };
+    for (const auto &[query, sql, tabela] : consultas) {
         query->setTransaction(&context.transaction());
         query->setReadOnly(true);
         query->setSql(sql);
         ContasReceberRegras::DeclararCampos(*query);
-        // Counts with thousands dots.
-        for (Field *campo : query->fields()) {
-            if (campo->fieldName().startsWith(u"QT_"))
-                campo->setDisplayFormat(u"###,###,##0"_s);
-        }
+        TelasLeitura::somasComoColunas(*query, tabela);
     }
     // The region is set just before the summary grid opens.
     m_TGrupoVolumeNegocio->addCallback(DataSetCallback::BeforeOpen, [this](DataSet &) {

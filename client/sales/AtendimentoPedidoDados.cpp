@@ -6,17 +6,16 @@
 #include "client/sales/ItemPedidoDados.h"
 #include "client/sales/PedidoDivisao.h"
 #include "client/sales/VisualizarPedidoRegras.h"
-#include "schema/EstadoSincronismo.h"
 #include "client/sync/CartaoBNDESCodigo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/Numeric.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/Savepoint.h"
+#include "schema/EstadoSincronismo.h"
 
 #include <QScopeGuard>
 
@@ -91,15 +90,6 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, IC
     // The addresses' phones and e-mails follow the current address once open.
     connect(m_TEndereco, &DataSet::afterOpen, this,
             [this] { seguirLinha([this] { EnderecosCliente::Abrir(*m_TEnderecoTelefone, *m_TEnderecoEmail); }); });
-    // Amounts with two decimals, weights with three.
-    connect(m_TPedidoItem, &DataSet::afterOpen, this, [this] {
-        for (QStringView campo : { u"VL_UNITARIO_ORIGINAL", u"VL_UNITARIO", u"PC_DESCONTO", u"VL_DESCONTO", u"PC_IPI",
-                                   u"VL_IPI", u"VL_ICMS", u"VL_ICMS_SUBST", u"VL_DESC_ICMS", u"VL_DESC_PISCOFINS",
-                                   u"VL_TOTAL_BRUTO", u"VL_TOTAL_LIQUIDO" })
-            m_TPedidoItem->fieldByName(campo).setDisplayFormat(MoneyFormat);
-        for (QStringView campo : { u"PESOBRUTO", u"PESOCUBICO" })
-            m_TPedidoItem->fieldByName(campo).setDisplayFormat(WeightFormat);
-    });
     // Another item: its variant.
     connect(m_TPedidoItem, &DataSet::afterScroll, this, [this] {
         seguirLinha([this] {

@@ -50,11 +50,6 @@ TVisualizarPedidoDados::TVisualizarPedidoDados(const TDataContext &context, QObj
     consulta(*m_TConfiguracao, transacao, u"SELECT * FROM USUARIO ORDER BY ID_USUARIO"_s);
     m_TPedido->paramByName(u"PID_PEDIDO").setValue(QVariant());
     m_TPedido->paramByName(u"CD_EMPRESA").setValue(QVariant());
-
-    for (const QString &campo : { u"PESOBRUTO"_s, u"PESOCUBICO"_s })
-        m_TPedidoItem->addField({ campo }).setDisplayFormat(WeightFormat);
-    for (const QString &campo : { u"PESOBRUTO"_s, u"CUBICO"_s })
-        m_TTotal->addField({ campo }).setDisplayFormat(WeightFormat);
 }
 
 TVisualizarPedidoDados::~TVisualizarPedidoDados() = default;

@@ -29,6 +29,8 @@ constexpr ColumnPresentation InvoicePriceColumn{ u"###,##0.00###", {} };
 // A quantity shows decimals only when it has them ("2", "2,5").
 constexpr ColumnPresentation QuantityColumn{ u"#,##0.####", {} };
 constexpr ColumnPresentation AfterSalesQuantityColumn{ u"#,##0.##", {} };
+// A count kept as an integer shows thousands dots ("1.500").
+constexpr ColumnPresentation CountColumn{ u"###,###,##0", {} };
 // A transaction code kept with four decimals ("5102", "5,102").
 constexpr ColumnPresentation CodeColumn{ u"0.####", {} };
 // A rate kept with four decimals shows two.
@@ -103,6 +105,13 @@ constexpr auto Columns = std::to_array<Entry>({
     { u"FTNFSAIDAPRO.PRECO_ORIGINAL", InvoicePriceColumn },
     { u"FTNFSAIDAPRO.PVENDA", InvoicePriceColumn },
     { u"FTNFSAIDAPRO.QUANT", QuantityColumn },
+    { u"GRUPO_VOLUME_NEGOCIO.QT_ANO_ATUAL", CountColumn },
+    { u"GRUPO_VOLUME_NEGOCIO.QT_MES_ANTERIOR", CountColumn },
+    { u"GRUPO_VOLUME_NEGOCIO.QT_MES_ATUAL", CountColumn },
+    { u"GRUPO_VOLUME_NEGOCIO.QT_PROJETADO_ANO_ATUAL", CountColumn },
+    { u"GRUPO_VOLUME_NEGOCIO.QT_PROJETADO_MES_ATUAL", CountColumn },
+    { u"GRUPO_VOLUME_NEGOCIO.QT_SEMANA_ANTERIOR", CountColumn },
+    { u"GRUPO_VOLUME_NEGOCIO.QT_SEMANA_ATUAL", CountColumn },
     { u"NOTAFISCALSAIDACOR.QUANTIDADE", QuantityColumn },
     { u"NOTAFISCALSAIDACOR.QUANTIDADE_CONVERSAO", QuantityColumn },
     { u"PEDIDO.DT_EMISSAO", DateColumn },
@@ -118,6 +127,20 @@ constexpr auto Columns = std::to_array<Entry>({
     { u"PEDIDO_RESUMO.DT_PRAZO_ENTREGA", DateColumn },
     { u"PEDIDO_RESUMO.DT_SAIDA", DateColumn },
     { u"PEDIDO_RESUMO.DT_SISTEMA", DateColumn },
+    { u"RESUMO_FAMILIA_CLIENTE.QT_CLIENTE_ANO_ATUAL", CountColumn },
+    { u"RESUMO_FAMILIA_CLIENTE.QT_CLIENTE_MES_ANTERIOR", CountColumn },
+    { u"RESUMO_FAMILIA_CLIENTE.QT_CLIENTE_MES_ATUAL", CountColumn },
+    { u"RESUMO_FAMILIA_CLIENTE.QT_CLIENTE_SEMANA_ANTERIOR", CountColumn },
+    { u"RESUMO_FAMILIA_CLIENTE.QT_CLIENTE_SEMANA_ATUAL", CountColumn },
+    { u"RESUMO_FAMILIA_CLIENTE.QT_PRODUTO_ANO_ATUAL", CountColumn },
+    { u"RESUMO_FAMILIA_CLIENTE.QT_PRODUTO_MES_ANTERIOR", CountColumn },
+    { u"RESUMO_FAMILIA_CLIENTE.QT_PRODUTO_MES_ATUAL", CountColumn },
+    { u"RESUMO_FAMILIA_CLIENTE.QT_PRODUTO_SEMANA_ANTERIOR", CountColumn },
+    { u"RESUMO_FAMILIA_CLIENTE.QT_PRODUTO_SEMANA_ATUAL", CountColumn },
+    { u"SITUACAO_CLIENTE.QT_ANO_ANTERIOR", CountColumn },
+    { u"SITUACAO_CLIENTE.QT_ATUAL", CountColumn },
+    { u"SITUACAO_CLIENTE.QT_MES_ANTERIOR", CountColumn },
+    { u"SITUACAO_CLIENTE.QT_SEMANA_ANTERIOR", CountColumn },
     { u"TABELA_PRECO_ITEM.QUANTIDADE", QuantityColumn },
     { u"TABELA_PRECO_ITEM_CLIENTE.QUANTIDADE", QuantityColumn },
     { u"TBASSISTENCIAS.DT_ASSISTENCIA", DateColumn },

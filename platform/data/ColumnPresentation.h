@@ -22,10 +22,13 @@
 //    (NumericFormat: NUMERIC(x,2) as money), DATE as a date, TIMESTAMP as a
 //    date and its time unless midnight, TIME as a time, text as stored.
 // A field with no origin (an expression, an aggregate, a memory table made
-// in code) has no entry here: its screen gives it a format where the type's
-// is not what it shows, and only its name judges document numbers
-// (FormatDocumentText) and a NUMERIC's quantities, percentages and codes
-// (NumericDisplayFormat). A grid's caption never decides a format.
+// in code) has no entry of its own: its statement gives it the type it shows
+// (a weight summed and cast to NUMERIC(x,3)); a sum named after the column
+// it adds up takes that column's entry, looked up by the table its module
+// names; only its name judges document numbers (FormatDocumentText) and a
+// NUMERIC's quantities, percentages and codes (NumericDisplayFormat); and
+// its module gives it a format only where none of these says what it shows.
+// A grid's caption never decides a format.
 struct ColumnPresentation
 {
     QStringView displayFormat;

@@ -3,8 +3,12 @@
 #include "client/backoffice/CargasFixture.h"
 #include "client/backoffice/RetaguardaAntigaFixture.h"
 
+#include "client/backoffice/CargasLayout.h"
+#include "client/backoffice/ComposicaoCarga.h"
 #include "client/backoffice/ComposicaoCargaDados.h"
+#include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
 #include "client/backoffice/EnderecosCliente.h"
+#include "client/backoffice/HistoricoClientesDados.h"
 #include "client/backoffice/NFSaidaDados.h"
 #include "client/backoffice/PessoaDados.h"
 #include "client/backoffice/RelatoriosLayout.h"
@@ -22,6 +26,7 @@
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportColumns.h"
 #include "platform/report/ReportDocument.h"
@@ -29,6 +34,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/ChartView.h"
 #include "qn/appframe/QNAction.h"
+#include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "support/ScreenTestContext.h"
 
@@ -131,6 +137,35 @@ QString exibidos(DataSet &dados, const QStringList &campos)
     for (const QString &campo : campos)
         textos << dados.fieldByName(campo).displayText();
     return textos.join(u" | "_s);
+}
+
+// The texts the named line edits of a window show, joined by " | ".
+QString textosDasEdicoes(QWidget &janela, const QStringList &nomes)
+{
+    QStringList textos;
+    for (const QString &nome : nomes) {
+        auto *edit = janela.findChild<QLineEdit *>(nome);
+        textos << (edit ? edit->text() : u"<sem "_s + nome + u'>');
+    }
+    return textos.join(u" | "_s);
+}
+
+// The texts a printout draws on its first page from the one reading `de`
+// up to the one before `ate` (to its end when empty), joined by " | ".
+QString trechoImpresso(const report::ReportDocument &documento, const QString &de, const QString &ate = {})
+{
+    const QStringList textos = documento.pageTexts(0);
+    const qsizetype inicio = textos.indexOf(de);
+    const qsizetype fim = ate.isEmpty() ? textos.size() : textos.indexOf(ate, inicio);
+    return inicio < 0 || fim < 0 ? u"<sem "_s + de + u'>' : textos.mid(inicio, fim - inicio).join(u" | "_s);
+}
+
+// The products of the loads and orders weighed with three decimals and
+// bought by halves: a weight or volume of more decimals than shown.
+void pesosFracionados(ScreenTestContext &db)
+{
+    db.run(u"UPDATE PRODUTO SET PESOBRUTO_TOTAL = 20.125, CUBICO_TOTAL = 0.333 WHERE CD_PRODUTO = 'P1'"_s);
+    db.run(u"UPDATE PEDIDO_ITEM SET QT_PRODUTO = 2.5 WHERE CD_PRODUTO = 'P1'"_s);
 }
 
 // The texts a printout draws on its first page that begin with one of
@@ -431,18 +466,24 @@ private slots:
                                u"7001/3 | 05/12/2026 | 500,00"_s }));
     }
 
-    // The loads as their grids show them: the day a load was composed, its
-    // orders' amounts, weights and volumes, the totals' pieces.
-    void gradesDaCarga()
+    // A load as its screen shows it: the day it was composed, its orders'
+    // amounts, weights and volumes, the totals' edits and grid, the product
+    // and family summaries (weights of more decimals than shown) and the
+    // printout's lines.
+    void telaDaCarga()
     {
         ScreenTestContext db;
         CargasFixture::semear(db);
+        pesosFracionados(db);
         db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
                u"DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '001/12', '2026-12-15 14:20:00', 1)"_s);
         db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
                u"SEQUENCIAENTREGA, QT_PECAS, TOTALPRODUTOS, PESOBRUTO, CUBICO, ID_SINCRONISMO) "
                u"VALUES (-6, -5, 101, 1, 1250, 300, 4749.75, 2.25, 0)"_s);
-        TComposicaoCargaDados dados(db.context);
+        QPointer<TFComposicaoCarga> tela = &db.openScreen<TFComposicaoCarga>();
+        tela->show();
+        QTRY_VERIFY(tela->dados().TComposicaoCarga().isActive());
+        TComposicaoCargaDados &dados = tela->dados();
         dados.ReabrirCargas(-5.0);
         dados.AbrirPedidos();
         QCOMPARE(linhas(dados.TComposicaoCarga(), { u"NR_COMPOSICAO"_s, u"DT_COMPOSICAO"_s }),
@@ -452,6 +493,115 @@ private slots:
                  QStringList{ u"101 | 1250 | 300,00 | 4.749,750 | 2,250"_s });
         QCOMPARE(linhas(dados.TTotal(), { u"QUANT_PECAS"_s, u"TOTALPRO"_s, u"PESO_BRUTO"_s, u"CUBICO"_s }),
                  QStringList{ u"1.250 | 300,00 | 4.749,750 | 2,250"_s });
+        QCOMPARE(textosDasEdicoes(*tela, { u"edPecas"_s, u"edPesoBruto"_s, u"edCubico"_s, u"edTotalProdutos"_s }),
+                 u"1.250 | 4.749,750 | 2,250 | 300,00"_s);
+        const QStringList resumo{ u"QT_PRODUTO"_s, u"PESO_BRUTO"_s, u"CUBICO_TOTAL"_s, u"TOTALPRODUTOS"_s };
+        QCOMPARE(linhas(dados.TResumoProduto(), QStringList{ u"CODREF"_s } + resumo),
+                 (QStringList{ u"11 | 2,5 | 50,313 | 0,833 | 90,00"_s, u"12 | 1 | 40,000 | 1,250 | 190,00"_s }));
+        QCOMPARE(linhas(dados.TResumoFamilia(), QStringList{ u"DS_FAMILIA"_s } + resumo),
+                 (QStringList{ u"QUARTO | 1 | 40,000 | 1,250 | 190,00"_s, u"SALA | 2,5 | 50,313 | 0,833 | 90,00"_s }));
+        report::ReportDocument documento;
+        tela->setVisualizar([&documento](const report::ReportDocument &visto) { documento = visto; });
+        tela->actPrint->trigger();
+        QCOMPARE(trechoImpresso(documento, u"1"_s),
+                 u"1 | 101 | 1250 | 4.749,750 | 2,250 | 300,00 | CURITIBA - PR | CLIENTE 1 | "
+                 u"TOTAL: | 1.250 | 4.749,750 | 2,250 | 300,00 | "
+                 u"RESUMO DOS PRODUTOS | CÓDIGO | DESCRIÇÃO | QUANTIDADE | BRUTO | CÚBICO | TOTAL PRODUTOS | "
+                 u"11 | MESA | 2,5 | 50,313 | 0,833 | 90,00 | 12 | CAMA | 1 | 40,000 | 1,250 | 190,00 | "
+                 u"TOTAL: | 4.749,750 | 2,250 | 300,00 | "
+                 u"RESUMO DAS FAMÍLIAS | FAMÍLIA |  | QUANTIDADE | BRUTO | CÚBICO | TOTAL PRODUTOS | "
+                 u"QUARTO |  | 1 | 40,000 | 1,250 | 190,00 | SALA |  | 2,5 | 50,313 | 0,833 | 90,00 | "
+                 u"TOTAL: | 4.749,750 | 2,250 | 300,00"_s);
+    }
+
+    // The orders offered to a load: each one's pieces, weight, volume and
+    // products' total, and what remains.
+    void selecaoDePedidosDaCarga()
+    {
+        ScreenTestContext db;
+        CargasFixture::semear(db);
+        pesosFracionados(db);
+        TFComposicaoCargaSelecionarPedido seletor(db.context, 1);
+        seletor.edPeriodo1->setDate(QDate(2026, 12, 1));
+        seletor.edPeriodo2->setDate(QDate(2026, 12, 7));
+        seletor.BSelecionar->click();
+        QCOMPARE(linhas(*seletor.TPedidoMem,
+                        { u"NR_PEDIDO"_s, u"QUANTIDADE"_s, u"PESO_BRUTO"_s, u"CUBICO_TOTAL"_s, u"TOTAL_PRODUTOS"_s }),
+                 (QStringList{ u"101 | 3,5 | 90,313 | 2,083 | 300,00"_s, u"102 | 3,5 | 90,313 | 2,083 | 300,00"_s,
+                               u"103 | 3,5 | 90,313 | 2,083 | 300,00"_s, u"105 | 3,5 | 90,313 | 2,083 | 300,00"_s }));
+        QCOMPARE(textosDasEdicoes(seletor,
+                                  { u"edNumPecasRest"_s, u"edPesoRest"_s, u"edCubicoRest"_s, u"edTotalProdRest"_s }),
+                 u"14 | 361,25 | 8,33 | 1200"_s);
+    }
+
+    // The customer history's last products: prices, discounts and additions
+    // kept with four decimals shown as money, the emission as a date.
+    void ultimosProdutosDoHistorico()
+    {
+        ScreenTestContext db;
+        RetaguardaAntigaFixture::semearHistorico(db);
+        db.run(u"UPDATE FTNFSAIDAPRO SET PVENDA = 1234.5678, PRECO_ORIGINAL = 1300.125, QUANT = 2.5 "
+               u"WHERE NOTAFISC = 501 AND CODPRO = '100000001'"_s);
+        db.run(u"UPDATE FTNFSAIDAPRO SET PVENDA = 140.0051, PRECO_ORIGINAL = 120.5 "
+               u"WHERE NOTAFISC = 501 AND CODPRO = '100000002'"_s);
+        THistoricoClientesDados dados(db.context, RetaguardaAntigaFixture::FilialHistorico);
+        dados.setCodCli(100);
+        dados.AbrirCliente();
+        dados.AbrirProdutos();
+        QCOMPARE(linhas(dados.TTBUltimosProdutos(),
+                        { u"NOTAFISC"_s, u"CODPRO"_s, u"DTEMISSAO"_s, u"QUANT"_s, u"PVENDA"_s, u"PRECO_ORIGINAL"_s,
+                          u"DESCONTO"_s, u"ACRESCIMO"_s, u"TOT_PRODUTO"_s }),
+                 (QStringList{ u"505 | 100000002 | 01/04/2024 | 1 | 250,00 |  | 0,00 | 0,00 | 250,00"_s,
+                               u"501 | 100000001 | 10/03/2024 | 2,5 | 1.234,57 | 1.300,125 | 65,56 | 0,00 | "_s,
+                               u"501 | 100000002 | 10/03/2024 | 2 | 140,01 | 120,50 | 0,00 | -19,51 | "_s }));
+    }
+
+    // An order's item as the order screen and the order view show it: its
+    // amounts as money, the weight and volume of its quantity with three
+    // decimals, the view's totals; and as both printouts print it.
+    void itensDoPedido()
+    {
+        m_db->run(u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO, PC_IPI, PESOBRUTO_TOTAL, "
+                  u"CUBICO_TOTAL) VALUES (1, 'P1', 11, 'MESA', 10, 20.125, 0.333)"_s);
+        m_db->run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, QT_PRODUTO, "
+                  u"VL_UNITARIO_ORIGINAL, VL_UNITARIO, PC_DESCONTO, VL_DESCONTO, VL_IPI, VL_ICMS, VL_ICMS_SUBST, "
+                  u"VL_DESC_ICMS, VL_DESC_PISCOFINS, VL_TOTAL_BRUTO, VL_TOTAL_LIQUIDO) VALUES (1, 1, 1, 'P1', "
+                  u"2.5, 1300, 1234.5, 5.04, 163.75, 308.63, 1234.56, 0.5, 12, 0, 3086.25, 3394.88)"_s);
+        const QStringList colunas{ u"CODREF"_s,          u"QT_PRODUTO"_s,   u"VL_UNITARIO_ORIGINAL"_s,
+                                   u"VL_UNITARIO"_s,     u"PC_DESCONTO"_s,  u"VL_DESCONTO"_s,
+                                   u"PC_IPI"_s,          u"VL_IPI"_s,       u"VL_ICMS"_s,
+                                   u"VL_ICMS_SUBST"_s,   u"VL_DESC_ICMS"_s, u"VL_DESC_PISCOFINS"_s,
+                                   u"PESOBRUTO"_s,       u"PESOCUBICO"_s,   u"VL_TOTAL_BRUTO"_s,
+                                   u"VL_TOTAL_LIQUIDO"_s };
+        TAtendimentoPedidoDados &pedido = atendimentoPedido();
+        QCOMPARE(linhas(pedido.TPedidoItem(), colunas),
+                 QStringList{ u"11 | 2,5 | 1.300,00 | 1.234,50 | 5,04 | 163,75 | 10,00 | 308,63 | 1.234,56 | 0,50 | "
+                              u"12,00 | 0,00 | 50,313 | 0,833 | 3.086,25 | 3.394,88"_s });
+        const bool comEntrega = pedido.PrepararRelatorio();
+        const report::ReportDocument impresso = report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
+            pedido.TConsultaPedido(), pedido.TClienteRegiao(), pedido.TPedidoItem(),
+            comEntrega ? &pedido.TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
+        QCOMPARE(trechoImpresso(impresso, u"DADOS DO PRODUTO"_s,
+                                u"LOCAL DE ENTREGA: XV DE NOVEMBRO,   -  - "
+                                u"89010-000 - BLUMENAU/SC"_s),
+                 u"DADOS DO PRODUTO | PRODUTO | QUANT | COR | VL.UNIT | TOTAL | %IPI | 11 MESA | 2,5 |  | 1.234,50 | "
+                 u"3.394,88 | 10,00 | TOT.PRODUTOS | 3.086,25 | VLR.PEDIDO | 3.394,88 | VALOR IPI | 308,63 | "
+                 u"DESC.ICMS | 12,00 | VALOR ICMS SUBST | 0,50 | DESCONTOS | 163,75 | CONDIÇÕES PAGAMENTO:  | "
+                 u"TIPO COBRANÇA: "_s);
+
+        QPointer<TFVisualizarPedido> tela = &m_db->openScreen<TFVisualizarPedido>();
+        tela->VisualizarPedido(1, 1);
+        QCOMPARE(linhas(*tela->grdItens->model()),
+                 QStringList{ u"11 | MESA | 2,5 | 1.300,00 | 1.234,50 | 5,04 | 163,75 | 10,00 | 308,63 | 1.234,56 | "
+                              u"0,50 | 12,00 | 50,313 | 0,833 | 0,00 | 3.086,25 | 3.394,88"_s });
+        QCOMPARE(textosDasEdicoes(*tela, { u"edPESOBRUTO"_s, u"edCUBICO"_s, u"edVALORDESCONTO"_s }),
+                 u"50,313 | 0,833 | 163,75"_s);
+        report::ReportDocument visto;
+        tela->setVisualizar([&visto](const report::ReportDocument &documento) { visto = documento; });
+        tela->actPrint->trigger();
+        QCOMPARE(trechoImpresso(visto, u"DADOS DO PRODUTO"_s, u"VALOR ICMS SUBST 0,00"_s),
+                 u"DADOS DO PRODUTO | PRODUTO | QUANT | VL.UNIT | %IPI | TOTAL | COR | 11 | MESA | 2,5 | 1.234,50 | "
+                 u"10,00 | 3.394,88 | "_s);
     }
 
     // The customer's block of the two order printouts: the postcode, the
@@ -495,6 +645,41 @@ private slots:
         QCOMPARE(rotulosDesenhados(*tela->chartVendas), (QStringList{ u"12"_s, u"1.500"_s }));
         tela->rbValores->click();
         QCOMPARE(rotulosDesenhados(*tela->chartVendas), (QStringList{ u"32.472,90"_s, u"700,00"_s }));
+    }
+
+    // The dashboard's grids: counts with thousands dots, read from the
+    // tables and summed by family, values as money.
+    void gradesDoVolumeDeNegocio()
+    {
+        m_db->run(u"UPDATE GRUPO_VOLUME_NEGOCIO SET QT_ANO_ATUAL = 123456, QT_SEMANA_ATUAL = 1234, "
+                  u"QT_PROJETADO_MES_ATUAL = 4321, VL_ANO_ATUAL = 1234567.8"_s);
+        for (const auto &[id, familia] : { std::pair{ 1, "SOFA" }, std::pair{ 2, "SOFA" }, std::pair{ 3, "MESA" } })
+            m_db->run(u"INSERT INTO RESUMO_FAMILIA_CLIENTE (ID_RESUMO_FAM_CLIENTE, ID_REGIAO, "
+                      u"DS_GRUPO_VOLUME_NEGOCIO, FAMILIA, QT_CLIENTE_SEMANA_ANTERIOR, QT_CLIENTE_SEMANA_ATUAL, "
+                      u"QT_CLIENTE_MES_ATUAL, QT_CLIENTE_ANO_ATUAL, QT_PRODUTO_SEMANA_ANTERIOR, "
+                      u"QT_PRODUTO_SEMANA_ATUAL, QT_PRODUTO_MES_ATUAL, QT_PRODUTO_ANO_ATUAL) "
+                      u"VALUES (%1, 10, 'ESTOFADOS', '%2', 1200, 1300, 1400, 1500, 700, 800, 900, 1000)"_s.arg(id)
+                          .arg(QLatin1StringView(familia)));
+        m_db->run(u"INSERT INTO SITUACAO_CLIENTE (ID_SITUACAO_CLIENTE, ID_REGIAO, SITUACAO_COMERCIAL, QT_ATUAL, "
+                  u"QT_SEMANA_ANTERIOR) VALUES (1, 10, 'ATIVO', 2500, 1800)"_s);
+        m_db->context.setRegiaoLogada([] { return qint64(10); });
+        TVolumeNegocioDados dados(m_db->context);
+        dados.TGrupoVolumeNegocio().open();
+        dados.AbrirClientesFamilia();
+        dados.AbrirCarteira();
+        QCOMPARE(linhas(dados.TGrupoVolumeNegocio(),
+                        { u"FAMILIA"_s, u"QT_SEMANA_ATUAL"_s, u"QT_MES_ATUAL"_s, u"QT_PROJETADO_MES_ATUAL"_s,
+                          u"QT_ANO_ATUAL"_s, u"VL_MES_ATUAL"_s, u"VL_ANO_ATUAL"_s }),
+                 (QStringList{ u"SOFA | 1.234 | 12 | 4.321 | 123.456 | 32.472,90 | 1.234.567,80"_s,
+                               u"MESA | 1.234 | 1.500 | 4.321 | 123.456 | 700,00 | 1.234.567,80"_s }));
+        QCOMPARE(linhas(dados.TClientesFamilia(),
+                        { u"FAMILIA"_s, u"QT_CLIENTE_SEMANA_ANTERIOR"_s, u"QT_CLIENTE_ANO_ATUAL"_s,
+                          u"QT_PRODUTO_SEMANA_ANTERIOR"_s, u"PC_PRODUTO_SEMANA_ANTERIOR"_s, u"QT_PRODUTO_ANO_ATUAL"_s,
+                          u"PC_PRODUTO_ANO_ATUAL"_s }),
+                 (QStringList{ u"MESA | 1.200 | 1.500 | 700 | 66,67 | 1.000 | 60,00"_s,
+                               u"SOFA | 1.200 | 1.500 | 1.400 | 66,67 | 2.000 | 60,00"_s }));
+        QCOMPARE(linhas(dados.TCarteiraCliente(), { u"SITUACAO_COMERCIAL"_s, u"QT_ATUAL"_s, u"PC_CLIENTE"_s }),
+                 QStringList{ u"ATIVO | 2.500 | 100,00"_s });
     }
 
     // The typing masks the register's phone grids give: the number's, never

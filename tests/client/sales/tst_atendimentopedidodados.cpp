@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(item.fieldByName(u"ID_PEDIDO").asLargeInt(), pedido);
         QCOMPARE(item.fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
         QCOMPARE(item.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
-        QCOMPARE(item.fieldByName(u"PC_DESCONTO").text(), u"0,00"_s);
+        QCOMPARE(item.fieldByName(u"PC_DESCONTO").displayText(), u"0,00"_s);
         DataSet &derivacao = dados.TItemDerivacaoConsulta();
         QVERIFY(derivacao.fieldByName(u"ID_PEDIDO_DERIVACAO").asLargeInt() < 0);
         QCOMPARE(derivacao.fieldByName(u"ID_PEDIDO_ITEM").asLargeInt(),

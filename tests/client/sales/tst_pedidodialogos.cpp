@@ -182,6 +182,9 @@ private slots:
         QCOMPARE(dialogo->dbDesProduto->text(), u"MESA"_s);
         QCOMPARE(dialogo->dbDerivacao->text(), u"NOGUEIRA"_s);
         QCOMPARE(m_itens->fieldByName(u"VL_UNITARIO").asFloat(), 100.0);
+        // The price shows as money, as the order's grid shows it.
+        m_itens->fieldByName(u"VL_UNITARIO").setValue(1234.5);
+        QCOMPARE(dialogo->dbPrecoUnid->text(), u"1.234,50"_s);
         m_itens->fieldByName(u"VL_UNITARIO").setValue(95.5);
         MessageAnswers respostas;
         pressionar(*dialogo, "bOk");
@@ -345,23 +348,27 @@ private slots:
 
     // A price past what the item can hold is refused by its field, once,
     // before any query, and shown as typed; one it holds reaches the bracket
-    // lookup and is judged by the item's ceiling.
+    // lookup, is judged by the item's ceiling and shown as the item's price
+    // (`exibido`).
     void precoGrandeNoItem_data()
     {
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("exibido");
         const QString faixa = u"O valor do campo \"Preço Und.\" deve estar entre 0,00 e 99.999.999.999,99."_s;
-        QTest::newRow("20 nines") << QString(20, u'9') << faixa;
-        QTest::newRow("one cent past the limit") << u"100000000000"_s << faixa;
+        QTest::newRow("20 nines") << QString(20, u'9') << faixa << QString();
+        QTest::newRow("one cent past the limit") << u"100000000000"_s << faixa << QString();
         QTest::newRow("above a bracket column's range")
-            << u"50000000"_s << u"Produto 100 MESA. Preço máximo R$ 120,00 atingido."_s;
-        QTest::newRow("at the limit") << u"99999999999,99"_s << u"Produto 100 MESA. Preço máximo R$ 120,00 atingido."_s;
+            << u"50000000"_s << u"Produto 100 MESA. Preço máximo R$ 120,00 atingido."_s << u"50.000.000,00"_s;
+        QTest::newRow("at the limit") << u"99999999999,99"_s << u"Produto 100 MESA. Preço máximo R$ 120,00 atingido."_s
+                                      << u"99.999.999.999,99"_s;
     }
 
     void precoGrandeNoItem()
     {
         QFETCH(QString, digitado);
         QFETCH(QString, mensagem);
+        QFETCH(QString, exibido);
         m_db->run(u"DELETE FROM PEDIDO_ITEM"_s);
         m_itens->refresh();
         novoItem();
@@ -381,7 +388,7 @@ private slots:
         QVERIFY(dialogo->isVisible());
         QCOMPARE(linha(*m_db, u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s), u"0"_s);
         QTRY_VERIFY(dialogo->dbPrecoUnid->hasFocus());
-        QCOMPARE(dialogo->dbPrecoUnid->text(), mostrado);
+        QCOMPARE(dialogo->dbPrecoUnid->text(), exibido.isEmpty() ? mostrado : exibido);
         pressionar(*dialogo, "bCancela");
     }
 
