@@ -3,9 +3,10 @@
 // run. Each turn times, with the engine's page fetches beside it:
 //
 // - relacao: "Relação de clientes" for the whole region ("RAZÃO SOCIAL",
-//   "TODOS"): the report's statement opened and the report prepared from
-//   it, as "Imprimir" does before the preview shows (pages counted; the
-//   statement's own part as consulta_ms_med);
+//   "TODOS"): the report's statement opened and the report laid out from
+//   it into the preview, as "Imprimir" does (pages counted; the statement's
+//   own part as consulta_ms_med, the first page painted in the preview as
+//   primeira_ms_med, the whole layout as ms);
 // - compras: both lists of "Compras de Clientes" (bought and did not buy in
 //   the last three months), every row read, as their report prints them;
 // - ultimas: "Últimas Compras" of "Compras de Clientes" (each customer's
@@ -14,9 +15,10 @@
 //   are compared whole with those of the statement it replaced;
 // - situacao: "Relatório de pedidos por situação" printed for the busiest
 //   month of the region's orders with every status ticked, ordered by date:
-//   the printout's statement opened and the report prepared from it, as
-//   "Imprimir" does after "Selecionar" (pages counted; the statement with
-//   its rows read as consulta_ms_med); once per scale, before the clock, its
+//   the printout's statement opened and the report laid out into the
+//   preview, as "Imprimir" does after "Selecionar" (pages counted; the
+//   statement with its rows read as consulta_ms_med, the first page painted
+//   as primeira_ms_med); once per scale, before the clock, its
 //   rows are compared whole, on the printed columns, with the grid's
 //   statement's, which the printout walked before;
 // - compras_rel: both purchase reports ("CLIENTES QUE NAO COMPRAM ..." and
@@ -27,6 +29,23 @@
 // - pecas: "Resumo de produtos faturados" for the busiest month of invoices,
 //   with the colours of each product, the report prepared as "Imprimir"
 //   after "Selecionar".
+// - comissao: "Comissões sobre Vendas", tab "Mensal": the representative's
+//   periods read and their report prepared;
+// - comissao_doc: the same, tab "Documento", for a period of the region's
+//   busiest month of invoices, a document each (seeded once per scale,
+//   before the clock: the demo's periods hold eight customers' documents):
+//   its documents and totals read and the report prepared;
+// - receber: "Relação das Duplicatas em Aberto" for every open instalment
+//   of the region (due from 60 days ago to 60 days ahead, invoices issued
+//   until today): "Selecionar" and the report prepared;
+// - cheques: "Relatório de cheques devolvidos a receber" of the region, its
+//   list read and its report prepared;
+// - resumo_rel: "Resumo dos Pedidos" > "Imprimir Relação" for the region's
+//   busiest month of orders: the list and totals read and the report
+//   prepared;
+// - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
+//   region's orders: the list read, each order's items and addresses
+//   following it, and the copies prepared.
 // - razao, cnpj, contido: the customer search for one customer's name by
 //   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
 //   by "Contido na Razão Social", each as the search opens it.
@@ -41,25 +60,34 @@
 // takes minutes), every scale seeded before the first turn, so that each
 // scale's turns meet the same load; others with --escalas=LIST or
 // TAVIMOR_BENCH_ESCALAS, and
-// --medidas=relacao,compras,ultimas,situacao,razao,cnpj,contido to run some.
+// --medidas=relacao,compras,ultimas,situacao,...,contido (the names above) to
+// run some.
 // Turns: 3, or TAVIMOR_BENCH_VEZES. The quick mode runs scales 1 and 2, one
 // turn, and judges nothing.
 
 #include "BancoDemo.h"
 #include "BenchSupport.h"
 
+#include "client/backoffice/ChequesDevDados.h"
 #include "client/backoffice/ClientesConsultaRegras.h"
+#include "client/backoffice/DuplicatasDados.h"
 #include "client/backoffice/RelatoriosLayout.h"
+#include "client/backoffice/RelatoriosReceber.h"
 #include "client/backoffice/RelatoriosRegras.h"
+#include "client/sales/AtendimentoPedidoRelatorio.h"
+#include "client/sales/PedidoRelatorio.h"
+#include "client/sales/ResumoPedidosDados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/BackgroundLayout.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportPreview.h"
 #include "server/EmpresaDemoAreas.h"
 #include "support/FbTestDatabase.h"
 #include "support/UltimaCompraAntes.h"
@@ -80,9 +108,29 @@ namespace {
 
 using BenchSupport::BancoDemo;
 
-enum Medida { Relacao, Compras, Ultimas, Situacao, ComprasRel, Previsao, Pecas, Razao, Cnpj, Contido, Medidas };
-const std::array<const char *, Medidas> nomes{ "relacao",  "compras", "ultimas", "situacao", "compras_rel",
-                                               "previsao", "pecas",   "razao",   "cnpj",     "contido" };
+enum Medida {
+    Relacao,
+    Compras,
+    Ultimas,
+    Situacao,
+    ComprasRel,
+    Previsao,
+    Pecas,
+    Comissao,
+    ComissaoDoc,
+    Receber,
+    Cheques,
+    ResumoRel,
+    ResumoCopias,
+    Razao,
+    Cnpj,
+    Contido,
+    Medidas
+};
+const std::array<const char *, Medidas> nomes{ "relacao",       "compras",  "ultimas", "situacao",
+                                               "compras_rel",   "previsao", "pecas",   "comissao",
+                                               "comissao_doc",  "receber",  "cheques", "resumo_rel",
+                                               "resumo_copias", "razao",    "cnpj",    "contido" };
 
 QList<int> escalas()
 {
@@ -263,6 +311,80 @@ std::pair<QDate, QDate> mesMaisCheio(BancoDemo &demo, int escala, const QString 
 
 const QString kDaRegiao = u"ID_REGIAO = "_s + QString::number(EmpresaDemo::Regiao);
 
+// The day with the most orders of the region, once per scale.
+QDate diaMaisCheio(BancoDemo &demo, int escala)
+{
+    static std::map<int, QDate> dias;
+    if (const auto achado = dias.find(escala); achado != dias.end())
+        return achado->second;
+    FbTransaction leitura(demo.attachment);
+    const QDate dia = queryValue(leitura,
+                                 u"SELECT FIRST 1 CAST(DT_PEDIDO AS DATE) FROM PEDIDO WHERE "_s + kDaRegiao
+                                     + u" GROUP BY 1 ORDER BY COUNT(*) DESC, 1 DESC"_s)
+                          .toDate();
+    leitura.commit();
+    return dias[escala] = dia;
+}
+
+// The demo gives each commission period the documents of eight customers
+// (each copy of them its own months back): a region's month has a document
+// per invoice. Once per scale, before the clock, a period is added for the
+// busiest month of the region's invoices with a document per invoice (5 %,
+// the invoice's commission; the period's totals their sums, held to the
+// columns' NUMERIC(8,2)). Answers company, branch and period.
+QVariantList periodoComissaoDaRegiao(BancoDemo &demo, int escala)
+{
+    constexpr qint64 kPeriodo = 900000;
+    const QVariantList chave{ 1, 1, kPeriodo };
+    static QSet<int> semeadas;
+    if (semeadas.contains(escala))
+        return chave;
+    semeadas.insert(escala);
+    const auto [inicio, fim]
+        = mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, kDaRegiao + u" AND SITUACAO = 'NORMAL'"_s);
+    const QString limite = u"999999.99"_s;
+    FbTransaction escrita(demo.attachment);
+    FbStatement documentos(
+        escrita,
+        u"INSERT INTO COMISSAO_DOCUMENTO (ID_COMISSAO, ID_EMPRESA, ID_FILIAL, NOTAFISC, ID_PESSOA, PERC_COMISSAO, "
+        "VL_BASE, VL_COMISSAO, VL_12AVOS, VL_IR, RAZAO_SOCIAL) "
+        "SELECT %1, 1, 1, N.NOTAFISC, N.ID_PESSOA, 5, MINVALUE(N.VL_COMISSAO * 20, %2), N.VL_COMISSAO, "
+        "N.VL_COMISSAO / 12, N.VL_COMISSAO * 0.015, C.RAZAO_SOCIAL "
+        "FROM NOTAFISCALSAIDA N JOIN CLIENTE C ON C.ID_PESSOA = N.ID_PESSOA "
+        "WHERE N.%3 AND N.SITUACAO = 'NORMAL' AND N.DT_EMISSAO >= '%4' AND N.DT_EMISSAO < '%5'"_s.arg(
+            QString::number(kPeriodo), limite, kDaRegiao, inicio.toString(Qt::ISODate),
+            fim.addDays(1).toString(Qt::ISODate)));
+    documentos.execute();
+    FbStatement periodo(
+        escrita,
+        u"INSERT INTO COMISSAO (ID_COMISSAO, ID_EMPRESA, ID_FILIAL, DT_INICIAL, DT_FINAL, DT_PAGAMENTO, VL_BASE, "
+        "VL_COMISSAO, VL_12AVOS, VL_IR, VL_TOTAL, ID_PESSOA, RAZAO_SOCIAL) "
+        "SELECT %1, 1, 1, '%2', '%3', '%4', MINVALUE(SUM(VL_BASE), %5), MINVALUE(SUM(VL_COMISSAO), %5), "
+        "MINVALUE(SUM(VL_12AVOS), %5), MINVALUE(SUM(VL_IR), %5), MINVALUE(SUM(VL_COMISSAO + VL_12AVOS - VL_IR), %5), "
+        "%6, 'REPRESENTAÇÕES DEMONSTRAÇÃO LTDA' FROM COMISSAO_DOCUMENTO WHERE ID_COMISSAO = %1"_s.arg(
+            QString::number(kPeriodo), inicio.toString(Qt::ISODate), fim.toString(Qt::ISODate),
+            fim.addDays(10).toString(Qt::ISODate), limite, QString::number(EmpresaDemo::Representante)));
+    periodo.execute();
+    escrita.commit();
+    return chave;
+}
+
+// The report laid out as "Imprimir" shows it: on a thread of its own, the
+// preview painting its first page as soon as it is in (`primeiraMs` from
+// `inicio`); answers the pages once the layout ends.
+int mostrarNaPrevia(const report::Report &relatorio, BenchSupport::Clock::time_point inicio, double &primeiraMs)
+{
+    report::BackgroundLayout paginas(relatorio);
+    paginas.waitForFirstPage();
+    report::ReportPreview previa(paginas);
+    previa.show();
+    previa.grab(); // the first page painted
+    primeiraMs = BenchSupport::seconds(inicio) * 1000;
+    paginas.waitForEnd();
+    paginas.raiseError();
+    return paginas.document().pageCount();
+}
+
 // The name and CNPJ of one customer: the first customer's of the copy `copia`.
 std::pair<QString, QString> clienteRaro(BancoDemo &demo, int copia)
 {
@@ -298,6 +420,7 @@ struct Turno
 {
     double ms = 0;
     double consultaMs = 0; // of `ms`, the statement's rows read
+    double primeiraMs = 0; // of `ms`, until the preview painted the first page
     qint64 paginas = 0;
     int linhas = 0;
     int folhas = 0;
@@ -334,7 +457,15 @@ Turno medir(Medida medida, int escala)
         ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, kDaRegiao + u" AND SITUACAO = 'NORMAL'"_s)
         : medida == Pecas ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, u"SITUACAO = 'NORMAL'"_s)
                           : std::pair<QDate, QDate>();
-    const qint64 empresa = medida == Pecas ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
+    const qint64 empresa = medida == Pecas || medida == ResumoRel || medida == ResumoCopias
+        ? ultimasCompras(demo).parametros.front().second.toLongLong()
+        : 0;
+    const auto [inicioPedidos, fimPedidos] = medida == ResumoRel
+        ? mesMaisCheio(demo, escala, u"PEDIDO"_s, u"DT_PEDIDO"_s, kDaRegiao)
+        : medida == ResumoCopias ? std::pair{ diaMaisCheio(demo, escala), diaMaisCheio(demo, escala) }
+                                 : std::pair<QDate, QDate>();
+    const QVariantList periodoComissao = medida == ComissaoDoc ? periodoComissaoDaRegiao(demo, escala) : QVariantList();
+    const TDataContext contexto = demo.contexto.withTransaction(transacao);
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     switch (medida) {
@@ -346,8 +477,7 @@ Turno medir(Medida medida, int escala)
         abrir(query, RelatoriosRegras::ClientesRelatorio(filtro));
         turno.linhas = lerTodas(query);
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
-        const report::ReportDocument documento = report::prepareReport(RelatoriosLayout::RelacaoClientes(&query));
-        turno.folhas = documento.pageCount();
+        turno.folhas = mostrarNaPrevia(RelatoriosLayout::RelacaoClientes(&query), inicio, turno.primeiraMs);
         break;
     }
     case Compras:
@@ -367,8 +497,7 @@ Turno medir(Medida medida, int escala)
         abrir(query, consulta);
         turno.linhas = lerTodas(query);
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
-        const report::ReportDocument documento = report::prepareReport(RelatoriosLayout::PedidosSituacao(&query));
-        turno.folhas = documento.pageCount();
+        turno.folhas = mostrarNaPrevia(RelatoriosLayout::PedidosSituacao(&query), inicio, turno.primeiraMs);
         break;
     }
     case ComprasRel:
@@ -410,6 +539,75 @@ Turno medir(Medida medida, int escala)
         turno.folhas
             = report::prepareReport(RelatoriosLayout::PecasFaturadas(&query, &cores, inicioNotas, fimNotas, true))
                   .pageCount();
+        break;
+    }
+    case Comissao: {
+        query.setSql(RelatoriosRegras::ComissaoSQL());
+        query.paramByName(u"PID_REPRESENTANTE").setValue(EmpresaDemo::Representante);
+        query.open();
+        turno.linhas = lerTodas(query);
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
+        turno.folhas = report::prepareReport(RelatoriosLayout::Comissao(&query)).pageCount();
+        break;
+    }
+    case ComissaoDoc: {
+        query.setSql(RelatoriosRegras::ComissaoDocumentosSQL());
+        query.paramByName(u"PID_EMPRESA").setValue(periodoComissao[0]);
+        query.paramByName(u"PID_FILIAL").setValue(periodoComissao[1]);
+        query.paramByName(u"PID_COMISSAO").setValue(periodoComissao[2]);
+        query.open();
+        turno.linhas = lerTodas(query);
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
+        QueryDataSet totais;
+        totais.setTransaction(&transacao);
+        totais.setReadOnly(true);
+        totais.setSql(RelatoriosRegras::ComissaoTotaisSQL());
+        totais.paramByName(u"PID_COMISSAO").setValue(periodoComissao[2]);
+        totais.paramByName(u"PID_REPRESENTANTE").setValue(EmpresaDemo::Representante);
+        totais.open();
+        turno.folhas = report::prepareReport(RelatoriosLayout::ComissaoDocumentos(&query, &totais)).pageCount();
+        break;
+    }
+    case Receber: {
+        TDuplicatasDados duplicatas(contexto);
+        const QDate hoje = contexto.today();
+        duplicatas.Selecionar(EmpresaDemo::Regiao, hoje.addDays(-60), hoje.addDays(60), hoje);
+        turno.linhas = lerTodas(duplicatas.TDuplicatas());
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
+        turno.folhas
+            = report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(duplicatas.TDuplicatas())).pageCount();
+        break;
+    }
+    case Cheques: {
+        TChequesDevDados cheques(contexto);
+        cheques.Selecionar(EmpresaDemo::Regiao);
+        turno.linhas = lerTodas(cheques.TCRChequesDev1());
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
+        cheques.PrepararVariaveis(false);
+        turno.folhas = report::prepareReport(
+                           RelatoriosReceber::RelatorioChequesDev(cheques.TCRChequesDev1(), cheques.TListaVariaveis()))
+                           .pageCount();
+        break;
+    }
+    case ResumoRel:
+    case ResumoCopias: {
+        TResumoPedidosDados resumo(contexto, empresa);
+        resumo.AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao, QString());
+        turno.linhas = lerTodas(resumo.TResumoPedidos());
+        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
+        const QString nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(transacao, empresa);
+        if (medida == ResumoRel) {
+            turno.folhas = report::prepareReport(
+                               PedidoRelatorio::Resumo(&resumo.TResumoPedidos(), &resumo.TResumo(), nomeEmpresa))
+                               .pageCount();
+            break;
+        }
+        resumo.AbrirDetalhesCopia();
+        turno.folhas = report::prepareReport(PedidoRelatorio::Pedidos(&resumo.TResumoPedidos(), &resumo.TPedidoItem(),
+                                                                      &resumo.TEnderecoCliente(),
+                                                                      &resumo.TEnderecoEntrega(), nomeEmpresa))
+                           .pageCount();
+        resumo.FecharDetalhesCopia();
         break;
     }
     case Razao:
@@ -457,12 +655,16 @@ void BM_Regiao(benchmark::State &state)
     state.counters["linhas"] = medidos.back().linhas;
     if (medidos.back().folhas)
         state.counters["folhas"] = medidos.back().folhas;
-    if (medida == Relacao || medida == Situacao) {
-        std::vector<double> consulta;
-        for (const Turno &t : medidos)
-            consulta.push_back(t.consultaMs);
-        state.counters["consulta_ms_med"] = BenchSupport::median(consulta);
+    std::vector<double> consulta;
+    std::vector<double> primeira;
+    for (const Turno &t : medidos) {
+        consulta.push_back(t.consultaMs);
+        primeira.push_back(t.primeiraMs);
     }
+    if (medidos.back().consultaMs > 0)
+        state.counters["consulta_ms_med"] = BenchSupport::median(consulta);
+    if (medidos.back().primeiraMs > 0)
+        state.counters["primeira_ms_med"] = BenchSupport::median(primeira);
     state.counters["pico_mb"] = BenchSupport::peakResidentMegabytes();
     state.counters["carga"] = BenchSupport::carga();
 }
@@ -479,7 +681,23 @@ void imprimirCrescimento()
             std::cout << nomes[medida] << " escala " << escala << " (" << 8 * escala << " clientes): " << std::fixed
                       << std::setprecision(1) << *std::min_element(ms.begin(), ms.end()) << " / "
                       << BenchSupport::median(ms) << " / " << *std::max_element(ms.begin(), ms.end()) << " ms, "
-                      << medidos.back().paginas << " páginas lidas, " << medidos.back().linhas << " linhas\n";
+                      << medidos.back().paginas << " páginas lidas, " << medidos.back().linhas << " linhas";
+            if (medidos.back().folhas)
+                std::cout << ", " << medidos.back().folhas << " folhas";
+            std::vector<double> consulta;
+            std::vector<double> primeira;
+            for (const Turno &t : medidos) {
+                consulta.push_back(t.consultaMs);
+                primeira.push_back(t.primeiraMs);
+            }
+            if (medidos.back().consultaMs > 0)
+                std::cout << "; as linhas lidas " << BenchSupport::median(consulta) << " ms (mediana)";
+            if (medidos.back().primeiraMs > 0) {
+                std::cout << "; a primeira folha na prévia " << *std::min_element(primeira.begin(), primeira.end())
+                          << " / " << BenchSupport::median(primeira) << " / "
+                          << *std::max_element(primeira.begin(), primeira.end()) << " ms";
+            }
+            std::cout << "\n";
         }
         if (porEscala.size() < 2)
             continue;

@@ -23,6 +23,9 @@ Field &calculado(DataSet &dados, const FieldDef &def, const QString &rotulo)
 // Pairs an instalment with its invoice by the invoice's printed number; the
 // collection type is required to exist, its first description shown (the
 // table is keyed by company too, so a join would repeat the instalment).
+// The invoice is found by its number alone: through the index of issue dates
+// too, every invoice issued before the date was read again for each
+// instalment (+ 0 keeps that index out).
 TDuplicatasDados::TDuplicatasDados(const TDataContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
@@ -51,7 +54,7 @@ TDuplicatasDados::TDuplicatasDados(const TDataContext &context, QObject *parent)
         u"JOIN ENDERECO E ON E.ID_PESSOA = N.ID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' "
         u"JOIN CIDADE CI ON CI.CODCID = E.CODCID "
         u"WHERE N.ID_REGIAO = :PCODREG AND R.DT_BAIXA IS NULL "
-        u"AND R.DT_VENCIMENTO >= :PPERIODO1 AND R.DT_VENCIMENTO < :PPERIODO2 AND N.DT_EMISSAO < :PDTEMITIDA "
+        u"AND R.DT_VENCIMENTO >= :PPERIODO1 AND R.DT_VENCIMENTO < :PPERIODO2 AND N.DT_EMISSAO + 0 < :PDTEMITIDA "
         u"AND R.NR_DIAS BETWEEN 0 AND 998 AND (COALESCE(R.NR_CHEQUE, '') = '' OR R.BO_CHEQUE_DEV = 'S') "
         u"AND EXISTS (SELECT 1 FROM TIPO_COBRANCA TC WHERE TC.TIPOCOB = R.TIPOCOB) "
         u"ORDER BY E.CODCID, C.RAZAO_SOCIAL, R.DT_VENCIMENTO"_s.arg(EnderecosCliente::SqlPrimeiroTelefone()));

@@ -6,6 +6,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/BackgroundLayout.h"
 #include "platform/report/ReportColumns.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QThread>
 
 #include <exception>
@@ -60,15 +62,28 @@ void TFRelatorioDialogo::visualizar(const report::Report &report)
 void TFRelatorioDialogo::visualizarSemCongelar(const std::function<report::Report()> &relatorio)
 {
     report::Report report;
-    report::ReportDocument documento;
     {
-        const TCursorEspera espera; // from the statement to the preview
-        semCongelar([&] {
-            report = relatorio();
-            documento = report::prepareReport(report);
-        });
+        const TCursorEspera espera; // until the first page shows
+        semCongelar([&] { report = relatorio(); });
     }
-    mostrar(report, documento);
+    // Laid out on a thread of its own, shown from its first page on; the
+    // dialog does not close meanwhile.
+    const QScopedValueRollback ocupado(m_ocupado, true);
+    report::BackgroundLayout paginas(report);
+    if (m_visualizar) {
+        paginas.waitForEnd();
+        paginas.raiseError();
+        m_visualizar(paginas.document());
+        return;
+    }
+    DataSet *dados = report.dataBands.empty() ? nullptr : report.dataSet(report.dataBands.front().dataSet);
+    // The rows reach "Exportar CSV" once the layout is done with them.
+    DataSource fonte;
+    DataSetModel modelo(&fonte);
+    if (const QList<DataSetModelColumn> colunas = report::printedColumns(report); !colunas.isEmpty())
+        modelo.setColumns(colunas);
+    connect(&paginas, &report::BackgroundLayout::finished, &fonte, [&fonte, dados] { fonte.setDataSet(dados); });
+    report::previewReport(paginas, this, dados ? &modelo : nullptr);
 }
 
 void TFRelatorioDialogo::mostrar(const report::Report &report, const report::ReportDocument &documento)

@@ -56,7 +56,9 @@ protected:
     // Prepares the report and shows it (the wait cursor while it is prepared).
     void visualizar(const report::Report &report);
     // The same off the window's thread (see semCongelar): `relatorio` opens
-    // the report's datasets, which no widget follows, and answers the report.
+    // the report's datasets, which no widget follows, and answers the report;
+    // the preview shows as soon as the first page is laid out, the rest
+    // joining it as the layout goes on.
     void visualizarSemCongelar(const std::function<report::Report()> &relatorio);
     // Shows a prepared report: the program's preview unless replaced.
     void mostrar(const report::Report &report, const report::ReportDocument &documento);

@@ -74,10 +74,11 @@ std::optional<QString> Ordenacao(const QString &campo)
 
 QString SqlEnderecosEntrega()
 {
+    // Ordered "+ 0": walked in the key's order, the lookup read every address's key.
     return u"SELECT E.*, CI.DS_CIDADE, CI.SIGLA, TL.DS_TPLOGRADOURO FROM ENDERECO E "
            u"LEFT JOIN CIDADE CI ON CI.CODCID = E.CODCID "
            u"LEFT JOIN TIPO_LOGRADOURO TL ON TL.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO "
-           u"WHERE E.ID_PESSOA = :PID_PESSOA AND E.BO_ENDERECO_ENTREGA = 'S' ORDER BY E.ID_ENDERECO"_s;
+           u"WHERE E.ID_PESSOA = :PID_PESSOA AND E.BO_ENDERECO_ENTREGA = 'S' ORDER BY E.ID_ENDERECO + 0"_s;
 }
 
 std::optional<TCores> CorSituacao(const QString &situacao)

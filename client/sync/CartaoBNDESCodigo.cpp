@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -23,6 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Servico = u"TavimorZorirOdedoza"_s;
+constexpr int EsperaTrava = 30000; // ms another program may take to make the key
 
 QByteArray aleatorio(int tamanho)
 {
@@ -90,12 +92,18 @@ std::optional<QByteArray> lerArquivo()
     return chave;
 }
 
-void gravarArquivo(const QByteArray &chave)
+// The key file's folder, made the owner's alone.
+void prepararPasta(const QString &caminho)
 {
-    const QString caminho = TCodigoSegurancaCartao::ArquivoReserva();
     const QString pasta = QFileInfo(caminho).absolutePath();
     QDir().mkpath(pasta);
     QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void gravarArquivo(const QByteArray &chave)
+{
+    const QString caminho = TCodigoSegurancaCartao::ArquivoReserva();
+    prepararPasta(caminho);
     QSaveFile arquivo(caminho);
     const QByteArray texto = chave.toBase64();
     // The folder is the owner's alone, so the file is never readable by others.
@@ -103,6 +111,22 @@ void gravarArquivo(const QByteArray &chave)
         throw Exception(u"Não foi possível guardar a chave do código de segurança em \"%1\": %2"_s.arg(
             QDir::toNativeSeparators(caminho), SystemText::FileError(arquivo)));
     QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The key the keyring or else the file keeps; none when neither has one.
+std::optional<QByteArray> chaveGuardada()
+{
+    if (usarChaveiro()) {
+        QKeychain::ReadPasswordJob leitura(Servico);
+        const QKeychain::Error erro = executar(leitura);
+        if (erro == QKeychain::NoError && leitura.binaryData().size() == QNCrypto::AesGcmKeySize)
+            return leitura.binaryData();
+        // A keyring that refuses must not get a new key over the one it keeps.
+        if (erro == QKeychain::AccessDenied || erro == QKeychain::AccessDeniedByUser)
+            throw Exception(u"O chaveiro do sistema recusou a chave do código de segurança do cartão: "_s
+                            + leitura.errorString());
+    }
+    return lerArquivo();
 }
 
 } // namespace
@@ -194,17 +218,20 @@ QString TCodigoSegurancaCartao::ArquivoReserva()
 
 QByteArray TCodigoSegurancaCartao::ChaveLocal()
 {
-    if (usarChaveiro()) {
-        QKeychain::ReadPasswordJob leitura(Servico);
-        const QKeychain::Error erro = executar(leitura);
-        if (erro == QKeychain::NoError && leitura.binaryData().size() == QNCrypto::AesGcmKeySize)
-            return leitura.binaryData();
-        // A keyring that refuses must not get a new key over the one it keeps.
-        if (erro == QKeychain::AccessDenied || erro == QKeychain::AccessDeniedByUser)
-            throw Exception(u"O chaveiro do sistema recusou a chave do código de segurança do cartão: "_s
-                            + leitura.errorString());
-    }
-    if (std::optional<QByteArray> chave = lerArquivo())
+    if (std::optional<QByteArray> chave = chaveGuardada())
+        return *chave;
+    // Two programs that find no key must not both make one: the codes one
+    // sealed would not open with the key the other kept. One makes it while
+    // the other waits, then reads it.
+    const QString caminho = ArquivoReserva();
+    prepararPasta(caminho);
+    QLockFile trava(caminho + u".trava"_s);
+    if (!trava.tryLock(EsperaTrava))
+        throw Exception(u"Não foi possível guardar a chave do código de segurança em \"%1\": %2"_s.arg(
+            QDir::toNativeSeparators(caminho),
+            trava.error() == QLockFile::LockFailedError ? u"outro programa não terminou de criá-la."_s
+                                                        : u"a pasta não permite criar o arquivo de trava."_s));
+    if (std::optional<QByteArray> chave = chaveGuardada())
         return *chave;
     const QByteArray nova = aleatorio(QNCrypto::AesGcmKeySize);
     if (usarChaveiro()) {

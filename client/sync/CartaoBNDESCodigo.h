@@ -40,8 +40,9 @@ public:
     // The codes of the orders the send `idSincronismo` took to the server.
     void ApagarEnviados(qint64 idSincronismo);
 
-    // The local key: read from the keyring (or its file), made on first use.
-    // TAVIMOR_PASSWORD_STORE=file skips the keyring. Raises Exception when it
+    // The local key: read from the keyring (or its file), made on first use,
+    // once however many programs ask at the same time (they wait on a lock
+    // file beside the key file). TAVIMOR_PASSWORD_STORE=file skips the keyring. Raises Exception when it
     // can be neither read nor kept.
     static QByteArray ChaveLocal();
     // The file used when no keyring answers.

@@ -42,17 +42,67 @@ QString pedidoOuAtendimento(FbTransaction &transacao, const QHash<QString, QVari
     return {};
 }
 
-// One row, by what tells it to the user: its order, its call, else its key.
-QString descreverLinha(FbTransaction &transacao, const QHash<QString, QVariant> &linha, const QStringList &chave)
+// A row as the user knows it, without its key: its order or call, a
+// customer by name, a load composition by number, an address by its street
+// and number, a phone by its number, an e-mail by its address, with whose
+// it is. Empty when nothing of the row tells it.
+QString descreverConhecido(FbTransaction &transacao, const QString &tabela, const QHash<QString, QVariant> &linha)
 {
     if (const QString conhecido = pedidoOuAtendimento(transacao, linha); !conhecido.isEmpty())
         return conhecido;
-    const QString cliente = linha.value(u"RAZAO_SOCIAL"_s).toString().trimmed();
+    if (const QString cliente = linha.value(u"RAZAO_SOCIAL"_s).toString().trimmed(); !cliente.isEmpty())
+        return u"cliente "_s + cliente;
+    if (tabela == u"COMPOSICAOCARGA" && !linha.value(u"NR_COMPOSICAO"_s).toString().trimmed().isEmpty())
+        return u"composição de carga nº "_s + linha.value(u"NR_COMPOSICAO"_s).toString().trimmed();
+    // An address by its street and number, a phone by its number, an e-mail by its address.
+    QString proprio;
+    if (const QString rua = linha.value(u"DS_LOGRADOURO"_s).toString().trimmed(); !rua.isEmpty()) {
+        const QString numero = linha.value(u"NR_LOGRADOURO"_s).toString().trimmed();
+        proprio = u"endereço "_s + rua + (numero.isEmpty() ? QString() : u", "_s + numero);
+    } else if (const QString numero = linha.value(u"NUMERO"_s).toString().trimmed();
+               tabela == u"TELEFONE" && !numero.isEmpty()) {
+        proprio = u"telefone "_s + EditMask(MascaraTelefone).editText(numero, u' ').trimmed();
+    } else if (const QString email = linha.value(u"DS_EMAIL"_s).toString().trimmed(); !email.isEmpty()) {
+        proprio = u"e-mail "_s + email;
+    }
+    // Whose it is: the customer, of the row or of its address, else the contact.
+    QVariant pessoa = linha.value(u"ID_PESSOA"_s);
+    if (pessoa.isNull() && !linha.value(u"ID_ENDERECO"_s).isNull()) {
+        FbStatement endereco(transacao, u"SELECT ID_PESSOA FROM ENDERECO WHERE ID_ENDERECO = :ID"_s);
+        endereco.setValue(u"ID", linha.value(u"ID_ENDERECO"_s));
+        endereco.open();
+        if (endereco.fetch())
+            pessoa = endereco.value(0);
+    }
+    const auto deQuem
+        = [&proprio](const QString &dono) { return (proprio.isEmpty() ? QString() : proprio + u' ') + dono; };
+    if (!pessoa.isNull()) {
+        FbStatement cliente(transacao, u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = :ID"_s);
+        cliente.setValue(u"ID", pessoa);
+        cliente.open();
+        if (cliente.fetch() && !cliente.getString(0).trimmed().isEmpty())
+            return deQuem(u"do cliente "_s + cliente.getString(0).trimmed());
+    }
+    if (!linha.value(u"ID_CONTATO"_s).isNull()) {
+        FbStatement contato(transacao, u"SELECT DS_NOME FROM CONTATO WHERE ID_CONTATO = :ID"_s);
+        contato.setValue(u"ID", linha.value(u"ID_CONTATO"_s));
+        contato.open();
+        if (contato.fetch() && !contato.getString(0).trimmed().isEmpty())
+            return deQuem(u"do contato "_s + contato.getString(0).trimmed());
+    }
+    return proprio;
+}
+
+// One row, as the user knows it, else by its key.
+QString descreverLinha(FbTransaction &transacao, const QString &tabela, const QHash<QString, QVariant> &linha,
+                       const QStringList &chave)
+{
+    if (const QString conhecido = descreverConhecido(transacao, tabela, linha); !conhecido.isEmpty())
+        return conhecido;
     QStringList partes;
     for (const QString &coluna : chave)
         partes += u"%1 = %2"_s.arg(coluna, linha.value(coluna).toString());
-    const QString registro = u"registro "_s + partes.join(u", "_s);
-    return cliente.isEmpty() ? registro : u"cliente %1 (%2)"_s.arg(cliente, registro);
+    return u"registro "_s + partes.join(u", "_s);
 }
 
 QHash<QString, QVariant> linhaAtual(const FbStatement &consulta)
@@ -85,7 +135,8 @@ QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &t
         QHash<QString, QVariant> linha = consulta.fetch() ? linhaAtual(consulta) : QHash<QString, QVariant>();
         for (auto it = chave.cbegin(); it != chave.cend(); ++it)
             linha.insert(it.key(), it.value());
-        return u"Registro recusado (%1): %2."_s.arg(legenda, descreverLinha(transacao, linha, colunas));
+        return u"Registro recusado (%1): %2."_s.arg(legenda,
+                                                    descreverLinha(transacao, tabela.TableName, linha, colunas));
     }
 
     FbStatement pendentes(transacao,
@@ -97,7 +148,8 @@ QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &t
     int total = 0;
     while (pendentes.fetch()) {
         if (++total <= MaximoListado)
-            linhas += u"- "_s + descreverLinha(transacao, linhaAtual(pendentes), { pendentes.column(0).name });
+            linhas += u"- "_s
+                + descreverLinha(transacao, tabela.TableName, linhaAtual(pendentes), { pendentes.column(0).name });
     }
     if (total == 0)
         return {};
@@ -123,47 +175,5 @@ QString DescreverRegistro(FbTransaction &transacao, const TSyncronismTable &tabe
         return {};
     const QHash<QString, QVariant> linha = linhaAtual(consulta);
     consulta.close();
-    if (const QString conhecido = pedidoOuAtendimento(transacao, linha); !conhecido.isEmpty())
-        return conhecido;
-    if (const QString cliente = linha.value(u"RAZAO_SOCIAL"_s).toString().trimmed(); !cliente.isEmpty())
-        return u"cliente "_s + cliente;
-    if (tabela.TableName == u"COMPOSICAOCARGA" && !linha.value(u"NR_COMPOSICAO"_s).toString().trimmed().isEmpty())
-        return u"composição de carga nº "_s + linha.value(u"NR_COMPOSICAO"_s).toString().trimmed();
-    // An address by its street and number, a phone by its number, an e-mail by its address.
-    QString proprio;
-    if (const QString rua = linha.value(u"DS_LOGRADOURO"_s).toString().trimmed(); !rua.isEmpty()) {
-        const QString numero = linha.value(u"NR_LOGRADOURO"_s).toString().trimmed();
-        proprio = u"endereço "_s + rua + (numero.isEmpty() ? QString() : u", "_s + numero);
-    } else if (const QString numero = linha.value(u"NUMERO"_s).toString().trimmed();
-               tabela.TableName == u"TELEFONE" && !numero.isEmpty()) {
-        proprio = u"telefone "_s + EditMask(MascaraTelefone).editText(numero, u' ').trimmed();
-    } else if (const QString email = linha.value(u"DS_EMAIL"_s).toString().trimmed(); !email.isEmpty()) {
-        proprio = u"e-mail "_s + email;
-    }
-    // Whose it is: the customer, of the row or of its address, else the contact.
-    QVariant pessoa = linha.value(u"ID_PESSOA"_s);
-    if (pessoa.isNull() && !linha.value(u"ID_ENDERECO"_s).isNull()) {
-        FbStatement endereco(transacao, u"SELECT ID_PESSOA FROM ENDERECO WHERE ID_ENDERECO = :ID"_s);
-        endereco.setValue(u"ID", linha.value(u"ID_ENDERECO"_s));
-        endereco.open();
-        if (endereco.fetch())
-            pessoa = endereco.value(0);
-    }
-    const auto deQuem
-        = [&proprio](const QString &dono) { return (proprio.isEmpty() ? QString() : proprio + u' ') + dono; };
-    if (!pessoa.isNull()) {
-        FbStatement cliente(transacao, u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = :ID"_s);
-        cliente.setValue(u"ID", pessoa);
-        cliente.open();
-        if (cliente.fetch() && !cliente.getString(0).trimmed().isEmpty())
-            return deQuem(u"do cliente "_s + cliente.getString(0).trimmed());
-    }
-    if (!linha.value(u"ID_CONTATO"_s).isNull()) {
-        FbStatement contato(transacao, u"SELECT DS_NOME FROM CONTATO WHERE ID_CONTATO = :ID"_s);
-        contato.setValue(u"ID", linha.value(u"ID_CONTATO"_s));
-        contato.open();
-        if (contato.fetch() && !contato.getString(0).trimmed().isEmpty())
-            return deQuem(u"do contato "_s + contato.getString(0).trimmed());
-    }
-    return proprio;
+    return descreverConhecido(transacao, tabela.TableName, linha);
 }

@@ -10,10 +10,10 @@ class FbTransaction;
 
 // What a user reads about a send the company server refused, to be put
 // after the server's answer: the record the answer names (its key, given as
-// CHAVE_<column> values) as the user knows it: a service call by its number
-// and customer, an order by its number. When the answer names no record, the
-// table and the rows of it that were being sent (at most 20 listed). Raises
-// FbError when the rows cannot be read.
+// CHAVE_<column> values) as the user knows it, as DescreverRegistro names it,
+// by its key only when nothing else tells it. When the answer names no
+// record, the table and the rows of it that were being sent (at most 20
+// listed), named alike. Raises FbError when the rows cannot be read.
 QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &tabela,
                              const QHash<QString, QVariant> &chave, qint64 idSincronismo);
 

@@ -25,6 +25,7 @@ public:
         : m_detail(detail)
     {
     }
+    DataSet &detail() const { return m_detail; }
 
 protected:
     void dataEvent(DataEvent event, Field *field, int info) override
@@ -34,7 +35,15 @@ protected:
             return;
         DataLink::dataEvent(event, field, info);
     }
-    void activeChanged() override { m_detail.masterChanged(); }
+    // A master that opens is a new record; one that goes away (closed,
+    // destroyed, its source gone) takes the detail's pending rows with it.
+    void activeChanged() override
+    {
+        if (isActive())
+            m_detail.masterChanged();
+        else
+            m_detail.masterGone();
+    }
     void recordChanged(Field *field) override
     {
         // The master going into edit changes none of its values: the detail
@@ -97,7 +106,7 @@ DataSet::~DataSet()
     m_masterLink.reset();
     const auto sources = m_dataSources;
     for (DataSource *source : sources)
-        source->setDataSet(nullptr);
+        source->dataSetDestroyed();
 }
 
 Field &DataSet::addField(const FieldDef &def)
@@ -1253,6 +1262,29 @@ void DataSet::masterChanged()
         return;
     reloadRows(false);
     emitAfterScroll();
+}
+
+void DataSet::masterGone()
+{
+    if (!isActive())
+        return;
+    cancelWithDetails();
+    masterChanged();
+}
+
+void DataSet::cancelWithDetails()
+{
+    // Details first: a cancel asks the details of the record to post.
+    const auto sources = m_dataSources;
+    for (const DataSource *source : sources) {
+        const auto links = source->m_links;
+        for (DataLink *link : links) {
+            if (const auto *master = dynamic_cast<MasterLink *>(link); master && master->detail().isActive())
+                master->detail().cancelWithDetails();
+        }
+    }
+    if (isEditing())
+        cancel();
 }
 
 QStringList DataSet::linkFieldNames() const

@@ -318,8 +318,11 @@ protected:
     // (a sorted table keeps its order); the default keeps `position`.
     virtual int placePostedRecord(const QVariantList &values, int position) const;
 
-    // Called when the master's record changes; the default re-reads the rows
-    // (closeCursor, openCursor) and fires afterScroll.
+    // Called when the master's record changes, after the detail's pending
+    // edit is posted; the default re-reads the rows (closeCursor, openCursor)
+    // and fires afterScroll. A master that goes away (closed, destroyed)
+    // cancels the pending edits of the detail and of its own details first,
+    // as a form closed without saving: none is posted.
     virtual void masterChanged();
     // The master's masterFields values; empty when the master has no record.
     QVariantList masterValues() const;
@@ -354,6 +357,9 @@ private:
     friend class DataSource;
     friend class DataLink;
     friend class MasterLink;
+
+    void masterGone();
+    void cancelWithDetails();
 
     // A record held, small while it keeps the row as read (32 bytes: a
     // deque of many allocates a block per 16); the values as a list and the

@@ -1,12 +1,35 @@
 #include "platform/data/DataSource.h"
 
+#include <QDebug>
 #include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 bool isEditState(DataSetState state)
 {
     return state == DataSetState::Edit || state == DataSetState::Insert;
+}
+
+// A step of a destructor: what it raises is logged, never thrown on.
+template<typename Step>
+void whileDestroying(const QObject &object, Step &&step) noexcept
+{
+    const auto log = [&object](const QString &error) {
+        qWarning().noquote() << u"While %1 was destroyed: %2"_s.arg(
+            object.objectName().isEmpty() ? QString::fromLatin1(object.metaObject()->className()) : object.objectName(),
+            error);
+    };
+    try {
+        step();
+    } catch (const Exception &error) {
+        log(error.message());
+    } catch (const std::exception &error) {
+        log(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        log(u"unknown error"_s);
+    }
 }
 
 } // namespace
@@ -31,8 +54,25 @@ DataSource::~DataSource()
     const auto links = m_links;
     for (DataLink *link : links) {
         link->m_dataSource = nullptr;
-        link->updateState();
+        whileDestroying(*this, [link] { link->updateState(); });
     }
+}
+
+void DataSource::dataSetDestroyed() noexcept
+{
+    DataSet *dataSet = m_dataSet;
+    dataSet->removeDataSource(this);
+    m_dataSet = nullptr;
+    if (m_state == DataSetState::Inactive)
+        return;
+    m_state = DataSetState::Inactive;
+    // Every link is told, whatever another raised.
+    const auto links = m_links;
+    for (DataLink *link : links) {
+        if (m_links.contains(link))
+            whileDestroying(*dataSet, [link] { link->updateState(); });
+    }
+    whileDestroying(*dataSet, [this] { emit stateChange(this); });
 }
 
 void DataSource::setDataSet(DataSet *dataSet)

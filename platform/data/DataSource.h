@@ -47,6 +47,9 @@ private:
     friend class DataLink;
 
     void dataEvent(DataEvent event, Field *field, int info);
+    // The dataset is being destroyed: the links are told it left; what one
+    // of them raises is logged, as nothing may leave a destructor.
+    void dataSetDestroyed() noexcept;
     bool focusField(Field &field);
     void updateState();
     void notifyLinks(DataEvent event, Field *field = nullptr, int info = 0);

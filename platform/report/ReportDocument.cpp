@@ -66,6 +66,17 @@ QString describe(const ImageItem &item)
 
 } // namespace
 
+void ReportDocument::fillTotalPages()
+{
+    const QString totalPages = QString::number(pageCount());
+    for (ReportPage &page : m_pages) {
+        for (PageItem &item : page.items) {
+            if (auto *text = std::get_if<TextItem>(&item); text && text->text.contains(kTotalPagesMark))
+                text->text.replace(kTotalPagesMark, totalPages);
+        }
+    }
+}
+
 ReportDocument::ReportDocument(const QPageSize &pageSize, QPageLayout::Orientation orientation)
     : m_pageSize(pageSize)
     , m_orientation(orientation)

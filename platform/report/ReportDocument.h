@@ -58,6 +58,9 @@ struct ImageItem
 
 using PageItem = std::variant<TextItem, LineItem, RectItem, ImageItem>;
 
+// Stands in a text for the number of pages until the layout knows it.
+inline constexpr QChar kTotalPagesMark(0xE000);
+
 struct ReportPage
 {
     std::vector<PageItem> items; // in painting order
@@ -92,6 +95,9 @@ public:
     // shown anyway.
     const QString &noDataMessage() const { return m_noDataMessage; }
     void setNoDataMessage(const QString &message) { m_noDataMessage = message; }
+
+    // Puts the number of pages where the layout left kTotalPagesMark.
+    void fillTotalPages();
 
     // The texts of a page in painting order.
     QStringList pageTexts(int page) const;

@@ -23,9 +23,6 @@ namespace {
 // Lengths closer than this are equal (labels that exactly fill a sheet).
 constexpr qreal kEpsilon = 0.001;
 
-// Stands for the number of pages until the last page is known.
-const QChar kTotalPagesMark(0xE000);
-
 // A running sum: exact while every value is exact.
 class Total
 {
@@ -379,12 +376,18 @@ QRectF fittedRect(const QRectF &rect, const QSize &imageSize)
 class Engine final : public ReportContext
 {
 public:
-    explicit Engine(const Report &report)
+    Engine(const Report &report, const PageSink *sink)
         : m_report(report)
         , m_document(report.page.size, report.page.orientation)
         , m_now(Clock::now())
+        , m_sink(sink)
     {
     }
+
+    // Thrown when the sink stops the layout.
+    struct Stopped
+    {
+    };
 
     ReportDocument run();
 
@@ -532,6 +535,8 @@ private:
     const Report &m_report;
     ReportDocument m_document;
     const QDateTime m_now;
+    const PageSink *const m_sink; // takes each finished page; null: they stay in m_document
+    bool m_hasData = false; // the main data has rows
     TextMeasure m_measure;
 
     QHash<QString, int> m_sumIndex; // upper-case name -> position in Totals
@@ -708,6 +713,9 @@ void Engine::finishPage()
     const QPointF offset(0, paperBottom() - height);
     for (std::size_t i = first; i < items.size(); ++i)
         translate(items[i], offset);
+    // The page is left in place empty, so that the page count stays right.
+    if (m_sink && !(*m_sink)(std::move(m_document.pages().back()), m_hasData))
+        throw Stopped{};
 }
 
 // The height the page footer takes: as designed, unless sub-reports or
@@ -1271,10 +1279,14 @@ ReportDocument Engine::run()
          { &m_report.title, &m_report.pageHeader, &m_report.columnHeader, &m_report.summary, &m_report.pageFooter })
         indexSums(*band);
     m_scopes.emplace_back(m_sumIndex.size());
+    // Known before the first page is finished, for whoever takes the pages.
+    for (const DataBand &band : m_report.dataBands) {
+        DataSet &dataSet = dataSetOf(band);
+        m_hasData |= dataSet.isActive() && !dataSet.isEmpty();
+    }
     startPage();
-    bool hasData = false;
     for (const DataBand &band : m_report.dataBands)
-        hasData |= runDataBand(band);
+        runDataBand(band);
     {
         const SumScope sums(*this, 0);
         printBodyBand(m_report.summary);
@@ -1282,14 +1294,11 @@ ReportDocument Engine::run()
     flushRecordLine();
     finishPage();
 
-    const QString totalPages = QString::number(m_document.pageCount());
-    for (ReportPage &page : m_document.pages()) {
-        for (PageItem &item : page.items) {
-            if (auto *text = std::get_if<TextItem>(&item); text && text->text.contains(kTotalPagesMark))
-                text->text.replace(kTotalPagesMark, totalPages);
-        }
-    }
-    m_document.setHasData(hasData);
+    if (m_sink)
+        m_document.pages().clear(); // the sink has them
+    else
+        m_document.fillTotalPages();
+    m_document.setHasData(m_hasData);
     m_document.setNoDataMessage(m_report.noDataMessage);
     return std::move(m_document);
 }
@@ -1298,7 +1307,16 @@ ReportDocument Engine::run()
 
 ReportDocument prepareReport(const Report &report)
 {
-    return Engine(report).run();
+    return Engine(report, nullptr).run();
+}
+
+ReportDocument prepareReport(const Report &report, const PageSink &sink)
+{
+    try {
+        return Engine(report, &sink).run();
+    } catch (const Engine::Stopped &) {
+        return ReportDocument(report.page.size, report.page.orientation);
+    }
 }
 
 } // namespace report

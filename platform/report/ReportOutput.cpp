@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/report/BackgroundLayout.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportUnits.h"
 
@@ -33,6 +34,12 @@ public:
     // would place it in the box, without laying it out again.
     void operator()(const TextItem &item)
     {
+        if (item.text.contains(kTotalPagesMark)) { // the layout does not know it yet
+            TextItem shown = item;
+            shown.text.replace(kTotalPagesMark, QStringLiteral("…"));
+            (*this)(shown);
+            return;
+        }
         const QRectF rect = scaled(item.rect);
         useFont(item.font);
         if (!m_textPen || item.color != m_textColor) {
@@ -178,6 +185,22 @@ bool previewReport(const ReportDocument &document, QWidget *parent, QAbstractIte
     ReportPreview preview(document, shownModel(parent, csvData), parent);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
+    return true;
+}
+
+bool previewReport(BackgroundLayout &layout, QWidget *parent, QAbstractItemModel *csvData)
+{
+    layout.waitForFirstPage();
+    layout.raiseError();
+    const ReportDocument &document = layout.document();
+    if (!document.hasData() && !document.noDataMessage().isEmpty())
+        return false;
+    {
+        ReportPreview preview(layout, csvData, parent);
+        preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+        preview.exec();
+    }
+    layout.raiseError();
     return true;
 }
 

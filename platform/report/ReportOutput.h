@@ -10,6 +10,8 @@ class QWidget;
 
 namespace report {
 
+class BackgroundLayout;
+
 // Paints one page; the painter's origin is the paper's top-left corner and
 // its device's resolution gives the scale.
 void paintReportPage(QPainter &painter, const ReportPage &page);
@@ -37,5 +39,11 @@ bool printReport(const ReportDocument &document, QPrinter &printer);
 // of the parent's window shows the same dataset, the export writes that
 // grid's columns under its captions instead, as the user sees them.
 bool previewReport(const ReportDocument &document, QWidget *parent = nullptr, QAbstractItemModel *csvData = nullptr);
+
+// The same for a report being laid out: shown from its first page on, the
+// rest joining as it comes (see ReportPreview). csvData is used only once the
+// layout ended, and no grid is looked for: the layout's rows are its own
+// meanwhile. Raises the layout's error.
+bool previewReport(BackgroundLayout &layout, QWidget *parent = nullptr, QAbstractItemModel *csvData = nullptr);
 
 } // namespace report

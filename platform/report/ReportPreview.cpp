@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/report/BackgroundLayout.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportUnits.h"
@@ -282,6 +283,22 @@ private:
             break;
         }
         const int page = m_current;
+        updateRanges();
+        showPage(page);
+        viewport()->update();
+    }
+
+public:
+    // The document has more pages: the view stays where it is.
+    void pagesAdded()
+    {
+        updateRanges();
+        viewport()->update();
+    }
+
+private:
+    void updateRanges()
+    {
         const QSize size = pageSize();
         const int contentHeight = kPageGap + m_document.pageCount() * (size.height() + kPageGap);
         const int contentWidth = size.width() + 2 * kPageGap;
@@ -291,8 +308,6 @@ private:
         horizontalScrollBar()->setRange(0, std::max(0, contentWidth - viewport()->width()));
         horizontalScrollBar()->setPageStep(viewport()->width());
         m_following = true;
-        showPage(page);
-        viewport()->update();
     }
 
     const ReportDocument &m_document;
@@ -366,10 +381,56 @@ ReportPreview::ReportPreview(const ReportDocument &document, QAbstractItemModel 
     m_thumbnailPages->setStringList(numbers);
     edPage->setRange(1, std::max(1, pageCount()));
     edPage->setEnabled(pageCount() > 1);
-    lblPageCount->setText(u"de %1"_s.arg(pageCount()));
+    showPageCount();
     m_view->setOnPageChanged([this](int page) { pageChanged(page); });
     pageChanged(0);
     setZoom(ZoomMode::FitWidth);
+}
+
+ReportPreview::ReportPreview(BackgroundLayout &layout, QAbstractItemModel *csvData, QWidget *parent)
+    : ReportPreview(layout.document(), csvData, parent)
+{
+    if (!layout.isRunning())
+        return;
+    m_layout = &layout;
+    connect(&layout, &BackgroundLayout::pagesAdded, this, &ReportPreview::pagesAdded);
+    connect(&layout, &BackgroundLayout::finished, this, [this] {
+        m_layout = nullptr;
+        pagesAdded();
+        m_view->viewport()->update(); // the pages' count is in them now
+        lstThumbnails->viewport()->update();
+    });
+    showPageCount();
+}
+
+void ReportPreview::pagesAdded()
+{
+    const int known = m_thumbnailPages->rowCount();
+    if (pageCount() > known) {
+        m_thumbnailPages->insertRows(known, pageCount() - known);
+        for (int page = known; page < pageCount(); ++page)
+            m_thumbnailPages->setData(m_thumbnailPages->index(page), QString::number(page + 1));
+    }
+    {
+        const QSignalBlocker blocker(edPage);
+        edPage->setRange(1, std::max(1, pageCount()));
+        edPage->setEnabled(pageCount() > 1);
+    }
+    showPageCount();
+    m_view->pagesAdded();
+    updateActions(); // the thumbnails stay where the user put them
+}
+
+void ReportPreview::showPageCount()
+{
+    // The ellipsis: more pages are on their way.
+    lblPageCount->setText(m_layout ? u"de %1…"_s.arg(pageCount()) : u"de %1"_s.arg(pageCount()));
+}
+
+void ReportPreview::waitForLayout()
+{
+    if (m_layout)
+        m_layout->waitForEnd();
 }
 
 ReportPreview::~ReportPreview()
@@ -412,7 +473,10 @@ void ReportPreview::createActions()
     connect(actFirst, &QAction::triggered, this, [this] { setCurrentPage(0); });
     connect(actPrior, &QAction::triggered, this, [this] { setCurrentPage(currentPage() - 1); });
     connect(actNext, &QAction::triggered, this, [this] { setCurrentPage(currentPage() + 1); });
-    connect(actLast, &QAction::triggered, this, [this] { setCurrentPage(pageCount() - 1); });
+    connect(actLast, &QAction::triggered, this, [this] {
+        waitForLayout();
+        setCurrentPage(pageCount() - 1);
+    });
     connect(actFindNext, &QAction::triggered, this, [this] { findFromEdit(false); });
     connect(actFindPrior, &QAction::triggered, this, [this] { findFromEdit(true); });
     connect(edFind, &QLineEdit::returnPressed, this, [this] { findFromEdit(false); });
@@ -531,10 +595,16 @@ void ReportPreview::pageChanged(int page)
         lstThumbnails->setCurrentIndex(index);
         lstThumbnails->scrollTo(index);
     }
+    updateActions();
+}
+
+void ReportPreview::updateActions()
+{
+    const int page = currentPage();
     actFirst->setEnabled(page > 0);
     actPrior->setEnabled(page > 0);
     actNext->setEnabled(page + 1 < pageCount());
-    actLast->setEnabled(page + 1 < pageCount());
+    actLast->setEnabled(page + 1 < pageCount() || m_layout);
 }
 
 ReportPreview::ZoomMode ReportPreview::zoomMode() const
@@ -576,7 +646,10 @@ void ReportPreview::zoomChosen()
 
 bool ReportPreview::find(const QString &text, bool backward)
 {
-    if (text.isEmpty() || pageCount() == 0)
+    if (text.isEmpty())
+        return false;
+    waitForLayout(); // it goes round the whole document
+    if (pageCount() == 0)
         return false;
     // Where the search starts: just past the hit, or the current page's edge.
     FindHit from{ currentPage(), backward ? int(m_document.pages()[currentPage()].items.size()) - 1 : 0, -1, 0 };
@@ -633,6 +706,7 @@ void ReportPreview::findFromEdit(bool backward)
 
 bool ReportPreview::savePdf(const QString &fileName)
 {
+    waitForLayout();
     const bool saved = exportReportPdf(m_document, fileName);
     setStatus(saved ? u"Arquivo gravado: %1"_s.arg(QDir::toNativeSeparators(fileName))
                     : u"Não foi possível gravar o arquivo %1."_s.arg(QDir::toNativeSeparators(fileName)));
@@ -643,6 +717,7 @@ bool ReportPreview::saveCsv(const QString &fileName)
 {
     if (!m_csvData)
         return false;
+    waitForLayout(); // the rows are the layout's until then
     QSaveFile file(fileName);
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(reportCsv(*m_csvData)) >= 0 && file.commit();
     setStatus(saved ? u"Arquivo gravado: %1"_s.arg(QDir::toNativeSeparators(fileName))
@@ -716,6 +791,7 @@ void ReportPreview::askCsv()
 
 void ReportPreview::print()
 {
+    waitForLayout();
     if (pageCount() == 0)
         return;
     QPrinter printer(QPrinter::HighResolution);

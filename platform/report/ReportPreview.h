@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <optional>
 
@@ -17,6 +18,7 @@ class QDate;
 
 namespace report {
 
+class BackgroundLayout;
 class ReportDocument;
 class PageView;
 
@@ -74,6 +76,11 @@ public:
     // the action out.
     explicit ReportPreview(const ReportDocument &document, QAbstractItemModel *csvData = nullptr,
                            QWidget *parent = nullptr);
+    // The pages of a report still being laid out, shown as they come; the
+    // count reads "de 12…" until the last one is in. Printing, saving,
+    // exporting, the last page and find wait for the layout to end, under
+    // the busy cursor. The layout must outlive the preview.
+    explicit ReportPreview(BackgroundLayout &layout, QAbstractItemModel *csvData = nullptr, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
     int pageCount() const;
@@ -113,6 +120,10 @@ public:
 private:
     void createActions();
     void createLayout();
+    void pagesAdded();
+    void showPageCount();
+    void updateActions();
+    void waitForLayout();
     void pageChanged(int page);
     void zoomChosen();
     void findFromEdit(bool backward);
@@ -123,6 +134,7 @@ private:
     void setStatus(const QString &text);
 
     const ReportDocument &m_document;
+    QPointer<BackgroundLayout> m_layout; // while it lays the document out
     QAbstractItemModel *const m_csvData;
     std::optional<FindHit> m_hit;
     QString m_findText;

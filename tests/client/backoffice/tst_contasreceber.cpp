@@ -6,6 +6,7 @@
 #include "client/backoffice/DuplicatasDados.h"
 #include "client/backoffice/DuplicatasRelatorio.h"
 #include "client/backoffice/RelatoriosReceber.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
@@ -293,6 +294,10 @@ private slots:
                                u"1002/1"_s, u"1002/2"_s, u"1002/3"_s, u"1002/4"_s }));
         dados.Selecionar(10, QDate(), QDate(), Hoje);
         QVERIFY(!dados.TemDados());
+        // Each instalment's invoice is found by its number alone, not
+        // through every invoice issued before the date as well.
+        const QString plano = FbStatement(db.context.transaction(), dados.TDuplicatas().sql()).plan();
+        QVERIFY2(plano.contains(u"N INDEX (IX_NF_SAIDA_NUMERO)"_s), qPrintable(plano));
     }
 
     void instalmentRow_data()

@@ -17,6 +17,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/report/ReportUnits.h"
 #include "qn/appframe/QNAction.h"
@@ -32,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -41,6 +43,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -788,6 +791,48 @@ private slots:
         QTest::mouseClick(tela.btnImprimir, Qt::LeftButton);
         QVERIFY(esperou);
         QVERIFY(documento);
+    }
+
+    // Without a capture, "Imprimir" opens the program's preview over the
+    // pages being laid out; its "Exportar CSV" writes the printed rows once
+    // the layout is done with them. Closing the preview ends the printout.
+    void clientesNaPrevisualizacao()
+    {
+        TFClientesRelatorio tela(m_db->context);
+        mostrarAtiva(tela);
+        tela.edOrdem->setCurrentIndex(0);
+        tela.edSituacao->setCurrentIndex(2); // TODOS
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(u"clientes.csv"_s);
+        QString contagem;
+        bool gravado = false;
+        QTimer resposta;
+        connect(&resposta, &QTimer::timeout, &tela, [&] {
+            if (auto *previa = qobject_cast<report::ReportPreview *>(QApplication::activeModalWidget())) {
+                resposta.stop();
+                gravado = previa->saveCsv(arquivo);
+                contagem = previa->lblPageCount->text();
+                QTest::keyClick(previa->focusWidget(), Qt::Key_Escape);
+            }
+        });
+        resposta.start(20);
+        QTest::mouseClick(tela.btnImprimir, Qt::LeftButton);
+        QVERIFY(gravado);
+        QCOMPARE(contagem, u"de 1"_s);
+        QFile csv(arquivo);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(csv.readAll()).split(u"\r\n"_s),
+                 (QStringList{ u"CLIENTE;RAZÃO SOCIAL;FANTASIA;CEP;ENDEREÇO;BAIRRO;NÚMERO;CIDADE;ESTADO;CONTATO;"
+                               "COMERCIAL;CELULAR;FAX;SUFRAMA;CGC;INSC. EST.;VL. ULTIMA COMPRA;DT. ULTIMA COMPRA;"
+                               "E-MAIL"_s,
+                               u"1;ALFA MÓVEIS LTDA;ALFA;80000000;RUA XV;CENTRO;100;CURITIBA;PR;JOÃO CONTATO;"
+                               "(41)3333-4444;(41)9999-98888;;;11.222.333/0001-81;9012345678;1.234,56;01/12/2026;"
+                               "alfa@moveis.com.br"_s,
+                               u"2;BETA DECORAÇÕES;BETA;86000000;AV BRASIL;VILA;200;LONDRINA;PR;;;;;;;;500,00;"
+                               "01/06/2026;"_s,
+                               u"3;GAMA INATIVA;;;RUA TRÊS;;;CURITIBA;PR;;;;;;;;80,00;15/09/2026;"_s, QString() }));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(tela.result(), int(QDialog::Accepted)); // each opening prints once
     }
 
     // "Selecionar" reads the orders on a thread of its own with the grid

@@ -1,4 +1,5 @@
 #include "client/sales/ResumoPedidosDados.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "support/ScreenTestContext.h"
@@ -69,6 +70,21 @@ private slots:
         dados.AbrirLista(de, ate, 8, {});
         QCOMPARE(numeros(dados.TResumoPedidos()), QStringList{});
         QCOMPARE(liquido(dados), u"50,00"_s);
+    }
+
+    // The copies' details are found by their keys for each order, never by
+    // walking a primary key's index in its order (every order's colours,
+    // every customer's addresses) to the rows wanted.
+    void detalhesDasCopiasPelasChaves()
+    {
+        ScreenTestContext db;
+        semear(db);
+        TResumoPedidosDados dados(db.context, 1);
+        for (QueryDataSet *detalhe : { &dados.TPedidoItem(), &dados.TEnderecoCliente(), &dados.TEnderecoEntrega() }) {
+            const QString plano = FbStatement(db.context.transaction(), detalhe->sql()).plan();
+            QVERIFY2(!plano.contains(u"ORDER PK_PEDIDO_ITEM_DERIVACAO"_s) && !plano.contains(u"ORDER PK_ENDERECO"_s),
+                     qPrintable(plano));
+        }
     }
 
     void regioesUmaVez()

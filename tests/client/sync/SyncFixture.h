@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstalacaoPropria.h"
+
 #include "client/shell/SincronismoIni.h"
 #include "client/sync/AtualizacaoDadosDM.h"
 #include "client/sync/CartaoBNDESCodigo.h"
@@ -44,29 +46,6 @@ public:
 
     QStringList passos;
     std::function<void(const QString &)> aoPasso;
-};
-
-// The card codes' key is kept per installation, named by the program folder:
-// a test program holding one of these is an installation of its own, so that
-// programs running at once never replace each other's key file. The key
-// file goes with it.
-class InstalacaoPropria
-{
-public:
-    InstalacaoPropria()
-    {
-        if (!m_pasta.isValid())
-            qFatal("Could not make the installation folder");
-        qputenv(QNEnvironment::HomeVariable, QFile::encodeName(m_pasta.path()));
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("TAVIMOR_PASSWORD_STORE", "file");
-    }
-    ~InstalacaoPropria() { QFile::remove(TCodigoSegurancaCartao::ArquivoReserva()); }
-    InstalacaoPropria(const InstalacaoPropria &) = delete;
-    InstalacaoPropria &operator=(const InstalacaoPropria &) = delete;
-
-private:
-    QTemporaryDir m_pasta;
 };
 
 // A client database made from the creation scripts, a stand-in server with

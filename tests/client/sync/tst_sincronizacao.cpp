@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <typeinfo>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -767,7 +769,20 @@ void tst_Sincronizacao::codigoDoCartaoSoNoEnvio()
 
     // 9003, Iniciar, PEDIDO, Finalizar (index 3).
     f.servidor->setFaultHandler(falhaNoPedido(3, TStandInFault::ErrorText, u"ORA-20001: falhou"_s));
-    QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
+    // The server refusing to end the send, no network failure; the window
+    // shows it without the server's code.
+    try {
+        f.sincronizacao().EnviarDados();
+        QFAIL("the send should stop at its end");
+    } catch (const Exception &erro) {
+        QVERIFY2(typeid(erro) == typeid(Exception), typeid(erro).name());
+        QCOMPARE(erro.message(),
+                 u"Ocorreu um erro ao finalizar a transação: ORA-20001: falhou.\rSe o problema "
+                 u"persistir, entre em contato com o suporte técnico."_s);
+        QCOMPARE(TextoErroServidor(erro.message()),
+                 u"Ocorreu um erro ao finalizar a transação: falhou.\rSe o "
+                 u"problema persistir, entre em contato com o suporte técnico."_s);
+    }
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 1);
 
     f.servidor->setFaultHandler({});
@@ -1223,30 +1238,70 @@ void tst_Sincronizacao::recusaNomeiaORegistro_data()
 {
     QTest::addColumn<QStringList>("linhas");
     QTest::addColumn<QString>("falha"); // a refusal the server words itself, naming no record
-    QTest::addColumn<QString>("nomeado");
+    QTest::addColumn<QString>("mensagem");
+    // The server's answer, then the record as the user knows it.
+    const auto recusada = [](const QString &resposta, const QString &registro) {
+        return u"Ocorreu um erro ao finalizar a transação: %1\r%2\rSe o problema persistir, entre em contato com o "
+               u"suporte técnico."_s.arg(resposta, registro);
+    };
+    const auto travada = [](const QString &tabela, const QString &registros) {
+        return u"Ocorreu um erro ao enviar os dados da tabela %1: \rTabela travada\rRegistros de %1 que estavam "
+               u"sendo enviados:\n%2\rSe o problema persistir, entre em contato com o suporte técnico."_s.arg(
+                   tabela, registros);
+    };
     const QString cliente = u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_SINCRONISMO) "
                             u"VALUES (-1001, 'CLIENTE NOVO', 0)"_s;
     QTest::newRow("a call of another region")
         << QStringList{ cliente,
                         u"INSERT INTO ATENDIMENTO (ID_ATENDIMENTO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
                         u"VALUES (-5001, -1001, 20, -1)"_s }
-        << QString() << u"Registro recusado (Atendimento): atendimento -5001 do cliente CLIENTE NOVO."_s;
+        << QString()
+        << recusada(u"Linha recusada na tabela ATENDIMENTO (ID_ATENDIMENTO = -5001): ID_REGIAO não é a região do "
+                    u"usuário."_s,
+                    u"Registro recusado (Atendimento): atendimento -5001 do cliente CLIENTE NOVO."_s);
     QTest::newRow("a no-sale reason whose call is gone")
         << QStringList{ u"INSERT INTO ATENDIMENTO_MOTIVO_NVENDA (ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) "
                         u"VALUES (3, -5002, -1)"_s }
-        << QString() << u"atendimento -5002 (que não existe mais neste computador)."_s;
+        << QString()
+        << recusada(u"Linha recusada na tabela ATENDIMENTO_MOTIVO_NVENDA (ID_MOTIVO = 3, ID_ATENDIMENTO = -5002): "
+                    u"ID_ATENDIMENTO = -5002 fora do alcance do usuário."_s,
+                    u"Registro recusado (Motivo não venda do atendimento): atendimento -5002 (que não existe mais "
+                    u"neste computador)."_s);
     QTest::newRow("an order of another region")
         << QStringList{ cliente,
                         u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
                         u"VALUES (-2001, 555, -1001, 20, -1)"_s }
-        << QString() << u"Registro recusado (Pedido): pedido nº 555 do cliente CLIENTE NOVO."_s;
+        << QString()
+        << recusada(u"Linha recusada na tabela PEDIDO (ID_PEDIDO = -2001): ID_REGIAO não é a região do usuário."_s,
+                    u"Registro recusado (Pedido): pedido nº 555 do cliente CLIENTE NOVO."_s);
     QTest::newRow("no record named: the table's rows")
         << QStringList{ cliente,
                         u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
                         u"VALUES (-2001, 555, -1001, 10, -1)"_s }
-        << u"Tabela travada"_s
-        << u"Tabela travada\rRegistros de Pedido que estavam sendo enviados:\n"
-           u"- pedido nº 555 do cliente CLIENTE NOVO"_s;
+        << u"Tabela travada"_s << travada(u"Pedido"_s, u"- pedido nº 555 do cliente CLIENTE NOVO"_s);
+    // A phone and an e-mail of the customer's address, by what the user typed.
+    const QStringList endereco{ cliente,
+                                u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, NR_LOGRADOURO, "
+                                u"ID_SINCRONISMO) VALUES (-1101, -1001, 'DO COMÉRCIO', '10', 0)"_s };
+    const QString telefone = u"INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, ID_ENDERECO, ID_SINCRONISMO) "
+                             u"VALUES (%1, '1133334444', -1101, -1)"_s;
+    QTest::newRow("a phone of a key the company never gave")
+        << endereco + QStringList{ telefone.arg(5) } << QString()
+        << recusada(u"Linha recusada na tabela TELEFONE (ID_TELEFONE = 5): a chave não existe na empresa e não é de "
+                    u"uma linha nova."_s,
+                    u"Registro recusado (Telefone): telefone (11)3333-4444 do cliente CLIENTE NOVO."_s);
+    QTest::newRow("an e-mail of a key the company never gave")
+        << endereco
+            + QStringList{ u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, DS_EMAIL, ID_ENDERECO, ID_SINCRONISMO) "
+                           u"VALUES (6, 'compras@clientenovo.com.br', -1101, -1)"_s }
+        << QString()
+        << recusada(u"Linha recusada na tabela ENDERECO_EMAIL (ID_ENDERECO_EMAIL = 6): a chave não existe na "
+                    u"empresa e não é de uma linha nova."_s,
+                    u"Registro recusado (Endereço e-mail): e-mail compras@clientenovo.com.br do cliente CLIENTE "
+                    u"NOVO."_s);
+    QTest::newRow("no record named: the phones")
+        << endereco + QStringList{ telefone.arg(-5) } << u"Tabela travada"_s
+        << travada(u"Telefone"_s, u"- telefone (11)3333-4444 do cliente CLIENTE NOVO"_s);
 }
 
 // A row the company server refuses stops the send: the message names the
@@ -1255,19 +1310,19 @@ void tst_Sincronizacao::recusaNomeiaORegistro()
 {
     QFETCH(QStringList, linhas);
     QFETCH(QString, falha);
-    QFETCH(QString, nomeado);
+    QFETCH(QString, mensagem);
     SyncFixture f;
     f.servidor->setUserRegion(1, 10);
     for (const QString &sql : linhas)
         f.cliente_run(sql);
     QVERIFY(f.conectar());
-    if (!falha.isEmpty()) // requests: 9003, Iniciar, PEDIDO (the third, index 2)
+    if (!falha.isEmpty()) // requests: 9003, Iniciar, the table's (the third, index 2)
         f.servidor->setFaultHandler(falhaNoPedido(2, TStandInFault::ErrorText, falha));
     try {
         f.sincronizacao().EnviarDados();
         QFAIL("the send should be refused");
     } catch (const Exception &erro) {
-        QVERIFY2(erro.message().contains(nomeado), qPrintable(erro.message()));
+        QCOMPARE(erro.message(), mensagem);
     }
 }
 

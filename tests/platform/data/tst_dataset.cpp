@@ -129,6 +129,49 @@ std::unique_ptr<MemTable> typedTable(FieldType type, int size, int precision, in
     return table;
 }
 
+// Orders (ID_PESSOA, ID_PEDIDO) of a customers' source, one (1, 10), and
+// their items (ID_PEDIDO, NAME), one (10, Mesa): a master, its detail and
+// the detail's own.
+struct OrdersAndItems
+{
+    explicit OrdersAndItems(DataSource &customers)
+    {
+        orders.setObjectName(u"orders"_s);
+        orders.fieldDefs().add(u"ID_PESSOA"_s, FieldType::Integer);
+        orders.fieldDefs().add(u"ID_PEDIDO"_s, FieldType::Integer);
+        items.setObjectName(u"items"_s);
+        items.fieldDefs().add(u"ID_PEDIDO"_s, FieldType::Integer);
+        items.fieldDefs().add(u"NAME"_s, FieldType::String, 20);
+        for (MemTable *table : { &orders, &items }) {
+            table->createTable();
+            table->open();
+            table->append();
+            table->fields().at(0)->setAsInteger(table == &orders ? 1 : 10);
+            table->fields().at(1)->setValue(table == &orders ? QVariant(10) : QVariant(u"Mesa"_s));
+            table->post();
+        }
+        orders.setMasterFields(u"ID"_s);
+        orders.setDetailFields(u"ID_PESSOA"_s);
+        orders.setMasterSource(&customers);
+        items.setMasterFields(u"ID_PEDIDO"_s);
+        items.setMasterSource(&orderSource);
+    }
+
+    // Every row of both, masters apart: "ID_PEDIDO | NAME" of the items
+    // joined to the orders' ID_PEDIDO.
+    QString allRows()
+    {
+        items.setMasterSource(nullptr);
+        orders.setMasterSource(nullptr);
+        orders.refresh();
+        return columnText(orders, u"ID_PEDIDO") + u" | "_s + columnText(items, u"NAME");
+    }
+
+    MemTable orders;
+    DataSource orderSource{ &orders };
+    MemTable items;
+};
+
 } // namespace
 
 class tst_DataSet : public QObject
@@ -994,6 +1037,66 @@ private slots:
         customers->close();
         QVERIFY(phones.isEmpty());
         QVERIFY_THROWS_EXCEPTION(Exception, customers->setMasterSource(&customerSource));
+    }
+
+    // A master that goes away cancels the pending rows below it, its
+    // detail's and that detail's own, deepest first: none is posted, nor
+    // one whose master only read its rows again.
+    void masterGoneCancelsEveryLevelBelow_data()
+    {
+        QTest::addColumn<bool>("orderInInsert");
+        QTest::newRow("detail browsing, its detail in insert") << false;
+        QTest::newRow("both in insert") << true;
+    }
+    void masterGoneCancelsEveryLevelBelow()
+    {
+        QFETCH(bool, orderInInsert);
+        auto customers = namesTable({ u"Ana"_s });
+        DataSource customerSource(customers.get());
+        OrdersAndItems chain(customerSource);
+        QStringList events;
+        for (DataSet *set : { static_cast<DataSet *>(&chain.orders), static_cast<DataSet *>(&chain.items) }) {
+            connect(set, &DataSet::afterPost, this, [&events, set] { events += set->objectName() + u" posted"_s; });
+            connect(set, &DataSet::afterCancel, this,
+                    [&events, set] { events += set->objectName() + u" cancelled"_s; });
+        }
+        if (orderInInsert) {
+            chain.orders.append();
+            chain.orders.fieldByName(u"ID_PEDIDO").setAsInteger(11);
+        }
+        chain.items.append();
+        chain.items.fieldByName(u"NAME").setAsString(u"Cadeira"_s);
+
+        customers.reset();
+        const QStringList cancelled = orderInInsert ? QStringList{ u"items cancelled"_s, u"orders cancelled"_s }
+                                                    : QStringList{ u"items cancelled"_s };
+        QCOMPARE(events, cancelled);
+        QVERIFY(chain.orders.isEmpty());
+        QVERIFY(chain.items.isEmpty());
+        QCOMPARE(chain.allRows(), u"10 | Mesa"_s);
+    }
+
+    // What a detail raises while its master is being destroyed is logged;
+    // it cannot leave the destructor.
+    void failureWhileMasterIsDestroyedIsLogged()
+    {
+        auto customers = namesTable({ u"Ana"_s });
+        customers->setObjectName(u"customers"_s);
+        DataSource customerSource(customers.get());
+        OrdersAndItems chain(customerSource);
+        const int refusal = chain.items.addCallback(DataSetCallback::BeforeCancel,
+                                                    [](DataSet &) { throw Exception(u"cancelamento recusado"_s); });
+        int posts = 0;
+        connect(&chain.items, &DataSet::afterPost, this, [&posts] { ++posts; });
+        chain.items.append();
+        chain.items.fieldByName(u"NAME").setAsString(u"Cadeira"_s);
+
+        QTest::ignoreMessage(QtWarningMsg, "While customers was destroyed: cancelamento recusado");
+        customers.reset();
+        QCOMPARE(posts, 0);
+        chain.items.removeCallback(refusal);
+        QCOMPARE(chain.allRows(), u"10 | Mesa"_s);
+        QCOMPARE(posts, 0);
     }
 
     void dataSourceFollowsTheDataSet()

@@ -87,6 +87,42 @@ class tst_QueryDataSet : public QObject
 
     int pedidoCount() { return queryValue(transaction(), u"SELECT COUNT(*) FROM PEDIDO"_s).toInt(); }
 
+    // The items of the first order in insert of a new item, which PEDIDO_ITEM's
+    // primary key takes (-110) or refuses (-103 is the item of another order).
+    struct PedidoComItemNovo
+    {
+        std::unique_ptr<QueryDataSet> pedidos;
+        std::unique_ptr<DataSource> source;
+        std::unique_ptr<QueryDataSet> itens;
+    };
+    PedidoComItemNovo pedidoComItemNovo(qint64 itemId)
+    {
+        PedidoComItemNovo dados{ query(u"SELECT ID_PEDIDO, NR_PEDIDO FROM PEDIDO ORDER BY NR_PEDIDO"_s),
+                                 {},
+                                 query(u"SELECT ID_PEDIDO_ITEM, ID_PEDIDO, DESCRICAO FROM PEDIDO_ITEM "
+                                       "WHERE ID_PEDIDO = :ID_PEDIDO ORDER BY ID_PEDIDO_ITEM DESC"_s) };
+        dados.source = std::make_unique<DataSource>(dados.pedidos.get());
+        dados.itens->setMasterSource(dados.source.get());
+        dados.itens->setMasterFields(u"ID_PEDIDO"_s);
+        dados.itens->setUpdateTable(u"PEDIDO_ITEM"_s);
+        dados.itens->setKeyFields(u"ID_PEDIDO_ITEM"_s);
+        dados.pedidos->open();
+        dados.itens->open();
+        dados.itens->append();
+        dados.itens->fieldByName(u"ID_PEDIDO_ITEM").setAsLargeInt(itemId);
+        dados.itens->fieldByName(u"DESCRICAO").setAsString(u"Banco"_s);
+        return dados;
+    }
+
+    // Every PEDIDO_ITEM row as "ID|ID_PEDIDO|DESCRICAO", by key.
+    QString storedItens()
+    {
+        return queryValue(transaction(),
+                          u"SELECT LIST(ID_PEDIDO_ITEM || '|' || ID_PEDIDO || '|' || DESCRICAO, ',') "
+                          "FROM (SELECT * FROM PEDIDO_ITEM ORDER BY ID_PEDIDO_ITEM)"_s)
+            .toString();
+    }
+
 private slots:
     void init()
     {
@@ -374,6 +410,72 @@ private slots:
         pedidos->setSql(u"SELECT ID_PEDIDO, NR_PEDIDO FROM PEDIDO ORDER BY NR_PEDIDO"_s);
         pedidos->open();
         QCOMPARE(columnText(*itens, u"DESCRICAO"), u"Cadeira,Mesa"_s);
+    }
+
+    // A master that goes away (destroyed, closed, its source destroyed)
+    // takes the detail's pending row with it, as a form closed without
+    // saving: cancelled, nothing written, whether the engine would have
+    // stored it or refused it; a refusal must not end the program from the
+    // master's destructor.
+    void detailCancelledWhenMasterGoes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<qint64>("itemId");
+        for (const auto &[name, id] :
+             { std::pair("post would store", qint64(-110)), std::pair("post would be refused", qint64(-103)) }) {
+            QTest::addRow("master destroyed, %s", name) << u"destroyed"_s << id;
+            QTest::addRow("master closed, %s", name) << u"closed"_s << id;
+            QTest::addRow("master's source destroyed, %s", name) << u"source destroyed"_s << id;
+        }
+    }
+    void detailCancelledWhenMasterGoes()
+    {
+        QFETCH(QString, how);
+        QFETCH(qint64, itemId);
+        const QString before = storedItens();
+        PedidoComItemNovo dados = pedidoComItemNovo(itemId);
+        QStringList events;
+        connect(dados.itens.get(), &DataSet::afterPost, this, [&events] { events += u"afterPost"_s; });
+        connect(dados.itens.get(), &DataSet::afterCancel, this, [&events] { events += u"afterCancel"_s; });
+
+        if (how == u"destroyed")
+            dados.pedidos.reset();
+        else if (how == u"closed")
+            dados.pedidos->close();
+        else
+            dados.source.reset();
+
+        QCOMPARE(events, QStringList{ u"afterCancel"_s });
+        QCOMPARE(dados.itens->state(), DataSetState::Browse);
+        QVERIFY(dados.itens->isActive());
+        QVERIFY(dados.itens->isEmpty()); // no master, no rows
+        QCOMPARE(storedItens(), before);
+    }
+
+    // The master moving to another row posts the detail's pending row
+    // first: stored, the master moves; refused, the error reaches whoever
+    // moved the master, which stays on its row with the detail's row still
+    // in insert.
+    void masterMovingPostsTheDetail()
+    {
+        PedidoComItemNovo stored = pedidoComItemNovo(-110);
+        stored.pedidos->next();
+        QCOMPARE(stored.pedidos->fieldByName(u"NR_PEDIDO").asInteger(), 2);
+        QCOMPARE(storedItens(), u"-110|-11|Banco,-103|-12|Sofá,-102|-11|Mesa,-101|-11|Cadeira"_s);
+        stored.pedidos->first();
+        QCOMPARE(columnText(*stored.itens, u"DESCRICAO"), u"Cadeira,Mesa,Banco"_s);
+
+        PedidoComItemNovo refused = pedidoComItemNovo(-103);
+        try {
+            refused.pedidos->next();
+            QFAIL("the master moved past a refused detail row");
+        } catch (const FbError &error) {
+            QCOMPARE(error.kind(), FbError::Kind::UniqueViolation);
+        }
+        QCOMPARE(refused.pedidos->fieldByName(u"NR_PEDIDO").asInteger(), 1);
+        QCOMPARE(refused.itens->state(), DataSetState::Insert);
+        QCOMPARE(refused.itens->fieldByName(u"DESCRICAO").asString(), u"Banco"_s);
+        QCOMPARE(storedItens(), u"-110|-11|Banco,-103|-12|Sofá,-102|-11|Mesa,-101|-11|Cadeira"_s);
     }
 
     // Insert, edit (the key too) and delete, stored in the dataset's

@@ -1,9 +1,13 @@
 #include "ReportTestSupport.h"
+#include "support/WindowManagerRun.h"
 
 #include "platform/data/DataSetModel.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
+#include "platform/report/BackgroundLayout.h"
 #include "platform/report/ReportColumns.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 
@@ -17,17 +21,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPrintDialog>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -106,6 +119,77 @@ struct ShownPreview
 
     ReportPreview preview;
 };
+
+// A report of numbered lines with "Página n de N" at each page's foot,
+// whose layout on another thread stops after line `holdAt` until released.
+struct HeldReport
+{
+    HeldReport(int lines, int holdAt)
+        : lines(lines)
+    {
+        QList<QVariantList> rows;
+        for (int line = 1; line <= lines; ++line)
+            rows.append({ line, u"LINHA %1"_s.arg(line) });
+        table = memTable({ { u"NUMERO"_s, FieldType::Integer }, { u"TEXTO"_s, FieldType::String, 20 } }, rows);
+        table->addCallback(DataSetCallback::BeforeScroll, [this, holdAt](DataSet &dataSet) {
+            if (QThread::currentThread() == qApp->thread())
+                return;
+            const int line = dataSet.fieldByName(u"NUMERO").asInteger();
+            lastLine = line;
+            if (line == holdAt) {
+                reached.release();
+                release.acquire();
+            }
+        });
+        report.addDataSet(u"LINHAS"_s, table.get());
+        const auto text = [](qreal left, qreal width, const QString &content) {
+            return Text{ .rect = { left, 0, width, 5 }, .text = content };
+        };
+        report.pageFooter.height = 5;
+        report.pageFooter.add(text(120, 70, u"Página [PAGE#] de [TOTALPAGES#]"_s));
+        DataBand linhas{ .dataSet = u"LINHAS"_s };
+        linhas.row.height = 6;
+        linhas.row.add(text(0, 100, u"[LINHAS.TEXTO]"_s));
+        report.dataBands.push_back(std::move(linhas));
+        whole = prepareReport(report); // on this thread: not held
+    }
+
+    // The pages finished when the layout stops after `line`.
+    int pagesBefore(int line) const
+    {
+        for (int page = 0; page < whole.pageCount(); ++page) {
+            if (whole.pageTexts(page).contains(u"LINHA %1"_s.arg(line)))
+                return page;
+        }
+        return -1;
+    }
+
+    const int lines;
+    std::unique_ptr<MemTable> table;
+    Report report;
+    ReportDocument whole; // the same report laid out at once
+    QSemaphore reached; // the layout printed the line it stops after
+    QSemaphore release;
+    std::atomic<int> lastLine = 0; // the layout left it last
+};
+
+QToolButton *button(ReportPreview &preview, QAction *action)
+{
+    auto *bar = preview.findChild<QToolBar *>(u"barPreview"_s);
+    return qobject_cast<QToolButton *>(bar->widgetForAction(action));
+}
+
+// Pixels of the page view darker than the paper: text painted.
+int inkedPixels(ReportPreview &preview)
+{
+    const QImage image = pageView(preview)->viewport()->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qGray(image.pixel(x, y)) < 60;
+    }
+    return count;
+}
 
 } // namespace
 
@@ -656,6 +740,146 @@ private slots:
         preview.actLast->trigger();
         QCOMPARE(preview.currentPage(), 0);
         QCOMPARE(highlightedPixels(preview), 0);
+    }
+
+    // The preview shows the pages laid out so far while the layout goes on,
+    // "de N…" until the last page is in; "Última página" waits for it under
+    // the busy cursor, the window's events still coming, and the pages end
+    // as the report laid out at once, their count in each footer.
+    void showsTheFirstPagesWhileTheRestIsLaidOut()
+    {
+        HeldReport held(400, 300);
+        const int pagesHeld = held.pagesBefore(300);
+        QVERIFY(pagesHeld >= 2 && pagesHeld + 2 <= held.whole.pageCount());
+        BackgroundLayout layout(held.report);
+        QVERIFY(held.reached.tryAcquire(1, 10000));
+        ReportPreview preview(layout);
+        preview.resize(1000, 760);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTRY_COMPARE(preview.pageCount(), pagesHeld);
+        QVERIFY(layout.isRunning());
+        QCOMPARE(preview.lblPageCount->text(), u"de %1…"_s.arg(pagesHeld));
+        QCOMPARE(preview.lstThumbnails->model()->rowCount(), pagesHeld);
+        QVERIFY(inkedPixels(preview) > 100);
+        QVERIFY(preview.actNext->isEnabled());
+        preview.setCurrentPage(pagesHeld - 1);
+        QVERIFY(!preview.actNext->isEnabled());
+        QVERIFY(preview.actLast->isEnabled()); // more pages are coming
+
+        bool busy = false;
+        QTimer::singleShot(100, &preview, [&] {
+            busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            held.release.release();
+        });
+        QTest::mouseClick(button(preview, preview.actLast), Qt::LeftButton);
+        QVERIFY(busy);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!layout.isRunning());
+        const int pages = held.whole.pageCount();
+        QCOMPARE(preview.pageCount(), pages);
+        QCOMPARE(preview.currentPage(), pages - 1);
+        QCOMPARE(preview.lblPageCount->text(), u"de %1"_s.arg(pages));
+        QCOMPARE(preview.lstThumbnails->model()->rowCount(), pages);
+        QCOMPARE(preview.lstThumbnails->model()->index(pages - 1, 0).data().toString(), QString::number(pages));
+        QVERIFY(!preview.actLast->isEnabled());
+        QCOMPARE(layout.document().pageTexts(0).last(), u"Página 1 de %1"_s.arg(pages));
+        QCOMPARE(layout.document().dump(), held.whole.dump());
+    }
+
+    // Saving the PDF, printing and find wait for the whole report.
+    void savingPrintingAndFindWaitForTheLayout_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("pdf") << u"pdf"_s;
+        QTest::newRow("print") << u"print"_s;
+        QTest::newRow("find") << u"find"_s;
+    }
+
+    void savingPrintingAndFindWaitForTheLayout()
+    {
+        QFETCH(QString, how);
+        HeldReport held(300, 100);
+        BackgroundLayout layout(held.report);
+        QVERIFY(held.reached.tryAcquire(1, 10000));
+        ReportPreview preview(layout);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTRY_VERIFY(preview.pageCount() > 0);
+        QTimer::singleShot(100, &preview, [&] { held.release.release(); });
+        const int pages = held.whole.pageCount();
+        if (how == u"find") {
+            QTest::keyClicks(preview.edFind, u"linha 300"_s);
+            QTest::keyClick(preview.edFind, Qt::Key_Return);
+            QCOMPARE(preview.currentPage(), pages - 1);
+            QCOMPARE(preview.findHit()->page, pages - 1);
+            QVERIFY(preview.statusText().isEmpty());
+        } else if (how == u"print") {
+            int lastOffered = 0;
+            QTimer answer;
+            connect(&answer, &QTimer::timeout, &preview, [&] {
+                if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                    lastOffered = dialog->maxPage();
+                    dialog->reject();
+                }
+            });
+            answer.start(20);
+            QTest::mouseClick(button(preview, preview.actPrint), Qt::LeftButton);
+            QCOMPARE(lastOffered, pages);
+        } else {
+            QTemporaryDir dir;
+            const QString fileName = dir.filePath(u"relatorio.pdf"_s);
+            QVERIFY(preview.savePdf(fileName));
+            QProcess pdftotext;
+            pdftotext.start(u"pdftotext"_s, { u"-layout"_s, fileName, u"-"_s });
+            QVERIFY(pdftotext.waitForFinished());
+            const QStringList texts = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
+            QCOMPARE(texts.size() - 1, pages);
+            QVERIFY2(texts.first().contains(u"Página 1 de %1"_s.arg(pages)), qPrintable(texts.first()));
+            QVERIFY2(texts[pages - 1].contains(u"LINHA 300"_s), qPrintable(texts[pages - 1]));
+        }
+        QCOMPARE(preview.pageCount(), pages);
+        QCOMPARE(preview.lblPageCount->text(), u"de %1"_s.arg(pages));
+    }
+
+    // Closed before the layout ends, the preview goes at once and the layout
+    // stops at the page it was on, its thread gone with it.
+    void closingDuringTheLayoutStopsIt()
+    {
+        HeldReport held(2000, 100);
+        auto layout = std::make_unique<BackgroundLayout>(held.report);
+        bool shown = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, layout.get(), [&] {
+            auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+            if (preview && QApplication::activeWindow() == preview && preview->focusWidget()) {
+                answer.stop();
+                shown = preview->isVisible() && preview->pageCount() > 0 && layout->isRunning();
+                QTest::keyClick(preview->focusWidget(), Qt::Key_Escape);
+            }
+        });
+        answer.start(20);
+        QVERIFY(previewReport(*layout));
+        QVERIFY(shown);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(layout->isRunning());
+        std::thread releaser([&held] {
+            QThread::msleep(100); // while the layout is being destroyed
+            held.release.release();
+        });
+        layout.reset();
+        releaser.join();
+        QVERIFY2(held.lastLine < 200, qPrintable(QString::number(held.lastLine)));
+    }
+
+    // The same where a window manager activates the preview itself.
+    void closingDuringTheLayoutStopsItUnderAWindowManager()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        closingDuringTheLayoutStopsIt();
     }
 };
 

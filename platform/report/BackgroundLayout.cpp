@@ -1,0 +1,112 @@
+#include "platform/report/BackgroundLayout.h"
+
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportModel.h"
+
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMutexLocker>
+#include <QThread>
+
+namespace report {
+
+BackgroundLayout::BackgroundLayout(const Report &report, QObject *parent)
+    : QObject(parent)
+    , m_report(report)
+    , m_document(report.page.size, report.page.orientation)
+{
+    m_document.setNoDataMessage(report.noDataMessage);
+    m_thread.reset(QThread::create([this] {
+        const PageSink sink = [this](ReportPage &&page, bool hasData) {
+            bool first = false;
+            {
+                const QMutexLocker lock(&m_mutex);
+                first = m_pending.empty();
+                m_pending.push_back(std::move(page));
+                m_hasData = hasData;
+            }
+            // One call takes every page finished until it runs.
+            if (first)
+                QMetaObject::invokeMethod(this, &BackgroundLayout::takePages, Qt::QueuedConnection);
+            return !m_stop;
+        };
+        try {
+            prepareReport(m_report, sink);
+        } catch (...) {
+            const QMutexLocker lock(&m_mutex);
+            m_error = std::current_exception();
+        }
+    }));
+    connect(m_thread.get(), &QThread::finished, this, &BackgroundLayout::ended);
+    m_thread->start();
+}
+
+BackgroundLayout::~BackgroundLayout()
+{
+    m_stop = true;
+    m_thread->wait();
+}
+
+void BackgroundLayout::takePages()
+{
+    std::vector<ReportPage> pages;
+    {
+        const QMutexLocker lock(&m_mutex);
+        pages.swap(m_pending);
+        m_document.setHasData(m_hasData);
+    }
+    if (pages.empty())
+        return;
+    auto &document = m_document.pages();
+    document.insert(document.end(), std::make_move_iterator(pages.begin()), std::make_move_iterator(pages.end()));
+    emit pagesAdded();
+}
+
+void BackgroundLayout::ended()
+{
+    m_thread->wait();
+    takePages();
+    m_document.fillTotalPages();
+    m_running = false;
+    emit finished();
+}
+
+void BackgroundLayout::waitUntil(const std::function<bool()> &done)
+{
+    if (done())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QEventLoop loop;
+    const auto check = [&] {
+        if (done())
+            loop.quit();
+    };
+    connect(this, &BackgroundLayout::pagesAdded, &loop, check);
+    connect(this, &BackgroundLayout::finished, &loop, check);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void BackgroundLayout::waitForFirstPage()
+{
+    waitUntil([this] { return !m_running || m_document.pageCount() > 0; });
+}
+
+void BackgroundLayout::waitForEnd()
+{
+    waitUntil([this] { return !m_running; });
+}
+
+void BackgroundLayout::raiseError() const
+{
+    std::exception_ptr error;
+    {
+        const QMutexLocker lock(&m_mutex);
+        error = m_error;
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+} // namespace report

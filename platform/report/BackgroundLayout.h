@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/report/ReportDocument.h"
+
+#include <QMutex>
+#include <QObject>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QThread;
+
+namespace report {
+
+struct Report;
+
+// Lays a report out on a thread of its own. The pages join document(), on
+// the thread that made this object, as they are finished, so that the first
+// ones can be shown while the rest is laid out; the number of pages goes into
+// them when the layout ends. The report and its datasets must outlive this
+// object and are the layout's alone while it runs: nothing else may read,
+// move or watch the datasets meanwhile. Destroying it stops the layout and
+// waits for its thread.
+class BackgroundLayout : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BackgroundLayout(const Report &report, QObject *parent = nullptr);
+    ~BackgroundLayout() override;
+    BackgroundLayout(const BackgroundLayout &) = delete;
+    BackgroundLayout &operator=(const BackgroundLayout &) = delete;
+
+    // The pages laid out so far; whether the main data has rows once the
+    // first page is in.
+    const ReportDocument &document() const { return m_document; }
+    bool isRunning() const { return m_running; }
+
+    // Turn the event loop without user input, under the busy cursor, until
+    // the first page is in / until the layout ends.
+    void waitForFirstPage();
+    void waitForEnd();
+    // Raises the layout's error, if it failed.
+    void raiseError() const;
+
+signals:
+    void pagesAdded();
+    void finished();
+
+private:
+    void takePages();
+    void ended();
+    void waitUntil(const std::function<bool()> &done);
+
+    const Report &m_report;
+    ReportDocument m_document;
+    bool m_running = true; // until ended() took the last pages
+    std::atomic<bool> m_stop = false;
+    std::unique_ptr<QThread> m_thread;
+
+    mutable QMutex m_mutex; // guards the three below
+    std::vector<ReportPage> m_pending; // finished, not yet in m_document
+    bool m_hasData = false;
+    std::exception_ptr m_error;
+};
+
+} // namespace report
