@@ -47,7 +47,7 @@ struct TStandInFault
         RefuseLogin, // /login refused
     };
     Kind kind = None;
-    QString text;
+    QString text{};
     int delayMs = 0; // handled, then answered after this delay (a /consulta's rows: begun after it)
 };
 

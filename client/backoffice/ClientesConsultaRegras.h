@@ -50,7 +50,7 @@ QString ConsultaClienteSQL();
 struct TPesquisa
 {
     TOpcao opcao = TOpcao::RotaAtual;
-    QString texto;
+    QString texto{};
     qint64 de = 0;
     qint64 ate = 0;
 };

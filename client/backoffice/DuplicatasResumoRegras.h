@@ -39,7 +39,7 @@ struct LinhaResumo
     double valor = 0;
     int inicial = 0;
     int final = 0;
-    QString tipo;
+    QString tipo{};
 };
 
 // The first interval a due-date group falls in (bounds and days compared as

@@ -103,7 +103,7 @@ struct CoresCelula
     Cor fonte = 0;
     Cor fundo = 0;
     bool negrito = false;
-    QString familia; // empty: the grid's own
+    QString familia{}; // empty: the grid's own
 };
 std::optional<CoresCelula> CorSituacaoNota(const QString &situacao);
 std::optional<CoresCelula> CorSituacaoPedido(const QString &situacao);

@@ -26,7 +26,7 @@ struct TLayoutCopia
     bool porTexto = true; // values taken through their text, else typed
     QStringList chaves; // the destination's key, which finds an existing row
     QList<FieldDef> campos;
-    QString idNovo; // the table's own key, a new ID (GerarNovoId) for an added row
+    QString idNovo{}; // the table's own key, a new ID (GerarNovoId) for an added row
 };
 
 namespace RestaurarCopiaRegras {

@@ -29,14 +29,14 @@ struct TServicosConfig
     QIcon IconePrincipal;
     // Warnings and the question before dropping the database: the main
     // form's screen context; the program's message box when not given.
-    TMessageService Mensagens;
+    TMessageService Mensagens{};
     // The rows waiting to be sent, lost with the database; raises Exception
     // when they cannot be counted. Not given: the question does not count.
-    std::function<qint64()> RegistrosAguardandoEnvio;
+    std::function<qint64()> RegistrosAguardandoEnvio{};
     // The equipment number the database last synchronised under, none when
     // it never did; raises Exception when it cannot be read. Not given, or
     // not read: the number in the settings file stands for it.
-    std::function<std::optional<qint64>()> EquipamentoDoBanco;
+    std::function<std::optional<qint64>()> EquipamentoDoBanco{};
 };
 
 // "Configurações do Sistema": the company server's address and port, the

@@ -16,21 +16,21 @@ class FbTransaction;
 // What the data module needs from the windows around it.
 struct TServicosAtualizacaoDados
 {
-    std::function<void(const QString &)> Mensagem; // the main form's message
-    std::function<void(const QString &)> Aviso; // warning box with OK
-    std::function<void(const QString &)> Erro; // error box with OK
+    std::function<void(const QString &)> Mensagem{}; // the main form's message
+    std::function<void(const QString &)> Aviso{}; // warning box with OK
+    std::function<void(const QString &)> Erro{}; // error box with OK
     // The middleware login dialog: user and password, or nothing on Cancel.
     // Given the main user, it asks for the password alone.
-    std::function<std::optional<std::pair<QString, QString>>(const QString &usuario)> Login;
-    std::function<void()> EnableActions;
-    std::function<void(const QString &)> Status; // first panel of the status bar
-    std::function<void(bool)> Conectando; // show / close the connecting dialog
+    std::function<std::optional<std::pair<QString, QString>>(const QString &usuario)> Login{};
+    std::function<void()> EnableActions{};
+    std::function<void(const QString &)> Status{}; // first panel of the status bar
+    std::function<void(bool)> Conectando{}; // show / close the connecting dialog
     // The password typed at the local login, held in memory for the session;
     // empty when there is none (the login dialog is asked).
-    std::function<QString()> SenhaLogin;
+    std::function<QString()> SenhaLogin{};
     // A warning (or, with `erro`, an error) box with OK and a technical text
     // behind "Detalhes"; none: Aviso or Erro with the text alone.
-    std::function<void(const QString &texto, const QString &detalhe, bool erro)> Detalhada;
+    std::function<void(const QString &texto, const QString &detalhe, bool erro)> Detalhada{};
 };
 
 // "Muitas tentativas de login sem sucesso..." with the wait the server asked

@@ -116,7 +116,7 @@ struct ComponentNode
     QString name; // may be empty: "object ClassName"
     QString className;
     ComponentProperties properties;
-    QList<ComponentNode> children;
+    QList<ComponentNode> children{};
 
     friend bool operator==(const ComponentNode &, const ComponentNode &) = default;
 };

@@ -3,6 +3,7 @@
 #include "platform/report/ReportDocument.h"
 
 #include <QHash>
+#include <QList>
 #include <QMarginsF>
 #include <QVariant>
 
@@ -162,7 +163,7 @@ struct Band
     // Printed in order, each when visible: a hidden one leaves no gap. The
     // title, page header, column header and page footer print theirs once
     // each time they print, within the band (they never break the page).
-    std::vector<SubReport> subReports; // no braces: SubReport is not complete yet
+    QList<SubReport> subReports{}; // a QList: its members are not built before SubReport is complete
     bool keepTogether = false;
 
     Band &add(ReportObject object);
@@ -176,8 +177,8 @@ struct Band
 struct GroupBand
 {
     Expression key{};
-    Band header; // Bands without braces: they hold SubReport, not complete yet
-    Band footer;
+    Band header{};
+    Band footer{};
     // Evaluated on the group's first row: start the header on a new page
     // (unless the page holds nothing but its headers yet). Empty: never.
     Condition startNewPage{};
@@ -214,9 +215,9 @@ struct RecordColumns
 struct DataBand
 {
     QString dataSet{};
-    Band header;
-    Band row;
-    Band footer;
+    Band header{};
+    Band row{};
+    Band footer{};
     std::vector<GroupBand> groups{};
     std::vector<Sum> sums{};
     std::vector<DataBand> details{}; // printed after each row, in order

@@ -21,7 +21,7 @@ class GridSelection;
 struct GridColumn
 {
     QString fieldName;
-    QString caption;
+    QString caption{};
     int width = 0;
     bool visible = true;
     int band = -1;

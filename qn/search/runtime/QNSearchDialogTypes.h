@@ -77,7 +77,7 @@ struct TSearchParam
     QString name;
     TSearchParamType dataType = TSearchParamType::WideString;
     bool input = true;
-    QVariant value; // invalid or null: no value
+    QVariant value{}; // invalid or null: no value
 
     bool isNull() const { return value.isNull() || !value.isValid(); }
 };
