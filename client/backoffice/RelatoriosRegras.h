@@ -20,7 +20,7 @@ struct TConsulta
     QList<std::pair<QString, QVariant>> parametros;
     // The rows ordered after they are read (QueryDataSet::setRowOrder), for
     // a statement without ORDER BY; empty for the statement's own order.
-    QString ordemLida;
+    QString ordemLida{};
 };
 
 // --- Customer list
