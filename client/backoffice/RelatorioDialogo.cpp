@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QThread>
 
@@ -59,8 +58,44 @@ void TFRelatorioDialogo::visualizar(const report::Report &report)
     mostrar(report, documento);
 }
 
+namespace {
+
+// The grids' rows detached from them until it dies (they show none).
+class TGradesSoltas
+{
+public:
+    explicit TGradesSoltas(const QList<TQNcxGridDBTableView *> &grades)
+    {
+        for (TQNcxGridDBTableView *grade : grades) {
+            if (DataSource *fonte = grade->dataSource()) {
+                m_soltas.append({ fonte, fonte->dataSet() });
+                fonte->setDataSet(nullptr);
+            }
+        }
+    }
+    ~TGradesSoltas()
+    {
+        for (const auto &[fonte, dados] : std::as_const(m_soltas))
+            fonte->setDataSet(dados);
+    }
+    TGradesSoltas(const TGradesSoltas &) = delete;
+    TGradesSoltas &operator=(const TGradesSoltas &) = delete;
+
+private:
+    QList<std::pair<DataSource *, DataSet *>> m_soltas;
+};
+
+} // namespace
+
 void TFRelatorioDialogo::visualizarSemCongelar(const std::function<report::Report()> &relatorio)
 {
+    visualizarSemCongelar({}, relatorio);
+}
+
+void TFRelatorioDialogo::visualizarSemCongelar(const QList<TQNcxGridDBTableView *> &grades,
+                                               const std::function<report::Report()> &relatorio)
+{
+    const TGradesSoltas soltas(grades);
     report::Report report;
     {
         const TCursorEspera espera; // until the first page shows
@@ -162,17 +197,7 @@ void TFRelatorioDialogo::semCongelar(const std::function<void()> &trabalho)
 
 void TFRelatorioDialogo::semCongelar(const QList<TQNcxGridDBTableView *> &grades, const std::function<void()> &trabalho)
 {
-    QList<std::pair<DataSource *, DataSet *>> soltas;
-    for (TQNcxGridDBTableView *grade : grades) {
-        if (DataSource *fonte = grade->dataSource()) {
-            soltas.append({ fonte, fonte->dataSet() });
-            fonte->setDataSet(nullptr);
-        }
-    }
-    const auto religar = qScopeGuard([&soltas] {
-        for (const auto &[fonte, dados] : std::as_const(soltas))
-            fonte->setDataSet(dados);
-    });
+    const TGradesSoltas soltas(grades);
     semCongelar(trabalho);
 }
 
