@@ -2,6 +2,7 @@
 
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/Exception.h"
+#include "platform/core/OffThread.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -14,15 +15,12 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
 
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QThread>
 
-#include <exception>
 #include <memory>
 
 TFRelatorioDialogo::TFRelatorioDialogo(const TScreenContext &context, QWidget *parent)
@@ -176,23 +174,8 @@ void TFRelatorioDialogo::executar(const std::function<void()> &trabalho)
 
 void TFRelatorioDialogo::semCongelar(const std::function<void()> &trabalho)
 {
-    std::exception_ptr erro;
-    QEventLoop espera;
-    std::unique_ptr<QThread> linha(QThread::create([&trabalho, &erro] {
-        try {
-            trabalho();
-        } catch (...) {
-            erro = std::current_exception();
-        }
-    }));
-    connect(linha.get(), &QThread::finished, &espera, &QEventLoop::quit);
-    m_ocupado = true;
-    linha->start();
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
-    linha->wait();
-    m_ocupado = false;
-    if (erro)
-        std::rethrow_exception(erro);
+    const QScopedValueRollback ocupado(m_ocupado, true);
+    runOffThread(trabalho);
 }
 
 void TFRelatorioDialogo::semCongelar(const QList<TQNcxGridDBTableView *> &grades, const std::function<void()> &trabalho)

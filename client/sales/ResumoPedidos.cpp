@@ -8,8 +8,10 @@
 #include "client/sales/TelasHistorico.h"
 #include "client/sales/VisualizarPedido.h"
 #include "platform/Exception.h"
+#include "platform/core/OffThread.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/BackgroundLayout.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 #include "qn/appframe/QNAction.h"
@@ -22,6 +24,7 @@
 #include "ui_ResumoPedidos.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -51,7 +54,6 @@ TFResumoPedidos::TFResumoPedidos(const TScreenContext &context, qint64 idEmpresa
     , barPedidos(addScreenBar("barPedidos", u"Pedidos"_s, { actVisualizar }))
     , barImpressao(addScreenBar("barImpressao", u"Impressão"_s, { actImprimirRelacao, actImprimirCopia }))
     , m_abrir(std::move(abrir))
-    , m_visualizar([this](const report::ReportDocument &documento) { report::previewReport(documento, this); })
 {
     setObjectName(u"FResumoPedidos"_s);
     setWindowTitle(u"Resumo dos Pedidos"_s);
@@ -210,8 +212,10 @@ void TFResumoPedidos::mostrar(const report::ReportDocument &documento)
 {
     if (!documento.hasData())
         context().Mensagem(documento.noDataMessage(), QNMessageDlg::mtWarning);
-    else
+    else if (m_visualizar)
         m_visualizar(documento);
+    else
+        report::previewReport(documento, this);
 }
 
 // The printouts' heading: the logged company's name, where the order
@@ -221,10 +225,29 @@ QString TFResumoPedidos::nomeEmpresa()
     return AtendimentoPedidoRelatorio::NomeEmpresa(context().transaction(), m_dados->IdEmpresa());
 }
 
+// A month of a region's orders is thousands of pages: the list is read again
+// for the printout alone and laid out off the window's thread (walked in the
+// grid's dataset, the grid and the actions followed every row), the preview
+// showing from its first page on.
 void TFResumoPedidos::actImprimirRelacaoExecute()
 {
-    mostrar(
-        report::prepareReport(PedidoRelatorio::Resumo(&m_dados->TResumoPedidos(), &m_dados->TResumo(), nomeEmpresa())));
+    const QString empresa = nomeEmpresa();
+    const auto fechar = qScopeGuard([this] { m_dados->FecharImpressao(); });
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        runOffThread([this] { m_dados->AbrirImpressao(); });
+    }
+    const report::Report relatorio
+        = PedidoRelatorio::Resumo(&m_dados->TResumoPedidosImpressao(), &m_dados->TResumoImpressao(), empresa);
+    report::BackgroundLayout paginas(relatorio);
+    if (m_visualizar) {
+        paginas.waitForEnd();
+        paginas.raiseError();
+        mostrar(paginas.document());
+    } else if (!report::previewReport(paginas, this)) {
+        context().Mensagem(paginas.document().noDataMessage(), QNMessageDlg::mtWarning);
+    }
 }
 
 void TFResumoPedidos::actImprimirCopiaExecute()

@@ -24,11 +24,15 @@ TResumoPedidosDados::TResumoPedidosDados(const TDataContext &context, qint64 idE
     , m_TEnderecoCliente(novaConsulta(this, "TEnderecoCliente"))
     , m_TEnderecoEntrega(novaConsulta(this, "TEnderecoEntrega"))
     , m_TConfiguracao(novaConsulta(this, "TConfiguracao"))
+    , m_TResumoPedidosImpressao(novaConsulta(this, "TResumoPedidosImpressao"))
+    , m_TResumoImpressao(novaConsulta(this, "TResumoImpressao"))
     , m_idEmpresa(idEmpresa)
 {
     FbTransaction &t = context.transaction();
     consulta(*m_TResumoPedidos, t, RegrasResumo::SqlPedidos(false));
     consulta(*m_TResumo, t, RegrasResumo::SqlTotais(false));
+    consulta(*m_TResumoPedidosImpressao, t, RegrasResumo::SqlPedidos(false));
+    consulta(*m_TResumoImpressao, t, RegrasResumo::SqlTotais(false));
     consulta(*m_TRegiao, t, u"SELECT ID_REGIAO, DS_REGIAO FROM REGIAO ORDER BY ID_REGIAO"_s);
     consulta(*m_TConfiguracao, t, u"SELECT * FROM USUARIO ORDER BY ID_USUARIO"_s);
     consulta(*m_THistPedidoBloqueado, t, VisualizarPedidoRegras::SqlHistorico());
@@ -62,20 +66,38 @@ QList<std::pair<QString, QVariant>> TResumoPedidosDados::AbrirRegioes()
 void TResumoPedidosDados::AbrirLista(const QDate &de, const QDate &ate, const QVariant &regiao, const QString &ordem)
 {
     const bool comRegiao = !regiao.isNull();
-    const auto abrir = [&](QueryDataSet &dados, const QString &sql) {
-        dados.close();
-        dados.setSql(sql);
-        dados.paramByName(u"CD_EMPRESA").setValue(m_idEmpresa);
-        dados.paramByName(u"PPERIODO1").setValue(de.startOfDay());
-        dados.paramByName(u"PPERIODO2").setValue(ate.startOfDay());
-        if (comRegiao)
-            dados.paramByName(u"PID_REGIAO").setValue(regiao);
-        dados.open();
-    };
-    abrir(*m_TResumoPedidos, RegrasResumo::SqlPedidos(comRegiao, ordem));
+    m_lista = { RegrasResumo::SqlPedidos(comRegiao, ordem), de, ate, regiao };
+    abrir(*m_TResumoPedidos, m_lista);
     // The totals belong to the selection, not to an ordering.
-    if (ordem.isEmpty())
-        abrir(*m_TResumo, RegrasResumo::SqlTotais(comRegiao));
+    if (ordem.isEmpty()) {
+        m_totais = { RegrasResumo::SqlTotais(comRegiao), de, ate, regiao };
+        abrir(*m_TResumo, m_totais);
+    }
+}
+
+void TResumoPedidosDados::AbrirImpressao()
+{
+    abrir(*m_TResumoPedidosImpressao, m_lista);
+    if (!m_totais.sql.isEmpty())
+        abrir(*m_TResumoImpressao, m_totais);
+}
+
+void TResumoPedidosDados::FecharImpressao()
+{
+    m_TResumoPedidosImpressao->close();
+    m_TResumoImpressao->close();
+}
+
+void TResumoPedidosDados::abrir(QueryDataSet &dados, const TLeitura &leitura) const
+{
+    dados.close();
+    dados.setSql(leitura.sql);
+    dados.paramByName(u"CD_EMPRESA").setValue(m_idEmpresa);
+    dados.paramByName(u"PPERIODO1").setValue(leitura.de.startOfDay());
+    dados.paramByName(u"PPERIODO2").setValue(leitura.ate.startOfDay());
+    if (!leitura.regiao.isNull())
+        dados.paramByName(u"PID_REGIAO").setValue(leitura.regiao);
+    dados.open();
 }
 
 bool TResumoPedidosDados::ImprimeResumo() const
