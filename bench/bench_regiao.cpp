@@ -596,18 +596,20 @@ Turno medir(Medida medida, int escala)
         turno.linhas = lerTodas(resumo.TResumoPedidos());
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         const QString nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(transacao, empresa);
+        // As the screen prints: the list read again for the printout.
+        resumo.AbrirImpressao(medida == ResumoCopias);
         if (medida == ResumoRel) {
-            turno.folhas = report::prepareReport(
-                               PedidoRelatorio::Resumo(&resumo.TResumoPedidos(), &resumo.TResumo(), nomeEmpresa))
+            turno.folhas = report::prepareReport(PedidoRelatorio::Resumo(&resumo.TResumoPedidosImpressao(),
+                                                                         &resumo.TResumoImpressao(), nomeEmpresa))
                                .pageCount();
-            break;
+        } else {
+            turno.folhas
+                = report::prepareReport(PedidoRelatorio::Pedidos(&resumo.TResumoPedidosImpressao(),
+                                                                 &resumo.TPedidoItem(), &resumo.TEnderecoCliente(),
+                                                                 &resumo.TEnderecoEntrega(), nomeEmpresa))
+                      .pageCount();
         }
-        resumo.AbrirDetalhesCopia();
-        turno.folhas = report::prepareReport(PedidoRelatorio::Pedidos(&resumo.TResumoPedidos(), &resumo.TPedidoItem(),
-                                                                      &resumo.TEnderecoCliente(),
-                                                                      &resumo.TEnderecoEntrega(), nomeEmpresa))
-                           .pageCount();
-        resumo.FecharDetalhesCopia();
+        resumo.FecharImpressao();
         break;
     }
     case Razao:

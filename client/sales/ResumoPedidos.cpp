@@ -225,21 +225,35 @@ QString TFResumoPedidos::nomeEmpresa()
     return AtendimentoPedidoRelatorio::NomeEmpresa(context().transaction(), m_dados->IdEmpresa());
 }
 
-// A month of a region's orders is thousands of pages: the list is read again
-// for the printout alone and laid out off the window's thread (walked in the
-// grid's dataset, the grid and the actions followed every row), the preview
-// showing from its first page on.
 void TFResumoPedidos::actImprimirRelacaoExecute()
 {
+    imprimirSemCongelar(false);
+}
+
+void TFResumoPedidos::actImprimirCopiaExecute()
+{
+    imprimirSemCongelar(true);
+}
+
+// A month of a region's orders is thousands of pages, a busy day's copies
+// tens of thousands: the list is read again for the printout alone (the
+// copies' details following it) and laid out off the window's thread, the
+// preview showing from its first page on. Walked in the grid's dataset, the
+// grid followed every row on the window's thread.
+void TFResumoPedidos::imprimirSemCongelar(bool copias)
+{
+    TResumoPedidosDados &d = *m_dados;
     const QString empresa = nomeEmpresa();
-    const auto fechar = qScopeGuard([this] { m_dados->FecharImpressao(); });
+    const auto fechar = qScopeGuard([&d] { d.FecharImpressao(); });
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        runOffThread([this] { m_dados->AbrirImpressao(); });
+        runOffThread([&d, copias] { d.AbrirImpressao(copias); });
     }
-    const report::Report relatorio
-        = PedidoRelatorio::Resumo(&m_dados->TResumoPedidosImpressao(), &m_dados->TResumoImpressao(), empresa);
+    const report::Report relatorio = copias
+        ? PedidoRelatorio::Pedidos(&d.TResumoPedidosImpressao(), &d.TPedidoItem(), &d.TEnderecoCliente(),
+                                   &d.TEnderecoEntrega(), empresa)
+        : PedidoRelatorio::Resumo(&d.TResumoPedidosImpressao(), &d.TResumoImpressao(), empresa);
     report::BackgroundLayout paginas(relatorio);
     if (m_visualizar) {
         paginas.waitForEnd();
@@ -248,14 +262,4 @@ void TFResumoPedidos::actImprimirRelacaoExecute()
     } else if (!report::previewReport(paginas, this)) {
         context().Mensagem(paginas.document().noDataMessage(), QNMessageDlg::mtWarning);
     }
-}
-
-void TFResumoPedidos::actImprimirCopiaExecute()
-{
-    // The details follow the list only while it prints.
-    const auto fechar = qScopeGuard([this] { m_dados->FecharDetalhesCopia(); });
-    m_dados->AbrirDetalhesCopia();
-    TResumoPedidosDados &d = *m_dados;
-    mostrar(report::prepareReport(PedidoRelatorio::Pedidos(&d.TResumoPedidos(), &d.TPedidoItem(), &d.TEnderecoCliente(),
-                                                           &d.TEnderecoEntrega(), nomeEmpresa())));
 }

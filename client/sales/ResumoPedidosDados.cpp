@@ -26,6 +26,7 @@ TResumoPedidosDados::TResumoPedidosDados(const TDataContext &context, qint64 idE
     , m_TConfiguracao(novaConsulta(this, "TConfiguracao"))
     , m_TResumoPedidosImpressao(novaConsulta(this, "TResumoPedidosImpressao"))
     , m_TResumoImpressao(novaConsulta(this, "TResumoImpressao"))
+    , m_dsResumoImpressao(named(new DataSource(m_TResumoPedidosImpressao, this), "dsResumoImpressao"))
     , m_idEmpresa(idEmpresa)
 {
     FbTransaction &t = context.transaction();
@@ -38,12 +39,12 @@ TResumoPedidosDados::TResumoPedidosDados(const TDataContext &context, qint64 idE
     consulta(*m_THistPedidoBloqueado, t, VisualizarPedidoRegras::SqlHistorico());
     // The status history lists the day of each step.
     formatar(*m_THistPedidoBloqueado, { u"DH_HISTORICO"_s }, DateDisplayFormat);
-    // The printout's details follow the list's row while it prints.
-    consulta(*m_TPedidoItem, t, VisualizarPedidoRegras::SqlItens(), m_dsResumoPedido, u"ID_PEDIDO;CD_EMPRESA"_s,
+    // The copies' details follow the printout's list while it prints.
+    consulta(*m_TPedidoItem, t, VisualizarPedidoRegras::SqlItens(), m_dsResumoImpressao, u"ID_PEDIDO;CD_EMPRESA"_s,
              u"PID_PEDIDO;PID_EMPRESA"_s);
-    consulta(*m_TEnderecoCliente, t, VisualizarPedidoRegras::SqlEnderecoCliente(), m_dsResumoPedido, u"ID_PESSOA"_s,
+    consulta(*m_TEnderecoCliente, t, VisualizarPedidoRegras::SqlEnderecoCliente(), m_dsResumoImpressao, u"ID_PESSOA"_s,
              u"PID_PESSOA"_s);
-    consulta(*m_TEnderecoEntrega, t, RegrasResumo::SqlEnderecosEntrega(), m_dsResumoPedido, u"ID_PESSOA"_s,
+    consulta(*m_TEnderecoEntrega, t, RegrasResumo::SqlEnderecosEntrega(), m_dsResumoImpressao, u"ID_PESSOA"_s,
              u"PID_PESSOA"_s);
 }
 
@@ -75,17 +76,22 @@ void TResumoPedidosDados::AbrirLista(const QDate &de, const QDate &ate, const QV
     }
 }
 
-void TResumoPedidosDados::AbrirImpressao()
+void TResumoPedidosDados::AbrirImpressao(bool copias)
 {
     abrir(*m_TResumoPedidosImpressao, m_lista);
     if (!m_totais.sql.isEmpty())
         abrir(*m_TResumoImpressao, m_totais);
+    if (copias) {
+        for (QueryDataSet *detalhe : { m_TPedidoItem, m_TEnderecoCliente, m_TEnderecoEntrega })
+            detalhe->open();
+    }
 }
 
 void TResumoPedidosDados::FecharImpressao()
 {
-    m_TResumoPedidosImpressao->close();
-    m_TResumoImpressao->close();
+    for (QueryDataSet *dados :
+         { m_TPedidoItem, m_TEnderecoCliente, m_TEnderecoEntrega, m_TResumoPedidosImpressao, m_TResumoImpressao })
+        dados->close();
 }
 
 void TResumoPedidosDados::abrir(QueryDataSet &dados, const TLeitura &leitura) const
@@ -109,16 +115,4 @@ bool TResumoPedidosDados::ImprimeResumo() const
 void TResumoPedidosDados::AbrirHistorico()
 {
     reabrir(*m_THistPedidoBloqueado, { { u"PID_PEDIDO"_s, m_TResumoPedidos->fieldByName(u"ID_PEDIDO"_s).value() } });
-}
-
-void TResumoPedidosDados::AbrirDetalhesCopia()
-{
-    for (QueryDataSet *detalhe : { m_TPedidoItem, m_TEnderecoCliente, m_TEnderecoEntrega })
-        detalhe->open();
-}
-
-void TResumoPedidosDados::FecharDetalhesCopia()
-{
-    for (QueryDataSet *detalhe : { m_TPedidoItem, m_TEnderecoCliente, m_TEnderecoEntrega })
-        detalhe->close();
 }

@@ -29,16 +29,14 @@ public:
     // the totals again too.
     void AbrirLista(const QDate &de, const QDate &ate, const QVariant &regiao, const QString &ordem);
     // The list and its totals read again, as last read, for a printout
-    // alone: no widget follows them. Closed again by FecharImpressao.
-    void AbrirImpressao();
+    // alone (no widget follows them), with the copies' details following
+    // that list when asked. Closed again by FecharImpressao.
+    void AbrirImpressao(bool copias);
     void FecharImpressao();
     // Whether the user prints the summary and the copies.
     bool ImprimeResumo() const;
     // The current order's status history, in THistPedidoBloqueado.
     void AbrirHistorico();
-    // The copies' details, following the list's row while they are open.
-    void AbrirDetalhesCopia();
-    void FecharDetalhesCopia();
 
     qint64 IdEmpresa() const { return m_idEmpresa; }
 
@@ -68,6 +66,7 @@ private:
     QueryDataSet *const m_TConfiguracao;
     QueryDataSet *const m_TResumoPedidosImpressao;
     QueryDataSet *const m_TResumoImpressao;
+    DataSource *const m_dsResumoImpressao;
     qint64 m_idEmpresa;
     // The statements and values the list and the totals were last read with.
     struct TLeitura

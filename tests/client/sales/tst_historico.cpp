@@ -85,7 +85,8 @@ private slots:
     void resumoPorPeriodoERegiao();
     void resumoOrdenaPorSituacao();
     void resumoImprimeRelacaoECopias();
-    void resumoImprimeRelacaoSemCongelar();
+    void resumoImprimeSemCongelar_data();
+    void resumoImprimeSemCongelar();
     void resumoMostraSuasBarrasNaFaixa();
     void impressosComONomeDaEmpresa();
     void resumoColunasNaoSeTocam();
@@ -588,11 +589,20 @@ QMdiSubWindow *resumoNaJanela(JanelaPrincipalTeste &principal, ScreenTestContext
 
 } // namespace
 
-// "Imprimir Relação" on the ribbon reads the list again and lays it out off
-// the window's thread (a timer fires while each is held), under the
-// hourglass, the grid's rows untouched; the pages are those of the list.
-void tst_Historico::resumoImprimeRelacaoSemCongelar()
+// "Imprimir Relação" and "Imprimir Cópia dos pedidos" on the ribbon read the
+// list (and the copies' details) again and lay it out off the window's thread
+// (a timer fires while each is held), under the hourglass, the grid's rows
+// untouched; the pages are those laid out on the window's thread.
+void tst_Historico::resumoImprimeSemCongelar_data()
 {
+    QTest::addColumn<bool>("copias");
+    QTest::newRow("relação") << false;
+    QTest::newRow("cópias") << true;
+}
+
+void tst_Historico::resumoImprimeSemCongelar()
+{
+    QFETCH(bool, copias);
     ScreenTestContext db;
     cenarioResumo(db);
     JanelaPrincipalTeste principal;
@@ -603,10 +613,14 @@ void tst_Historico::resumoImprimeRelacaoSemCongelar()
     TResumoPedidosDados &dados = tela->dados();
     tela->Ordenar(u"NR_PEDIDO"_s);
     dados.TResumoPedidos().setRecNo(2);
+    const QString empresa = AtendimentoPedidoRelatorio::NomeEmpresa(db.context.transaction(), 1);
+    dados.AbrirImpressao(copias);
     const QString esperado = pdfTexto(report::prepareReport(
-        PedidoRelatorio::Resumo(&dados.TResumoPedidos(), &dados.TResumo(),
-                                AtendimentoPedidoRelatorio::NomeEmpresa(db.context.transaction(), 1))));
-    dados.TResumoPedidos().setRecNo(2);
+        copias ? PedidoRelatorio::Pedidos(&dados.TResumoPedidosImpressao(), &dados.TPedidoItem(),
+                                          &dados.TEnderecoCliente(), &dados.TEnderecoEntrega(), empresa)
+               : PedidoRelatorio::Resumo(&dados.TResumoPedidos(), &dados.TResumo(), empresa)));
+    dados.FecharImpressao();
+    QVERIFY(esperado.contains(copias ? u"Número Pedido: 502"_s : u"TOTAL:"_s));
     QStringList impressos;
     tela->setVisualizar([&](const report::ReportDocument &documento) { impressos.append(pdfTexto(documento)); });
 
@@ -644,7 +658,7 @@ void tst_Historico::resumoImprimeRelacaoSemCongelar()
         lida = false;
     });
     auto *imprimir = qobject_cast<QToolButton *>(
-        tela->barImpressao->mergedWith()->widgetForAction(tela->barImpressao->actions().constFirst()));
+        tela->barImpressao->mergedWith()->widgetForAction(copias ? tela->actImprimirCopia : tela->actImprimirRelacao));
     QVERIFY(imprimir && imprimir->isEnabled());
     QTest::mouseClick(imprimir, Qt::LeftButton);
     QCOMPARE(seguros, 2);
@@ -653,6 +667,7 @@ void tst_Historico::resumoImprimeRelacaoSemCongelar()
     QCOMPARE(impressos, QStringList{ esperado });
     QCOMPARE(dados.TResumoPedidos().recNo(), 2);
     QVERIFY(!dados.TResumoPedidosImpressao().isActive());
+    QVERIFY(!dados.TPedidoItem().isActive());
 }
 
 // In the main form, the summary's three bars show on the ribbon and their
