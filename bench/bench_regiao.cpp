@@ -41,11 +41,11 @@
 // - cheques: "Relatório de cheques devolvidos a receber" of the region, its
 //   list read and its report prepared;
 // - resumo_rel: "Resumo dos Pedidos" > "Imprimir Relação" for the region's
-//   busiest month of orders: the list and totals read and the report
-//   prepared;
+//   busiest month of orders: the list and totals read, read again for the
+//   printout and the report prepared;
 // - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
-//   region's orders: the list read, each order's items and addresses
-//   following it, and the copies prepared.
+//   region's orders: the list read, read again for the printout with each
+//   order's items and addresses following it, and the copies prepared.
 // - razao, cnpj, contido: the customer search for one customer's name by
 //   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
 //   by "Contido na Razão Social", each as the search opens it.
