@@ -10,7 +10,6 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
@@ -211,15 +210,10 @@ void TFComposicaoCarga::montarComposicao()
     auto *totais = new QGridLayout;
     totais->setColumnStretch(0, 1);
     int coluna = 1;
-    // Each edit shows its total as the grids do and takes its decimals from
-    // its format (the pieces' is their field's).
-    for (auto [edit, campo, rotulo, formato] :
-         { std::tuple{ edTotalProdutos, u"TOTALPRO"_s, u"Total Produtos"_s, MoneyFormat },
-           std::tuple{ edCubico, u"CUBICO"_s, u"Cúbico"_s, WeightFormat },
-           std::tuple{ edPesoBruto, u"PESO_BRUTO"_s, u"Peso bruto"_s, WeightFormat },
-           std::tuple{ edPecas, u"QUANT_PECAS"_s, u"N.º Peças"_s, QString() } }) {
-        if (!formato.isEmpty())
-            edit->setDisplayFormat(formato);
+    for (auto [edit, campo, rotulo] : { std::tuple{ edTotalProdutos, u"TOTALPRO"_s, u"Total Produtos"_s },
+                                        std::tuple{ edCubico, u"CUBICO"_s, u"Cúbico"_s },
+                                        std::tuple{ edPesoBruto, u"PESO_BRUTO"_s, u"Peso bruto"_s },
+                                        std::tuple{ edPecas, u"QUANT_PECAS"_s, u"N.º Peças"_s } }) {
         edit->setDataSource(&m_dados->dsTotal());
         edit->setDataField(campo);
         edit->setReadOnly(true);

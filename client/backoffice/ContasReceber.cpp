@@ -2,7 +2,6 @@
 
 #include "client/backoffice/ContasReceberDados.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FormatFloat.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -111,7 +110,6 @@ void TFContasReceber::montarTela()
                    { edTotalGeral, "VL_TOTAL", "Total Geral", TotalGeral } };
     int coluna = 1;
     for (const auto &caixa : caixas) {
-        caixa.edit->setDisplayFormat(MoneyFormat); // and its two decimals
         caixa.edit->setDataSource(&m_dados->dsTotalgeral());
         caixa.edit->setDataField(QString::fromLatin1(caixa.campo));
         caixa.edit->setReadOnly(true);

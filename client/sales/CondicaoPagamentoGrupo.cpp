@@ -1,7 +1,6 @@
 #include "client/sales/CondicaoPagamentoGrupo.h"
 
 #include "platform/data/DataSource.h"
-#include "platform/data/FormatFloat.h"
 #include "qn/controls/edits/QNDBLookupComboBox.h"
 #include "qn/controls/edits/QNDBNumber.h"
 #include "qn/utils/QNNamed.h"
@@ -32,7 +31,6 @@ TFCondicaoPagamentoGrupo::TFCondicaoPagamentoGrupo(const TScreenContext &context
     dbCondicaoPagamento->setLookupDisplay(u"DS_CONDICAO_PGTO"_s);
     dbTotal->setDataSource(dsPedido);
     dbTotal->setDataField(u"VL_TOTAL_LIQUIDO"_s);
-    dbTotal->setDisplayFormat(MoneyFormat);
     dbTotal->setReadOnly(true);
     named(botoes->button(QDialogButtonBox::Ok), "bOk")->setText(u"OK"_s);
     named(botoes->button(QDialogButtonBox::Cancel), "bCancelar")->setText(u"Cancelar"_s);

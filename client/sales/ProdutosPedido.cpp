@@ -3,7 +3,6 @@
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/sales/ProdutosTabela.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDBEdit.h"
 #include "qn/controls/edits/QNDBLookupComboBox.h"
@@ -71,8 +70,6 @@ void TFProdutosPedido::montarTela()
     dbQuantidade->setDecimalPlaces(2);
     dbQuantidade->setMaxValue(999999.99);
     // NUMERIC(13,2), a limit every step taking the price can hold.
-    // The price as money: the edit takes its two decimals from the format.
-    dbPrecoUnid->setDisplayFormat(MoneyFormat);
     dbPrecoUnid->setMinValue(0);
     dbPrecoUnid->setMaxValue(99999999999.99);
     dbPrecoUnid->setDataSource(&m_dados.dsPedidoItem());

@@ -10,7 +10,7 @@
 // Field applies it when its dataset opens, to what the program has not set.
 //
 // What a cell shows (in a grid, a printout, a CSV export, a label or a
-// read-only edit) is decided in this order, and only here:
+// bound edit, number edits included) is decided in this order, and only here:
 // 1. the screen's own format (Field::setDisplayFormat, setEditMask,
 //    setAlignment), given only where that screen shows the column unlike the
 //    rest of the program; it stays on every reopen;

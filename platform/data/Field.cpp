@@ -419,6 +419,13 @@ QString Field::listText() const
     return displayText();
 }
 
+QString Field::numberFormat() const
+{
+    if (!m_displayFormat.isEmpty() || m_type != FieldType::Numeric || m_scale <= 0)
+        return m_displayFormat;
+    return m_origin.isEmpty() ? NumericDisplayFormat(m_name, m_scale) : NumericFormat(m_scale);
+}
+
 QString Field::formattedText(bool displayText) const
 {
     const QVariant v = value();
@@ -429,13 +436,9 @@ QString Field::formattedText(bool displayText) const
     case FieldType::LargeInt:
     case FieldType::Float:
     case FieldType::Numeric: {
-        const QString &format = displayText || m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;
+        const QString format = displayText ? numberFormat() : m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;
         if (!format.isEmpty())
             return FormatFloat(format, m_type == FieldType::Numeric ? v.value<Numeric>().toDouble() : v.toDouble());
-        if (displayText && m_type == FieldType::Numeric && m_scale > 0) {
-            const QString byType = m_origin.isEmpty() ? NumericDisplayFormat(m_name, m_scale) : NumericFormat(m_scale);
-            return FormatFloat(byType, v.value<Numeric>().toDouble());
-        }
         return FieldValue::toText(v);
     }
     case FieldType::Date:

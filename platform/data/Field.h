@@ -193,6 +193,10 @@ public:
     // ignores both formats.
     const QString &displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString &format);
+    // The format displayText shows a number through: displayFormat, else a
+    // Numeric with decimals by its type (NumericFormat, or
+    // NumericDisplayFormat without an origin); empty for one shown plain.
+    QString numberFormat() const;
     const QString &editFormat() const { return m_editFormat; }
     void setEditFormat(const QString &format);
     bool isRequired() const { return m_required; } // Post refuses NULL ("Field 'X' must have a value")

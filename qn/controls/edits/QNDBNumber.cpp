@@ -60,24 +60,38 @@ void TQNDBNumber::setDefaultParams(bool defaultParams)
         UpdateFieldParams();
 }
 
+// The format a field shows through in a grid; a number shown plain takes the
+// edit's own for its type.
+QString QNDBNumber::FieldFormat(const Field &field)
+{
+    if (QString format = field.numberFormat(); !format.isEmpty())
+        return format;
+    switch (field.dataType()) {
+    case FieldType::LargeInt:
+    case FieldType::Boolean:
+        return QStringLiteral(",#");
+    case FieldType::Integer:
+        return QStringLiteral("#############");
+    default:
+        return {};
+    }
+}
+
 void TQNDBNumber::UpdateFieldParams()
 {
     const Field *bound = field();
     if (!bound)
         return;
-    if (!bound->displayFormat().isEmpty())
-        setDisplayFormat(bound->displayFormat());
+    // The field's format, unless the form gave the edit one of its own.
+    if (displayFormat() == m_fieldFormat) {
+        m_fieldFormat = QNDBNumber::FieldFormat(*bound);
+        setDisplayFormat(m_fieldFormat);
+    }
     setDisplayAlignment(bound->alignment());
     switch (bound->dataType()) {
     case FieldType::LargeInt:
-        setDecimalPlaces(0);
-        if (displayFormat().isEmpty())
-            setDisplayFormat(QStringLiteral(",#"));
-        break;
     case FieldType::Integer:
         setDecimalPlaces(0);
-        if (displayFormat().isEmpty())
-            setDisplayFormat(QStringLiteral("#############"));
         break;
     case FieldType::Numeric:
     case FieldType::Float:
@@ -89,8 +103,6 @@ void TQNDBNumber::UpdateFieldParams()
         setMinValue(0);
         setMaxValue(1);
         setDecimalPlaces(0);
-        if (displayFormat().isEmpty())
-            setDisplayFormat(QStringLiteral(",#"));
         break;
     default:
         break;

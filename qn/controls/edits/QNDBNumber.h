@@ -5,7 +5,10 @@
 
 // The number edit bound to a numeric or Boolean field: with DefaultParams
 // the range, decimals, display format and alignment come from the field at
-// every record change. The typed number is written by the field's type:
+// every record change. It shows the field as a grid's cell does (the
+// field's display format, else its type's: Field::numberFormat) and takes
+// its decimals from that format, unless the form set the edit a format of
+// its own. The typed number is written by the field's type:
 // decimal and 64-bit fields exactly from the text, integers truncated, a
 // Boolean as 0 or 1 (the range is 0 to 1), floats as a double; with
 // ZeroEmpty a 0 clears the field. Its record details look the typed number
@@ -51,6 +54,7 @@ private:
 
     TQNDataBinding *m_binding;
     bool m_defaultParams = true;
+    QString m_fieldFormat; // the format last taken from the field
 };
 
 namespace QNDBNumber {
@@ -58,5 +62,9 @@ namespace QNDBNumber {
 // The decimals a display format shows: the characters after its first ".";
 // none when it has no ".".
 std::optional<unsigned> FormatDecimals(const QString &format);
+
+// The format an edit bound to the field shows it through: the field's
+// number format, else a plain integer's or Boolean's (",#", "#############").
+QString FieldFormat(const Field &field);
 
 } // namespace QNDBNumber

@@ -7,6 +7,8 @@
 #include "client/backoffice/ComposicaoCarga.h"
 #include "client/backoffice/ComposicaoCargaDados.h"
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
+#include "client/backoffice/ContasReceber.h"
+#include "client/backoffice/ContasReceberDados.h"
 #include "client/backoffice/EnderecosCliente.h"
 #include "client/backoffice/HistoricoClientesDados.h"
 #include "client/backoffice/NFSaidaDados.h"
@@ -19,6 +21,7 @@
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
+#include "client/sales/CondicaoPagamentoGrupo.h"
 #include "client/sales/PedidosDados.h"
 #include "client/sales/PessoaHistorico.h"
 #include "client/sales/PessoaHistoricoDados.h"
@@ -26,6 +29,7 @@
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FbTransaction.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportColumns.h"
@@ -34,6 +38,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/ChartView.h"
 #include "qn/appframe/QNAction.h"
+#include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "support/ScreenTestContext.h"
@@ -44,6 +49,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -146,6 +152,20 @@ QString textosDasEdicoes(QWidget &janela, const QStringList &nomes)
     for (const QString &nome : nomes) {
         auto *edit = janela.findChild<QLineEdit *>(nome);
         textos << (edit ? edit->text() : u"<sem "_s + nome + u'>');
+    }
+    return textos.join(u" | "_s);
+}
+
+// What number edits bound to these fields of the source show, each made as
+// a form's .ui makes it (no format of its own), joined by " | ".
+QString textosVinculados(DataSource &fonte, const QStringList &campos)
+{
+    QStringList textos;
+    for (const QString &campo : campos) {
+        TQNDBNumber edit;
+        edit.setDataSource(&fonte);
+        edit.setDataField(campo);
+        textos << edit.text();
     }
     return textos.join(u" | "_s);
 }
@@ -512,6 +532,130 @@ private slots:
                  u"RESUMO DAS FAMÍLIAS | FAMÍLIA |  | QUANTIDADE | BRUTO | CÚBICO | TOTAL PRODUTOS | "
                  u"QUARTO |  | 1 | 40,000 | 1,250 | 190,00 | SALA |  | 2,5 | 50,313 | 0,833 | 90,00 | "
                  u"TOTAL: | 4.749,750 | 2,250 | 300,00"_s);
+    }
+
+    // The number edits bound to a field, on the screens that have them: each
+    // shows its field as a grid's cell does (by its type or its column),
+    // values of more decimals than shown rounded.
+    void edicoesNumericas_data()
+    {
+        QTest::addColumn<QString>("tela");
+        QTest::addColumn<QString>("textos");
+        QTest::newRow("receivables' totals") << u"Contas a receber"_s << u"1.234,57 | 0,00 | 0,00 | 10,13 | 1.244,70"_s;
+        QTest::newRow("payment condition's total") << u"Condição de pagamento"_s << u"1.234,50"_s;
+        QTest::newRow("customer register") << u"Clientes"_s << u"1.234,50 | 0,25 | 99.999,99 | 1.234.567,89 | 250"_s;
+        QTest::newRow("after-sales item's quantity") << u"Assistência: item"_s << u"2,5"_s;
+    }
+    void edicoesNumericas()
+    {
+        QFETCH(QString, tela);
+        QFETCH(QString, textos);
+        if (tela == u"Contas a receber") {
+            m_db->run(u"INSERT INTO CONTASRECEBER (ID_CONTASRECEBER, ID_PESSOA, DT_VENCIMENTO, VL_DUPLICATA) "
+                      u"VALUES (1, 10, CURRENT_DATE - 1, 1234.567)"_s);
+            m_db->run(
+                u"INSERT INTO CHEQUEDEVOLVIDO (ID_CHEQUEDEVOLVIDO, ID_PESSOA, VL_CHEQUE) VALUES (1, 10, 10.125)"_s);
+            QPointer<TFContasReceber> receber = &m_db->openScreen<TFContasReceber>();
+            receber->show();
+            QTRY_VERIFY(receber->dados().TContasPrincipal().isActive());
+            QCOMPARE(
+                textosDasEdicoes(
+                    *receber, { u"edVencido"_s, u"edVencendo"_s, u"edAVencer"_s, u"edChequeDev"_s, u"edTotalGeral"_s }),
+                textos);
+        } else if (tela == u"Condição de pagamento") {
+            m_db->run(u"UPDATE PEDIDO SET VL_TOTAL_LIQUIDO = 1234.5 WHERE ID_PEDIDO = 1"_s);
+            QueryDataSet &pedido = consulta(u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = :ID"_s, "ID", 1);
+            QueryDataSet &condicoes = consulta(
+                u"SELECT CD_CONDICAO_PGTO, DS_CONDICAO_PGTO FROM CONDICAO_PAGAMENTO WHERE 0 = :NADA"_s, "NADA", 0);
+            TFCondicaoPagamentoOUTROS dialogo(m_db->context, &pedido, &condicoes);
+            QCOMPARE(textosDasEdicoes(dialogo, { u"dbTotal"_s }), textos);
+        } else if (tela == u"Clientes") {
+            m_db->run(u"UPDATE CLIENTE SET AREA_FISICA_COMERCIAL = 1234.5, AREA_FISICA_ESTOQUE = 0.25, "
+                      u"VL_CAPITAL = 99999.99, VL_RECEITA_ANUAL = 1234567.89, NR_FUNCIONARIOS = 250 "
+                      u"WHERE ID_PESSOA = 10"_s);
+            m_cadastro->TCliente().refresh();
+            DataSource cliente(&m_cadastro->TCliente());
+            QCOMPARE(textosVinculados(cliente,
+                                      { u"AREA_FISICA_COMERCIAL"_s, u"AREA_FISICA_ESTOQUE"_s, u"VL_CAPITAL"_s,
+                                        u"VL_RECEITA_ANUAL"_s, u"NR_FUNCIONARIOS"_s }),
+                     textos);
+        } else {
+            DataSet &itens = assistencia().TitensAssistencia();
+            itens.append();
+            itens.fieldByName(u"QT_PRODUTO").setValue(2.5);
+            QCOMPARE(textosVinculados(assistencia().dsitensAssistencia(), { u"QT_PRODUTO"_s }), textos);
+        }
+    }
+
+    // A number typed into an edit bound to a money, a weight and a quantity
+    // column and left by Tab: the edit takes the column's decimals (one
+    // more is refused), groups the thousands, reads the point key as the
+    // comma, shows the number as the column does and the row stores it
+    // exactly.
+    void digitacaoNasEdicoesNumericas_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("gravado");
+        const QString dinheiro = u"CLIENTE"_s;
+        const QString peso = u"COMPOSICAOCARGAPEDIDO"_s;
+        const QString quantidade = u"ASSISTENCIA_PRODUTO"_s;
+        QTest::newRow("money, thousands")
+            << dinheiro << u"VL_RECEITA_ANUAL"_s << u"1234567,8"_s << u"1.234.567,80"_s << u"1234567.80"_s;
+        QTest::newRow("money, a third decimal")
+            << dinheiro << u"VL_RECEITA_ANUAL"_s << u"99,999"_s << u"99,99"_s << u"99.99"_s;
+        QTest::newRow("money, the point key")
+            << dinheiro << u"VL_RECEITA_ANUAL"_s << u"10.5"_s << u"10,50"_s << u"10.50"_s;
+        QTest::newRow("weight, a fourth decimal")
+            << peso << u"PESOBRUTO"_s << u"4749,7512"_s << u"4.749,751"_s << u"4749.751"_s;
+        QTest::newRow("weight, whole") << peso << u"PESOBRUTO"_s << u"12"_s << u"12,000"_s << u"12.000"_s;
+        QTest::newRow("quantity, a half") << quantidade << u"QT_PRODUTO"_s << u"2,5"_s << u"2,5"_s << u"2.50"_s;
+        QTest::newRow("quantity, thousands")
+            << quantidade << u"QT_PRODUTO"_s << u"1250"_s << u"1.250"_s << u"1250.00"_s;
+    }
+    void digitacaoNasEdicoesNumericas()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(QString, coluna);
+        QFETCH(QString, digitado);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, gravado);
+        const QString chave = tabela == u"CLIENTE" ? u"ID_PESSOA"_s : u"ID_"_s + tabela;
+        if (tabela == u"COMPOSICAOCARGAPEDIDO")
+            m_db->run(
+                u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, SEQUENCIAENTREGA) VALUES (10, 1)"_s);
+        else if (tabela == u"ASSISTENCIA_PRODUTO")
+            m_db->run(u"INSERT INTO ASSISTENCIA_PRODUTO (ID_ASSISTENCIA_PRODUTO) VALUES (10)"_s);
+        QueryDataSet linha;
+        linha.setTransaction(&m_db->context.transaction());
+        linha.setSql(u"SELECT %1, %2 FROM %3 WHERE %1 = 10"_s.arg(chave, coluna, tabela));
+        linha.setUpdateTable(tabela);
+        linha.setKeyFields(chave);
+        linha.open();
+        DataSource fonte(&linha);
+        QWidget janela;
+        auto *layout = new QVBoxLayout(&janela);
+        auto *edit = new TQNDBNumber(&janela);
+        edit->setDataSource(&fonte);
+        edit->setDataField(coluna);
+        layout->addWidget(edit);
+        layout->addWidget(new QLineEdit(&janela));
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, digitado);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTRY_VERIFY(!edit->hasFocus());
+        QCOMPARE(edit->text(), mostrado);
+        QCOMPARE(linha.fieldByName(coluna).displayText(), mostrado);
+        linha.post();
+        m_db->context.transaction().commit();
+        const QString gravada = u"SELECT CAST(%1 AS VARCHAR(20)) FROM %2 WHERE %3 = 10"_s.arg(coluna, tabela, chave);
+        QCOMPARE(m_db->committedValue(gravada).toString(), gravado);
     }
 
     // The orders offered to a load: each one's pieces, weight, volume and

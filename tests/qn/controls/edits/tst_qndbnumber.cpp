@@ -45,7 +45,7 @@ private slots:
     void decimalStoredExactlyFromTheText()
     {
         m_edit->setDataField(u"VALOR"_s);
-        QCOMPARE(m_edit->text(), u"10,5"_s);
+        QCOMPARE(m_edit->text(), u"10,50"_s); // NUMERIC(15,2) as a grid shows it
         m_edit->setFocus();
         m_edit->selectAll();
         QGuiApplication::clipboard()->setText(u"1.234.567.890.123,45"_s);
@@ -63,6 +63,37 @@ private slots:
         retype(*m_edit, u"98765432101,239"_s); // the third decimal is refused
         QCOMPARE(m_edit->text(), u"98.765.432.101,23"_s);
         QCOMPARE(m_data->stored(u"CAST(VALOR AS VARCHAR(30))"_s).toString(), u"98765432101.23"_s);
+    }
+
+    // A format the form gives the edit stays, before or after it is bound,
+    // over the field's own; without one the edit follows the field's.
+    void formatOfTheForm_data()
+    {
+        QTest::addColumn<bool>("antes");
+        QTest::newRow("set before binding") << true;
+        QTest::newRow("set after binding") << false;
+    }
+    void formatOfTheForm()
+    {
+        QFETCH(bool, antes);
+        Field &valor = m_data->query.fieldByName(u"VALOR");
+        if (antes)
+            m_edit->setDisplayFormat(u"0.000"_s);
+        m_edit->setDataField(u"VALOR"_s);
+        if (!antes)
+            m_edit->setDisplayFormat(u"0.000"_s);
+        valor.setDisplayFormat(u"#,##0.0"_s);
+        m_data->query.refresh();
+        QCOMPARE(m_edit->decimalPlaces(), 3u);
+        QCOMPARE(m_edit->text(), u"10,500"_s);
+
+        TQNDBNumber seguinte;
+        seguinte.setDataSource(&m_data->source);
+        seguinte.setDataField(u"VALOR"_s);
+        QCOMPARE(seguinte.text(), u"10,5"_s);
+        valor.setDisplayFormat(QString());
+        m_data->query.refresh();
+        QCOMPARE(seguinte.text(), u"10,50"_s);
     }
 
     void booleanFieldTakesZeroOrOne()
