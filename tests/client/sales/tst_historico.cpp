@@ -578,6 +578,12 @@ void tst_Historico::resumoImprimeRelacaoECopias()
 
 namespace {
 
+// The printing time apart: the pages compared are printed seconds apart.
+QString semHora(QString texto)
+{
+    return texto.replace(QRegularExpression(u"HORA: \\d\\d:\\d\\d:\\d\\d"_s), u"HORA:"_s);
+}
+
 // The summary shown and active in the main form.
 QMdiSubWindow *resumoNaJanela(JanelaPrincipalTeste &principal, ScreenTestContext &db)
 {
@@ -615,14 +621,14 @@ void tst_Historico::resumoImprimeSemCongelar()
     dados.TResumoPedidos().setRecNo(2);
     const QString empresa = AtendimentoPedidoRelatorio::NomeEmpresa(db.context.transaction(), 1);
     dados.AbrirImpressao(copias);
-    const QString esperado = pdfTexto(report::prepareReport(
+    const QString esperado = semHora(pdfTexto(report::prepareReport(
         copias ? PedidoRelatorio::Pedidos(&dados.TResumoPedidosImpressao(), &dados.TPedidoItem(),
                                           &dados.TEnderecoCliente(), &dados.TEnderecoEntrega(), empresa)
-               : PedidoRelatorio::Resumo(&dados.TResumoPedidos(), &dados.TResumo(), empresa)));
+               : PedidoRelatorio::Resumo(&dados.TResumoPedidos(), &dados.TResumo(), empresa))));
     dados.FecharImpressao();
     QVERIFY(esperado.contains(copias ? u"Número Pedido: 502"_s : u"TOTAL:"_s));
     QStringList impressos;
-    tela->setVisualizar([&](const report::ReportDocument &documento) { impressos.append(pdfTexto(documento)); });
+    tela->setVisualizar([&](const report::ReportDocument &documento) { impressos.append(semHora(pdfTexto(documento))); });
 
     std::atomic<bool> atendido = false;
     int seguros = 0;
