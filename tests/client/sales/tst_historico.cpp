@@ -628,7 +628,8 @@ void tst_Historico::resumoImprimeSemCongelar()
     dados.FecharImpressao();
     QVERIFY(esperado.contains(copias ? u"Número Pedido: 502"_s : u"TOTAL:"_s));
     QStringList impressos;
-    tela->setVisualizar([&](const report::ReportDocument &documento) { impressos.append(semHora(pdfTexto(documento))); });
+    tela->setVisualizar(
+        [&](const report::ReportDocument &documento) { impressos.append(semHora(pdfTexto(documento))); });
 
     std::atomic<bool> atendido = false;
     int seguros = 0;
