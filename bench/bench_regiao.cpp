@@ -41,11 +41,11 @@
 // - cheques: "Relatório de cheques devolvidos a receber" of the region, its
 //   list read and its report prepared;
 // - resumo_rel: "Resumo dos Pedidos" > "Imprimir Relação" for the region's
-//   busiest month of orders: the list and totals read and the report
-//   prepared;
+//   busiest month of orders: the list and totals read, read again for the
+//   printout and the report prepared;
 // - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
-//   region's orders: the list read, each order's items and addresses
-//   following it, and the copies prepared.
+//   region's orders: the list read, read again for the printout with each
+//   order's items and addresses following it, and the copies prepared.
 // - razao, cnpj, contido: the customer search for one customer's name by
 //   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
 //   by "Contido na Razão Social", each as the search opens it.
@@ -597,18 +597,20 @@ Turno medir(Medida medida, int escala)
         turno.linhas = lerTodas(resumo.TResumoPedidos());
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         const QString nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(transacao, empresa);
+        // As the screen prints: the list read again for the printout.
+        resumo.AbrirImpressao(medida == ResumoCopias);
         if (medida == ResumoRel) {
-            turno.folhas = report::prepareReport(
-                               PedidoRelatorio::Resumo(&resumo.TResumoPedidos(), &resumo.TResumo(), nomeEmpresa))
+            turno.folhas = report::prepareReport(PedidoRelatorio::Resumo(&resumo.TResumoPedidosImpressao(),
+                                                                         &resumo.TResumoImpressao(), nomeEmpresa))
                                .pageCount();
-            break;
+        } else {
+            turno.folhas
+                = report::prepareReport(PedidoRelatorio::Pedidos(&resumo.TResumoPedidosImpressao(),
+                                                                 &resumo.TPedidoItem(), &resumo.TEnderecoCliente(),
+                                                                 &resumo.TEnderecoEntrega(), nomeEmpresa))
+                      .pageCount();
         }
-        resumo.AbrirDetalhesCopia();
-        turno.folhas = report::prepareReport(PedidoRelatorio::Pedidos(&resumo.TResumoPedidos(), &resumo.TPedidoItem(),
-                                                                      &resumo.TEnderecoCliente(),
-                                                                      &resumo.TEnderecoEntrega(), nomeEmpresa))
-                           .pageCount();
-        resumo.FecharDetalhesCopia();
+        resumo.FecharImpressao();
         break;
     }
     case Razao:

@@ -12,21 +12,19 @@
 #include "qn/controls/visual/QNSelectPeriodDates.h"
 #include "qn/utils/QNNamed.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 TFDuplicatasRelatorio::TFDuplicatasRelatorio(const TScreenContext &context, TVisualizarRelatorio visualizar,
                                              QWidget *parent)
-    : QDialog(parent)
+    : TFRelatorioDialogo(context, parent)
     , edEmitida(named(new TQNDateEdit(this), "edEmitida"))
     , edPeriodo(named(new TQNSelectPeriodDates(this), "edPeriodo"))
     , btnSelecionar(named(new QPushButton(u"Selecionar"_s, this), "btnSelecionar"))
@@ -35,15 +33,16 @@ TFDuplicatasRelatorio::TFDuplicatasRelatorio(const TScreenContext &context, TVis
     , chCores(named(new QCheckBox(u"Imprimir Relatório com Cores"_s, this), "chCores"))
     , btnImprimir(named(new QPushButton(u"Imprimir"_s, this), "btnImprimir"))
     , btnSair(named(new QPushButton(u"Sair"_s, this), "btnSair"))
-    , m_context(context)
     , m_dados(new TDuplicatasDados(context, this))
     , dsDuplicatas(named(new DataSource(&m_dados->TDuplicatas(), this), "dsDuplicatas"))
-    , m_visualizar(std::move(visualizar))
 {
     setObjectName(u"FDuplicatasRelatorio"_s);
     setWindowTitle(u"Relação das Duplicatas em Aberto"_s);
-    if (!m_visualizar)
-        m_visualizar = RelatoriosReceber::VisualizarNaTela(this);
+    if (visualizar) {
+        setVisualizar([this, visualizar = std::move(visualizar)](const report::ReportDocument &documento) {
+            visualizar(documento, m_dados->TDuplicatas());
+        });
+    }
 
     edPeriodo->SetLabelCaption(u"Período"_s);
     edPeriodo->SetSaveInRegisterWindows(false);
@@ -103,48 +102,45 @@ TFDuplicatasRelatorio::~TFDuplicatasRelatorio()
     delete dsDuplicatas; // before the dataset it watches
 }
 
-report::ReportDocument TFDuplicatasRelatorio::PrepararRelatorio() const
-{
-    return report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(m_dados->TDuplicatas()));
-}
-
 void TFDuplicatasRelatorio::btnSelecionarClick()
 {
     if (!edEmitida->date().isValid()) {
-        m_context.Mensagem(u"Informe a Data da Emissão das Notas Fiscais !"_s, QNMessageDlg::mtInformation);
+        context().Mensagem(u"Informe a Data da Emissão das Notas Fiscais !"_s, QNMessageDlg::mtInformation);
         edEmitida->setFocus();
         return;
     }
     if (const QString recusa
         = RelatoriosRegras::VerificarPeriodo(edPeriodo->StartDate().date(), edPeriodo->EndDate().date());
         !recusa.isEmpty()) {
-        m_context.Mensagem(recusa, QNMessageDlg::mtWarning);
+        context().Mensagem(recusa, QNMessageDlg::mtWarning);
         edPeriodo->setFocus();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    GComissaoView->setDataSource(nullptr);
-    const auto depois = qScopeGuard([this] {
-        GComissaoView->setDataSource(dsDuplicatas);
-        QApplication::restoreOverrideCursor();
-    });
+    // A region's open instalments take seconds: the window is drawn meanwhile.
+    const qint64 regiao = context().idRegiaoLogado();
+    const QDate inicio = edPeriodo->StartDate().date();
+    const QDate fim = edPeriodo->EndDate().date();
+    const QDate emitidasAte = edEmitida->date();
     try {
-        m_dados->Selecionar(m_context.idRegiaoLogado(), edPeriodo->StartDate().date(), edPeriodo->EndDate().date(),
-                            edEmitida->date());
+        const TCursorEspera espera;
+        semCongelar({ GComissaoView }, [&] { m_dados->Selecionar(regiao, inicio, fim, emitidasAte); });
     } catch (const Exception &erro) {
-        m_context.ShowError(erro);
+        context().ShowError(erro);
     }
 }
 
 void TFDuplicatasRelatorio::btnImprimirClick()
 {
     if (!m_dados->TemDados()) {
-        m_context.Mensagem(RelatoriosReceber::SemDados(), QNMessageDlg::mtWarning);
+        context().Mensagem(RelatoriosReceber::SemDados(), QNMessageDlg::mtWarning);
         return;
     }
+    // Laid out off the window's thread, over the grid's rows detached
+    // from it meanwhile.
     try {
-        m_visualizar(PrepararRelatorio(), m_dados->TDuplicatas());
+        visualizarSemCongelar({ GComissaoView },
+                              [this] { return RelatoriosReceber::RelatorioDuplicatas(m_dados->TDuplicatas()); });
     } catch (const Exception &erro) {
-        m_context.ShowError(erro);
+        context().ShowError(erro);
     }
 }

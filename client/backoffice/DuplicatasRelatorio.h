@@ -1,9 +1,7 @@
 #pragma once
 
+#include "client/backoffice/RelatorioDialogo.h"
 #include "client/backoffice/RelatoriosReceber.h"
-#include "qn/appframe/ScreenContext.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -16,13 +14,9 @@ class TQNDateEdit;
 class TQNSelectPeriodDates;
 class TQNcxGridDBTableView;
 
-namespace report {
-class ReportDocument;
-}
-
 // "Relação das Duplicatas em Aberto": the open instalments of the logged
 // region's invoices due in a period, listed and printed by customer.
-class TFDuplicatasRelatorio : public QDialog
+class TFDuplicatasRelatorio : public TFRelatorioDialogo
 {
     Q_OBJECT
 
@@ -32,8 +26,6 @@ public:
     ~TFDuplicatasRelatorio() override;
 
     TDuplicatasDados &dados() const { return *m_dados; }
-    // The report over the rows listed.
-    report::ReportDocument PrepararRelatorio() const;
 
     TQNDateEdit *const edEmitida;
     TQNSelectPeriodDates *const edPeriodo;
@@ -48,8 +40,6 @@ private:
     void btnSelecionarClick();
     void btnImprimirClick();
 
-    TScreenContext m_context;
     TDuplicatasDados *const m_dados; // a child of the dialog
     DataSource *const dsDuplicatas;
-    TVisualizarRelatorio m_visualizar;
 };

@@ -2,6 +2,7 @@
 
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/Exception.h"
+#include "platform/core/OffThread.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -14,16 +15,12 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
 
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QThread>
 
-#include <exception>
 #include <memory>
 
 TFRelatorioDialogo::TFRelatorioDialogo(const TScreenContext &context, QWidget *parent)
@@ -59,8 +56,44 @@ void TFRelatorioDialogo::visualizar(const report::Report &report)
     mostrar(report, documento);
 }
 
+namespace {
+
+// The grids' rows detached from them until it dies (they show none).
+class TGradesSoltas
+{
+public:
+    explicit TGradesSoltas(const QList<TQNcxGridDBTableView *> &grades)
+    {
+        for (TQNcxGridDBTableView *grade : grades) {
+            if (DataSource *fonte = grade->dataSource()) {
+                m_soltas.append({ fonte, fonte->dataSet() });
+                fonte->setDataSet(nullptr);
+            }
+        }
+    }
+    ~TGradesSoltas()
+    {
+        for (const auto &[fonte, dados] : std::as_const(m_soltas))
+            fonte->setDataSet(dados);
+    }
+    TGradesSoltas(const TGradesSoltas &) = delete;
+    TGradesSoltas &operator=(const TGradesSoltas &) = delete;
+
+private:
+    QList<std::pair<DataSource *, DataSet *>> m_soltas;
+};
+
+} // namespace
+
 void TFRelatorioDialogo::visualizarSemCongelar(const std::function<report::Report()> &relatorio)
 {
+    visualizarSemCongelar({}, relatorio);
+}
+
+void TFRelatorioDialogo::visualizarSemCongelar(const QList<TQNcxGridDBTableView *> &grades,
+                                               const std::function<report::Report()> &relatorio)
+{
+    const TGradesSoltas soltas(grades);
     report::Report report;
     {
         const TCursorEspera espera; // until the first page shows
@@ -142,38 +175,13 @@ void TFRelatorioDialogo::executar(const std::function<void()> &trabalho)
 
 void TFRelatorioDialogo::semCongelar(const std::function<void()> &trabalho)
 {
-    std::exception_ptr erro;
-    QEventLoop espera;
-    std::unique_ptr<QThread> linha(QThread::create([&trabalho, &erro] {
-        try {
-            trabalho();
-        } catch (...) {
-            erro = std::current_exception();
-        }
-    }));
-    connect(linha.get(), &QThread::finished, &espera, &QEventLoop::quit);
-    m_ocupado = true;
-    linha->start();
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
-    linha->wait();
-    m_ocupado = false;
-    if (erro)
-        std::rethrow_exception(erro);
+    const QScopedValueRollback ocupado(m_ocupado, true);
+    runOffThread(trabalho);
 }
 
 void TFRelatorioDialogo::semCongelar(const QList<TQNcxGridDBTableView *> &grades, const std::function<void()> &trabalho)
 {
-    QList<std::pair<DataSource *, DataSet *>> soltas;
-    for (TQNcxGridDBTableView *grade : grades) {
-        if (DataSource *fonte = grade->dataSource()) {
-            soltas.append({ fonte, fonte->dataSet() });
-            fonte->setDataSet(nullptr);
-        }
-    }
-    const auto religar = qScopeGuard([&soltas] {
-        for (const auto &[fonte, dados] : std::as_const(soltas))
-            fonte->setDataSet(dados);
-    });
+    const TGradesSoltas soltas(grades);
     semCongelar(trabalho);
 }
 

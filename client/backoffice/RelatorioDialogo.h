@@ -60,6 +60,10 @@ protected:
     // the preview shows as soon as the first page is laid out, the rest
     // joining it as the layout goes on.
     void visualizarSemCongelar(const std::function<report::Report()> &relatorio);
+    // The same over the rows of these grids, detached from them until the
+    // preview closes.
+    void visualizarSemCongelar(const QList<TQNcxGridDBTableView *> &grades,
+                               const std::function<report::Report()> &relatorio);
     // Shows a prepared report: the program's preview unless replaced.
     void mostrar(const report::Report &report, const report::ReportDocument &documento);
     // A read-only query on the context's transaction.

@@ -8,8 +8,10 @@
 #include "client/sales/TelasHistorico.h"
 #include "client/sales/VisualizarPedido.h"
 #include "platform/Exception.h"
+#include "platform/core/OffThread.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/BackgroundLayout.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 #include "qn/appframe/QNAction.h"
@@ -22,6 +24,7 @@
 #include "ui_ResumoPedidos.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -51,7 +54,6 @@ TFResumoPedidos::TFResumoPedidos(const TScreenContext &context, qint64 idEmpresa
     , barPedidos(addScreenBar("barPedidos", u"Pedidos"_s, { actVisualizar }))
     , barImpressao(addScreenBar("barImpressao", u"Impressão"_s, { actImprimirRelacao, actImprimirCopia }))
     , m_abrir(std::move(abrir))
-    , m_visualizar([this](const report::ReportDocument &documento) { report::previewReport(documento, this); })
 {
     setObjectName(u"FResumoPedidos"_s);
     setWindowTitle(u"Resumo dos Pedidos"_s);
@@ -210,8 +212,10 @@ void TFResumoPedidos::mostrar(const report::ReportDocument &documento)
 {
     if (!documento.hasData())
         context().Mensagem(documento.noDataMessage(), QNMessageDlg::mtWarning);
-    else
+    else if (m_visualizar)
         m_visualizar(documento);
+    else
+        report::previewReport(documento, this);
 }
 
 // The printouts' heading: the logged company's name, where the order
@@ -223,16 +227,39 @@ QString TFResumoPedidos::nomeEmpresa()
 
 void TFResumoPedidos::actImprimirRelacaoExecute()
 {
-    mostrar(
-        report::prepareReport(PedidoRelatorio::Resumo(&m_dados->TResumoPedidos(), &m_dados->TResumo(), nomeEmpresa())));
+    imprimirSemCongelar(false);
 }
 
 void TFResumoPedidos::actImprimirCopiaExecute()
 {
-    // The details follow the list only while it prints.
-    const auto fechar = qScopeGuard([this] { m_dados->FecharDetalhesCopia(); });
-    m_dados->AbrirDetalhesCopia();
+    imprimirSemCongelar(true);
+}
+
+// A month of a region's orders is thousands of pages, a busy day's copies
+// tens of thousands: the list is read again for the printout alone (the
+// copies' details following it) and laid out off the window's thread, the
+// preview showing from its first page on. Walked in the grid's dataset, the
+// grid followed every row on the window's thread.
+void TFResumoPedidos::imprimirSemCongelar(bool copias)
+{
     TResumoPedidosDados &d = *m_dados;
-    mostrar(report::prepareReport(PedidoRelatorio::Pedidos(&d.TResumoPedidos(), &d.TPedidoItem(), &d.TEnderecoCliente(),
-                                                           &d.TEnderecoEntrega(), nomeEmpresa())));
+    const QString empresa = nomeEmpresa();
+    const auto fechar = qScopeGuard([&d] { d.FecharImpressao(); });
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        runOffThread([&d, copias] { d.AbrirImpressao(copias); });
+    }
+    const report::Report relatorio = copias
+        ? PedidoRelatorio::Pedidos(&d.TResumoPedidosImpressao(), &d.TPedidoItem(), &d.TEnderecoCliente(),
+                                   &d.TEnderecoEntrega(), empresa)
+        : PedidoRelatorio::Resumo(&d.TResumoPedidosImpressao(), &d.TResumoImpressao(), empresa);
+    report::BackgroundLayout paginas(relatorio);
+    if (m_visualizar) {
+        paginas.waitForEnd();
+        paginas.raiseError();
+        mostrar(paginas.document());
+    } else if (!report::previewReport(paginas, this)) {
+        context().Mensagem(paginas.document().noDataMessage(), QNMessageDlg::mtWarning);
+    }
 }

@@ -62,6 +62,7 @@ private:
     void actVisualizarExecute();
     void actImprimirRelacaoExecute();
     void actImprimirCopiaExecute();
+    void imprimirSemCongelar(bool copias);
     void grdResumoDblClick(const QModelIndex &index);
     void mostrar(const report::ReportDocument &documento);
     QString nomeEmpresa();

@@ -22,12 +22,17 @@
 #include "support/ScreenTestContext.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -450,7 +455,11 @@ private slots:
         QCOMPARE(previstos, 0);
     }
 
-    void instalmentsDialogPrints()
+    // "Selecionar" reads and "Imprimir" lays out off the window's thread,
+    // the grid detached meanwhile and the window painted under the
+    // hourglass (a timer fires while each is held); the pages are those
+    // laid out on the window's thread.
+    void instalmentsDialogPrintsWithoutFreezing()
     {
         ScreenTestContext db;
         prepararContexto(db);
@@ -461,13 +470,55 @@ private slots:
                                           QCOMPARE(dados.objectName(), u"TDuplicatas"_s);
                                           impressas = linhasPdf(documento);
                                       });
+        QueryDataSet &duplicatas = dialogo.dados().TDuplicatas();
         dialogo.edEmitida->setDate(Hoje);
         dialogo.edPeriodo->SetStartDate(QDateTime(QDate(2024, 3, 1), QTime()));
         dialogo.edPeriodo->SetEndDate(QDateTime(QDate(2024, 3, 31), QTime()));
+
+        std::atomic<bool> atendido = false;
+        bool esperou = false;
+        bool gradeSolta = false;
+        bool ampulheta = false;
+        // Holds the work on its thread until the window's timer ran.
+        const auto segurar = [&](DataSet &) {
+            if (QThread::currentThread() == dialogo.thread() || esperou)
+                return;
+            gradeSolta = !dialogo.GComissaoView->dataSource()->dataSet();
+            QDeadlineTimer limite(10000);
+            while (!atendido && !limite.hasExpired())
+                QThread::msleep(5);
+            esperou = atendido;
+        };
+        const auto timer = [&] {
+            QTimer::singleShot(0, &dialogo, [&] {
+                const QCursor *cursor = QGuiApplication::overrideCursor();
+                ampulheta = cursor && cursor->shape() == Qt::WaitCursor;
+                atendido = true;
+            });
+        };
+        duplicatas.addCallback(DataSetCallback::BeforeOpen, segurar);
+        timer();
         dialogo.btnSelecionar->click();
-        QCOMPARE(coluna(dialogo.dados().TDuplicatas(), u"DUPLICATA").size(), 8);
+        QVERIFY(esperou);
+        QVERIFY(gradeSolta);
+        QVERIFY(ampulheta);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(dialogo.GComissaoView->dataSource()->dataSet(), &duplicatas);
+        QCOMPARE(dialogo.GComissaoView->model()->rowCount(), 8);
+        const QStringList esperadas
+            = linhasPdf(report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(duplicatas)));
+        QVERIFY(esperadas.contains(u"1001/10 01/03/2024 20/03/2024 -5 10,00 0,00 CARTEIRA"_s));
+
+        atendido = esperou = gradeSolta = ampulheta = false;
+        duplicatas.addCallback(DataSetCallback::BeforeScroll, segurar);
+        timer();
         dialogo.btnImprimir->click();
-        QVERIFY(impressas.contains(u"1001/10 01/03/2024 20/03/2024 -5 10,00 0,00 CARTEIRA"_s));
+        QVERIFY(esperou);
+        QVERIFY(gradeSolta);
+        QVERIFY(ampulheta);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(impressas, esperadas);
+        QCOMPARE(dialogo.GComissaoView->dataSource()->dataSet(), &duplicatas);
     }
 
     // Still to be received: no payoff and not replaced; grouped by the

@@ -1,5 +1,7 @@
+#include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/PedidoModalHistorico.h"
 #include "client/sales/PedidoModalHistoricoResumo.h"
+#include "client/sales/PedidoRelatorio.h"
 #include "client/sales/PessoaHistorico.h"
 #include "client/sales/PessoaHistoricoRegras.h"
 #include "client/sales/ResumoPedidos.h"
@@ -14,6 +16,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/report/ReportUnits.h"
@@ -30,6 +33,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
@@ -39,10 +43,15 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +85,8 @@ private slots:
     void resumoPorPeriodoERegiao();
     void resumoOrdenaPorSituacao();
     void resumoImprimeRelacaoECopias();
+    void resumoImprimeSemCongelar_data();
+    void resumoImprimeSemCongelar();
     void resumoMostraSuasBarrasNaFaixa();
     void impressosComONomeDaEmpresa();
     void resumoColunasNaoSeTocam();
@@ -565,6 +576,107 @@ void tst_Historico::resumoImprimeRelacaoECopias()
     QVERIFY(!tela.dados().TPedidoItem().isActive());
 }
 
+namespace {
+
+// The printing time apart: the pages compared are printed seconds apart.
+QString semHora(QString texto)
+{
+    return texto.replace(QRegularExpression(u"HORA: \\d\\d:\\d\\d:\\d\\d"_s), u"HORA:"_s);
+}
+
+// The summary shown and active in the main form.
+QMdiSubWindow *resumoNaJanela(JanelaPrincipalTeste &principal, ScreenTestContext &db)
+{
+    QMdiSubWindow *janela = principal.area->addSubWindow(new TFResumoPedidos(db.context, 1));
+    janela->show();
+    principal.area->setActiveSubWindow(janela);
+    return janela;
+}
+
+} // namespace
+
+// "Imprimir Relação" and "Imprimir Cópia dos pedidos" on the ribbon read the
+// list (and the copies' details) again and lay it out off the window's thread
+// (a timer fires while each is held), under the hourglass, the grid's rows
+// untouched; the pages are those laid out on the window's thread.
+void tst_Historico::resumoImprimeSemCongelar_data()
+{
+    QTest::addColumn<bool>("copias");
+    QTest::newRow("relação") << false;
+    QTest::newRow("cópias") << true;
+}
+
+void tst_Historico::resumoImprimeSemCongelar()
+{
+    QFETCH(bool, copias);
+    ScreenTestContext db;
+    cenarioResumo(db);
+    JanelaPrincipalTeste principal;
+    QVERIFY(QTest::qWaitForWindowExposed(&principal.janela));
+    QMdiSubWindow *janela = resumoNaJanela(principal, db);
+    const auto fechar = qScopeGuard([janela] { delete janela; });
+    auto *tela = qobject_cast<TFResumoPedidos *>(janela->widget());
+    TResumoPedidosDados &dados = tela->dados();
+    tela->Ordenar(u"NR_PEDIDO"_s);
+    dados.TResumoPedidos().setRecNo(2);
+    const QString empresa = AtendimentoPedidoRelatorio::NomeEmpresa(db.context.transaction(), 1);
+    dados.AbrirImpressao(copias);
+    const QString esperado = semHora(pdfTexto(report::prepareReport(
+        copias ? PedidoRelatorio::Pedidos(&dados.TResumoPedidosImpressao(), &dados.TPedidoItem(),
+                                          &dados.TEnderecoCliente(), &dados.TEnderecoEntrega(), empresa)
+               : PedidoRelatorio::Resumo(&dados.TResumoPedidos(), &dados.TResumo(), empresa))));
+    dados.FecharImpressao();
+    QVERIFY(esperado.contains(copias ? u"Número Pedido: 502"_s : u"TOTAL:"_s));
+    QStringList impressos;
+    tela->setVisualizar(
+        [&](const report::ReportDocument &documento) { impressos.append(semHora(pdfTexto(documento))); });
+
+    std::atomic<bool> atendido = false;
+    int seguros = 0;
+    int ampulhetas = 0;
+    const auto timer = [&] {
+        QTimer::singleShot(0, tela, [&] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            ampulhetas += cursor && cursor->shape() == Qt::WaitCursor ? 1 : 0;
+            atendido = true;
+        });
+    };
+    // Holds the read, then the layout, on their threads until the window's timer ran.
+    const auto segurar = [&](DataSet &) {
+        if (QThread::currentThread() == tela->thread())
+            return;
+        QDeadlineTimer limite(10000);
+        while (!atendido && !limite.hasExpired())
+            QThread::msleep(5);
+        seguros += atendido ? 1 : 0;
+        atendido = false;
+        if (seguros == 1)
+            timer();
+    };
+    timer();
+    bool lida = false;
+    dados.TResumoPedidosImpressao().addCallback(DataSetCallback::BeforeOpen, [&](DataSet &linhas) {
+        lida = true;
+        segurar(linhas);
+    });
+    dados.TResumoPedidosImpressao().addCallback(DataSetCallback::BeforeScroll, [&](DataSet &linhas) {
+        if (lida)
+            segurar(linhas);
+        lida = false;
+    });
+    auto *imprimir = qobject_cast<QToolButton *>(
+        tela->barImpressao->mergedWith()->widgetForAction(copias ? tela->actImprimirCopia : tela->actImprimirRelacao));
+    QVERIFY(imprimir && imprimir->isEnabled());
+    QTest::mouseClick(imprimir, Qt::LeftButton);
+    QCOMPARE(seguros, 2);
+    QCOMPARE(ampulhetas, 2);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(impressos, QStringList{ esperado });
+    QCOMPARE(dados.TResumoPedidos().recNo(), 2);
+    QVERIFY(!dados.TResumoPedidosImpressao().isActive());
+    QVERIFY(!dados.TPedidoItem().isActive());
+}
+
 // In the main form, the summary's three bars show on the ribbon and their
 // buttons run the summary's actions.
 void tst_Historico::resumoMostraSuasBarrasNaFaixa()
@@ -573,10 +685,8 @@ void tst_Historico::resumoMostraSuasBarrasNaFaixa()
     cenarioResumo(db);
     JanelaPrincipalTeste principal;
     QVERIFY(QTest::qWaitForWindowExposed(&principal.janela));
-    auto *tela = new TFResumoPedidos(db.context, 1);
-    QMdiSubWindow *janela = principal.area->addSubWindow(tela);
-    janela->show();
-    principal.area->setActiveSubWindow(janela);
+    QMdiSubWindow *janela = resumoNaJanela(principal, db);
+    auto *tela = qobject_cast<TFResumoPedidos *>(janela->widget());
     for (ui::Bar *barra : { tela->barSelecaoDados, tela->barPedidos, tela->barImpressao }) {
         QVERIFY2(tela->IsToolBarVisible(barra), qPrintable(barra->objectName()));
         QVERIFY(barra->mergedWith());
