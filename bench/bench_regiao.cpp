@@ -427,6 +427,15 @@ struct Turno
     int folhas = 0;
 };
 
+// One of the turns' times, turn by turn.
+std::vector<double> tempos(const std::vector<Turno> &medidos, double Turno::*tempo)
+{
+    std::vector<double> lidos;
+    for (const Turno &t : medidos)
+        lidos.push_back(t.*tempo);
+    return lidos;
+}
+
 Turno medir(Medida medida, int escala)
 {
     BancoDemo &demo = banco(escala);
@@ -658,12 +667,8 @@ void BM_Regiao(benchmark::State &state)
     state.counters["linhas"] = medidos.back().linhas;
     if (medidos.back().folhas)
         state.counters["folhas"] = medidos.back().folhas;
-    std::vector<double> consulta;
-    std::vector<double> primeira;
-    for (const Turno &t : medidos) {
-        consulta.push_back(t.consultaMs);
-        primeira.push_back(t.primeiraMs);
-    }
+    const std::vector<double> consulta = tempos(medidos, &Turno::consultaMs);
+    const std::vector<double> primeira = tempos(medidos, &Turno::primeiraMs);
     if (medidos.back().consultaMs > 0)
         state.counters["consulta_ms_med"] = BenchSupport::median(consulta);
     if (medidos.back().primeiraMs > 0)
@@ -687,12 +692,8 @@ void imprimirCrescimento()
                       << medidos.back().paginas << " páginas lidas, " << medidos.back().linhas << " linhas";
             if (medidos.back().folhas)
                 std::cout << ", " << medidos.back().folhas << " folhas";
-            std::vector<double> consulta;
-            std::vector<double> primeira;
-            for (const Turno &t : medidos) {
-                consulta.push_back(t.consultaMs);
-                primeira.push_back(t.primeiraMs);
-            }
+            const std::vector<double> consulta = tempos(medidos, &Turno::consultaMs);
+            const std::vector<double> primeira = tempos(medidos, &Turno::primeiraMs);
             if (medidos.back().consultaMs > 0)
                 std::cout << "; as linhas lidas " << BenchSupport::median(consulta) << " ms (mediana)";
             if (medidos.back().primeiraMs > 0) {
