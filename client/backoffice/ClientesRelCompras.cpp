@@ -114,19 +114,16 @@ void TFClientesRelCompras::btnSelecionarClick()
     TQNcxGridDBTableView *grade = compraram ? grdCompraram : grdNaoCompraram;
     const RelatoriosRegras::TConsulta consulta
         = RelatoriosRegras::ClientesCompras(compraram, regiao, QDateTime(edPeriodo1->date(), QTime(0, 0)));
-    {
-        // A whole region's customers take seconds: the window is drawn
-        // meanwhile, and the rows are all read before the grids show them.
-        const TCursorEspera espera;
-        semCongelar(compras ? QList{ grdUltimaCompra, grade } : QList{ grdUltimaCompra }, [&] {
-            abrir(*TTBClientesUltimaCompra, ultimas);
-            TTBClientesUltimaCompra->recordCount();
-            if (compras) {
-                abrir(*lista, consulta);
-                lista->recordCount();
-            }
-        });
-    }
+    // A whole region's customers take seconds: the window is drawn
+    // meanwhile, and the rows are all read before the grids show them.
+    semCongelar(compras ? QList{ grdUltimaCompra, grade } : QList{ grdUltimaCompra }, [&] {
+        abrir(*TTBClientesUltimaCompra, ultimas);
+        TTBClientesUltimaCompra->recordCount();
+        if (compras) {
+            abrir(*lista, consulta);
+            lista->recordCount();
+        }
+    });
     if (compras)
         grade->setFocus();
 }

@@ -122,7 +122,6 @@ void TFDuplicatasRelatorio::btnSelecionarClick()
     const QDate fim = edPeriodo->EndDate().date();
     const QDate emitidasAte = edEmitida->date();
     try {
-        const TCursorEspera espera;
         semCongelar({ GComissaoView }, [&] { m_dados->Selecionar(regiao, inicio, fim, emitidasAte); });
     } catch (const Exception &erro) {
         context().ShowError(erro);

@@ -95,10 +95,7 @@ void TFRelatorioDialogo::visualizarSemCongelar(const QList<TQNcxGridDBTableView 
 {
     const TGradesSoltas soltas(grades);
     report::Report report;
-    {
-        const TCursorEspera espera; // until the first page shows
-        semCongelar([&] { report = relatorio(); });
-    }
+    semCongelar([&] { report = relatorio(); });
     // Laid out on a thread of its own, shown from its first page on; the
     // dialog does not close meanwhile.
     const QScopedValueRollback ocupado(m_ocupado, true);
@@ -176,11 +173,13 @@ void TFRelatorioDialogo::executar(const std::function<void()> &trabalho)
 void TFRelatorioDialogo::semCongelar(const std::function<void()> &trabalho)
 {
     const QScopedValueRollback ocupado(m_ocupado, true);
+    const TCursorEspera espera;
     runOffThread(trabalho);
 }
 
 void TFRelatorioDialogo::semCongelar(const QList<TQNcxGridDBTableView *> &grades, const std::function<void()> &trabalho)
 {
+    const TCursorEspera espera; // also while the grids take their rows back
     const TGradesSoltas soltas(grades);
     semCongelar(trabalho);
 }

@@ -80,8 +80,9 @@ protected:
     // Runs a button's work; an error goes to the user and the dialog stays.
     void executar(const std::function<void()> &trabalho);
     // Runs `trabalho` on a thread of its own while the program keeps
-    // painting, without user input, and this dialog does not close; its
-    // error is raised here. For work that touches no widget.
+    // painting under the hourglass, without user input, and this dialog
+    // does not close; its error is raised here. For work that touches no
+    // widget.
     void semCongelar(const std::function<void()> &trabalho);
     // The same with the grids' rows detached from them meanwhile (they show
     // none), so that the work may open, read and walk their datasets.

@@ -115,11 +115,8 @@ void TFRelatorioPedidoSituacao::btnSelecionarClick()
     const auto ordem = TOrdemPedidos(dbOrdem->currentIndex());
     const TConsulta consulta = PedidosPorSituacao(m_situacoes, inicio, fim, ordem);
     m_impressao.reset();
-    {
-        // A month of a whole region's orders takes seconds: the window is drawn meanwhile.
-        const TCursorEspera espera;
-        semCongelar({ grdPedidos }, [&] { abrir(*TTBPedido, consulta); });
-    }
+    // A month of a whole region's orders takes seconds: the window is drawn meanwhile.
+    semCongelar({ grdPedidos }, [&] { abrir(*TTBPedido, consulta); });
     m_impressao = PedidosPorSituacaoImpressos(m_situacoes, inicio, fim, ordem);
 }
 
