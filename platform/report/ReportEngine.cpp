@@ -523,7 +523,8 @@ private:
 
     // --- Data
     void runDataBands(const std::vector<DataBand> &bands);
-    bool runDataBand(const DataBand &band);
+    void runDataBand(const DataBand &band);
+    bool hasRows(const DataBand &band) const;
     DataSet &dataSetOf(const DataBand &band) const;
     QVariantList groupKeys(const DataBand &band) const;
     QVariantList groupKeysOfRow(const DataBand &band, DataSet &dataSet, int row) const;
@@ -1150,11 +1151,17 @@ DataSet &Engine::dataSetOf(const DataBand &band) const
 }
 
 // Answers whether the band had rows.
-bool Engine::runDataBand(const DataBand &band)
+bool Engine::hasRows(const DataBand &band) const
 {
     DataSet &dataSet = dataSetOf(band);
-    if (!dataSet.isActive() || dataSet.isEmpty())
-        return false;
+    return dataSet.isActive() && !dataSet.isEmpty();
+}
+
+void Engine::runDataBand(const DataBand &band)
+{
+    if (!hasRows(band))
+        return;
+    DataSet &dataSet = dataSetOf(band);
     // Printed, the rows are left on the record they were on: what a screen
     // shows selected is still what it acts on.
     const Bookmark selected = dataSet.bookmark();
@@ -1189,7 +1196,6 @@ bool Engine::runDataBand(const DataBand &band)
     m_scopes.pop_back();
     if (dataSet.bookmarkValid(selected))
         dataSet.gotoBookmark(selected);
-    return true;
 }
 
 QVariantList Engine::groupKeys(const DataBand &band) const
@@ -1280,10 +1286,8 @@ ReportDocument Engine::run()
         indexSums(*band);
     m_scopes.emplace_back(m_sumIndex.size());
     // Known before the first page is finished, for whoever takes the pages.
-    for (const DataBand &band : m_report.dataBands) {
-        DataSet &dataSet = dataSetOf(band);
-        m_hasData |= dataSet.isActive() && !dataSet.isEmpty();
-    }
+    for (const DataBand &band : m_report.dataBands)
+        m_hasData |= hasRows(band);
     startPage();
     for (const DataBand &band : m_report.dataBands)
         runDataBand(band);
