@@ -32,6 +32,15 @@ QString descreverAtendimento(FbTransaction &transacao, qint64 idAtendimento)
                              : u"atendimento %1 do cliente %2"_s.arg(QString::number(idAtendimento), cliente);
 }
 
+// The one column `sql` selects of the row whose key is :ID; null when none.
+QVariant lerPorChave(FbTransaction &transacao, const QString &sql, const QVariant &chave)
+{
+    FbStatement consulta(transacao, sql);
+    consulta.setValue(u"ID", chave);
+    consulta.open();
+    return consulta.fetch() ? consulta.value(0) : QVariant();
+}
+
 // One row by its order or its call; empty when it has neither.
 QString pedidoOuAtendimento(FbTransaction &transacao, const QHash<QString, QVariant> &linha)
 {
@@ -67,28 +76,22 @@ QString descreverConhecido(FbTransaction &transacao, const QString &tabela, cons
     }
     // Whose it is: the customer, of the row or of its address, else the contact.
     QVariant pessoa = linha.value(u"ID_PESSOA"_s);
-    if (pessoa.isNull() && !linha.value(u"ID_ENDERECO"_s).isNull()) {
-        FbStatement endereco(transacao, u"SELECT ID_PESSOA FROM ENDERECO WHERE ID_ENDERECO = :ID"_s);
-        endereco.setValue(u"ID", linha.value(u"ID_ENDERECO"_s));
-        endereco.open();
-        if (endereco.fetch())
-            pessoa = endereco.value(0);
-    }
+    if (pessoa.isNull() && !linha.value(u"ID_ENDERECO"_s).isNull())
+        pessoa = lerPorChave(transacao, u"SELECT ID_PESSOA FROM ENDERECO WHERE ID_ENDERECO = :ID"_s,
+                             linha.value(u"ID_ENDERECO"_s));
     const auto deQuem
         = [&proprio](const QString &dono) { return (proprio.isEmpty() ? QString() : proprio + u' ') + dono; };
     if (!pessoa.isNull()) {
-        FbStatement cliente(transacao, u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = :ID"_s);
-        cliente.setValue(u"ID", pessoa);
-        cliente.open();
-        if (cliente.fetch() && !cliente.getString(0).trimmed().isEmpty())
-            return deQuem(u"do cliente "_s + cliente.getString(0).trimmed());
+        const QString cliente
+            = lerPorChave(transacao, u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = :ID"_s, pessoa).toString();
+        if (!cliente.trimmed().isEmpty())
+            return deQuem(u"do cliente "_s + cliente.trimmed());
     }
-    if (!linha.value(u"ID_CONTATO"_s).isNull()) {
-        FbStatement contato(transacao, u"SELECT DS_NOME FROM CONTATO WHERE ID_CONTATO = :ID"_s);
-        contato.setValue(u"ID", linha.value(u"ID_CONTATO"_s));
-        contato.open();
-        if (contato.fetch() && !contato.getString(0).trimmed().isEmpty())
-            return deQuem(u"do contato "_s + contato.getString(0).trimmed());
+    if (const QVariant idContato = linha.value(u"ID_CONTATO"_s); !idContato.isNull()) {
+        const QString contato
+            = lerPorChave(transacao, u"SELECT DS_NOME FROM CONTATO WHERE ID_CONTATO = :ID"_s, idContato).toString();
+        if (!contato.trimmed().isEmpty())
+            return deQuem(u"do contato "_s + contato.trimmed());
     }
     return proprio;
 }
