@@ -1,14 +1,14 @@
-#include "client/backoffice/InscricaoEstadual.h"
 #include "client/backoffice/PessoaRegras.h"
-#include "schema/CriacaoBanco.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "qn/utils/InscricaoEstadual.h"
+#include "schema/CriacaoBanco.h"
+#include "schema/geracao-anterior/GeracaoAnterior.h"
 #include "server/EmpresaDemo.h"
 #include "server/PortaServidor.h"
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
-#include "tools/geracao-anterior/GeracaoAnterior.h"
 
 #include <QImage>
 #include <QProcess>
