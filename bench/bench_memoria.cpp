@@ -18,7 +18,7 @@
 #include "journeys/Journey.h"
 #include "platform/core/HeapSettings.h"
 #include "qn/utils/ProgramSetup.h"
-#include "tools/geracao-anterior/GeracaoAnterior.h"
+#include "schema/geracao-anterior/GeracaoAnterior.h"
 
 #include <QAction>
 #include <QApplication>

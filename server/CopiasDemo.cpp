@@ -4,7 +4,7 @@
 #include "platform/core/SystemText.h"
 #include "platform/core/Windows1252.h"
 #include "platform/data/Numeric.h"
-#include "tools/geracao-anterior/GeracaoAnterior.h"
+#include "schema/geracao-anterior/GeracaoAnterior.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,8 +1,8 @@
 // What the service call reads: the no-sale reasons, the negotiation
 // modalities, the payment conditions (every customer with two of its own)
 // and the kinds of collection; and, for the customer CASA & CONFORTO of
-// every copy, phones shorter than 10 digits (on its main address and on a
-// contact of its own), so that a call for it asks for them.
+// every copy, a phone shorter than 10 digits on its main address, so that a
+// call for it asks for it, and a contact of its own.
 #include "server/EmpresaDemoAreas.h"
 
 #include "platform/data/FbStatement.h"
@@ -70,8 +70,8 @@ void SemearTabelasAtendimento(TEmpresaDemo &empresa)
                       { Empresa, 3, u"CARTÃO BNDES"_s, u"N"_s, u"S"_s } });
 }
 
-// CASA & CONFORTO of every copy: a 9-digit phone on its main address and a
-// contact whose phone has 8 digits, beside the rows it has already.
+// CASA & CONFORTO of every copy: a 9-digit phone on its main address (outdated
+// on purpose) and a contact with a mobile phone, beside the rows it has already.
 void SemearTelefonesDesatualizados(TEmpresaDemo &empresa)
 {
     FbStatement consulta(empresa.transacao,
@@ -85,7 +85,7 @@ void SemearTelefonesDesatualizados(TEmpresaDemo &empresa)
         contatos.append({ contato, u"PAULO MENDES"_s, u"ATIVO"_s, 0 });
         doCliente.append({ contato, id, 0 });
         telefones.append({ id * 10 + 5, u"113322110"_s, u"COMERCIAL"_s, id * 10, QVariant(), u"ATIVO"_s, 0 });
-        telefones.append({ id * 10 + 6, u"11988776"_s, u"CELULAR"_s, QVariant(), contato, u"ATIVO"_s, 0 });
+        telefones.append({ id * 10 + 6, u"11988776655"_s, u"CELULAR"_s, QVariant(), contato, u"ATIVO"_s, 0 });
     }
     empresa.inserir(u"CONTATO"_s, { u"ID_CONTATO"_s, u"DS_NOME"_s, u"TP_STATUS"_s, u"ID_SINCRONISMO"_s }, contatos);
     empresa.inserir(u"CLIENTE_CONTATO"_s, { u"ID_CONTATO"_s, u"ID_PESSOA"_s, u"ID_SINCRONISMO"_s }, doCliente);

@@ -1,8 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then
-# configures and builds into build/. Used by ./run and ./test.
+# configures and builds into build/.
+#
+# Usage: tools/build.sh            everything (the programs, tests, benchmarks and demos), a
+#                                  compiler warning failing the build: ./test and CI
+#        tools/build.sh --programa only the client and the updater it starts, warnings left
+#                                  as warnings (a newer compiler's new one stops no user): ./run
+# Both share build/: each configures it with its own setting, so a folder one of them made
+# serves the other (the files whose compile line changed are compiled again, mostly from the
+# compiler cache).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+case "${1:-}" in
+  "") warnings_as_errors=ON targets=() ;;
+  --programa) warnings_as_errors=OFF targets=(--target TavimorZorirOdedoza TavimorRiruzoziviz) ;;
+  *)
+    echo "usage: tools/build.sh [--programa]" >&2
+    exit 2
+    ;;
+esac
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache
@@ -33,5 +50,5 @@ fi
 # (clang compiles the tests in about a third of gcc's time). A build folder keeps the compiler
 # it was first configured with.
 export CC="${CC:-clang}" CXX="${CXX:-clang++}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIMOR_WARNINGS_AS_ERRORS=ON
-cmake --build build --parallel "$(nproc)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIMOR_WARNINGS_AS_ERRORS="$warnings_as_errors"
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -266,8 +267,16 @@ bool TFAtualizar::confirmarSincronizacao() const
                                             "foram sincronizados.... Deseja continuar mesmo assim?");
     QString aviso;
     try {
-        if (const qint64 pendentes = m_instalacao.RegistrosPendentes(); pendentes > 0)
+        if (const qint64 pendentes = m_instalacao.RegistrosPendentes(); pendentes > 0) {
             aviso = QStringLiteral("Existem %1 registros aguardando envio ao servidor.").arg(pendentes);
+            // Where they go: the database set aside, unless that name is taken and it stays in place.
+            const QString reservado = m_instalacao.BancoReservado(*m_versaoInstalada);
+            if (!QFileInfo::exists(reservado))
+                aviso += QStringLiteral(" A atualização os guarda em \"%1\", que o novo programa não abre; para "
+                                        "enviá-los depois, siga a seção \"Sending what an update set aside\" do "
+                                        "guia (docs/GUIDE.md).")
+                             .arg(QDir::toNativeSeparators(reservado));
+        }
     } catch (const Exception &erro) {
         aviso = QStringLiteral("Não foi possível verificar os registros aguardando envio ao servidor: %1")
                     .arg(QNMessageDlg::MensagemErro(erro));
@@ -323,6 +332,8 @@ bool TFAtualizar::instalarAplicacao(Recebido &recebido)
         return false;
     }
     btn1->setEnabled(false);
+    // The version now installed, not the one the window opened with.
+    lblversao->setText(recebido.release->version.toString());
     return true;
 }
 

@@ -2,13 +2,13 @@
 
 #include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/DuplicatasResumoRegras.h"
-#include "client/backoffice/InscricaoEstadual.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
+#include "qn/utils/InscricaoEstadual.h"
 #include "qn/utils/QNNamed.h"
 
 #include <algorithm>

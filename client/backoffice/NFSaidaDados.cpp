@@ -1,11 +1,11 @@
 #include "client/backoffice/NFSaidaDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
-#include "client/backoffice/InscricaoEstadual.h"
 #include "client/backoffice/NFSaidaRegras.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "qn/utils/InscricaoEstadual.h"
 #include "qn/utils/QNNamed.h"
 
 using namespace Qt::StringLiterals;

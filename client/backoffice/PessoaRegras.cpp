@@ -1,15 +1,15 @@
 #include "client/backoffice/PessoaRegras.h"
 
-#include "client/backoffice/InscricaoEstadual.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Savepoint.h"
+#include "qn/utils/InscricaoEstadual.h"
 #include "qn/utils/QNInscEstaduais.h"
 #include "schema/CamposAlterados.h"
+#include "schema/EstadoSincronismo.h"
 
 #include <algorithm>
 

@@ -1,7 +1,6 @@
 #include "client/sales/PedidosDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
-#include "client/backoffice/InscricaoEstadual.h"
 #include "client/sales/PedidosRegras.h"
 #include "platform/Exception.h"
 #include "platform/core/Clock.h"
@@ -10,6 +9,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
+#include "qn/utils/InscricaoEstadual.h"
 #include "qn/utils/QNNamed.h"
 
 #include <QLocale>

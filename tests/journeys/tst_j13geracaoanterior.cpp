@@ -4,7 +4,7 @@
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNSelectPeriodDates.h"
-#include "tools/geracao-anterior/GeracaoAnterior.h"
+#include "schema/geracao-anterior/GeracaoAnterior.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "Journey.h"
 #include "client/shell/Menu.h"
 #include "client/shell/MenuRegras.h"
+#include "schema/geracao-anterior/GeracaoAnterior.h"
 #include "support/FitChecks.h"
-#include "tools/geracao-anterior/GeracaoAnterior.h"
 
 #include <QAction>
 #include <QApplication>

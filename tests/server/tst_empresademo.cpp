@@ -1,14 +1,14 @@
-#include "client/backoffice/InscricaoEstadual.h"
 #include "client/backoffice/PessoaRegras.h"
-#include "schema/CriacaoBanco.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "qn/utils/InscricaoEstadual.h"
+#include "schema/CriacaoBanco.h"
+#include "schema/geracao-anterior/GeracaoAnterior.h"
 #include "server/EmpresaDemo.h"
 #include "server/PortaServidor.h"
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
-#include "tools/geracao-anterior/GeracaoAnterior.h"
 
 #include <QImage>
 #include <QProcess>
@@ -179,10 +179,8 @@ private slots:
               u"SELECT COUNT(*) FROM CLIENTE C WHERE C.FANTASIA STARTING WITH 'CASA & CONFORTO' AND NOT EXISTS ("
               u"SELECT 1 FROM ENDERECO E JOIN TELEFONE T ON T.ID_ENDERECO = E.ID_ENDERECO WHERE E.ID_PESSOA = "
               u"C.ID_PESSOA AND E.TP_STATUS = 'ATIVO' AND T.TP_STATUS = 'ATIVO' AND CHAR_LENGTH(T.NUMERO) < 10)"_s },
-            { "CASA & CONFORTO without a contact whose phone is outdated",
-              u"SELECT COUNT(*) FROM CLIENTE C WHERE C.FANTASIA STARTING WITH 'CASA & CONFORTO' AND NOT EXISTS ("
-              u"SELECT 1 FROM CLIENTE_CONTATO CC JOIN TELEFONE T ON T.ID_CONTATO = CC.ID_CONTATO WHERE CC.ID_PESSOA = "
-              u"C.ID_PESSOA AND CHAR_LENGTH(T.NUMERO) < 10)"_s },
+            { "a contact's phone the phone dialog refuses (shorter than 10 digits)",
+              u"SELECT COUNT(*) FROM TELEFONE T WHERE T.ID_CONTATO IS NOT NULL AND CHAR_LENGTH(T.NUMERO) < 10"_s },
             { "outdated phone of another customer",
               u"SELECT COUNT(*) FROM TELEFONE T LEFT JOIN ENDERECO E ON E.ID_ENDERECO = T.ID_ENDERECO LEFT JOIN "
               u"CLIENTE_CONTATO CC ON CC.ID_CONTATO = T.ID_CONTATO JOIN CLIENTE C ON C.ID_PESSOA = COALESCE("

@@ -287,6 +287,7 @@ private slots:
         QVERIFY(!botao(form, "btn1")->isEnabled());
         QVERIFY(form.isVisible());
         QCOMPARE(m_encerrado, 0);
+        QCOMPARE(texto(form, "lblversao"), QStringLiteral("1.0.3.13"));
     }
 
     void downloadThatDoesNotVerify_data()
@@ -477,30 +478,45 @@ private slots:
         QCOMPARE(ProgramStub::Contents(arquivo("TavimorZorirOdedoza")), QByteArray("new client"));
     }
 
+    // The warning names where the waiting rows go and how to send them later,
+    // unless an earlier file set aside keeps the database in place.
     void pendingRowsWarning_data()
     {
         QTest::addColumn<QStringList>("comandos"); // empty: the database is not readable
-        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<bool>("reservadoAntes");
+        QTest::addColumn<QString>("aviso"); // <pasta>: the installation folder
 
-        QTest::newRow("three rows waiting") << QStringList{ QStringLiteral("INSERT INTO CLIENTE VALUES (1, -1)"),
-                                                            QStringLiteral("INSERT INTO CLIENTE VALUES (2, 0)"),
-                                                            QStringLiteral("INSERT INTO PEDIDO VALUES (3, -1)"),
-                                                            QStringLiteral("INSERT INTO PEDIDOEMAIL VALUES (4, -1)"),
-                                                            QStringLiteral("INSERT INTO COMPOSICAOCARGA VALUES (5, 1)"),
-                                                            QStringLiteral("INSERT INTO PEDIDO VALUES (6, 4711)") }
-                                            << QStringLiteral("Existem 3 registros aguardando envio ao servidor.\n");
+        const QStringList tresAguardando{ QStringLiteral("INSERT INTO CLIENTE VALUES (1, -1)"),
+                                          QStringLiteral("INSERT INTO CLIENTE VALUES (2, 0)"),
+                                          QStringLiteral("INSERT INTO PEDIDO VALUES (3, -1)"),
+                                          QStringLiteral("INSERT INTO PEDIDOEMAIL VALUES (4, -1)"),
+                                          QStringLiteral("INSERT INTO COMPOSICAOCARGA VALUES (5, 1)"),
+                                          QStringLiteral("INSERT INTO PEDIDO VALUES (6, 4711)") };
+        QTest::newRow("three rows waiting")
+            << tresAguardando << false
+            << QStringLiteral("Existem 3 registros aguardando envio ao servidor. A atualização os guarda em "
+                              "\"<pasta>/BANCODADOS/VERSAO-1.0.3.12.GDB\", que o novo programa não abre; para "
+                              "enviá-los depois, siga a seção \"Sending what an update set aside\" do guia "
+                              "(docs/GUIDE.md).\n")
+                + PerguntaSincronizar;
+        QTest::newRow("three rows waiting, an earlier file set aside")
+            << tresAguardando << true
+            << QStringLiteral("Existem 3 registros aguardando envio ao servidor.\n") + PerguntaSincronizar;
         QTest::newRow("database not readable")
-            << QStringList()
+            << QStringList() << false
             << QStringLiteral("Não foi possível verificar os registros aguardando envio ao servidor: ");
     }
     void pendingRowsWarning()
     {
         QFETCH(QStringList, comandos);
+        QFETCH(bool, reservadoAntes);
         QFETCH(QString, aviso);
         if (comandos.isEmpty())
             QVERIFY(ProgramStub::WriteFile(arquivo("BANCODADOS/TAVIMOR.GDB"), "not a database"));
         else
             executar(comandos);
+        if (reservadoAntes)
+            QVERIFY(ProgramStub::WriteFile(arquivo("BANCODADOS/VERSAO-1.0.3.12.GDB"), "earlier"));
         TFAtualizar form(encerrar());
         abrirComNovaVersao(form, m_chave.sign("new client", "1.0.3.13"));
         m_respostas = { mrYes, mrNo };
@@ -510,10 +526,14 @@ private slots:
 
         QCOMPARE(m_mensagens.size(), 2);
         QCOMPARE(m_mensagens[1].tipo, mtWarning);
-        QVERIFY2(m_mensagens[1].texto.startsWith(aviso), qPrintable(m_mensagens[1].texto));
-        QVERIFY(m_mensagens[1].texto.endsWith(PerguntaSincronizar));
+        if (comandos.isEmpty()) { // the engine's text between the two
+            QVERIFY2(m_mensagens[1].texto.startsWith(aviso), qPrintable(m_mensagens[1].texto));
+            QVERIFY(m_mensagens[1].texto.endsWith(PerguntaSincronizar));
+        } else {
+            QCOMPARE(m_mensagens[1].texto, aviso.replace(QStringLiteral("<pasta>"), m_pasta->path()));
+        }
         QVERIFY(QFile::exists(arquivo("BANCODADOS/TAVIMOR.GDB")));
-        QVERIFY(!QFile::exists(arquivo("BANCODADOS/VERSAO-1.0.3.12.GDB")));
+        QCOMPARE(QFile::exists(arquivo("BANCODADOS/VERSAO-1.0.3.12.GDB")), reservadoAntes);
     }
 
     // The program ends within five seconds of the signal, also while it

@@ -2,7 +2,7 @@
 // file with the demo company's rows, from what a synchronisation put in it.
 // A developer tool for screenshots and benchmarks; not part of the program.
 #include "platform/Exception.h"
-#include "tools/geracao-anterior/GeracaoAnterior.h"
+#include "schema/geracao-anterior/GeracaoAnterior.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

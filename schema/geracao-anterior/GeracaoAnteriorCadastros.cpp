@@ -1,7 +1,7 @@
 // The company, its branch, the synchronised regions with their
 // representative, the places, transactions, payment conditions, collection
 // kinds, kinds of settlement, the line of business and the day intervals.
-#include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
+#include "schema/geracao-anterior/GeracaoAnteriorAreas.h"
 
 using namespace Qt::StringLiterals;
 using namespace GeracaoAnterior;

@@ -2,7 +2,7 @@
 // company, two still here) for components of the first product, picked on
 // its exploded view: a drawn picture with two shapes mapped to its
 // components.
-#include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
+#include "schema/geracao-anterior/GeracaoAnteriorAreas.h"
 
 #include <QPoint>
 

@@ -6,7 +6,7 @@
 // cheque, the oldest debt went to the notary. A cancelled invoice's
 // instalments are settled by the cancellation. Then each customer's
 // purchase summary and the returned cheques of the first customers.
-#include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
+#include "schema/geracao-anterior/GeracaoAnteriorAreas.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The synchronised products in the older layout, with a drawn photo each,
 // their families and colours, the price table of every region, associated
 // products, tax substitution by state and the regions' quotas of the month.
-#include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
+#include "schema/geracao-anterior/GeracaoAnteriorAreas.h"
 
 using namespace Qt::StringLiterals;
 using namespace GeracaoAnterior;

@@ -1,6 +1,6 @@
 // Pictures drawn for the demo rows: shapes only, so that no font (and no GUI
 // application object) is needed.
-#include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
+#include "schema/geracao-anterior/GeracaoAnteriorAreas.h"
 
 #include <QBuffer>
 #include <QImage>

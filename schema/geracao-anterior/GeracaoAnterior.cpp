@@ -1,4 +1,4 @@
-#include "tools/geracao-anterior/GeracaoAnterior.h"
+#include "schema/geracao-anterior/GeracaoAnterior.h"
 
 #include "platform/Exception.h"
 #include "platform/data/FbAttachment.h"
@@ -6,7 +6,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "schema/CriacaoBanco.h"
-#include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
+#include "schema/geracao-anterior/GeracaoAnteriorAreas.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 // their contacts, credit checks and notes. The first customer carries an
 // alert in rich text and is blocked by a note and a credit check; the second
 // waits for a credit check; the fourth had a blocking note, solved.
-#include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
+#include "schema/geracao-anterior/GeracaoAnteriorAreas.h"
 
-#include "client/backoffice/InscricaoEstadual.h"
 #include "platform/Exception.h"
+#include "qn/utils/InscricaoEstadual.h"
 
 using namespace Qt::StringLiterals;
 using namespace GeracaoAnterior;

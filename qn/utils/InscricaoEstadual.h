@@ -2,11 +2,11 @@
 
 #include <QString>
 
-// The state registration check of the customer screens: the check digits of
-// the 27 states as the state tax authorities publish them. Where its method
-// is the QN library's (QNInscEstaduais) it is that rule; it differs for
-// Bahia and Rio Grande do Norte (a second length), Pernambuco (the nine-digit
-// number) and Rondônia (no longer text accepted).
+// The state registration check of the customer screens and the demo data:
+// the check digits of the 27 states as the state tax authorities publish
+// them. Where its method is the QN library's (QNInscEstaduais) it is that
+// rule; it differs for Bahia and Rio Grande do Norte (a second length),
+// Pernambuco (the nine-digit number) and Rondônia (no longer text accepted).
 namespace InscricaoEstadual {
 
 // Empty, "ISENTO" and "PRODUTOR" are valid for every state; a state code

@@ -1,4 +1,4 @@
-#include "client/backoffice/InscricaoEstadual.h"
+#include "qn/utils/InscricaoEstadual.h"
 #include "qn/utils/QNInscEstaduais.h"
 
 #include <QTest>

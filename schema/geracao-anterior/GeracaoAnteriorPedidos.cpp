@@ -3,7 +3,7 @@
 // two colours each. The sent ones travel in a load. Before them, every
 // customer has two to four orders of the last months, invoiced (one of them
 // cancelled).
-#include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
+#include "schema/geracao-anterior/GeracaoAnteriorAreas.h"
 
 using namespace Qt::StringLiterals;
 using namespace GeracaoAnterior;

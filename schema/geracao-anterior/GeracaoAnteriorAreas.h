@@ -3,7 +3,7 @@
 // The areas of the older table set's demo generation, one file each
 // (GeracaoAnterior<Area>.cpp); Gerar runs them in the order below.
 
-#include "tools/geracao-anterior/GeracaoAnterior.h"
+#include "schema/geracao-anterior/GeracaoAnterior.h"
 
 #include "platform/data/Numeric.h"
 

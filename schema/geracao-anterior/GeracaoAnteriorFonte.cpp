@@ -2,7 +2,7 @@
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
-#include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
+#include "schema/geracao-anterior/GeracaoAnteriorAreas.h"
 
 using namespace Qt::StringLiterals;
 
