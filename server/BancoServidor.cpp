@@ -165,3 +165,13 @@ void AbrirBancoServidor(FbAttachment &database, const QString &file)
     }
     transaction.commit();
 }
+
+void ExecutarBancoServidor(FbAttachment &database, const QString &sql, const QVariantList &values)
+{
+    FbTransaction &transaction = database.defaultTransaction();
+    FbStatement statement(transaction, sql);
+    for (int i = 0; i < values.size(); ++i)
+        statement.setValue(i, values[i]);
+    statement.execute();
+    transaction.commit();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 class FbAttachment;
 
@@ -10,3 +11,6 @@ class FbAttachment;
 // and representatives, the keys' origins, the tables served) made or
 // brought up to date.
 void AbrirBancoServidor(FbAttachment &database, const QString &file);
+
+// Runs SQL on the stand-in's database with values bound in order, and commits.
+void ExecutarBancoServidor(FbAttachment &database, const QString &sql, const QVariantList &values = {});

@@ -1,19 +1,20 @@
-#include "server/StandInServer.h"
+#include "server/StandInDownloads.h"
 
 #include "platform/core/PasswordVerifier.h"
+#include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "schema/HistoricoCatalogo.h"
 #include "schema/TabelasSincronismo.h"
+#include "server/BancoServidor.h"
 #include "server/EscopoRegiao.h"
 #include "server/HistoricoCliente.h"
 #include "server/RespostasServidor.h"
+#include "server/StandInConexoes.h"
 
 #include <QBuffer>
-#include <QHttpServerResponder>
-#include <QPointer>
+#include <QCborStreamWriter>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -36,47 +37,14 @@ QVariant asVerifier(const QVariant &password)
 
 } // namespace
 
-void TStandInServer::bindSession(FbStatement &statement, const Session &session, const QVariant &region) const
+TStandInDownloads::TStandInDownloads(FbAttachment &database, const TStandInConnections &connections)
+    : m_database(database)
+    , m_connections(connections)
 {
-    const QList<std::pair<QString, QVariant>> ofSession{ { ParametroRegiao, region },
-                                                         { ParametroRepresentante, session.representative },
-                                                         { ParametroUsuario, session.userId } };
-    for (const auto &[name, value] : ofSession)
-        if (statement.hasParam(name))
-            statement.setValue(name, value);
 }
 
-void TStandInServer::streamReply(Session &session, const QByteArray &token, const TStandInRequest &record,
-                                 const Wire::Params &params, const TStandInFault &fault,
-                                 QHttpServerResponder &responder)
-{
-    const bool drop = fault.kind == TStandInFault::DropAfter;
-    if (record.path == u"/historico") {
-        const QString sql = historicoSql(record.action, params);
-        streamRows(session, sql, params, responder.socket(), drop, false);
-    } else if (fault.delayMs > 0) {
-        // A server slow to prepare its rows: nothing goes before them.
-        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(fault.delayMs, this,
-                           [this, held, token, path = record.path, sql = record.sql, params,
-                            socket = QPointer<QTcpSocket>(held->socket()), drop] {
-                               const auto later = m_sessions.find(token);
-                               if (!socket || later == m_sessions.end())
-                                   return;
-                               try {
-                                   streamQuery(*later, sql, params, socket, drop);
-                               } catch (...) {
-                                   const auto [status, body] = failureAnswer(path);
-                                   sendReply(*held, status, body);
-                               }
-                           });
-    } else {
-        streamQuery(session, record.sql, params, responder.socket(), drop);
-    }
-}
-
-void TStandInServer::streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
-                                 bool dropMidway)
+void TStandInDownloads::query(const TStandInSession &session, const QString &sql, const Wire::Params &params,
+                              QTcpSocket *socket, bool dropMidway)
 {
     if (!session.sqlHandedOut.contains(sql))
         throw Refused{ 400, u"SQL não autorizado."_s };
@@ -94,12 +62,15 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
     }
     const TServe served = serve != session.serves.cend() ? *serve : TServe{};
     if (streamRows(session, sql, params, socket, dropMidway, true) && moment > 0)
-        run(u"UPDATE OR INSERT INTO SERVIDOR_TABELA_SERVIDA (ID_USUARIO, ID_EQUIPAMENTO, DS_TABELA, NR_MOMENTO, "
+        ExecutarBancoServidor(
+            m_database,
+            u"UPDATE OR INSERT INTO SERVIDOR_TABELA_SERVIDA (ID_USUARIO, ID_EQUIPAMENTO, DS_TABELA, NR_MOMENTO, "
             u"DT_SERVIDA) VALUES (?, ?, ?, ?, CURRENT_TIMESTAMP) MATCHING (ID_USUARIO, ID_EQUIPAMENTO, DS_TABELA)"_s,
             { session.userId, served.equipment, served.table, moment });
 }
 
-QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &params)
+void TStandInDownloads::history(const TStandInUser &user, const QString &kind, const Wire::Params &params,
+                                QTcpSocket *socket, bool dropMidway)
 {
     const QString sql = HistoricoClienteSql(kind);
     if (sql.isEmpty())
@@ -107,11 +78,11 @@ QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &pa
     if (params.count() != 2 || params.value(HistoricoCatalogo::ParametroPessoa).typeId() != QMetaType::LongLong
         || params.value(HistoricoCatalogo::ParametroDesde).typeId() != QMetaType::QDateTime)
         throw Refused{ 400, u"Pedido malformado (parâmetros da consulta)."_s };
-    return sql;
+    streamRows(user, sql, params, socket, dropMidway, false);
 }
 
-bool TStandInServer::streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
-                                bool dropMidway, bool counted)
+bool TStandInDownloads::streamRows(const TStandInUser &user, const QString &sql, const Wire::Params &params,
+                                   QTcpSocket *socket, bool dropMidway, bool counted)
 {
     FbTransaction read(m_database, { FbTransactionOptions::Isolation::Snapshot, true, true, 0, true });
     // The rows' number first, in the same snapshot as the rows.
@@ -120,9 +91,9 @@ bool TStandInServer::streamRows(Session &session, const QString &sql, const Wire
         count = std::make_unique<FbStatement>(read, u"SELECT COUNT(*) FROM ("_s + sql + u") LINHAS"_s);
     FbStatement query(read, sql);
     // The session's own values; a client's values of the same names are ignored.
-    const QList<std::pair<QString, QVariant>> ofSession{ { ParametroRegiao, session.region },
-                                                         { ParametroRepresentante, session.representative },
-                                                         { ParametroUsuario, session.userId } };
+    const QList<std::pair<QString, QVariant>> ofSession{ { ParametroRegiao, user.region },
+                                                         { ParametroRepresentante, user.representative },
+                                                         { ParametroUsuario, user.userId } };
     const auto bound = [&](const QString &name) {
         return std::any_of(ofSession.begin(), ofSession.end(), [&](const auto &own) { return own.first == name; });
     };
@@ -153,7 +124,7 @@ bool TStandInServer::streamRows(Session &session, const QString &sql, const Wire
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\n" + linhas
                   + "Transfer-Encoding: chunked\r\n\r\n");
     bool dropped = false;
-    const auto chunk = [this, &session, socket, dropMidway, &dropped](const QByteArray &data) {
+    const auto chunk = [this, &user, socket, dropMidway, &dropped](const QByteArray &data) {
         if (data.isEmpty() || dropped)
             return;
         if (dropMidway) {
@@ -168,7 +139,7 @@ bool TStandInServer::streamRows(Session &session, const QString &sql, const Wire
         socket->flush();
         // Counted as it is written: what the reader leaves waiting past the
         // user's share, or the room of all, ends the reply.
-        if (!replyRoom(session.user, 0)) {
+        if (!m_connections.room(user.user, 0)) {
             socket->abort();
             dropped = true;
         }
@@ -214,7 +185,7 @@ bool TStandInServer::streamRows(Session &session, const QString &sql, const Wire
     return true;
 }
 
-QByteArray TStandInServer::handleBlob(const Session &session, const Wire::Params &params)
+QByteArray TStandInDownloads::blob(const TStandInUser &user, const Wire::Params &params)
 {
     const QString table = params.value(u"TABELA").toString();
     const QString column = params.value(u"COLUNA").toString();
@@ -236,7 +207,7 @@ QByteArray TStandInServer::handleBlob(const Session &session, const Wire::Params
                       u"SELECT T."_s + quoted(column) + u" FROM "_s + quoted(table) + u" T WHERE T."_s + quoted(key)
                           + u" = :CHAVE"_s + (filter.isEmpty() ? QString() : u" AND "_s + filter));
     query.setInt64(u"CHAVE", value.toLongLong());
-    bindSession(query, session, session.region);
+    bindUser(query, user, user.region);
     query.open();
     QByteArray data;
     QCborStreamWriter writer(&data);

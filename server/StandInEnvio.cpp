@@ -1,470 +1,193 @@
-#include "server/StandInServer.h"
+#include "server/StandInEnvio.h"
 
-#include "platform/data/FbError.h"
+#include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
-#include "schema/CamposAlterados.h"
 #include "schema/TabelasSincronismo.h"
-#include "server/ColunasSemPosicao.h"
+#include "server/BancoServidor.h"
 #include "server/EscopoRegiao.h"
 #include "server/RespostasServidor.h"
+#include "server/StandInAplicacao.h"
 #include "server/ValorColuna.h"
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace StandIn;
 
-// Applying a send: at "Finalizar TRANSACAO" each staged row is checked (the
-// row it replaces and its links the sender's, its key not another device's)
-// and written, all in one database transaction.
+// The sends: started, their tables staged as they come (checked as they are
+// read, held as they came), finished by the apply, or ended when idle.
 
-namespace {
-
-// "COLUMN = value" of each key column, for the log and the answer.
-QString keyText(const QStringList &key, const QStringList &columns, const QVariantList &row)
+TStandInSends::TStandInSends(FbAttachment &database, const std::function<qint64()> &clock)
+    : m_database(database)
+    , m_clock(clock)
+    , m_tables(database)
 {
-    QStringList parts;
-    for (const QString &column : key)
-        parts += column + u" = "_s + row.value(int(columns.indexOf(column))).toString();
-    return parts.join(u", "_s);
 }
 
-bool sameValue(const QVariant &a, const QVariant &b)
+QString TStandInSends::key(const TStandInUser &user, qint64 equipment)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.toString() == b.toString();
+    return user.user + u'\n' + QString::number(equipment);
 }
 
-// The statement writing a table's rows: matched by the key when the rows
-// carry it whole, else inserted, the key columns they lack (`generated`)
-// numbered by the server.
-QString writeSql(const QString &table, const QStringList &columns, const QStringList &key, QStringList &generated)
+void TStandInSends::sweep()
 {
-    bool matched = !key.isEmpty();
-    for (const QString &column : key)
-        matched = matched && columns.contains(column);
-    generated.clear();
-    if (!matched)
-        for (const QString &column : key)
-            if (!columns.contains(column))
-                generated += column;
-    QStringList names, marks;
-    for (const QString &column : columns + generated) {
-        names += quoted(column);
-        marks += u"?"_s;
-    }
-    QString sql = (matched ? u"UPDATE OR INSERT INTO "_s : u"INSERT INTO "_s) + quoted(table) + u" ("_s
-        + names.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
-    if (matched) {
-        QStringList keyNames;
-        for (const QString &column : key)
-            keyNames += quoted(column);
-        sql += u" MATCHING ("_s + keyNames.join(u", "_s) + u")"_s;
-    }
-    return sql;
-}
-
-// A sent row of a table with a change mask, as it is written: on a row the
-// company holds, a tracked column the mask does not flag "S" keeps the
-// company's value, so two devices that changed different columns both keep
-// their change. The other columns (keys, links, sync markers, and those an
-// edit changes with no flag) are the sender's, those with no flag unless its
-// copy is stale (TColunasSemPosicao); a row not held, or sent with a null or
-// empty mask, is taken whole.
-class MaskedRow
-{
-public:
-    MaskedRow(FbTransaction &write, const QString &table, const QStringList &columns, const QStringList &key)
-        : m_mask(int(columns.indexOf(u"CAMPOS_ALTERADOS"_s)))
-    {
-        const QList<CamposAlterados::TCampoRastreado> &tracked = CamposAlterados::CamposRastreados(table);
-        if (m_mask < 0 || key.size() != 1 || !columns.contains(key.first()))
-            return;
-        m_key = int(columns.indexOf(key.first()));
-        QStringList names;
-        for (int position = 0; position < tracked.size(); ++position) {
-            if (const int index = int(columns.indexOf(tracked[position].nome)); index >= 0) {
-                names += quoted(tracked[position].nome);
-                m_columns += { position, index };
-            }
-        }
-        if (!names.isEmpty())
-            m_held = std::make_unique<FbStatement>(write,
-                                                   u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + quoted(table)
-                                                       + u" WHERE "_s + quoted(key.first()) + u" = :K"_s);
-    }
-
-    void apply(QVariantList &row)
-    {
-        const QString mask = m_held ? row.value(m_mask).toString() : QString();
-        if (mask.isEmpty())
-            return;
-        m_held->setValue(u"K", row.value(m_key));
-        m_held->open();
-        if (m_held->fetch())
-            for (int i = 0; i < m_columns.size(); ++i)
-                if (const auto [position, index] = m_columns[i]; position >= mask.size() || mask.at(position) != u'S')
-                    row[index] = m_held->value(i);
-        m_held->close();
-    }
-
-private:
-    int m_mask;
-    int m_key = -1;
-    QList<std::pair<int, int>> m_columns; // mask position, index in the sent columns
-    std::unique_ptr<FbStatement> m_held;
-};
-
-} // namespace
-
-template<typename Take>
-void TStandInServer::StagedTable::forEachRow(Take &&take) const
-{
-    Wire::DataSetReader reader(rows);
-    QVariantList sent, row;
-    while (reader.next(sent)) {
-        row.clear();
-        for (const int position : positions)
-            row += sent.value(position);
-        take(row);
-    }
-}
-
-FbStatement &TStandInServer::SendCheck::statement(const QString &sql)
-{
-    auto found = statements.find(sql);
-    if (found == statements.end())
-        found = statements.insert(sql, std::make_shared<FbStatement>(read, sql));
-    return **found;
-}
-
-bool TStandInServer::SendCheck::sent(const QString &table, const QString &column, const QVariant &value)
-{
-    const QString at = table + u'\n' + column;
-    auto found = values.find(at);
-    if (found == values.end()) {
-        QSet<QString> all;
-        for (const StagedTable &other : std::as_const(staging.tables)) {
-            const int index = int(other.columns.indexOf(column));
-            if (other.table == table && index >= 0)
-                other.forEachRow([&](const QVariantList &row) {
-                    if (!row.value(index).isNull())
-                        all.insert(row.value(index).toString());
-                });
-        }
-        found = values.insert(at, all);
-    }
-    return found->contains(value.toString());
-}
-
-bool TStandInServer::permittedRow(SendCheck &check, const QString &parent, const QString &alias,
-                                  const QStringList &columns, const QVariantList &values) const
-{
-    QStringList conditions;
-    for (int i = 0; i < columns.size(); ++i)
-        conditions += alias + u'.' + quoted(columns[i]) + u" = :K"_s + QString::number(i);
-    const QString filter = FiltroRegiao(parent, alias, true);
-    if (!filter.isEmpty())
-        conditions += filter;
-    FbStatement &query = check.statement(u"SELECT COUNT(*) FROM "_s + quoted(parent) + u' ' + alias + u" WHERE "_s
-                                         + conditions.join(u" AND "_s));
-    for (int i = 0; i < values.size(); ++i)
-        query.setValue(u"K"_s + QString::number(i), values[i]);
-    bindSession(query, check.session, check.staging.region);
-    query.open();
-    query.fetch();
-    const bool found = query.getInt64(0) > 0;
-    query.close();
-    return found;
-}
-
-QString TStandInServer::refusal(SendCheck &check, StagedTable &table, QVariantList &row)
-{
-    const Session &session = check.session;
-    const Staging &staging = check.staging;
-    const TEscopoTabela scope = EscopoTabela(table.table);
-    const auto value = [&](const QString &column) { return row.value(int(table.columns.indexOf(column))); };
-    const bool office = staging.region.isNull();
-    // Whether the row of `parent` whose `columns` hold `values` may be
-    // written or hung off by the sender, as the company has it before the send.
-    const auto permitted
-        = [&](const QString &parent, const QString &alias, const QStringList &columns, const QVariantList &values) {
-              return permittedRow(check, parent, alias, columns, values);
-          };
-    // The company's row of this key, in the columns sent; empty when none.
-    const auto stored = [&](const QStringList &key, const QVariantList &keyValues) {
-        QStringList names, conditions;
-        for (const QString &column : table.columns)
-            names += quoted(column);
-        for (int i = 0; i < key.size(); ++i)
-            conditions += quoted(key[i]) + u" = :K"_s + QString::number(i);
-        FbStatement &query = check.statement(u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + quoted(table.table)
-                                             + u" WHERE "_s + conditions.join(u" AND "_s));
-        for (int i = 0; i < keyValues.size(); ++i)
-            query.setValue(u"K"_s + QString::number(i), keyValues[i]);
-        query.open();
-        const QVariantList values = query.fetch() ? query.values() : QVariantList();
-        query.close();
-        return values;
-    };
-
-    // The row it replaces.
-    const QStringList key = primaryKey(table.table);
-    QVariantList keyValues;
-    bool keyed = !key.isEmpty();
-    for (const QString &column : key) {
-        keyed = keyed && table.columns.contains(column) && !value(column).isNull();
-        keyValues += value(column);
-    }
-    bool marksOnly = false;
-    if (keyed) {
-        const QVariantList company = stored(key, keyValues);
-        if (!company.isEmpty() && !permitted(table.table, u"X"_s, key, keyValues)) {
-            // A recipient sends back its own row's read marks, nothing else.
-            const int recipient = int(table.columns.indexOf(scope.destinatario));
-            if (scope.destinatario.isEmpty() || recipient < 0 || session.userId.isNull()
-                || !sameValue(company.value(recipient), session.userId))
-                return u"a linha da empresa não pertence ao usuário"_s;
-            for (int i = 0; i < table.columns.size(); ++i)
-                if (!MarcasLeitura.contains(table.columns[i]))
-                    row[i] = company[i];
-            marksOnly = true;
+    const qint64 now = m_clock();
+    for (auto staging = m_staging.begin(); staging != m_staging.end();) {
+        if (now - staging->lastUsed > m_limits.idleMs) {
+            qWarning("Envio em andamento expirado: %s", qPrintable(QString(staging.key()).replace(u'\n', u' ')));
+            staging = m_staging.erase(staging);
+        } else {
+            ++staging;
         }
     }
-    if (marksOnly)
-        return {};
+}
 
-    // Its own region, or its sender.
-    if (scope.tipo == TEscopoTabela::Regiao && !scope.coluna.isEmpty() && !office
-        && !sameValue(value(scope.coluna), staging.region))
-        return scope.coluna + u" não é a região do usuário"_s;
-    if (scope.tipo == TEscopoTabela::Pessoal && !scope.coluna.isEmpty()
-        && (session.userId.isNull() || !sameValue(value(scope.coluna), session.userId)))
-        return scope.coluna + u" não é o usuário"_s;
-
-    // Each link: to a row of the same send (checked itself), or to one the sender may hang rows off.
-    int set = 0;
-    QStringList names;
-    for (const TLigacao &link : scope.ligacoes) {
-        // An office user's rows need not lead to a region; a message's, to its sender.
-        if (office && EscopoTabela(link.pai).tipo != TEscopoTabela::Pessoal)
-            continue;
-        names += link.coluna;
-        const QVariant target = value(link.coluna);
-        if (target.isNull()) {
-            if (link.obrigatoria)
-                return link.coluna + u" vazio"_s;
-            continue;
-        }
-        ++set;
-        if (!check.sent(link.pai, link.chavePai, target) && !permitted(link.pai, u"P"_s, { link.chavePai }, { target }))
-            return link.coluna + u" = "_s + target.toString() + u" fora do alcance do usuário"_s;
+QString TStandInSends::start(const TStandInUser &user, qint64 equipment, qint64 transaction)
+{
+    const QString key = TStandInSends::key(user, equipment);
+    int others = 0;
+    for (auto staged = m_staging.cbegin(); staged != m_staging.cend(); ++staged)
+        others += staged.key() != key && staged.key().startsWith(user.user + u'\n');
+    if (others >= m_limits.equipments) {
+        qWarning("Envio recusado de %s: %d envios em andamento", qPrintable(user.user), others);
+        return u"Envio recusado: o usuário já tem %1 envios em andamento em outros equipamentos. "
+               u"Conclua um deles ou aguarde %2 minutos e sincronize de novo."_s.arg(others)
+                   .arg((m_limits.idleMs + 59999) / 60000);
     }
-    if (scope.umaLigacao && !office && set != 1)
-        return u"exatamente um de "_s + names.join(u", "_s) + u" deve ser informado"_s;
+    m_staging.insert(key, TStagedSend{ user.region, equipment, transaction, {}, 0, m_clock() });
+    ExecutarBancoServidor(
+        m_database,
+        u"DELETE FROM SERVIDOR_TRANSACAO WHERE ID_USUARIO = ? AND ID_EQUIPAMENTO = ? AND ID_SINCRONISMO = ?"_s,
+        { user.userId, equipment, transaction });
     return {};
 }
 
-Wire::Params TStandInServer::keyTaken(KeyOrigins &origins, SendCheck &check, const QString &table,
-                                      const QString &column, const QVariant &key)
+void TStandInSends::discard(const TStandInUser &user, qint64 equipment)
 {
-    if (key.isNull() || key.toLongLong() >= 0)
-        return {};
-    const Session &session = check.session;
-    const Staging &staging = check.staging;
-    FbStatement &origin = origins.origin;
-    origin.setString(u"T", table);
-    origin.setInt64(u"C", key.toLongLong());
-    origin.open();
-    const bool found = origin.fetch();
-    const QVariant user = found ? origin.value(0) : QVariant();
-    const qint64 equipment = found ? origin.getInt64(1) : 0;
-    const QVariant stored = found ? origin.value(2) : QVariant();
-    origin.close();
-    if (!found) {
-        FbStatement &record = origins.record;
-        record.setString(u"T", table);
-        record.setInt64(u"C", key.toLongLong());
-        record.setValue(u"U", session.userId);
-        record.setInt64(u"E", staging.equipment);
-        record.execute();
-        return {};
-    }
-    if (sameValue(user, session.userId) && equipment == staging.equipment)
-        return {};
-    // The rows of a table reach an equipment only when it is served them, and
-    // a run sends before it receives: a key stored before this equipment's
-    // last serving of the table is a row it got from the company.
-    FbStatement &served = origins.served;
-    served.setValue(u"U", session.userId);
-    served.setInt64(u"E", staging.equipment);
-    served.setString(u"T", table);
-    served.open();
-    const std::optional<qint64> moment = served.fetch() ? std::optional(served.getInt64(0)) : std::nullopt;
-    served.close();
-    // The company's row is the sender's to write, or its own recipient row
-    // (a message another device made, whose read marks it sends back).
-    const auto ownRow = [&] {
-        if (permittedRow(check, table, u"X"_s, { column }, { key }))
-            return true;
-        const QString recipient = EscopoTabela(table).destinatario;
-        if (recipient.isEmpty() || session.userId.isNull())
-            return false;
-        FbStatement &own = check.statement(u"SELECT COUNT(*) FROM "_s + quoted(table) + u" WHERE "_s + quoted(column)
-                                           + u" = :K AND "_s + quoted(recipient) + u" = :U"_s);
-        own.setValue(u"K", key);
-        own.setValue(u"U", session.userId);
-        own.open();
-        own.fetch();
-        const bool found = own.getInt64(0) > 0;
-        own.close();
-        return found;
-    };
-    if (moment && (stored.isNull() || stored.toLongLong() < *moment) && ownRow())
-        return {};
-    const QString text = u"A chave %1 da tabela %2 já foi enviada por outro equipamento."_s.arg(key.toString(), table);
-    qWarning("Envio recusado de %s: %s", qPrintable(session.user), qPrintable(text));
-    return { { Resposta, text }, { RespostaTabelaRecusada, table }, { RespostaChaveRecusada, key.toLongLong() } };
+    m_staging.remove(key(user, equipment));
 }
-bool TStandInServer::finished(const Session &session, qint64 equipment, qint64 transaction)
+
+Wire::Params TStandInSends::stage(const TStandInUser &user, const QString &action, const Wire::Params &params,
+                                  const QByteArray &body)
+{
+    TSyncronismTable entry;
+    for (const TSyncronismTable &table : MontarTabelasSincronismo())
+        if (!table.ExportActionName.isEmpty() && table.ExportActionName == action)
+            entry = table;
+    if (entry.TableName.isEmpty()) {
+        qWarning("Envio recusado: ação %s de %s fora do catálogo", qPrintable(action), qPrintable(user.user));
+        return answer(u"Ação desconhecida: "_s + action);
+    }
+    // Only tables whose rows belong to a region or a user are taken.
+    const TEscopoTabela::Tipo scope = EscopoTabela(entry.TableName).tipo;
+    if (scope != TEscopoTabela::Regiao && scope != TEscopoTabela::Pessoal) {
+        qWarning("Envio recusado: tabela %s de %s sem escopo de envio", qPrintable(entry.TableName),
+                 qPrintable(user.user));
+        return answer(u"A tabela "_s + entry.TableName + u" não é aceita em envios."_s);
+    }
+    const qint64 equipment = params.value(u"${PID_EQUIPAMENTO}").toLongLong();
+    auto staging = m_staging.find(key(user, equipment));
+    if (staging == m_staging.end())
+        return answer(u"Nenhuma transação iniciada para o equipamento."_s);
+    staging->lastUsed = m_clock();
+
+    QStringList columns;
+    for (int i = 0; params.contains(u"PARAM_"_s + QString::number(i)); ++i)
+        columns += params.value(u"PARAM_"_s + QString::number(i)).toString();
+    if (columns.isEmpty() || columns.takeFirst() != u"${PID_EQUIPAMENTO}")
+        return answer(u"Parâmetros inválidos para "_s + action);
+    const QHash<QString, FbFieldType> &types = m_tables.columnTypes(entry.TableName);
+    for (const QString &column : columns)
+        if (!types.contains(column))
+            return answer(u"Coluna desconhecida na tabela "_s + entry.TableName + u": "_s + column);
+
+    // Every column sent that the table has is kept, not only those named:
+    // a round trip gives back what was sent.
+    const QByteArray rows = params.value(u"DATASET").toByteArray();
+    Wire::DataSetReader reader(rows);
+    QList<int> positions;
+    QStringList kept;
+    for (const QString &column : columns) {
+        bool present = false;
+        for (const Wire::Column &sent : reader.columns())
+            present = present || sent.name == column;
+        if (!present)
+            return answer(u"Coluna ausente nos dados enviados: "_s + column);
+    }
+    for (int i = 0; i < reader.columns().size(); ++i) {
+        const QString &name = reader.columns()[i].name;
+        if (types.contains(name) && !kept.contains(name)) {
+            kept += name;
+            positions += i;
+        }
+    }
+    // Read through here, so that a malformed one refuses this request; kept
+    // as they came (a view of the body) and checked at "Finalizar
+    // TRANSACAO": a row's link may arrive later in the send.
+    // Each value fits its column, or the send is refused naming the column and its limit.
+    RecusarValoresEnviados(entry.TableName, kept, positions, types, m_tables.primaryKey(entry.TableName), reader);
+    // The user's staged sends together hold at most so many bytes; a table
+    // sent again within one transaction replaces what came before.
+    // One send holds at most so many rows: it is written all at once, and
+    // every other request waits for it.
+    qint64 tableRows = 0;
+    QVariantList row;
+    for (Wire::DataSetReader counter(rows); counter.next(row);)
+        ++tableRows;
+    qint64 sentRows = tableRows;
+    for (const TStagedTable &earlier : std::as_const(staging->tables))
+        if (earlier.table != entry.TableName)
+            sentRows += earlier.rowCount;
+    if (sentRows > m_limits.rows) {
+        qWarning("Envio recusado de %s: %lld linhas num só envio", qPrintable(user.user),
+                 static_cast<long long>(sentRows));
+        return answer(
+            u"Envio recusado: %1 linhas num só envio passam do limite de %2 linhas do servidor."_s.arg(sentRows).arg(
+                m_limits.rows));
+    }
+    qint64 held = 0;
+    for (auto other = m_staging.cbegin(); other != m_staging.cend(); ++other)
+        if (other.key().startsWith(user.user + u'\n'))
+            held += other->bytes;
+    for (const TStagedTable &earlier : std::as_const(staging->tables))
+        if (earlier.table == entry.TableName)
+            held -= earlier.body.size();
+    if (held + body.size() > m_limits.bytes) {
+        qWarning("Envio recusado de %s: %lld bytes em envios em andamento", qPrintable(user.user),
+                 static_cast<long long>(held + body.size()));
+        return answer(u"Envio recusado: os envios em andamento do usuário passariam de %1 MB. Conclua um "
+                      u"deles ou aguarde %2 minutos e sincronize de novo."_s.arg(m_limits.bytes >> 20)
+                          .arg((m_limits.idleMs + 59999) / 60000));
+    }
+    const TStagedTable staged{ entry.TableName, kept, positions, body, rows, tableRows };
+    staging->tables.removeIf([&](const TStagedTable &earlier) { return earlier.table == staged.table; });
+    staging->tables += staged;
+    staging->bytes = 0;
+    for (const TStagedTable &table : std::as_const(staging->tables))
+        staging->bytes += table.body.size();
+    return answer(u"OK"_s);
+}
+
+Wire::Params TStandInSends::finish(const TStandInUser &user, qint64 equipment, qint64 transaction)
+{
+    const auto staging = m_staging.find(key(user, equipment));
+    if (staging == m_staging.end() || staging->transaction != transaction)
+        throw Refused{ 409, u"Transação não iniciada."_s };
+    if (const Wire::Params refused = TSendApply(m_database, m_tables, user, *staging).apply(); !refused.isEmpty())
+        return refused;
+    m_staging.erase(staging);
+    return answer(u"OK"_s);
+}
+
+bool TStandInSends::finished(const TStandInUser &user, qint64 equipment, qint64 transaction)
 {
     FbTransaction read(m_database);
     FbStatement query(read,
                       u"SELECT COUNT(*) FROM SERVIDOR_TRANSACAO WHERE (ID_USUARIO = :U OR ID_USUARIO IS NULL) "
                       u"AND ID_EQUIPAMENTO = :E AND ID_SINCRONISMO = :S"_s);
-    query.setValue(u"U", session.userId);
+    query.setValue(u"U", user.userId);
     query.setInt64(u"E", equipment);
     query.setInt64(u"S", transaction);
     query.open();
     query.fetch();
     return query.getInt64(0) > 0;
-}
-
-Wire::Params TStandInServer::writeTable(SendCheck &check, KeyOrigins &origins, FbTransaction &write, StagedTable &table)
-{
-    const QStringList key = primaryKey(table.table);
-    const QStringList &columns = table.columns;
-    QStringList generated;
-    FbStatement insert(write, writeSql(table.table, columns, key, generated));
-    const int sync = int(columns.indexOf(u"ID_SINCRONISMO"_s));
-    // Kept cleared: a row served was changed on no notebook.
-    const int mask = int(columns.indexOf(u"CAMPOS_ALTERADOS"_s));
-    MaskedRow masked(write, table.table, columns, key);
-    TColunasSemPosicao semPosicao(write, table.table, columns, key, check.session.userId, check.staging.equipment);
-    const int clientKey = key.size() == 1 ? int(columns.indexOf(key.first())) : -1;
-    qint64 next = 0;
-    if (!generated.isEmpty()) {
-        FbStatement max(write, u"SELECT MAX("_s + quoted(generated.first()) + u") FROM "_s + quoted(table.table));
-        max.open();
-        max.fetch();
-        next = std::max<qint64>(0, max.isNull(0) ? 0 : max.getInt64(0));
-    }
-    Wire::Params refused;
-    const auto refuseRow = [&](const QVariantList &row, const QString &why) {
-        const QString text
-            = u"Linha recusada na tabela %1 (%2): %3."_s.arg(table.table, keyText(key, columns, row), why);
-        qWarning("Envio recusado de %s: %s", qPrintable(check.session.user), qPrintable(text));
-        // The refused row named by its key, so the user can find it.
-        refused = answer(text);
-        refused.add(RespostaTabelaRecusada, table.table);
-        for (const QString &column : key)
-            refused.add(u"CHAVE_"_s + column, row.value(int(columns.indexOf(column))));
-    };
-    // A notebook keys its new rows with negative numbers: a key of 0, or a
-    // positive one the company does not hold, is no row of any notebook.
-    const bool numbered = clientKey >= 0 && ColunaInteira(columnTypes(table.table).value(key.first()));
-    const auto madeByNoNotebook = [&](const QVariant &value) {
-        if (!numbered || value.isNull() || value.toLongLong() < 0)
-            return false;
-        FbStatement &held = check.statement(u"SELECT COUNT(*) FROM "_s + quoted(table.table) + u" WHERE "_s
-                                            + quoted(key.first()) + u" = :K"_s);
-        held.setInt64(u"K", value.toLongLong());
-        held.open();
-        held.fetch();
-        const bool found = held.getInt64(0) > 0;
-        held.close();
-        return !found;
-    };
-    table.forEachRow([&](const QVariantList &sent) {
-        if (!refused.isEmpty())
-            return;
-        if (madeByNoNotebook(sent.value(clientKey)))
-            return refuseRow(sent, u"a chave não existe na empresa e não é de uma linha nova"_s);
-        // A clash first: a row of another region with another's key is re-keyed, not refused.
-        if (clientKey >= 0) {
-            refused = keyTaken(origins, check, table.table, key.first(), sent.value(clientKey));
-            if (!refused.isEmpty())
-                return;
-        }
-        QVariantList row = sent;
-        if (const QString why = refusal(check, table, row); !why.isEmpty())
-            return refuseRow(row, why);
-        masked.apply(row);
-        semPosicao.apply(row);
-        for (int i = 0; i < row.size(); ++i)
-            insert.setValue(i, i == sync ? QVariant(qint64(0)) : i == mask ? QVariant() : row[i]);
-        for (int i = 0; i < generated.size(); ++i)
-            insert.setInt64(int(row.size()) + i, ++next);
-        try {
-            insert.execute();
-        } catch (const FbError &error) {
-            RecusarValorGravado(error, table.table, check.session.user);
-            throw;
-        }
-    });
-    if (!refused.isEmpty())
-        return refused;
-    FbStatement date(write, u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = CURRENT_TIMESTAMP WHERE DS_NOME = :N"_s);
-    date.setString(u"N", table.table);
-    date.execute();
-    return {};
-}
-
-Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 transaction)
-{
-    auto staging = m_staging.find(stagingKey(session, equipment));
-    if (staging == m_staging.end() || staging->transaction != transaction)
-        throw Refused{ 409, u"Transação não iniciada."_s };
-    // Each row is checked against the company as it was before the send (a
-    // transaction of its own, which sees none of the send's writes), then
-    // written, as it is read: one refused row rolls the whole send back.
-    FbTransaction read(m_database, { FbTransactionOptions::Isolation::ReadCommitted, true, true, 0, true });
-    FbTransaction write(m_database);
-    try {
-        SendCheck check{ read, session, *staging, {}, {} };
-        FbStatement origin(write,
-                           u"SELECT ID_USUARIO, ID_EQUIPAMENTO, NR_MOMENTO FROM SERVIDOR_CHAVE_ORIGEM "
-                           u"WHERE DS_TABELA = :T AND ID_CHAVE = :C"_s);
-        FbStatement record(write,
-                           u"INSERT INTO SERVIDOR_CHAVE_ORIGEM (DS_TABELA, ID_CHAVE, ID_USUARIO, ID_EQUIPAMENTO, "
-                           u"NR_MOMENTO, DT_ORIGEM) VALUES (:T, :C, :U, :E, GEN_ID(SERVIDOR_MOMENTO, 1), "
-                           u"CURRENT_TIMESTAMP)"_s);
-        // The user's own serving first; one an older file kept without user after it.
-        FbStatement served(write,
-                           u"SELECT FIRST 1 NR_MOMENTO FROM SERVIDOR_TABELA_SERVIDA WHERE (ID_USUARIO = :U "
-                           u"OR ID_USUARIO IS NULL) AND ID_EQUIPAMENTO = :E AND DS_TABELA = :T "
-                           u"ORDER BY ID_USUARIO NULLS LAST"_s);
-        KeyOrigins origins{ origin, record, served };
-        for (StagedTable &table : staging->tables) {
-            if (const Wire::Params refused = writeTable(check, origins, write, table); !refused.isEmpty()) {
-                write.rollback();
-                return refused;
-            }
-        }
-        FbStatement done(write,
-                         u"INSERT INTO SERVIDOR_TRANSACAO (ID_USUARIO, ID_EQUIPAMENTO, ID_SINCRONISMO) "
-                         u"VALUES (:U, :E, :S)"_s);
-        done.setValue(u"U", session.userId);
-        done.setInt64(u"E", equipment);
-        done.setInt64(u"S", transaction);
-        done.execute();
-        write.commit();
-    } catch (...) {
-        write.rollback();
-        throw;
-    }
-    m_staging.erase(staging);
-    return answer(u"OK"_s);
 }

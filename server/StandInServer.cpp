@@ -1,11 +1,7 @@
 #include "server/StandInServer.h"
 
 #include "platform/Exception.h"
-#include "platform/data/FbStatement.h"
-#include "platform/data/FbTransaction.h"
 #include "server/BancoServidor.h"
-#include "server/ConexoesServidor.h"
-#include "server/PortaServidor.h"
 #include "server/RespostasServidor.h"
 
 #include <QCryptographicHash>
@@ -14,8 +10,6 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -35,16 +29,21 @@ void TStandInServer::applyHeapSettings()
 
 TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
     : QObject(parent)
-    , m_http(std::make_unique<QHttpServer>())
-{
-    m_sessionClock = [steady = std::make_shared<QElapsedTimer>()] {
+    , m_clock([steady = std::make_shared<QElapsedTimer>()] {
         if (!steady->isValid())
             steady->start();
         return steady->elapsed();
-    };
+    })
+    , m_http(std::make_unique<QHttpServer>())
+    , m_sessions(m_clock)
+    , m_logins(m_database)
+    , m_sends(m_database, m_clock)
+    , m_actions(m_database, m_sends)
+    , m_downloads(m_database, m_connections)
+{
     // Sessions whose token never comes back end all the same.
     m_sweep = new QTimer(this);
-    connect(m_sweep, &QTimer::timeout, this, &TStandInServer::sweepSessions);
+    connect(m_sweep, &QTimer::timeout, this, &TStandInServer::sweep);
     m_sweep->start(DefaultSessionSweepMs);
     AbrirBancoServidor(m_database, databaseFile);
 }
@@ -67,21 +66,25 @@ quint16 TStandInServer::listen(quint16 port)
     // Before login a body may hold MaxLoginBodySize; a request without a
     // known token gets no more, whatever its path.
     const GuardedServer::Cap cap = [this](const QByteArray &path, const QByteArray &token) {
-        return path != "/login" && !token.isEmpty() && m_sessions.contains(token) ? m_maxBodySize : MaxLoginBodySize;
+        return path != "/login" && m_sessions.find(token) ? m_maxBodySize : MaxLoginBodySize;
     };
-    const int total = std::min(m_limits.total, connectionsWithinDescriptorLimit());
-    const GuardedServer::Owner owner = [this](const QByteArray &token) { return m_sessions.value(token).user; };
-    auto server = std::make_unique<GuardedServer>(cap, owner, m_limits, total, m_tls);
-    if (!server->listen(QHostAddress::LocalHost, port)) {
-        qWarning("%s", qPrintable(EscutaRecusada(port, server->serverError())));
-        return m_port = 0;
-    }
-    m_port = server->serverPort();
-    m_pendingBytes = [guarded = QPointer<GuardedServer>(server.get())](const QString *user) {
-        return !guarded ? 0 : user ? guarded->pendingBytes(*user) : guarded->pendingBytes();
+    const GuardedServer::Owner owner = [this](const QByteArray &token) {
+        const TStandInSession *session = m_sessions.find(token);
+        return session ? session->user : QString();
     };
-    m_http->bind(server.release()); // owned by the HTTP server
-    return m_port;
+    return m_port = m_connections.listen(*m_http, port, cap, owner);
+}
+
+void TStandInServer::sweep()
+{
+    m_sends.sweep();
+    m_logins.sweep();
+    m_sessions.sweep();
+}
+
+void TStandInServer::setSessionSweepMs(int milliseconds)
+{
+    m_sweep->start(milliseconds);
 }
 
 void TStandInServer::run(const QString &sql)
@@ -91,12 +94,7 @@ void TStandInServer::run(const QString &sql)
 
 void TStandInServer::run(const QString &sql, const QVariantList &values)
 {
-    FbTransaction &transaction = m_database.defaultTransaction();
-    FbStatement statement(transaction, sql);
-    for (int i = 0; i < values.size(); ++i)
-        statement.setValue(i, values[i]);
-    statement.execute();
-    transaction.commit();
+    ExecutarBancoServidor(m_database, sql, values);
 }
 
 void TStandInServer::setTableDate(const QString &table, const QDateTime &date)
@@ -197,8 +195,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     QByteArray token = request.value("Authorization");
     token = token.startsWith("Bearer ") ? token.mid(7) : QByteArray();
     const bool login = path == u"/login";
-    const auto session = login ? m_sessions.end() : sessionOf(token);
-    if (!login && session == m_sessions.end()) {
+    TStandInSession *const session = login ? nullptr : m_sessions.use(token);
+    if (!login && !session) {
         if (m_recording)
             m_requests.append(record);
         sendReply(responder, 401, errorBody(u"Sessão inválida: faça o login."_s));
@@ -207,7 +205,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     if (path == u"/logout") {
         if (m_recording)
             m_requests.append(record);
-        endSession(session);
+        m_sessions.end(token);
         sendReply(responder, 200, Wire::encodeMap({}));
         return;
     }
@@ -217,7 +215,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     digest.addData(QByteArray(path.toUtf8() + '\n'));
     digest.addData(request.body());
     const QByteArray requestDigest = digest.result();
-    if (answerCopy(id, requestDigest, login ? nullptr : &*session, responder))
+    if (answerCopy(id, requestDigest, session, responder))
         return;
 
     int status = 200;
@@ -233,7 +231,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         if (!id.isEmpty() && login && fault.kind != TStandInFault::None)
             m_loginFaults.insert(id, fault);
         else if (!id.isEmpty() && !login)
-            cache(*session, id, Handled{ fault, false, 0, {}, requestDigest });
+            m_sessions.keep(*session, id, TKeptReply{ fault, false, 0, {}, requestDigest });
         if (fault.kind == TStandInFault::DropBefore) {
             responder.socket()->abort();
             return;
@@ -244,24 +242,30 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         }
 
         // Replies that may be large wait for room among those not yet written.
-        if (!login && path != u"/pedido" && !replyRoom(session->user, 1))
+        if (!login && path != u"/pedido" && !m_connections.room(session->user, 1))
             throw Refused{ 503, Ocupado };
         if (login) {
-            reply = handleLogin(body, request.remoteAddress().toString(), status, fault, wait);
+            TStandInLogins::Outcome outcome
+                = m_logins.login(body, request.remoteAddress().toString(), fault.kind == TStandInFault::RefuseLogin);
+            status = outcome.status;
+            wait = outcome.wait;
+            reply = outcome.user
+                ? Wire::encodeMap({ { u"token"_s, QString::fromLatin1(m_sessions.open(*outcome.user)) } })
+                : outcome.reply;
         } else if (fault.kind == TStandInFault::ErrorText && path == u"/pedido") {
             reply = Wire::encodeParams(answer(fault.text));
         } else if (fault.kind == TStandInFault::ErrorText) {
             status = 500;
             reply = errorBody(fault.text);
         } else if (path == u"/pedido") {
-            reply = Wire::encodeParams(handleCoded(*session, record.code, params, body));
+            reply = Wire::encodeParams(m_actions.handle(*session, record.code, params, body));
         } else if (path == u"/consulta" || path == u"/historico") {
             streamReply(*session, token, record, params, fault, responder);
             return;
         } else {
-            reply = handleBlob(*session, params);
+            reply = m_downloads.blob(*session, params);
         }
-        if (reply.size() > MaxCachedReplySize && !replyRoom(session->user, reply.size()))
+        if (reply.size() > MaxCachedReplySize && !m_connections.room(session->user, reply.size()))
             throw Refused{ 503, Ocupado };
     } catch (...) {
         std::tie(status, reply) = failureAnswer(path);
@@ -273,7 +277,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         return;
     }
     if (!login)
-        keepReply(*session, id, status, reply);
+        m_sessions.keepReply(*session, id, status, reply);
     if (fault.delayMs > 0) {
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
         QTimer::singleShot(fault.delayMs, this, [held, status, reply, wait] { sendReply(*held, status, reply, wait); });
@@ -282,28 +286,69 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     sendReply(responder, status, reply, wait);
 }
 
-bool TStandInServer::replyRoom(const QString &user, qint64 more) const
+bool TStandInServer::answerCopy(const QByteArray &id, const QByteArray &digest, TStandInSession *session,
+                                QHttpServerResponder &responder)
 {
-    if (pendingReplyBytes() + more > m_limits.replyBytes
-        || pendingReplyBytes(user) + more > m_limits.replyBytesPerUser) {
-        qWarning("Resposta recusada a %s: %lld bytes de respostas à espera (%lld do usuário)", qPrintable(user),
-                 static_cast<long long>(pendingReplyBytes()), static_cast<long long>(pendingReplyBytes(user)));
+    if (id.isEmpty())
         return false;
-    }
-    return true;
+    const TStandInFault *earlier = nullptr;
+    const TKeptReply *cached = session ? m_sessions.kept(*session, id, digest) : nullptr;
+    if (!session && m_loginFaults.contains(id))
+        earlier = &m_loginFaults[id];
+    else if (cached)
+        earlier = &cached->fault;
+    if (!earlier)
+        return false;
+    // A copy resent by the client's HTTP layer: the same fault, or the reply already made.
+    if (earlier->kind == TStandInFault::DropBefore || earlier->kind == TStandInFault::DropAfter)
+        responder.socket()->abort();
+    else if (earlier->kind == TStandInFault::NoReply)
+        m_silent.append(std::make_shared<QHttpServerResponder>(std::move(responder)));
+    else if (cached && cached->done)
+        sendReply(responder, cached->status, cached->reply);
+    if ((cached && cached->done) || earlier->kind != TStandInFault::None)
+        return true;
+    m_sessions.forget(*session, id); // never answered, or its reply not kept: handled afresh
+    return false;
 }
 
-void TStandInServer::setTls(const QByteArray &certificatePem, const QByteArray &keyPem)
+void TStandInServer::streamReply(TStandInSession &session, const QByteArray &token, const TStandInRequest &record,
+                                 const Wire::Params &params, const TStandInFault &fault,
+                                 QHttpServerResponder &responder)
 {
-    const QSslCertificate certificate(certificatePem, QSsl::Pem);
-    if (certificate.isNull())
-        throw Exception(u"Certificado inválido: informe um arquivo PEM."_s);
-    const QSslKey key(keyPem, QSsl::Rsa, QSsl::Pem);
-    const QSslKey chave = key.isNull() ? QSslKey(keyPem, QSsl::Ec, QSsl::Pem) : key;
-    if (chave.isNull())
-        throw Exception(u"Chave privada inválida: informe um arquivo PEM sem senha."_s);
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(certificate);
-    configuration.setPrivateKey(chave);
-    m_tls = configuration;
+    const bool drop = fault.kind == TStandInFault::DropAfter;
+    if (record.path == u"/historico") {
+        m_downloads.history(session, record.action, params, responder.socket(), drop);
+    } else if (fault.delayMs > 0) {
+        // A server slow to prepare its rows: nothing goes before them.
+        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+        QTimer::singleShot(fault.delayMs, this,
+                           [this, held, token, path = record.path, sql = record.sql, params,
+                            socket = QPointer<QTcpSocket>(held->socket()), drop] {
+                               const TStandInSession *later = m_sessions.find(token);
+                               if (!socket || !later)
+                                   return;
+                               try {
+                                   m_downloads.query(*later, sql, params, socket, drop);
+                               } catch (...) {
+                                   const auto [status, body] = failureAnswer(path);
+                                   sendReply(*held, status, body);
+                               }
+                           });
+    } else {
+        m_downloads.query(session, record.sql, params, responder.socket(), drop);
+    }
+}
+
+void TStandInServer::setUserRegion(qint64 user, qint64 region)
+{
+    run(u"UPDATE OR INSERT INTO SERVIDOR_USUARIO_REGIAO (ID_USUARIO, ID_REGIAO) VALUES (?, ?) MATCHING (ID_USUARIO)"_s,
+        { user, region });
+}
+
+void TStandInServer::setUserRepresentative(qint64 user, qint64 person)
+{
+    run(u"UPDATE OR INSERT INTO SERVIDOR_USUARIO_REPRESENTANTE (ID_USUARIO, ID_PESSOA) VALUES (?, ?) "
+        u"MATCHING (ID_USUARIO)"_s,
+        { user, person });
 }
