@@ -18,6 +18,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/Numeric.h"
 #include "platform/middleware/Wire.h"
+#include "schema/CamposAlterados.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
@@ -458,6 +459,17 @@ void BM_SincronizacaoDemo(benchmark::State &state)
     contar("completa_paginas", paginasCompletas); // each a synchronous write
 }
 
+// A connection that logs in as the demo user.
+TServicosAtualizacaoDados servicosDemo()
+{
+    return TServicosAtualizacaoDados{
+        .Login =
+            [](const QString &) {
+                return std::optional<std::pair<QString, QString>>({ QStringLiteral("DEMO"), QStringLiteral("DEMO") });
+            },
+    };
+}
+
 // A new client's first synchronisation, as the window's "Sincronizar" runs
 // it (the route check, the send, the receive), each turn on a new client
 // database with the client's own request timeout. TAVIMOR_BENCH_PORTA names
@@ -479,13 +491,7 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
         BancoCliente cliente;
         QTemporaryDir pasta;
         TSincronismoIni ini{ pasta.filePath(QStringLiteral("SINCRONISMO.INI")) };
-        TdmAtualizacaoDadosDM dm{ TServicosAtualizacaoDados{
-            .Login =
-                [](const QString &) {
-                    return std::optional<std::pair<QString, QString>>(
-                        { QStringLiteral("DEMO"), QStringLiteral("DEMO") });
-                },
-        } };
+        TdmAtualizacaoDadosDM dm{ servicosDemo() };
         if (!dm.Conectar(QStringLiteral("127.0.0.1"), porta != 0 ? porta : propria->servidor->port(),
                          cliente.attachment.defaultTransaction()))
             return state.SkipWithError("login refused");
@@ -515,6 +521,76 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
     state.counters["primeira_ms_med"] = BenchSupport::median(tempos);
     state.counters["primeira_ms_max"] = *std::max_element(tempos.begin(), tempos.end());
     state.counters["falhas"] = falhas;
+}
+
+// The run after "Cancelar alterações não enviadas" of one customer: the
+// customer and address tables are loaded again whole (their load dates
+// cleared), against a run with nothing to send or receive, on one client
+// after its first synchronisation. TAVIMOR_BENCH_PORTA names the port of a
+// demo server already running (`--escala 6250`: 50,000 customers); without
+// it a stand-in of this process serves the demo company at scale 1.
+void BM_RecargaAposCancelar(benchmark::State &state)
+{
+    const int porta = qEnvironmentVariableIntValue("TAVIMOR_BENCH_PORTA");
+    std::unique_ptr<Bancada> propria;
+    if (porta == 0)
+        propria = std::make_unique<Bancada>(1);
+    BancoCliente cliente;
+    QTemporaryDir pasta;
+    TSincronismoIni ini{ pasta.filePath(QStringLiteral("SINCRONISMO.INI")) };
+    TdmAtualizacaoDadosDM dm{ servicosDemo() };
+    TSincronizacao sincronizacao{ cliente.attachment, dm, ini, 77, QStringLiteral("1.0.0.0") };
+    const auto executar = [&] {
+        if (!dm.Conectar(QStringLiteral("127.0.0.1"), porta != 0 ? porta : propria->servidor->port(),
+                         cliente.attachment.defaultTransaction()))
+            return std::pair{ 0.0, std::string("login refused") };
+        QList<TFalhaSincronismo> erros;
+        const double ms = 1000 * BenchSupport::timed([&] { erros = sincronizacao.Executar({}); });
+        dm.Desconectar();
+        return std::pair{ ms, erros.isEmpty() ? std::string() : textos(erros) };
+    };
+    if (const auto [ms, erro] = executar(); !erro.empty())
+        return state.SkipWithError(erro.c_str());
+    qint64 pessoa = 0;
+    {
+        FbTransaction leitura(cliente.attachment);
+        pessoa = queryValue(leitura, QStringLiteral("SELECT MIN(ID_PESSOA) FROM CLIENTE WHERE ID_PESSOA > 0"))
+                     .toLongLong();
+        state.counters["clientes"]
+            = double(queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toLongLong());
+        state.counters["enderecos"]
+            = double(queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM ENDERECO")).toLongLong());
+    }
+    std::vector<double> recargas, vazias;
+    for (auto _ : state) {
+        {
+            FbTransaction transacao(cliente.attachment);
+            transacao.executeImmediate(
+                QStringLiteral("UPDATE CLIENTE SET FANTASIA = 'CANCELADA', ID_SINCRONISMO = -1 WHERE ID_PESSOA = %1")
+                    .arg(pessoa));
+            CamposAlterados::CancelarAlteracoes(transacao, pessoa);
+            transacao.commit();
+        }
+        const auto [recarga, erro] = executar();
+        if (!erro.empty())
+            return state.SkipWithError(erro.c_str());
+        recargas.push_back(recarga);
+        std::cout << "recarga após cancelar: " << qRound(recarga) << " ms" << std::endl;
+        const auto [vazia, erroVazia] = executar();
+        if (!erroVazia.empty())
+            return state.SkipWithError(erroVazia.c_str());
+        vazias.push_back(vazia);
+        FbTransaction leitura(cliente.attachment);
+        if (queryValue(leitura, QStringLiteral("SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = %1").arg(pessoa))
+                .toString()
+            == QStringLiteral("CANCELADA"))
+            return state.SkipWithError("the cancelled customer was not loaded again");
+    }
+    state.counters["recarga_ms_min"] = *std::min_element(recargas.begin(), recargas.end());
+    state.counters["recarga_ms_med"] = BenchSupport::median(recargas);
+    state.counters["recarga_ms_max"] = *std::max_element(recargas.begin(), recargas.end());
+    state.counters["vazia_ms_med"] = BenchSupport::median(vazias);
+    state.counters["carga"] = BenchSupport::carga();
 }
 
 // The settings files' sections read: 20,000 of them, each met once.
@@ -562,6 +638,10 @@ BENCHMARK(BM_PrimeiraSincronizacao)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(BenchSupport::iterations(5));
+BENCHMARK(BM_RecargaAposCancelar)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(3));
 BENCHMARK(BM_LerSecoesIni)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

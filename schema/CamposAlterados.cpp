@@ -196,6 +196,10 @@ void CancelarAlteracoes(FbTransaction &transacao, qint64 idPessoa)
                                        "WHERE ID_PESSOA = :ID_PESSOA AND ID_PESSOA > 0"));
     cliente.setInt64(u"ID_PESSOA", idPessoa);
     cliente.execute();
+    // The edited values stay on the rows: both tables are loaded again whole
+    // at the next receive, whatever the company's dates (no date is the earliest).
+    transacao.executeImmediate(QStringLiteral("UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL "
+                                              "WHERE DS_NOME IN ('CLIENTE', 'ENDERECO')"));
     ponto.commitRetaining();
 }
 

@@ -46,8 +46,10 @@ bool applyMaskOnSave(DataSet &dataSet, const QString &tabela);
 // "Cancelar alterações não enviadas" of a customer: the customer and its
 // addresses that came from the server get ID_SINCRONISMO 0 and a null mask;
 // rows created here (negative keys) stay pending, and phones, e-mails and
-// contacts are not touched. Commits keeping the transaction's context; on a
-// failure rolls back to where it started and raises.
+// contacts are not touched. The two tables' load dates are cleared, so the
+// next receive replaces the values the cancel leaves on the rows with the
+// company's (rows waiting to be sent stay). Commits keeping the transaction's
+// context; on a failure rolls back to where it started and raises.
 void CancelarAlteracoes(FbTransaction &transacao, qint64 idPessoa);
 
 } // namespace CamposAlterados

@@ -6,6 +6,7 @@
 #include "platform/data/FbTransaction.h"
 #include "schema/CamposAlterados.h"
 #include "schema/TabelasSincronismo.h"
+#include "server/ColunasSemPosicao.h"
 #include "server/EscopoRegiao.h"
 #include "server/RespostasServidor.h"
 #include "server/StandInEnvio.h"
@@ -73,8 +74,9 @@ QString writeSql(const QString &table, const QStringList &columns, const QString
 // company holds, a tracked column the mask does not flag "S" keeps the
 // company's value, so two devices that changed different columns both keep
 // their change. The other columns (keys, links, sync markers, and those an
-// edit changes with no flag) are the sender's; a row not held, or sent with a
-// null or empty mask, is taken whole.
+// edit changes with no flag) are the sender's, those with no flag unless its
+// copy is stale (TColunasSemPosicao); a row not held, or sent with a null or
+// empty mask, is taken whole.
 class MaskedRow
 {
 public:
@@ -334,6 +336,7 @@ Wire::Params TSendApply::writeTable(const TStagedTable &table)
     // Kept cleared: a row served was changed on no notebook.
     const int mask = int(columns.indexOf(u"CAMPOS_ALTERADOS"_s));
     MaskedRow masked(write, table.table, columns, key);
+    TColunasSemPosicao semPosicao(write, table.table, columns, key, m_user.userId, m_staging.equipment);
     const int clientKey = key.size() == 1 ? int(columns.indexOf(key.first())) : -1;
     qint64 next = 0;
     if (!generated.isEmpty()) {
@@ -383,6 +386,7 @@ Wire::Params TSendApply::writeTable(const TStagedTable &table)
         if (const QString why = refusal(table, row); !why.isEmpty())
             return refuseRow(row, why);
         masked.apply(row);
+        semPosicao.apply(row);
         for (int i = 0; i < row.size(); ++i)
             insert.setValue(i, i == sync ? QVariant(qint64(0)) : i == mask ? QVariant() : row[i]);
         for (int i = 0; i < generated.size(); ++i)

@@ -1152,6 +1152,75 @@ private slots:
                  esperada);
     }
 
+    // Columns a change mask has no place for (CNPJ and TP_SEXO here) changed
+    // by one notebook (81): another's copy of such a column, served before
+    // that change, leaves the company's value, while its own change of
+    // another such column is taken; served after the change, or the same
+    // notebook again, its value is taken. Each change is recorded with its
+    // equipment, and a value sent as it stands (the region) is no change.
+    void staleCopyKeepsAColleaguesChange_data()
+    {
+        QTest::addColumn<qint64>("segundo"); // the second send's equipment
+        QTest::addColumn<bool>("servidoDepois"); // served again after the first send
+        QTest::addColumn<QString>("cnpj"); // in the second send
+        QTest::addColumn<QString>("esperada"); // CNPJ and TP_SEXO at the company
+        QTest::addColumn<QString>("alteradas"); // the changes recorded
+        QTest::newRow("a stale copy leaves the colleague's change")
+            << qint64(82) << false << u"CNPJ 0"_s << u"CNPJ B|F"_s << u"CNPJ 81;TP_SEXO 82"_s;
+        QTest::newRow("both changed it: the first to reach the company stays")
+            << qint64(82) << false << u"CNPJ A"_s << u"CNPJ B|F"_s << u"CNPJ 81;TP_SEXO 82"_s;
+        QTest::newRow("never served: stale")
+            << qint64(83) << false << u"CNPJ 0"_s << u"CNPJ B|F"_s << u"CNPJ 81;TP_SEXO 83"_s;
+        QTest::newRow("served after the change: the sender's value")
+            << qint64(82) << true << u"CNPJ A"_s << u"CNPJ A|F"_s << u"CNPJ 82;TP_SEXO 82"_s;
+        QTest::newRow("the same notebook again")
+            << qint64(81) << false << u"CNPJ A"_s << u"CNPJ A|F"_s << u"CNPJ 81;TP_SEXO 81"_s;
+    }
+
+    void staleCopyKeepsAColleaguesChange()
+    {
+        QFETCH(qint64, segundo);
+        QFETCH(bool, servidoDepois);
+        QFETCH(QString, cnpj);
+        QFETCH(QString, esperada);
+        QFETCH(QString, alteradas);
+        static qint64 chave = 7800, transacao = 7950;
+        ++chave;
+        m_servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, ID_REGIAO, RAZAO_SOCIAL, CNPJ, TP_SEXO, ID_SINCRONISMO) "
+                        u"VALUES (?, 10, 'RAZAO', 'CNPJ 0', 'M', 0)"_s,
+                        { chave });
+        auto cliente = conectar();
+        const auto servir = [&](qint64 equipamento) {
+            const QString acao = LocalizarTabelaSincronismo(MontarTabelasSincronismo(), u"CLIENTE"_s).ImportActionName;
+            const auto sql
+                = cliente->request(9000, { { u"ACTION_NAME"_s, acao }, { u"ID_EQUIPAMENTO"_s, equipamento } });
+            QVERIFY(sql);
+            cliente->openDataSet(
+                sql->value(u"SQL").toString(), {}, [](auto &) {}, [](auto &) {});
+        };
+        servir(81);
+        servir(82);
+        const QStringList colunas{ u"ID_PESSOA"_s, u"ID_REGIAO"_s,        u"RAZAO_SOCIAL"_s,  u"CNPJ"_s,
+                                   u"TP_SEXO"_s,   u"CAMPOS_ALTERADOS"_s, u"ID_SINCRONISMO"_s };
+        const QString acao = u"Executar INSERIR CLIENTE 2.26"_s;
+        const QString nada = u"NNNNNNNNNNN"_s;
+        QCOMPARE(enviarTudo(*cliente, 81, ++transacao,
+                            { { acao, colunas, { { chave, 10, u"RAZAO"_s, u"CNPJ B"_s, u"M"_s, nada, -1 } } } }),
+                 u"OK"_s);
+        if (servidoDepois)
+            servir(82);
+        QCOMPARE(enviarTudo(*cliente, segundo, ++transacao,
+                            { { acao, colunas, { { chave, 10, u"RAZAO"_s, cnpj, u"F"_s, nada, -1 } } } }),
+                 u"OK"_s);
+        QCOMPARE(valor(u"SELECT CNPJ || '|' || TP_SEXO FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(chave)).toString(),
+                 esperada);
+        QCOMPARE(valor(u"SELECT LIST(ALTERADA, ';') FROM (SELECT TRIM(DS_COLUNA) || ' ' || ID_EQUIPAMENTO AS "
+                       u"ALTERADA FROM SERVIDOR_COLUNA_ALTERADA WHERE DS_TABELA = 'CLIENTE' AND ID_CHAVE = %1 "
+                       u"ORDER BY DS_COLUNA)"_s.arg(chave))
+                     .toString(),
+                 alteradas);
+    }
+
     void editOrClashByWhatWasServed_data()
     {
         QTest::addColumn<int>("servida"); // 0 never, 1 whole, 2 cut short, 3 asked without the equipment,

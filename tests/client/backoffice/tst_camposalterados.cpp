@@ -266,8 +266,21 @@ private slots:
                                   "VALUES (-43, 40, 'SSSSSSSSSSSSSSSS', -1)"));
         b.executar(QStringLiteral("INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
                                   "VALUES (44, 41, 'SNN', -1)"));
+        b.executar(QStringLiteral("DELETE FROM TABELA_SINCRONISMO"));
+        int id = 0;
+        for (const char *tabela : { "CLIENTE", "CONTATO", "ENDERECO", "TELEFONE" })
+            b.executar(QStringLiteral("INSERT INTO TABELA_SINCRONISMO (ID_TABELASINCRONISMO, DS_NOME, DT_SINCRONISMO) "
+                                      "VALUES (%1, '%2', '2026-12-01 08:00:00')")
+                           .arg(++id)
+                           .arg(QLatin1StringView(tabela)));
 
         CancelarAlteracoes(b.transacao(), 40);
+
+        // Both tables loaded again whole at the next receive; the others as they were.
+        QCOMPARE(
+            b.linha(QStringLiteral("SELECT LIST(DS_NOME || ' ' || COALESCE(CAST(DT_SINCRONISMO AS VARCHAR(24)), "
+                                   "'-'), ';') FROM (SELECT * FROM TABELA_SINCRONISMO ORDER BY DS_NOME)")),
+            QStringList({ "CLIENTE -;CONTATO 2026-12-01 08:00:00.0000;ENDERECO -;TELEFONE 2026-12-01 08:00:00.0000" }));
 
         QCOMPARE(mascaraEMarcador(QStringLiteral("CLIENTE"), QStringLiteral("ID_PESSOA"), 40),
                  QStringList({ "<null>", "0" }));

@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/core/Clock.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/FbMetadata.h"
 #include "platform/data/Field.h"
 #include "platform/data/Numeric.h"
 #include "platform/data/QueryDataSet.h"
@@ -42,7 +43,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Acao { Editar, Incluir, Sincronizar, SincronizarComFalha, Reiniciar, ChavesIguais, Atendimento };
+enum class Acao {
+    Editar,
+    Incluir,
+    Sincronizar,
+    SincronizarComFalha,
+    Reiniciar,
+    ChavesIguais,
+    Atendimento,
+    Cancelar,
+    CopiaVelha
+};
 
 const char *nomeAcao(Acao acao)
 {
@@ -61,6 +72,10 @@ const char *nomeAcao(Acao acao)
         return "ChavesIguais";
     case Acao::Atendimento:
         return "Atendimento";
+    case Acao::Cancelar:
+        return "Cancelar";
+    case Acao::CopiaVelha:
+        return "CopiaVelha";
     }
     return "";
 }
@@ -89,7 +104,9 @@ QList<Passo> gerarPassos(quint32 semente, int quantos)
     QList<Passo> passos;
     for (int i = 0; i < quantos; ++i) {
         const int sorteio = int(rng.bounded(100));
-        const Acao acao = sorteio < 34 ? Acao::Editar
+        const Acao acao = sorteio < 26 ? Acao::Editar
+            : sorteio < 31             ? Acao::CopiaVelha
+            : sorteio < 34             ? Acao::Cancelar
             : sorteio < 48             ? Acao::Incluir
             : sorteio < 54             ? Acao::Atendimento
             : sorteio < 72             ? Acao::Sincronizar
@@ -154,15 +171,17 @@ const TabelaModelo &tabelaModelo(const QString &nome)
     qFatal("Tabela fora do modelo: %s", qPrintable(nome));
 }
 
-// The columns a send carries, without the mask and the marker.
-const QStringList &colunasEnviadas(const QString &tabela)
+// The columns a send carries (every column of the row, those the
+// catalogue names and the others), without the mask and the marker.
+const QStringList &colunasEnviadas(FbTransaction &leitura, const QString &tabela)
 {
     static QHash<QString, QStringList> colunas;
     auto encontrada = colunas.find(tabela);
     if (encontrada == colunas.end()) {
-        QStringList nomes = LocalizarTabelaSincronismo(MontarTabelasSincronismo(), tabela).ColumnsToExport.mid(1);
-        nomes.removeAll(u"CAMPOS_ALTERADOS"_s);
-        nomes.removeAll(u"ID_SINCRONISMO"_s);
+        QStringList nomes;
+        for (const FbFieldInfo &campo : FbMetadata(leitura).fields(tabela))
+            if (campo.name != u"CAMPOS_ALTERADOS" && campo.name != u"ID_SINCRONISMO")
+                nomes += campo.name;
         encontrada = colunas.insert(tabela, nomes);
     }
     return *encontrada;
@@ -197,8 +216,8 @@ QString chaveDe(const TabelaModelo &tabela, const Linha &linha)
 Linhas lerTabela(FbAttachment &banco, const TabelaModelo &tabela)
 {
     FbTransaction leitura(banco);
-    FbStatement consulta(leitura,
-                         u"SELECT "_s + colunasEnviadas(tabela.nome).join(u", "_s) + u" FROM "_s + tabela.nome);
+    FbStatement consulta(
+        leitura, u"SELECT "_s + colunasEnviadas(leitura, tabela.nome).join(u", "_s) + u" FROM "_s + tabela.nome);
     consulta.open();
     Linhas linhas;
     while (consulta.fetch()) {
@@ -433,7 +452,8 @@ const QStringList &colunasEditaveis(const QString &tabela)
         { u"CLIENTE"_s,
           { u"RAZAO_SOCIAL"_s, u"FANTASIA"_s, u"DT_FUNDACAO"_s, u"AREA_FISICA_COMERCIAL"_s, u"AREA_FISICA_ESTOQUE"_s,
             u"VL_CAPITAL"_s, u"VL_RECEITA_ANUAL"_s, u"NR_FUNCIONARIOS"_s, u"ID_RAMO_ATIVIDADE_INTERNO"_s,
-            u"BO_CONSUMIDOR_FINAL"_s, u"BO_MICROEMPREENDEDOR"_s, u"TP_SEXO"_s, u"CNPJ"_s, u"CPF"_s, u"RG"_s } },
+            u"BO_CONSUMIDOR_FINAL"_s, u"BO_MICROEMPREENDEDOR"_s, u"TP_SEXO"_s, u"CNPJ"_s, u"CPF"_s, u"RG"_s,
+            u"BO_CLIENTEPOTENCIAL"_s } },
         { u"ENDERECO"_s,
           { u"ID_TPLOGRADOURO"_s,
             u"DS_LOGRADOURO"_s,
@@ -472,14 +492,24 @@ bool mascarada(const QString &tabela, const QString &coluna)
     return false;
 }
 
-// A new value for `coluna`, other than `atual` (as text).
-void escreverValor(Field &campo, const QString &tabela, const QString &coluna, const QString &atual,
-                   QRandomGenerator &rng, int passo)
+// A new value for `coluna`, other than `atual` (as text), written to the
+// field: the value the step means to save, as text.
+QString escreverValor(Field &campo, const QString &tabela, const QString &coluna, const QString &atual,
+                      QRandomGenerator &rng, int passo)
 {
+    Q_UNUSED(tabela);
+    const auto textoDe = [&](const QString &valor) {
+        campo.setAsString(valor);
+        return valor;
+    };
     const auto outroDe = [&](const QStringList &opcoes) {
         QStringList restantes = opcoes;
         restantes.removeAll(atual);
-        campo.setAsString(restantes.at(int(rng.bounded(int(restantes.size())))));
+        return textoDe(restantes.at(int(rng.bounded(int(restantes.size())))));
+    };
+    const auto inteiro = [&](qint64 valor) {
+        campo.setAsLargeInt(valor);
+        return QString::number(valor);
     };
     if (coluna == u"TP_STATUS")
         return outroDe({ u"ATIVO"_s, u"INATIVO"_s });
@@ -494,16 +524,25 @@ void escreverValor(Field &campo, const QString &tabela, const QString &coluna, c
     if (coluna == u"CODCID")
         return outroDe({ u"4106902"_s, u"4113700"_s, u"4115200"_s });
     if (coluna == u"ID_TPLOGRADOURO" || coluna == u"ID_RAMO_ATIVIDADE_INTERNO")
-        return campo.setAsLargeInt(atual == u"1" ? 2 : 1);
-    if (coluna.startsWith(u"DT_"))
-        return campo.setAsDateTime(QDateTime(QDate(2000, 1, 1).addDays(passo * 7 + int(rng.bounded(7))), QTime(0, 0)));
-    if (coluna == u"LATITUDE" || coluna == u"LONGITUDE")
-        return campo.setAsFloat(-25.0 - passo / 1000.0 - int(rng.bounded(1000)) / 1000000.0);
+        return inteiro(atual == u"1" ? 2 : 1);
+    if (coluna.startsWith(u"DT_")) {
+        const QDateTime valor(QDate(2000, 1, 1).addDays(passo * 7 + int(rng.bounded(7))), QTime(0, 0));
+        campo.setAsDateTime(valor);
+        return texto(valor);
+    }
+    if (coluna == u"LATITUDE" || coluna == u"LONGITUDE") {
+        const double valor = -25.0 - passo / 1000.0 - int(rng.bounded(1000)) / 1000000.0;
+        campo.setAsFloat(valor);
+        return texto(valor);
+    }
     if (coluna == u"NR_FUNCIONARIOS")
-        return campo.setAsLargeInt(passo * 10 + int(rng.bounded(10)) + 1);
-    if (coluna.startsWith(u"AREA_") || coluna.startsWith(u"VL_"))
-        return campo.setAsNumeric(Numeric::fromDouble(passo * 10 + int(rng.bounded(1000)) / 100.0 + 1, 2));
-    campo.setAsString(u"%1 %2-%3"_s.arg(coluna.left(6)).arg(passo).arg(rng.bounded(1000)));
+        return inteiro(passo * 10 + int(rng.bounded(10)) + 1);
+    if (coluna.startsWith(u"AREA_") || coluna.startsWith(u"VL_")) {
+        const Numeric valor = Numeric::fromDouble(passo * 10 + int(rng.bounded(1000)) / 100.0 + 1, 2);
+        campo.setAsNumeric(valor);
+        return valor.toString();
+    }
+    return textoDe(u"%1 %2-%3"_s.arg(coluna.left(6)).arg(passo).arg(rng.bounded(1000)));
 }
 
 struct Falha
@@ -568,6 +607,12 @@ public:
     std::map<QString, int> origem; // table|key -> the notebook that stored it first
     std::vector<CadernoModelo> modelos;
     int aplicadas = 0; // sends the stand-in applied
+    // The order of what the company saw: sends applied and tables served.
+    qint64 ordem = 0;
+    std::map<std::pair<int, QString>, qint64> servida; // notebook, table -> when it last received the table
+    // table|key|column -> the notebook and moment of the last change of a
+    // column without a place in the mask, at the company.
+    std::map<QString, std::pair<int, qint64>> alteradas;
 
 private:
     static QDateTime momento(int passo, int caderno, int milissegundos = -1)
@@ -600,6 +645,12 @@ private:
             break;
         case Acao::Atendimento:
             atendimento(caderno, rng);
+            break;
+        case Acao::Cancelar:
+            cancelar(caderno, rng);
+            break;
+        case Acao::CopiaVelha:
+            copiaVelha(caderno, *cadernos[passo.outro], rng, numero);
             break;
         case Acao::ChavesIguais: {
             // Both at the same moment: the same new key on both.
@@ -720,17 +771,56 @@ private:
             return;
         auto escolhida = linhas.begin();
         std::advance(escolhida, rng.bounded(int(linhas.size())));
-        const QString chave = escolhida->first;
-        const Linha antes = escolhida->second;
-        const QString cliente = clienteDe(caderno.numero, tabela, antes);
-        if (cliente.isEmpty())
+        if (clienteDe(caderno.numero, tabela, escolhida->second).isEmpty())
             return;
         QStringList colunas = colunasEditaveis(tabela);
         const int quantas = 1 + int(rng.bounded(std::min<int>(3, int(colunas.size()))));
         QStringList mudadas;
         while (mudadas.size() < quantas)
             mudadas += colunas.takeAt(int(rng.bounded(int(colunas.size()))));
+        editarLinha(caderno, tabela, escolhida, mudadas, rng, numero);
+    }
 
+    // A colleague (`outro`) changes a column the mask has no place for and
+    // sends; then `caderno`, one run behind, changes another column of the
+    // same row and sends, its copy of the colleague's column going with it.
+    void copiaVelha(Caderno &caderno, Caderno &outro, QRandomGenerator &rng, int numero)
+    {
+        static const QStringList tabelas{ u"CLIENTE"_s, u"ENDERECO"_s, u"CONTATO"_s };
+        const QString tabela = tabelas.at(int(rng.bounded(int(tabelas.size()))));
+        Linhas &minhas = linhasDe(caderno.numero, tabela);
+        Linhas &dele = linhasDe(outro.numero, tabela);
+        QStringList comuns;
+        for (const auto &[chave, linha] : minhas)
+            if (dele.count(chave))
+                comuns += chave;
+        if (comuns.isEmpty())
+            return;
+        const QString chave = comuns.at(int(rng.bounded(int(comuns.size()))));
+        QStringList semPosicao;
+        for (const QString &coluna : colunasEditaveis(tabela))
+            if (!mascarada(tabela, coluna))
+                semPosicao += coluna;
+        const QString doColega = semPosicao.at(int(rng.bounded(int(semPosicao.size()))));
+        if (!editarLinha(outro, tabela, dele.find(chave), { doColega }, rng, numero))
+            return;
+        sincronizar(outro, false, numero);
+        QStringList outras = colunasEditaveis(tabela);
+        outras.removeAll(doColega);
+        editarLinha(caderno, tabela, minhas.find(chave), { outras.at(int(rng.bounded(int(outras.size())))) }, rng,
+                    numero);
+    }
+
+    // Changes `mudadas` of a notebook's row through the register and its
+    // dialog's save; false when the row belongs to no customer it holds.
+    bool editarLinha(Caderno &caderno, const QString &tabela, Linhas::iterator escolhida, const QStringList &mudadas,
+                     QRandomGenerator &rng, int numero)
+    {
+        const QString chave = escolhida->first;
+        const Linha antes = escolhida->second;
+        const QString cliente = clienteDe(caderno.numero, tabela, antes);
+        if (cliente.isEmpty())
+            return false;
         auto dados = abrirRegistro(caderno, cliente.toLongLong());
         QueryDataSet *lista = listaDaLinha(*dados, tabela, antes);
         if (!lista)
@@ -741,20 +831,22 @@ private:
             dados->EditarContato();
         else if (tabela != u"CLIENTE")
             lista->edit();
+        QMap<QString, QString> pretendidos;
         for (const QString &coluna : mudadas)
-            escreverValor(lista->fieldByName(coluna), tabela, coluna, antes.value(coluna), rng, numero);
+            pretendidos.insert(
+                coluna, escreverValor(lista->fieldByName(coluna), tabela, coluna, antes.value(coluna), rng, numero));
         marcarComoODialogo(*lista, tabela, *dados);
         salvarRegistro(caderno, *dados);
         dados.reset();
 
-        // What was saved, read back: the columns changed.
         const Linhas agora = lerTabela(caderno.banco, tabelaModelo(tabela));
-        const auto salva = agora.find(chave);
-        if (salva == agora.end())
+        if (agora.find(chave) == agora.end())
             throw Falha{ u"caderno %1: a linha %2 de %3 sumiu ao salvar"_s.arg(caderno.numero).arg(chave, tabela) };
+        // What the step meant to save, not what the save kept: a value a
+        // save path dropped shows at the comparison.
         CadernoModelo &modelo = modelos[caderno.numero];
         for (const QString &coluna : mudadas) {
-            const QString valor = salva->second.value(coluna);
+            const QString valor = pretendidos.value(coluna);
             if (valor == antes.value(coluna))
                 continue;
             escolhida->second.insert(coluna, valor);
@@ -762,6 +854,43 @@ private:
                 modelo.marcadas[id(tabela, chave)].insert(coluna);
             modelo.pendentes.insert(id(tabela, chave));
         }
+        return true;
+    }
+
+    // "Cancelar alterações não enviadas" on one of the notebook's customers,
+    // as the register runs it: offered for a customer of the company's
+    // waiting to be sent, the register open and not editing.
+    void cancelar(Caderno &caderno, QRandomGenerator &rng)
+    {
+        const Linhas &clientes = linhasDe(caderno.numero, u"CLIENTE"_s);
+        if (clientes.empty())
+            return;
+        auto cliente = clientes.begin();
+        std::advance(cliente, rng.bounded(int(clientes.size())));
+        const QString chave = cliente->first;
+        if (chave.startsWith(u'-'))
+            return;
+        TPessoaDados dados(caderno.contexto(), [] { return double(Regiao); });
+        if (!dados.AbrirCliente(chave.toLongLong()))
+            throw Falha{ u"caderno %1: o cliente %2 não está no banco"_s.arg(caderno.numero).arg(chave) };
+        for (QueryDataSet *lista : dados.Detalhes())
+            lista->open();
+        if (dados.TCliente().fieldByName(u"ID_SINCRONISMO"_s).asLargeInt() == 0)
+            return;
+        dados.CancelarAlteracoes();
+        // The customer and its addresses from the company wait no more; the
+        // values they hold here stay until the company's come down.
+        CadernoModelo &modelo = modelos[caderno.numero];
+        const auto esquecer = [&](const QString &tabela, const QString &linha) {
+            if (linha.startsWith(u'-'))
+                return;
+            modelo.pendentes.erase(id(tabela, linha));
+            modelo.marcadas.erase(id(tabela, linha));
+        };
+        esquecer(u"CLIENTE"_s, chave);
+        for (const auto &[endereco, linha] : linhasDe(caderno.numero, u"ENDERECO"_s))
+            if (linha.value(u"ID_PESSOA"_s) == chave)
+                esquecer(u"ENDERECO"_s, endereco);
     }
 
     // A new row of `tabela` (any of the five when empty) on a notebook.
@@ -775,6 +904,7 @@ private:
         std::map<QString, Linhas> antes;
         for (const TabelaModelo &t : tabelasModelo())
             antes[t.nome] = lerTabela(caderno.banco, t);
+        std::map<QString, Linha> pretendidas; // by table: the columns the step writes, as it means to save them
 
         if (tabela == u"CLIENTE") {
             // A new customer with its first address, as the register saves them.
@@ -784,13 +914,18 @@ private:
                 lista->open();
             dados.TCliente().append();
             dados.TCliente().fieldByName(u"TP_CLIENTE"_s).setAsString(u"JURIDICA"_s);
+            pretendidas[tabela].insert(u"TP_CLIENTE"_s, u"JURIDICA"_s);
             for (const QString &coluna : { u"RAZAO_SOCIAL"_s, u"FANTASIA"_s, u"CNPJ"_s })
-                escreverValor(dados.TCliente().fieldByName(coluna), tabela, coluna, {}, rng, numero);
+                pretendidas[tabela].insert(
+                    coluna, escreverValor(dados.TCliente().fieldByName(coluna), tabela, coluna, {}, rng, numero));
             dados.TEndereco().append();
             for (const QString &coluna :
                  { u"ID_TPLOGRADOURO"_s, u"DS_LOGRADOURO"_s, u"NR_LOGRADOURO"_s, u"CODCID"_s, u"CEP"_s })
-                escreverValor(dados.TEndereco().fieldByName(coluna), u"ENDERECO"_s, coluna, {}, rng, numero);
+                pretendidas[u"ENDERECO"_s].insert(
+                    coluna,
+                    escreverValor(dados.TEndereco().fieldByName(coluna), u"ENDERECO"_s, coluna, {}, rng, numero));
             dados.TEndereco().fieldByName(u"BO_ENDERECO_PRINCIPAL"_s).setAsString(u"S"_s);
+            pretendidas[u"ENDERECO"_s].insert(u"BO_ENDERECO_PRINCIPAL"_s, u"S"_s);
             CamposAlterados::applyMaskOnSave(dados.TEndereco(), u"ENDERECO"_s);
             dados.TEndereco().post();
             salvarRegistro(caderno, dados);
@@ -842,19 +977,24 @@ private:
                                u"CODCID"_s,          u"CEP"_s,           u"INSC_ESTADUAL"_s }
                 : colunas;
             for (const QString &coluna : iniciais)
-                escreverValor(lista->fieldByName(coluna), tabela, coluna, {}, rng, numero);
+                pretendidas[tabela].insert(coluna,
+                                           escreverValor(lista->fieldByName(coluna), tabela, coluna, {}, rng, numero));
             marcarComoODialogo(*lista, tabela, *dados);
             if (lista->isEditing())
                 lista->post();
             salvarRegistro(caderno, *dados);
         }
 
-        // The rows the save made, as the notebook holds them.
+        // The rows the save made, as the notebook holds them, with the
+        // values the step wrote as it meant them.
         for (const TabelaModelo &t : tabelasModelo()) {
             const Linhas agora = lerTabela(caderno.banco, t);
-            for (const auto &[chave, linha] : agora) {
+            for (auto [chave, linha] : agora) {
                 if (antes[t.nome].count(chave))
                     continue;
+                const Linha &escritas = pretendidas[t.nome];
+                for (auto coluna = escritas.begin(); coluna != escritas.end(); ++coluna)
+                    linha.insert(coluna.key(), coluna.value());
                 linhasDe(caderno.numero, t.nome)[chave] = linha;
                 modelo.pendentes.insert(id(t.nome, chave));
                 modelo.criadas.insert(id(t.nome, chave));
@@ -989,6 +1129,7 @@ private:
             if (!std::any_of(tabelasModelo().begin(), tabelasModelo().end(),
                              [&](const TabelaModelo &t) { return t.nome == tabela; }))
                 continue;
+            servida[{ caderno.numero, tabela }] = ++ordem;
             Linhas &locais = linhasDe(caderno.numero, tabela);
             Linhas novas;
             for (const auto &[chave, linha] : locais)
@@ -1069,9 +1210,31 @@ private:
                                      .arg(chave, tabela.nome)
                                      .arg(origem[linhaId]) };
                 const std::set<QString> &marcadas = modelo.marcadas[linhaId];
-                for (auto coluna = linha.begin(); coluna != linha.end(); ++coluna)
-                    if (!mascarada(tabela.nome, coluna.key()) || marcadas.count(coluna.key()))
+                const bool comMascara = !CamposAlterados::CamposRastreados(tabela.nome).isEmpty();
+                const auto servidaEm = servida.find({ caderno, tabela.nome });
+                for (auto coluna = linha.begin(); coluna != linha.end(); ++coluna) {
+                    if (mascarada(tabela.nome, coluna.key())) {
+                        if (marcadas.count(coluna.key()))
+                            existente->second.insert(coluna.key(), coluna.value());
+                        continue;
+                    }
+                    if (!comMascara) {
                         existente->second.insert(coluna.key(), coluna.value());
+                        continue;
+                    }
+                    // A column without a place in the mask: this notebook's
+                    // copy, when another changed it after this one last
+                    // received the table, leaves the company's value.
+                    const QString onde = linhaId + u'|' + coluna.key();
+                    const auto alterada = alteradas.find(onde);
+                    if (alterada != alteradas.end() && alterada->second.first != caderno
+                        && (servidaEm == servida.end() || alterada->second.second > servidaEm->second))
+                        continue;
+                    if (existente->second.value(coluna.key()) == coluna.value())
+                        continue;
+                    existente->second.insert(coluna.key(), coluna.value());
+                    alteradas[onde] = { caderno, ++ordem };
+                }
             }
         }
         modelo.pendentes.clear();
@@ -1243,6 +1406,27 @@ void tst_SincronismoAleatorio::passosGuardados_data()
         { Acao::ChavesIguais, 2, 0, 1496389407u },
         { Acao::Sincronizar, 2, 0, 4150078434u },
         { Acao::Editar, 2, 1, 2404582530u },
+    } << QString();
+    // A contact's status changed alone: a row changed only in a column the
+    // mask has no place for waits to be sent all the same.
+    QTest::newRow("a contact's status changed alone") << QList<Passo>{
+        { Acao::Editar, 2, 0, 3140519145u },
+    } << QString();
+    // A colleague's change of a column without a place in the mask (a
+    // contact's status, a customer's CPF) sent, then another notebook's copy
+    // of it, one run behind, sent with its edit of the same row: the
+    // colleague's change stays.
+    QTest::newRow("a contact's status against a stale copy") << QList<Passo>{
+        { Acao::CopiaVelha, 2, 0, 3140519145u },
+    } << QString();
+    QTest::newRow("a customer's CPF against a stale copy") << QList<Passo>{
+        { Acao::CopiaVelha, 0, 2, 3969489842u },
+    } << QString();
+    // A customer edited, then its unsent changes cancelled: the next run
+    // brings the company's row back, though nothing moved its date.
+    QTest::newRow("a customer's changes cancelled") << QList<Passo>{
+        { Acao::Editar, 0, 1, 1004u },
+        { Acao::Cancelar, 0, 1, 1001u },
     } << QString();
 }
 
