@@ -3,6 +3,7 @@
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/DadosPedido.h"
 #include "client/sales/DescontoAcrescimoRegras.h"
+#include "client/sales/PedidoDivisao.h"
 #include "qn/appframe/DataContext.h"
 
 #include <QList>
@@ -197,6 +198,7 @@ private:
     void abrirListas();
     void reabrirCondicoes();
     void restringirCondicoes(qint64 id, double total);
+    std::optional<QString> limiteDosPedidos(qint64 id, PedidoDivisao::TExigenciaDivisao exigencia) const;
     enum class TDivisao { Nenhuma, Feita, Cancelada };
     TDivisao dividir(qint64 id, const TPassosSalvarPedido &passos);
     bool escolherCondicaoGrupo(const QString &grupo, QueryDataSet &pedido, const TPassosSalvarPedido &passos);
