@@ -62,6 +62,10 @@ struct TPassosSalvarPedido
 // their phones and e-mails, and the order a split makes. Everything is read
 // and written in the call's transaction under its savepoint: nothing here
 // commits but the e-mail copy request. The datasets keep their names.
+// One class in three files: AtendimentoPedidoDados.cpp (the order, its
+// items, save and printout), AtendimentoPedidoDadosPrecos.cpp (a discount
+// or the table prices over chosen items) and
+// AtendimentoPedidoDadosEnderecos.cpp (the delivery addresses).
 class TAtendimentoPedidoDados : public QObject
 {
     Q_OBJECT
@@ -193,7 +197,7 @@ signals:
 
 private:
     void montarDados();
-    void montarEnderecos(FbTransaction &transacao); // AtendimentoPedidoEnderecos.cpp
+    void montarEnderecos(FbTransaction &transacao); // AtendimentoPedidoDadosEnderecos.cpp
     void carregarPedido(qint64 id);
     void abrirListas();
     void reabrirCondicoes();
