@@ -302,9 +302,9 @@ void TFAtendimento::dbTP_MODALIDADEExit()
 // Enter (character 13) in the order grid; leaving the modality.
 bool TFAtendimento::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ui->dbTP_MODALIDADE && event->type() == QEvent::FocusOut
-        && QNExitCheck::LeavesControl(*static_cast<QFocusEvent *>(event)))
-        QNExitCheck::RunOnExit(*m_ui->dbTP_MODALIDADE, [this] { dbTP_MODALIDADEExit(); });
+    if (watched == m_ui->dbTP_MODALIDADE && event->type() == QEvent::FocusOut)
+        QNExitCheck::ExitForm(*m_ui->dbTP_MODALIDADE, *static_cast<QFocusEvent *>(event),
+                              [this] { dbTP_MODALIDADEExit(); });
     if (watched == QNcxGridDBPedido && event->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {

@@ -481,9 +481,19 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
         passos.Avisar(*recusa);
         return false;
     }
-    // A total no order takes is said before the question.
+    PedidoDivisao::TPedidoGrupos grupos;
+    grupos.grupos = GruposDoPedido(transacao, id);
+    grupos.modalidadeEspecial = textoCampo(*m_TModalidade, u"BO_MODALIDADE_GARANTIA_TROCA") == u"S"
+        || textoCampo(*m_TModalidade, u"BO_MODALIDADE_VERBA_PROPAGANDA") == u"S"
+        || textoCampo(*m_TModalidade, u"BO_MOSTRUARIO") == u"S";
+    grupos.modalidadeVenda = pedido.modalidadeVenda;
+    grupos.cidadeExigeDivisao = textoCampo(*m_TClienteRegiao, u"BO_EXIGE_DIVIDIR_PEDIDOS") == u"S";
+    grupos.temProtocolo = !pedido.NR_PROTOCOLO.isEmpty();
+    const PedidoDivisao::TExigenciaDivisao exigencia = PedidoDivisao::ExigeDivisao(grupos);
+    // A total no order takes is said before the question: of each order the
+    // save stores, the split's two when it splits.
     reabrir(*m_TValoresPedido, { { u"PID_PEDIDO"_s, id } });
-    if (auto recusa = VerificaLimiteTotais(LerTotais(*m_TValoresPedido))) {
+    if (auto recusa = limiteDosPedidos(id, exigencia)) {
         passos.Avisar(*recusa);
         return false;
     }
@@ -514,15 +524,7 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
         pedidoAntes << TPedido().fieldByName(campo).value();
     const qsizetype restricoesAntes = m_restricoes.size();
     std::optional<Savepoint> pontoDivisao;
-    PedidoDivisao::TPedidoGrupos grupos;
-    grupos.grupos = GruposDoPedido(transacao, id);
-    grupos.modalidadeEspecial = textoCampo(*m_TModalidade, u"BO_MODALIDADE_GARANTIA_TROCA") == u"S"
-        || textoCampo(*m_TModalidade, u"BO_MODALIDADE_VERBA_PROPAGANDA") == u"S"
-        || textoCampo(*m_TModalidade, u"BO_MOSTRUARIO") == u"S";
-    grupos.modalidadeVenda = pedido.modalidadeVenda;
-    grupos.cidadeExigeDivisao = textoCampo(*m_TClienteRegiao, u"BO_EXIGE_DIVIDIR_PEDIDOS") == u"S";
-    grupos.temProtocolo = !pedido.NR_PROTOCOLO.isEmpty();
-    switch (PedidoDivisao::ExigeDivisao(grupos)) {
+    switch (exigencia) {
     case PedidoDivisao::TExigenciaDivisao::RecusarProtocolo:
         passos.Avisar(PedidoDivisao::ProtocoloRecusado);
         return false;
@@ -586,6 +588,28 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
         passos.Informar(erro.message());
         return false;
     }
+}
+
+// The refusal of a total past what an order takes, for each order the save
+// stores: the order as it is, or the two a split makes of it (refused for a
+// protocol, the save stores nothing then).
+std::optional<QString> TAtendimentoPedidoDados::limiteDosPedidos(qint64 id,
+                                                                 PedidoDivisao::TExigenciaDivisao exigencia) const
+{
+    switch (exigencia) {
+    case PedidoDivisao::TExigenciaDivisao::RecusarProtocolo:
+        return std::nullopt;
+    case PedidoDivisao::TExigenciaDivisao::Dividir:
+        if (const auto divisao = PedidoDivisao::TotaisDivisao(context().transaction(), id)) {
+            if (auto recusa = VerificaLimiteTotais(divisao->armario, u"ARMARIO"_s))
+                return recusa;
+            return VerificaLimiteTotais(divisao->outros, u"OUTROS"_s);
+        }
+        break;
+    case PedidoDivisao::TExigenciaDivisao::Nenhuma:
+        break;
+    }
+    return VerificaLimiteTotais(LerTotais(*m_TValoresPedido));
 }
 
 // The cabinet items into a new order of the call; its condition chosen for a

@@ -3,6 +3,7 @@
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/DadosPedido.h"
 #include "client/sales/DescontoAcrescimoRegras.h"
+#include "client/sales/PedidoDivisao.h"
 #include "qn/appframe/DataContext.h"
 
 #include <QList>
@@ -61,6 +62,10 @@ struct TPassosSalvarPedido
 // their phones and e-mails, and the order a split makes. Everything is read
 // and written in the call's transaction under its savepoint: nothing here
 // commits but the e-mail copy request. The datasets keep their names.
+// One class in three files: AtendimentoPedidoDados.cpp (the order, its
+// items, save and printout), AtendimentoPedidoDadosPrecos.cpp (a discount
+// or the table prices over chosen items) and
+// AtendimentoPedidoDadosEnderecos.cpp (the delivery addresses).
 class TAtendimentoPedidoDados : public QObject
 {
     Q_OBJECT
@@ -192,11 +197,12 @@ signals:
 
 private:
     void montarDados();
-    void montarEnderecos(FbTransaction &transacao); // AtendimentoPedidoEnderecos.cpp
+    void montarEnderecos(FbTransaction &transacao); // AtendimentoPedidoDadosEnderecos.cpp
     void carregarPedido(qint64 id);
     void abrirListas();
     void reabrirCondicoes();
     void restringirCondicoes(qint64 id, double total);
+    std::optional<QString> limiteDosPedidos(qint64 id, PedidoDivisao::TExigenciaDivisao exigencia) const;
     enum class TDivisao { Nenhuma, Feita, Cancelada };
     TDivisao dividir(qint64 id, const TPassosSalvarPedido &passos);
     bool escolherCondicaoGrupo(const QString &grupo, QueryDataSet &pedido, const TPassosSalvarPedido &passos);

@@ -126,8 +126,9 @@ TTotaisPedido LerTotais(const DataSet &valores)
              soma(u"VLICMSSUBS"),   soma(u"DESCICMS"),   soma(u"DESCPISCOFINS") };
 }
 
-std::optional<QString> VerificaLimiteTotais(const TTotaisPedido &totais)
+std::optional<QString> VerificaLimiteTotais(const TTotaisPedido &totais, const QString &grupo)
 {
+    const QString pedido = grupo.isEmpty() ? u"pedido"_s : u"pedido do grupo "_s + grupo;
     // NUMERIC(8,2): the engine here holds more, the company's database may not.
     const Numeric limite(99999999, 2);
     const std::pair<const char *, Numeric> valores[] = {
@@ -141,8 +142,8 @@ std::optional<QString> VerificaLimiteTotais(const TTotaisPedido &totais)
     };
     for (const auto &[nome, valor] : valores) {
         if (valor > limite || valor < Numeric(-99999999, 2))
-            return u"O %1 do pedido, R$ %2, passa do limite de R$ 999.999,99 que um pedido aceita. "
-                   "Divida os itens em mais de um pedido."_s.arg(QString::fromUtf8(nome),
+            return u"O %1 do %2, R$ %3, passa do limite de R$ 999.999,99 que um pedido aceita. "
+                   "Divida os itens em mais de um pedido."_s.arg(QString::fromUtf8(nome), pedido,
                                                                  FormatFloat(MoneyFormat, valor.toDouble()));
     }
     return std::nullopt;

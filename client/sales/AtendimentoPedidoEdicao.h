@@ -2,8 +2,8 @@
 
 #include "client/sales/AtendimentoPedidoRegras.h"
 #include "client/sales/DadosPedido.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/data/Numeric.h"
+#include "schema/EstadoSincronismo.h"
 
 #include <QString>
 
@@ -92,8 +92,9 @@ struct TTotaisPedido
 // reading its labels show.
 TTotaisPedido LerTotais(const DataSet &valores);
 // The refusal, naming the limit, of a total past R$ 999.999,99 (the columns
-// are NUMERIC(8,2)); empty when every total fits.
-std::optional<QString> VerificaLimiteTotais(const TTotaisPedido &totais);
+// are NUMERIC(8,2)); empty when every total fits. With a `grupo`, the order
+// is the one of that group a split makes ("pedido do grupo ARMARIO").
+std::optional<QString> VerificaLimiteTotais(const TTotaisPedido &totais, const QString &grupo = {});
 // Writes them into the order row (in edit or insert). Raises Exception,
 // naming the limit, for a total past R$ 999.999,99 (the columns are
 // NUMERIC(8,2)); nothing is written then.

@@ -1,12 +1,13 @@
 #include "client/sales/PedidoDivisao.h"
 
-#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/Numeric.h"
 #include "platform/data/Savepoint.h"
+#include "schema/EstadoSincronismo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,10 +17,29 @@ namespace {
 
 const QString SavepointDivisao = u"DIVIDIR_PEDIDO"_s;
 
-// The cabinet items of an order.
-const QString FiltroArmario = u"I.ID_PEDIDO = :ID_PEDIDO AND EXISTS (SELECT 1 FROM PRODUTO P "
-                              u"WHERE P.CD_PRODUTO = I.CD_PRODUTO AND P.CD_EMPRESA = I.CD_EMPRESA "
-                              u"AND P.GRUPO_DIVISAO_PEDIDO = 'ARMARIO')"_s;
+// The cabinet items of an order, and the others.
+const QString Armario = u"EXISTS (SELECT 1 FROM PRODUTO P WHERE P.CD_PRODUTO = I.CD_PRODUTO "
+                        u"AND P.CD_EMPRESA = I.CD_EMPRESA AND P.GRUPO_DIVISAO_PEDIDO = 'ARMARIO')"_s;
+const QString FiltroArmario = u"I.ID_PEDIDO = :ID_PEDIDO AND "_s + Armario;
+const QString FiltroOutros = u"I.ID_PEDIDO = :ID_PEDIDO AND NOT "_s + Armario;
+
+// The sums of the items of a filter, as an order's totals; empty when there is no item.
+std::optional<AtendimentoPedidoEdicao::TTotaisPedido> somas(FbTransaction &transacao, qint64 idPedido,
+                                                            const QString &filtro)
+{
+    FbStatement consulta(transacao,
+                         u"SELECT COUNT(*), SUM(I.VL_TOTAL_LIQUIDO), SUM(I.VL_TOTAL_BRUTO), SUM(I.VL_IPI), "
+                         u"SUM(I.VL_ICMS), SUM(I.VL_ICMS_SUBST), SUM(I.VL_DESC_ICMS), SUM(I.VL_DESC_PISCOFINS) "
+                         u"FROM PEDIDO_ITEM I WHERE "_s
+                             + filtro);
+    consulta.setInt64(u"ID_PEDIDO", idPedido);
+    consulta.open();
+    if (!consulta.fetch() || consulta.getInt64(0) == 0)
+        return std::nullopt;
+    const auto soma
+        = [&consulta](int coluna) { return consulta.isNull(coluna) ? Numeric(0, 2) : consulta.getNumeric(coluna); };
+    return AtendimentoPedidoEdicao::TTotaisPedido{ soma(1), soma(2), soma(3), soma(4), soma(5), soma(6), soma(7) };
+}
 
 bool vazio(const QVariant &valor)
 {
@@ -123,6 +143,15 @@ qint64 dividirPedido(FbTransaction &transacao, const DataSet &pedido, const TDad
         dados.copiarCodigoSeguranca(idPedido, idNovo);
     ponto.release();
     return idNovo;
+}
+
+std::optional<TTotaisDivisao> TotaisDivisao(FbTransaction &transacao, qint64 idPedido)
+{
+    const auto armario = somas(transacao, idPedido, FiltroArmario);
+    if (!armario)
+        return std::nullopt;
+    const auto outros = somas(transacao, idPedido, FiltroOutros);
+    return TTotaisDivisao{ *armario, outros.value_or(AtendimentoPedidoEdicao::TTotaisPedido{}) };
 }
 
 std::optional<double> MenorPrazoMedio(FbTransaction &transacao, qint64 idPedido)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/sales/AtendimentoPedidoEdicao.h"
+
 #include <QString>
 
 #include <functional>
@@ -51,6 +53,16 @@ struct TDadosDivisao
 // moved to it. All under one savepoint: a failure takes everything back and
 // raises. Answers the new order's ID_PEDIDO; 0 when no item is a cabinet.
 qint64 dividirPedido(FbTransaction &transacao, const DataSet &pedido, const TDadosDivisao &dados);
+
+// The totals of the two orders dividirPedido makes of the order: the new
+// one's (the cabinet items) and the order's own (the other items); empty
+// when no item is a cabinet, so that the order would stay whole.
+struct TTotaisDivisao
+{
+    AtendimentoPedidoEdicao::TTotaisPedido armario;
+    AtendimentoPedidoEdicao::TTotaisPedido outros;
+};
+std::optional<TTotaisDivisao> TotaisDivisao(FbTransaction &transacao, qint64 idPedido);
 
 // TPrazoMedio: the smallest PRAZO_MEDIO of the price-table rows of the
 // order's items; empty when none.

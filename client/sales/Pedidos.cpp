@@ -367,7 +367,7 @@ void TFPedidos::actLocalizaPedidoExecute()
 
 void TFPedidos::actPrintExecute()
 {
-    PedidoRelatorioAntigo::Imprimir(context(), *m_dados, this);
+    PedidoRelatorioAntigo::Imprimir(context(), *m_dados, this, m_servicos.VisualizarImpressao);
 }
 
 void TFPedidos::actSalvarParaArquivoExecute()

@@ -16,6 +16,9 @@ class TQNAction;
 namespace Ui {
 class TFPedidos;
 }
+namespace report {
+class ReportDocument;
+}
 
 // What the older order form asks of the screens around it; an empty member
 // does nothing (the shell fills them).
@@ -33,6 +36,8 @@ struct TServicosPedidos
     std::function<int(TFPedidosPro &dialogo)> ExecutarProdutos;
     // "Ver assistência técnica": the older after-sales form, opened or brought forward.
     std::function<void()> VerAssistencia;
+    // How "Imprimir" shows the printout; the program's preview when empty.
+    std::function<void(const report::ReportDocument &documento)> VisualizarImpressao;
 };
 
 // "Pedidos de Venda": one order of the older table set with its lines and

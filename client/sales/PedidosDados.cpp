@@ -685,6 +685,9 @@ void TPedidosDados::Salvar()
     PostarCabecalho();
     CalcularTotais();
     m_transacao->commitRetaining();
+    // The names the query joins (condition, charge type, transaction), as the
+    // printout and a reload of the order show them.
+    m_TVDPedidos->refreshCurrentRow();
 }
 
 void TPedidosDados::Cancelar()

@@ -91,7 +91,8 @@ public:
         QString campo;
     };
     TRecusa VerificarGravacao();
-    // Posts the header, totals the order and commits.
+    // Posts the header, totals the order, commits, and reads the order row
+    // again with the names its query joins.
     void Salvar();
     // Cancels the edits, rolls everything back and empties the order.
     void Cancelar();

@@ -100,6 +100,8 @@ void TFPedidosPro::ligarControles()
     ligar(m_ui->edIndice, &TFPedidosPro::edIndiceExit);
     ligar(m_ui->dbPreco, &TFPedidosPro::dbPrecoExit);
     ligar(m_ui->dbCor, &TFPedidosPro::dbCorExit);
+    // Leaving the colour row's editor (a click on "OK" included) posts the row first.
+    QNExitCheck::ExitGroup(*m_ui->gbCores, [this] { gbCoresExit(); });
     const auto botao = [this](QPushButton *b, void (TFPedidosPro::*clique)()) {
         connect(b, &QPushButton::clicked, this, [this, clique] {
             try {

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -199,6 +200,22 @@ QMdiSubWindow *chamadaNosPedidos(Journey &j, const QString &comentario, const QS
     itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
     itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
     return janela;
+}
+
+// "Pedido > Adicionar" over the call `tela` (in its window `janela`): the
+// order's window, paid in cash by deposit; null (the test failed) when it did not open.
+QMdiSubWindow *pedidoAVista(Journey &j, FormDriver &tela, const QMdiSubWindow *janela)
+{
+    tela.trigger(u"actAddPedido"_s);
+    QMdiSubWindow *janelaPedido = j.menu().mdiArea()->activeSubWindow();
+    if (QTest::currentTestFailed() || !janelaPedido || janelaPedido == janela) {
+        QTest::qFail("the order's window did not open", __FILE__, __LINE__);
+        return nullptr;
+    }
+    FormDriver pedido(*janelaPedido->widget());
+    pedido.choose(u"dbTipoCob"_s, u"DEPÓSITO EM CONTA"_s);
+    pedido.choose(u"dbCodPag"_s, u"À VISTA"_s);
+    return QTest::currentTestFailed() ? nullptr : janelaPedido;
 }
 
 // The order saved from its screen, which closes, then the call saved.
@@ -620,12 +637,9 @@ private slots:
         QMdiSubWindow *janela = chamadaNosPedidos(j, u"entrega escolhida"_s);
         QVERIFY(janela);
         FormDriver tela(*janela->widget());
-        tela.trigger(u"actAddPedido"_s);
-        QMdiSubWindow *janelaPedido = j.menu().mdiArea()->activeSubWindow();
-        QVERIFY(janelaPedido && janelaPedido != janela);
+        QMdiSubWindow *janelaPedido = pedidoAVista(j, tela, janela);
+        QVERIFY(janelaPedido);
         FormDriver pedido(*janelaPedido->widget());
-        pedido.choose(u"dbTipoCob"_s, u"DEPÓSITO EM CONTA"_s);
-        pedido.choose(u"dbCodPag"_s, u"À VISTA"_s);
         pedido.trigger(u"actAdicionarProduto"_s);
 
         auto *paginas = qobject_cast<QListWidget *>(pedido.widget(u"nbPedido"_s));
@@ -889,6 +903,93 @@ private slots:
         QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_ATENDIMENTO = "_s + idAtendimento).toInt(),
                  pedidos);
         RegistroAtendimento::DefinirDialogosPedido({});
+    }
+
+    // DECORAÇÕES SÃO JOÃO (CURITIBA demands the split) buys 1.500 chairs and
+    // 300 wardrobes through the real item dialog: a net total of
+    // R$ 1.236.018,00, more than one order takes, but each of the two
+    // orders the split makes is within it. A click on the ribbon's "Salvar"
+    // asks to save, then to split; each order's condition is chosen in its
+    // real dialog; the call is saved, and the company receives both orders.
+    void splitOrdersEachWithinTheLimit()
+    {
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        QMdiSubWindow *janela = chamadaNosPedidos(j, u"dividido no limite"_s, u"SÃO JOÃO"_s);
+        QVERIFY(janela);
+        FormDriver tela(*janela->widget());
+        j.menu().resize(1600, 1000); // room for every group of the order's ribbon tab
+        j.whenOpens(u"FModalidade"_s, [](FormDriver &modalidade) { modalidade.click(u"bOk"_s); });
+        QMdiSubWindow *janelaPedido = pedidoAVista(j, tela, janela);
+        QVERIFY(janelaPedido);
+        FormDriver pedido(*janelaPedido->widget());
+        for (const auto &linha : { std::pair{ u"2001"_s, 1500 }, std::pair{ u"2003"_s, 300 } }) {
+            j.whenOpens(u"FProdutosPedido"_s, [referencia = linha.first, quantidade = linha.second](FormDriver &item) {
+                auto *dialogo = qobject_cast<TFProdutosPedido *>(&item.window());
+                QVERIFY(dialogo);
+                const int linha = dialogo->dbRamoAtv->findText(u"TABELA PADRÃO"_s, Qt::MatchStartsWith);
+                QVERIFY(linha >= 0);
+                dialogo->dbRamoAtv->setFocus();
+                dialogo->dbRamoAtv->setCurrentIndex(linha);
+                emit dialogo->dbRamoAtv->activated(linha);
+                item.type(u"dbIdProduto"_s, referencia);
+                item.key(u"dbIdProduto"_s, Qt::Key_Tab);
+                dialogo->dbQuantidade->setValue(quantidade);
+                item.click(u"bOk"_s);
+            });
+        }
+        j.whenOpens(u"FProdutosPedido"_s, [](FormDriver &item) { item.click(u"bCancela"_s); });
+        {
+            MessageAnswers avisos;
+            pedido.trigger(u"actAdicionarProduto"_s);
+            QCOMPARE(avisos.texts(), QStringList());
+        }
+        auto *telaPedido = qobject_cast<TFAtendimentoPedido *>(&pedido.window());
+        QVERIFY(telaPedido);
+        QCOMPARE(telaPedido->dados().TPedidoItem().recordCount(), 2);
+        auto *totalLiquido = qobject_cast<QLabel *>(pedido.widget(u"totVALORLIQUIDO"_s));
+        QVERIFY(totalLiquido);
+        QCOMPARE(totalLiquido->text(), u"1.236.018,00"_s);
+
+        // Each order's condition from its own restricted list.
+        QStringList condicoes;
+        for (const char *grupo : { "ARMARIO", "OUTROS" }) {
+            j.whenOpens(u"FCondicaoPagamento"_s + QLatin1String(grupo), [&condicoes](FormDriver &dialogo) {
+                auto *lista = qobject_cast<QComboBox *>(dialogo.widget(u"dbCondicaoPagamento"_s));
+                QVERIFY(lista && lista->count() > 0);
+                condicoes << dialogo.window().objectName();
+                dialogo.choose(u"dbCondicaoPagamento"_s, u"À VISTA"_s);
+                dialogo.click(u"bOk"_s);
+            });
+        }
+        const QAction *acaoSalvar = pedido.window().findChild<QAction *>(u"actSave"_s);
+        QToolButton *salvar = nullptr;
+        QVERIFY(Journey::waitUntil([&] { return (salvar = botaoDaFita(j, acaoSalvar)) != nullptr; }));
+        const QPointer<QWidget> editor(&pedido.window());
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes, QNMessageDlg::mrYes });
+            QTest::mouseClick(salvar, Qt::LeftButton);
+            QCOMPARE(gravar.texts(), (QStringList{ u"Gravar o Pedido ?"_s, PedidoDivisao::PerguntaDivisao }));
+        }
+        QCOMPARE(condicoes, (QStringList{ u"FCondicaoPagamentoARMARIO"_s, u"FCondicaoPagamentoOUTROS"_s }));
+        QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            tela.trigger(u"actSave"_s);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        const QString totais = u"SELECT LIST(T, ' | ') FROM (SELECT P.VL_TOTAL_LIQUIDO || ' ' || LIST(I.CD_PRODUTO) "
+                               "AS T FROM PEDIDO P JOIN PEDIDO_ITEM I ON I.ID_PEDIDO = P.ID_PEDIDO "
+                               "JOIN ATENDIMENTO A ON A.ID_ATENDIMENTO = P.ID_ATENDIMENTO "
+                               "WHERE A.COMENTARIO = 'dividido no limite' GROUP BY P.VL_TOTAL_LIQUIDO "
+                               "ORDER BY P.VL_TOTAL_LIQUIDO)"_s;
+        const QString esperado = u"579018.00 CAD200 | 657000.00 ARM400"_s;
+        QCOMPARE(j.clientValue(totais).toString(), esperado);
+        tela.trigger(u"actClose"_s);
+        QPointer<QWidget> aberta(&tela.window());
+        QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.serverValue(totais).toString(), esperado);
     }
 };
 

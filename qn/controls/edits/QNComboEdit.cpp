@@ -707,8 +707,7 @@ void TQNCustomComboEdit::focusOutEvent(QFocusEvent *event)
     MaskEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)
         PopupCloseUp(false);
-    if (QNExitCheck::LeavesControl(*event))
-        QNExitCheck::RunOnExit(*this, [this] { DoExit(); });
+    QNExitCheck::ExitForm(*this, *event, [this] { DoExit(); });
 }
 
 bool TQNCustomComboEdit::focusNextPrevChild(bool next)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -35,7 +36,43 @@ void showFailure(QWidget &edit, const QString &message)
     QNMessageDlg::MensagemDlg(message, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
 }
 
+// The form a widget belongs to: the MDI child it sits in, or its window.
+const QWidget *formOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->isWindow() || qobject_cast<const QMdiSubWindow *>(w))
+            return w;
+    }
+    return nullptr;
+}
+
+bool inside(const QWidget *widget, const QWidget &control)
+{
+    return widget && (widget == &control || control.isAncestorOf(widget));
+}
+
 } // namespace
+
+void ExitForm(QWidget &control, const QFocusEvent &event, const std::function<void()> &step)
+{
+    if (!LeavesControl(event))
+        return;
+    // A form that hides (an MDI child behind a maximised one) passes the
+    // focus along its hidden controls on the way out: no move of the user's.
+    const QWidget *now = QApplication::focusWidget();
+    if (now && now->isVisible() && !inside(now, control) && formOf(now) == formOf(&control))
+        RunOnExit(control, step);
+}
+
+void ExitGroup(QWidget &group, const std::function<void()> &step)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, &group, [&group, step](QWidget *old, QWidget *now) {
+        if (!inside(old, group) || inside(now, group) || !now || formOf(now) != formOf(&group)
+            || QApplication::activePopupWidget())
+            return;
+        RunOnExit(group, step);
+    });
+}
 
 bool LeavesControl(const QFocusEvent &event)
 {

@@ -34,6 +34,20 @@ namespace QNExitCheck {
 // switch, a popup or a menu).
 bool LeavesControl(const QFocusEvent &event);
 
+// Leaving `control` (its FocusOut `event`) as its form does: `step` runs
+// through RunOnExit when the focus went to another control of the control's
+// own form (the window, or the MDI child it sits in). Another form, the
+// ribbon or a dialog taking the focus leaves the control its form's current
+// one, and the focus coming back to the form is no exit either.
+void ExitForm(QWidget &control, const QFocusEvent &event, const std::function<void()> &step);
+
+// Leaving a group of controls (a row editor): `step` runs through RunOnExit
+// each time the focus moves from a control inside `group` to another control
+// of the group's form outside it, once the controls' own exit steps have
+// run; a click on a button of the form runs it before the button's own step.
+// The focus going to another window or a popup is no exit.
+void ExitGroup(QWidget &group, const std::function<void()> &step);
+
 // Runs the exit step of `edit`. When it throws, the focus goes back to the
 // edit after the current event and the message is shown; answers whether the
 // step passed. Skipped (answering no) while a failure is being shown.

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -329,6 +330,71 @@ private slots:
         }
         QFETCH(bool, gravar);
         segundaChamada(gravar);
+    }
+
+    // The customer step runs when the focus moves to another control of the
+    // call's window, changed or not; not when another window takes the focus
+    // with "Cliente" current, nor when the focus comes back to it.
+    void passoDoClienteSoNaJanelaDaChamada()
+    {
+        semearChamada();
+        QPointer<TFAtendimento> tela = abrirChamada();
+        QVERIFY(tela);
+        auto *cliente = tela->findChild<QLineEdit *>(u"dbCodCliente"_s);
+        QVERIFY(cliente);
+        DataSet &chamada = tela->dados().TAtendimentoCadastro();
+        MessageAnswers respostas;
+        clicar(tela->toolBarActionEdit, tela->actAdd);
+        digitar(cliente, u"105"_s);
+        QCOMPARE(m_dialogos.mostrados.count(u"FConsultaContato"_s), 1);
+        QCOMPARE(chamada.fieldByName(u"ID_CONTATO").asLargeInt(), -30);
+        // Picked again, the contact would be cancelled.
+        m_dialogos.respostas[u"FConsultaContato"_s] = [](QDialog &dialogo) {
+            dialogo.reject();
+            return dialogo.result();
+        };
+        QTest::mouseClick(cliente, Qt::LeftButton);
+        QTRY_VERIFY(cliente->hasFocus());
+        QMdiSubWindow *janelaChamada = m_menu->mdiArea()->activeSubWindow();
+        QVERIFY(janelaChamada);
+
+        // Another window of the program clicked, then closed, and "Cliente" clicked again.
+        auto *outra = new QLineEdit;
+        QMdiSubWindow *janelaOutra = m_menu->mdiArea()->addSubWindow(outra);
+        janelaOutra->setAttribute(Qt::WA_DeleteOnClose);
+        janelaOutra->show();
+        QTest::mouseClick(outra, Qt::LeftButton);
+        QTRY_VERIFY(outra->hasFocus());
+        QCOMPARE(m_dialogos.mostrados.count(u"FConsultaContato"_s), 1);
+        janelaOutra->close();
+        QTRY_COMPARE(m_menu->mdiArea()->activeSubWindow(), janelaChamada);
+        QTest::mouseClick(cliente, Qt::LeftButton);
+        QTRY_VERIFY(cliente->hasFocus());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_dialogos.mostrados.count(u"FConsultaContato"_s), 1);
+        QCOMPARE(chamada.fieldByName(u"ID_CONTATO").asLargeInt(), -30);
+
+        // Another control of the call's window: the step runs, the customer unchanged.
+        m_dialogos.respostas[u"FConsultaContato"_s] = [](QDialog &dialogo) {
+            dialogo.accept();
+            return dialogo.result();
+        };
+        auto *comentario = tela->findChild<QWidget *>(u"dbMemoComentario"_s);
+        QTest::mouseClick(comentario, Qt::LeftButton);
+        QTRY_COMPARE(m_dialogos.mostrados.count(u"FConsultaContato"_s), 2);
+        QCOMPARE(chamada.fieldByName(u"ID_CONTATO").asLargeInt(), -30);
+        QCOMPARE(respostas.texts(), QStringList());
+        chamada.cancel();
+    }
+
+    // The same under a window manager, which activates the windows itself.
+    void passoDoClienteSoNaJanelaDaChamadaSobGerenciador()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        passoDoClienteSoNaJanelaDaChamada();
     }
 
     void recusadoSemRegiao()

@@ -487,6 +487,47 @@ private slots:
                  u"1"_s);
     }
 
+    // An order past what one order takes, split by its showroom modality:
+    // the limit holds for each of the two orders the split makes, said
+    // before any question when one of them is past it; within it, the split
+    // question comes and both orders are stored.
+    void limiteDeCadaPedidoDaDivisao_data()
+    {
+        QTest::addColumn<double>("cadeiras");
+        QTest::addColumn<double>("armarios");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<int>("pedidos");
+        QTest::newRow("each within") << 6000.0 << 1500.0
+                                     << QStringList{ u"Gravar o Pedido ?"_s, PedidoDivisao::PerguntaDivisao } << 2;
+        QTest::newRow("the cabinets past")
+            << 10.0 << 2600.0
+            << QStringList{ u"O total líquido do pedido do grupo ARMARIO, R$ 1.040.000,00, passa do limite de "
+                            "R$ 999.999,99 que um pedido aceita. Divida os itens em mais de um pedido."_s }
+            << 0;
+        QTest::newRow("the others past")
+            << 9000.0 << 10.0
+            << QStringList{ u"O total líquido do pedido do grupo OUTROS, R$ 1.120.680,00, passa do limite de "
+                            "R$ 999.999,99 que um pedido aceita. Divida os itens em mais de um pedido."_s }
+            << 0;
+    }
+
+    void limiteDeCadaPedidoDaDivisao()
+    {
+        QFETCH(double, cadeiras);
+        QFETCH(double, armarios);
+        m_modalidade = 2;
+        TFAtendimentoPedido &form = novoPedido();
+        m_itens = { { u"P1"_s, cadeiras, 100, 11 }, { u"P3"_s, armarios, 400, 0 } };
+        form.actAdicionarProduto->trigger();
+        MessageAnswers respostas({ mrYes, mrYes });
+        form.actSave->trigger();
+        QTEST(respostas.texts(), "mensagens");
+        QFETCH(int, pedidos);
+        QCOMPARE(form.dados().TPedido().isEditing(), pedidos == 0);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE VL_TOTAL_LIQUIDO <= 999999.99"_s), QString::number(pedidos));
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), QString::number(pedidos));
+    }
+
     // "Salvar" clicked on the ribbon, as a user does: the save brings the call
     // to the front, which takes the order's bars off the ribbon while the
     // click is still being handled; the order's window closes after it.

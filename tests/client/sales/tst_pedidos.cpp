@@ -9,17 +9,21 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportDocument.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -54,6 +58,7 @@ class tst_Pedidos : public QObject
     int m_alterou = 0;
     QStringList m_digitaveisNoItem; // the item dialog's read-only controls that took typing
     std::function<int(TFPedidosPro &)> m_executarItem; // in place of the lines above
+    QStringList m_impressa; // the printout's first page, as "Imprimir" shows it
 
     TServicosPedidos servicos()
     {
@@ -62,6 +67,8 @@ class tst_Pedidos : public QObject
             m_dividas.append({ codCli, dup, cheq });
         };
         s.AlterouPedidos = [this] { ++m_alterou; };
+        s.VisualizarImpressao
+            = [this](const report::ReportDocument &documento) { m_impressa = documento.pageTexts(0); };
         s.ExecutarProdutos = [this](TFPedidosPro &dialogo) {
             if (m_executarItem)
                 return m_executarItem(dialogo);
@@ -139,6 +146,7 @@ private slots:
         m_alterou = 0;
         m_digitaveisNoItem.clear();
         m_executarItem = nullptr;
+        m_impressa.clear();
     }
 
     void cleanup()
@@ -245,6 +253,100 @@ private slots:
         QCOMPARE(gravado(u"SELECT CGC FROM VDPEDIDOS WHERE PEDIDO = -261215100000"_s).toString(), u"11222333000181"_s);
         QVERIFY(!form.actSave->isEnabled());
         QCOMPARE(m_alterou, 1);
+    }
+
+    // A new order with a line of two in colour 3, saved when told.
+    TFPedidos &pedidoComUmaLinha(bool salvar)
+    {
+        TFPedidos &form = abrir();
+        form.actAdd->trigger();
+        digitarPedido(form, u"-261215100000"_s);
+        preencherCabecalho(form);
+        m_linhas = { { 101, 2, { { 3, 2 } } } };
+        form.actAdicionarProduto->trigger();
+        if (salvar) {
+            MessageAnswers respostas({ mrYes });
+            form.actSave->trigger();
+        }
+        return form;
+    }
+
+    // In the item dialog, as a user: the line's quantity retyped, the colour
+    // grid clicked (its row editor opens on the row), the colour's quantity
+    // retyped, then a click on "OK" straight from the row editor. Leaving the
+    // editor posts the row before OK's checks: the line is stored with its
+    // colour, nothing said.
+    void quantidadeDaCorGuardadaAoClicarOk()
+    {
+        TFPedidos &form = pedidoComUmaLinha(false);
+        const auto redigitar = [](QWidget *campo, const QString &texto) {
+            QTest::mouseClick(campo, Qt::LeftButton);
+            QTRY_VERIFY(campo->hasFocus());
+            QTest::keyClick(campo, Qt::Key_End);
+            for (int i = 0; i < 12; ++i)
+                QTest::keyClick(campo, Qt::Key_Backspace);
+            QTest::keyClicks(campo, texto);
+        };
+        m_executarItem = [&](TFPedidosPro &dialogo) {
+            dialogo.show();
+            if (!QTest::qWaitForWindowExposed(&dialogo))
+                qWarning("the item dialog was not exposed");
+            redigitar(dialogo.findChild<TQNDBNumber *>(u"dbQuant"_s), u"5"_s);
+            auto *grade = dialogo.findChild<QAbstractItemView *>(u"grdCores"_s);
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                              grade->visualRect(grade->model()->index(0, 0)).center());
+            auto *quantidadeCor = dialogo.findChild<TQNDBNumber *>(u"dbQuantCor"_s);
+            if (!QTest::qWaitFor([quantidadeCor] { return quantidadeCor->isVisible() && quantidadeCor->hasFocus(); }))
+                qWarning("the colour row's editor did not open");
+            redigitar(quantidadeCor, u"5"_s);
+            QTest::mouseClick(dialogo.findChild<QPushButton *>(u"btnOk"_s), Qt::LeftButton);
+            if (dialogo.result() != QDialog::Accepted)
+                dialogo.bCancelaClick();
+            return dialogo.result();
+        };
+        {
+            MessageAnswers respostas({ mrYes });
+            form.findChild<QAbstractItemView *>(u"grdProdutos"_s)->setFocus();
+            form.actEditarProduto->trigger();
+            QCOMPARE(respostas.texts(), QStringList());
+            form.actSave->trigger();
+            QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        // The line and its one colour row: line quantity, colour, colour quantity.
+        QCOMPARE(gravado(u"SELECT LIST(CAST(L.QUANT AS INTEGER) || ' ' || C.COR || ' ' || CAST(C.QUANT AS INTEGER)) "
+                         "FROM VDPEDIDOSPRO L JOIN VDPEDIDOSCOR C ON C.PEDIDO = L.PEDIDO AND C.CODPRO = L.CODPRO "
+                         "WHERE L.PEDIDO = -261215100000"_s)
+                     .toString(),
+                 u"5 3 5"_s);
+    }
+
+    // "Imprimir" right after "Salvar" prints what the same order prints once
+    // read again by its number: the charge type chosen last, with its name.
+    void impressaoAposSalvar()
+    {
+        m_db->run(u"INSERT INTO TBTIPCOBR (CODEMP, TIPOCOB, DESCRICAO) VALUES (1, 2, 'BOLETO')"_s);
+        m_db->run(u"INSERT INTO TBREGIOESTIPCOBR (CODEMP, CODREG, TIPOCOB) VALUES (1, 7, 2)"_s);
+        TFPedidos &form = pedidoComUmaLinha(false);
+        auto *cobranca = form.findChild<QComboBox *>(u"dbTipoCob"_s);
+        QVERIFY(cobranca);
+        const int linha = cobranca->findText(u"BOLETO"_s, Qt::MatchStartsWith);
+        QVERIFY(linha >= 0);
+        cobranca->setFocus();
+        cobranca->setCurrentIndex(linha);
+        emit cobranca->activated(linha);
+        {
+            MessageAnswers respostas({ mrYes });
+            form.actSave->trigger();
+            QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        form.actPrint->trigger();
+        const QStringList aposSalvar = m_impressa;
+        QVERIFY2(aposSalvar.contains(u"30 DIAS"_s) && aposSalvar.contains(u"2 - BOLETO"_s),
+                 qPrintable(aposSalvar.join(u'|')));
+        digitarPedido(form, u"-261215100000"_s);
+        m_impressa.clear();
+        form.actPrint->trigger();
+        QCOMPARE(aposSalvar, m_impressa);
     }
 
     // The item dialog refuses colours that do not add up to the quantity;

@@ -4,8 +4,12 @@
 #include "platform/Exception.h"
 
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -52,6 +56,27 @@ struct Form
     }
 };
 
+// An edit whose exit step is its form's: each run is written down.
+class FormEdit : public QLineEdit
+{
+public:
+    FormEdit(QStringList &steps, QWidget *parent)
+        : QLineEdit(parent)
+        , m_steps(steps)
+    {
+    }
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        QNExitCheck::ExitForm(*this, *event, [this] { m_steps << objectName(); });
+    }
+
+private:
+    QStringList &m_steps;
+};
+
 } // namespace
 
 class tst_QNExitCheck : public QObject
@@ -62,6 +87,8 @@ private slots:
     void failedExitTakesTheFocusBackOnce();
     void windowSwitchIsNoExit();
     void checkBeforePost();
+    void exitStaysInTheForm();
+    void groupExitBeforeTheButton();
 };
 
 void tst_QNExitCheck::failedExitTakesTheFocusBackOnce()
@@ -142,6 +169,68 @@ void tst_QNExitCheck::checkBeforePost()
     form.first->setEnabled(false);
     QVERIFY(QNExitCheck::CheckBeforePost(form.window));
     QCOMPARE(shown.texts.size(), 2);
+}
+
+// Two MDI children of one window: leaving an edit for another control of
+// its child runs its step; another child taking the focus, and the focus
+// coming back, do not.
+void tst_QNExitCheck::exitStaysInTheForm()
+{
+    QStringList steps;
+    QMdiArea area;
+    area.resize(800, 600);
+    const auto child = [&](const QString &name) {
+        auto *form = new QWidget;
+        auto *edit = new FormEdit(steps, form);
+        edit->setObjectName(name);
+        auto *other = new QLineEdit(form);
+        other->move(0, 40);
+        area.addSubWindow(form)->show();
+        return std::pair{ edit, other };
+    };
+    const auto [a, aOther] = child(QStringLiteral("a"));
+    const auto [b, bOther] = child(QStringLiteral("b"));
+    area.show();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    QTest::mouseClick(a, Qt::LeftButton);
+    QTRY_VERIFY(a->hasFocus());
+    QTest::mouseClick(bOther, Qt::LeftButton);
+    QTRY_VERIFY(bOther->hasFocus());
+    QTest::mouseClick(a, Qt::LeftButton);
+    QTRY_VERIFY(a->hasFocus());
+    QCOMPARE(steps, QStringList());
+    QTest::mouseClick(aOther, Qt::LeftButton);
+    QTRY_VERIFY(aOther->hasFocus());
+    QCOMPARE(steps, QStringList{ QStringLiteral("a") });
+}
+
+// A group left by a click on a button outside it: the group's step runs
+// after its edit's and before the button's; moving inside it runs none.
+void tst_QNExitCheck::groupExitBeforeTheButton()
+{
+    QStringList steps;
+    QWidget window;
+    auto *group = new QGroupBox(&window);
+    group->setGeometry(0, 0, 200, 80);
+    auto *first = new FormEdit(steps, group);
+    first->setObjectName(QStringLiteral("first"));
+    auto *second = new FormEdit(steps, group);
+    second->setObjectName(QStringLiteral("second"));
+    second->move(0, 40);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &window);
+    ok->move(0, 100);
+    QObject::connect(ok, &QPushButton::clicked, [&steps] { steps << QStringLiteral("OK"); });
+    QNExitCheck::ExitGroup(*group, [&steps] { steps << QStringLiteral("group"); });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(first, Qt::LeftButton);
+    QTest::mouseClick(second, Qt::LeftButton);
+    QTRY_VERIFY(second->hasFocus());
+    QCOMPARE(steps, QStringList{ QStringLiteral("first") });
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(steps,
+             (QStringList{ QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("group"),
+                           QStringLiteral("OK") }));
 }
 
 QTEST_MAIN(tst_QNExitCheck)
