@@ -11,6 +11,7 @@
 #include "client/sales/VisualizarPedido.h"
 #include "client/sales/VisualizarPedidoDados.h"
 #include "client/sales/VisualizarPedidoRegras.h"
+#include "platform/core/Clock.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbTransaction.h"
@@ -578,12 +579,6 @@ void tst_Historico::resumoImprimeRelacaoECopias()
 
 namespace {
 
-// The printing time apart: the pages compared are printed seconds apart.
-QString semHora(QString texto)
-{
-    return texto.replace(QRegularExpression(u"HORA: \\d\\d:\\d\\d:\\d\\d"_s), u"HORA:"_s);
-}
-
 // The summary shown and active in the main form.
 QMdiSubWindow *resumoNaJanela(JanelaPrincipalTeste &principal, ScreenTestContext &db)
 {
@@ -609,6 +604,8 @@ void tst_Historico::resumoImprimeSemCongelar_data()
 void tst_Historico::resumoImprimeSemCongelar()
 {
     QFETCH(bool, copias);
+    // The pages compared are printed at two moments: they print one time.
+    const Clock::Fixed relogio(QDateTime(QDate(2026, 12, 17), QTime(20, 32, 20)));
     ScreenTestContext db;
     cenarioResumo(db);
     JanelaPrincipalTeste principal;
@@ -621,15 +618,14 @@ void tst_Historico::resumoImprimeSemCongelar()
     dados.TResumoPedidos().setRecNo(2);
     const QString empresa = AtendimentoPedidoRelatorio::NomeEmpresa(db.context.transaction(), 1);
     dados.AbrirImpressao(copias);
-    const QString esperado = semHora(pdfTexto(report::prepareReport(
+    const QString esperado = pdfTexto(report::prepareReport(
         copias ? PedidoRelatorio::Pedidos(&dados.TResumoPedidosImpressao(), &dados.TPedidoItem(),
                                           &dados.TEnderecoCliente(), &dados.TEnderecoEntrega(), empresa)
-               : PedidoRelatorio::Resumo(&dados.TResumoPedidos(), &dados.TResumo(), empresa))));
+               : PedidoRelatorio::Resumo(&dados.TResumoPedidos(), &dados.TResumo(), empresa)));
     dados.FecharImpressao();
     QVERIFY(esperado.contains(copias ? u"Número Pedido: 502"_s : u"TOTAL:"_s));
     QStringList impressos;
-    tela->setVisualizar(
-        [&](const report::ReportDocument &documento) { impressos.append(semHora(pdfTexto(documento))); });
+    tela->setVisualizar([&](const report::ReportDocument &documento) { impressos.append(pdfTexto(documento)); });
 
     std::atomic<bool> atendido = false;
     int seguros = 0;
