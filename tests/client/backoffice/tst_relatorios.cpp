@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -980,6 +981,71 @@ private slots:
         QCOMPARE(tela.grdCompraram->model()->rowCount(), 1);
         QCOMPARE(tela.grdUltimaCompra->model()->rowCount(), 2);
         QVERIFY(tela.grdCompraram->hasFocus());
+        QCOMPARE(respostas.texts(), QStringList{});
+    }
+
+    // What the user does while "Selecionar" or "Imprimir" waits is dropped,
+    // not run once the wait is over: a second click (or a double click) runs
+    // its button once, and "Imprimir" clicked while "Selecionar" reads prints
+    // nothing.
+    void cliquesNaEsperaDescartados_data()
+    {
+        QTest::addColumn<QString>("primeiro");
+        QTest::addColumn<QString>("segundo");
+        QTest::addColumn<bool>("duplo");
+        QTest::addColumn<int>("leituras");
+        QTest::addColumn<int>("impressos");
+        QTest::newRow("Imprimir na leitura") << u"btnSelecionar"_s << u"btnImprimir"_s << false << 1 << 0;
+        QTest::newRow("Selecionar duas vezes") << u"btnSelecionar"_s << u"btnSelecionar"_s << false << 1 << 0;
+        QTest::newRow("duplo em Selecionar") << u"btnSelecionar"_s << u"btnSelecionar"_s << true << 1 << 0;
+        QTest::newRow("duplo em Imprimir") << u"btnImprimir"_s << u"btnImprimir"_s << true << 0 << 1;
+    }
+
+    void cliquesNaEsperaDescartados()
+    {
+        QFETCH(QString, primeiro);
+        QFETCH(QString, segundo);
+        QFETCH(bool, duplo);
+        QFETCH(int, leituras);
+        QFETCH(int, impressos);
+        MessageAnswers respostas;
+        TFClientesRelCompras tela(m_db->context);
+        int capturados = 0;
+        tela.setVisualizar([&](const report::ReportDocument &) { ++capturados; });
+        mostrarAtiva(tela);
+        tela.btnSelecionar->click();
+        // Each wait is held on its thread until the second click was given.
+        std::atomic<bool> clicado = false;
+        const auto segurar = [&] {
+            QDeadlineTimer limite(10000);
+            while (!clicado && !limite.hasExpired())
+                QThread::msleep(5);
+        };
+        int lidas = 0;
+        tela.TTBClientesUltimaCompra->addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+            if (QThread::currentThread() == tela.thread())
+                return;
+            ++lidas;
+            segurar();
+        });
+        tela.TTBClientesNaoCompraram->addCallback(DataSetCallback::BeforeScroll, [&](DataSet &) {
+            if (QThread::currentThread() != tela.thread())
+                segurar();
+        });
+        auto *outro = tela.findChild<QPushButton *>(segundo);
+        QTimer::singleShot(0, &tela, [&] {
+            if (duplo)
+                QTest::mouseDClick(outro, Qt::LeftButton);
+            else
+                QTest::mouseClick(outro, Qt::LeftButton);
+            clicado = true;
+        });
+        QTest::mouseClick(tela.findChild<QPushButton *>(primeiro), Qt::LeftButton);
+        QVERIFY(clicado);
+        QCoreApplication::processEvents();
+        QCOMPARE(lidas, leituras);
+        QCOMPARE(capturados, impressos);
+        QVERIFY(tela.isVisible());
         QCOMPARE(respostas.texts(), QStringList{});
     }
 
