@@ -13,6 +13,7 @@
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/core/Clock.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
@@ -88,6 +89,7 @@ private slots:
     void resumoImprimeRelacaoECopias();
     void resumoImprimeSemCongelar_data();
     void resumoImprimeSemCongelar();
+    void resumoOrdenaSemCongelar();
     void resumoMostraSuasBarrasNaFaixa();
     void impressosComONomeDaEmpresa();
     void resumoColunasNaoSeTocam();
@@ -671,6 +673,54 @@ void tst_Historico::resumoImprimeSemCongelar()
     QCOMPARE(dados.TResumoPedidos().recNo(), 2);
     QVERIFY(!dados.TResumoPedidosImpressao().isActive());
     QVERIFY(!dados.TPedidoItem().isActive());
+}
+
+// A click on a column's header reads the list again in that order on a
+// thread of its own, under the hourglass, the grid without its rows
+// meanwhile (the window's timer fires while the statement opens), and the
+// grid shows them in the new order afterwards.
+void tst_Historico::resumoOrdenaSemCongelar()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    JanelaPrincipalTeste principal;
+    QVERIFY(QTest::qWaitForWindowExposed(&principal.janela));
+    QMdiSubWindow *janela = resumoNaJanela(principal, db);
+    const auto fechar = qScopeGuard([janela] { delete janela; });
+    auto *tela = qobject_cast<TFResumoPedidos *>(janela->widget());
+    QueryDataSet &pedidos = tela->dados().TResumoPedidos();
+    std::atomic<bool> atendido = false;
+    bool esperou = false;
+    bool solta = false;
+    bool ampulheta = false;
+    pedidos.addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+        if (QThread::currentThread() == tela->thread())
+            return;
+        solta = !tela->grdResumo->dataSource()->dataSet();
+        QDeadlineTimer limite(10000);
+        while (!atendido && !limite.hasExpired())
+            QThread::msleep(5);
+        esperou = atendido;
+    });
+    QTimer::singleShot(0, tela, [&] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        ampulheta = cursor && cursor->shape() == Qt::WaitCursor;
+        atendido = true;
+    });
+    QHeaderView *cabecalho = tela->grdResumo->horizontalHeader();
+    const int secao
+        = int(tela->grdResumo->Columns().indexOf(tela->grdResumo->columnByFieldName(u"VL_TOTAL_LIQUIDO"_s)));
+    tela->grdResumo->scrollTo(tela->grdResumo->model()->index(0, secao));
+    QTest::mouseClick(
+        cabecalho->viewport(), Qt::LeftButton, {},
+        QPoint(cabecalho->sectionViewportPosition(secao) + cabecalho->sectionSize(secao) / 2, cabecalho->height() / 2));
+    QVERIFY(esperou);
+    QVERIFY(solta);
+    QVERIFY(ampulheta);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(tela->grdResumo->dataSource()->dataSet(), &pedidos);
+    QCOMPARE(tela->grdResumo->model()->rowCount(), 3);
+    QCOMPARE(numeros(pedidos), QStringList({ u"503"_s, u"502"_s, u"501"_s }));
 }
 
 // In the main form, the summary's three bars show on the ribbon and their
