@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +89,8 @@ bool TFChequesDevRel::event(QEvent *event)
 // Also when the dialog is active again after the preview closed.
 void TFChequesDevRel::FormActivate()
 {
+    if (m_imprimindo) // the printout walks the list
+        return;
     try {
         m_dados->Selecionar(m_context.idRegiaoLogado());
         GChequesDevolvidosDBTableView1->setFocus();
@@ -113,6 +116,7 @@ void TFChequesDevRel::btnImprimirClick()
             capturar = [this](const report::ReportDocument &documento) {
                 m_visualizar(documento, m_dados->TCRChequesDev1());
             };
+        const QScopedValueRollback imprimindo(m_imprimindo, true);
         report::showReport(PrepararRelatorio(), this, capturar);
     } catch (const Exception &erro) {
         m_context.ShowError(erro);

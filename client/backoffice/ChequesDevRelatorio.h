@@ -51,4 +51,5 @@ private:
     TChequesDevDados *const m_dados; // a child of the dialog
     DataSource *const dsCRChequesDev;
     TVisualizarRelatorio m_visualizar;
+    bool m_imprimindo = false;
 };
