@@ -46,6 +46,18 @@
 // - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
 //   region's orders: the list read, read again for the printout with each
 //   order's items and addresses following it, and the copies prepared.
+// - imprimir_nao, imprimir_sim: "Compras de Clientes" > "Imprimir" on the
+//   inner tab "Não Compraram" / "Compraram", the list already read as the
+//   grid shows it: the report laid out into the preview off the window's
+//   thread (the first page painted as primeira_ms_med);
+// - resumo_abrir: "Resumo dos Pedidos" opened for the region's busiest month
+//   of orders, every region (its first selection), read as the screen reads
+//   it, off the window's thread;
+// - resumo_razao, resumo_bruto: a click on the header of "Razão Social" /
+//   "Valor Bruto" of that list: the list read again in that order, so.
+//   These five also give the longest stretch in which the window's thread
+//   did not turn its event loop (ocupada_ms_max, the meter's 5 ms beat
+//   included).
 // - razao, cnpj, contido: the customer search for one customer's name by
 //   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
 //   by "Contido na Razão Social", each as the search opens it.
@@ -77,6 +89,8 @@
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/PedidoRelatorio.h"
 #include "client/sales/ResumoPedidosDados.h"
+#include "client/sales/ResumoPedidosRegras.h"
+#include "platform/core/OffThread.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -95,7 +109,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSet>
+#include <QTimer>
 
 #include <iomanip>
 #include <iostream>
@@ -122,15 +138,21 @@ enum Medida {
     Cheques,
     ResumoRel,
     ResumoCopias,
+    ImprimirNao,
+    ImprimirSim,
+    ResumoAbrir,
+    ResumoRazao,
+    ResumoBruto,
     Razao,
     Cnpj,
     Contido,
     Medidas
 };
-const std::array<const char *, Medidas> nomes{ "relacao",       "compras",  "ultimas", "situacao",
-                                               "compras_rel",   "previsao", "pecas",   "comissao",
-                                               "comissao_doc",  "receber",  "cheques", "resumo_rel",
-                                               "resumo_copias", "razao",    "cnpj",    "contido" };
+const std::array<const char *, Medidas> nomes{
+    "relacao",      "compras",      "ultimas",      "situacao",     "compras_rel", "previsao",      "pecas",
+    "comissao",     "comissao_doc", "receber",      "cheques",      "resumo_rel",  "resumo_copias", "imprimir_nao",
+    "imprimir_sim", "resumo_abrir", "resumo_razao", "resumo_bruto", "razao",       "cnpj",          "contido"
+};
 
 QList<int> escalas()
 {
@@ -417,11 +439,45 @@ int pesquisar(QueryDataSet &query, ClientesConsultaRegras::TOpcao opcao, const Q
     return lerTodas(query);
 }
 
+// The longest stretch, in ms, in which this thread did not turn its event
+// loop while the meter lived: the gap between two beats of a 5 ms timer.
+class Ocupacao
+{
+public:
+    Ocupacao()
+    {
+        m_batida.setTimerType(Qt::PreciseTimer);
+        m_batida.setInterval(5);
+        QObject::connect(&m_batida, &QTimer::timeout, [this] { bater(); });
+        m_relogio.start();
+        m_batida.start();
+    }
+    double maximaMs()
+    {
+        bater();
+        return m_maxima;
+    }
+
+private:
+    void bater()
+    {
+        const qint64 agora = m_relogio.nsecsElapsed();
+        m_maxima = std::max(m_maxima, double(agora - m_ultima) / 1e6);
+        m_ultima = agora;
+    }
+
+    QTimer m_batida;
+    QElapsedTimer m_relogio;
+    qint64 m_ultima = 0;
+    double m_maxima = 0;
+};
+
 struct Turno
 {
     double ms = 0;
     double consultaMs = 0; // of `ms`, the statement's rows read
     double primeiraMs = 0; // of `ms`, until the preview painted the first page
+    double ocupadaMs = 0; // the longest stretch the window's thread did not turn its event loop
     qint64 paginas = 0;
     int linhas = 0;
     int folhas = 0;
@@ -476,6 +532,24 @@ Turno medir(Medida medida, int escala)
                                  : std::pair<QDate, QDate>();
     const QVariantList periodoComissao = medida == ComissaoDoc ? periodoComissaoDaRegiao(demo, escala) : QVariantList();
     const TDataContext contexto = demo.contexto.withTransaction(transacao);
+    // The list the grid shows, read before the clock.
+    if (medida == ImprimirNao || medida == ImprimirSim) {
+        abrir(query,
+              RelatoriosRegras::ClientesCompras(
+                  medida == ImprimirSim, EmpresaDemo::Regiao,
+                  QDateTime(RelatoriosRegras::ReferenciaCompras(QDate::currentDate(), 3), QTime(0, 0))));
+        turno.linhas = lerTodas(query);
+    }
+    const bool resumo = medida == ResumoAbrir || medida == ResumoRazao || medida == ResumoBruto;
+    const auto [inicioResumo, fimResumo]
+        = resumo ? mesMaisCheio(demo, escala, u"PEDIDO"_s, u"DT_PEDIDO"_s, kDaRegiao) : std::pair<QDate, QDate>();
+    std::unique_ptr<TResumoPedidosDados> lista;
+    if (resumo) {
+        lista = std::make_unique<TResumoPedidosDados>(contexto,
+                                                      ultimasCompras(demo).parametros.front().second.toLongLong());
+        if (medida != ResumoAbrir)
+            lista->AbrirLista(inicioResumo, fimResumo, QVariant(), QString());
+    }
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     switch (medida) {
@@ -622,6 +696,25 @@ Turno medir(Medida medida, int escala)
         resumo.FecharImpressao();
         break;
     }
+    case ImprimirNao:
+    case ImprimirSim: {
+        Ocupacao ocupacao;
+        turno.folhas = mostrarNaPrevia(RelatoriosLayout::ClientesCompras(&query, medida == ImprimirSim, 3), inicio,
+                                       turno.primeiraMs);
+        turno.ocupadaMs = ocupacao.maximaMs();
+        break;
+    }
+    case ResumoAbrir:
+    case ResumoRazao:
+    case ResumoBruto: {
+        const QString ordem = medida == ResumoAbrir ? QString()
+            : medida == ResumoRazao                 ? *ResumoPedidosRegras::Ordenacao(u"RAZAO_SOCIAL"_s)
+                                                    : *ResumoPedidosRegras::Ordenacao(u"VL_TOTAL_BRUTO"_s);
+        Ocupacao ocupacao;
+        runOffThread([&, de = inicioResumo, ate = fimResumo] { lista->AbrirLista(de, ate, QVariant(), ordem); });
+        turno.ocupadaMs = ocupacao.maximaMs();
+        break;
+    }
     case Razao:
     case Cnpj:
     case Contido: {
@@ -637,6 +730,8 @@ Turno medir(Medida medida, int escala)
         break;
     }
     turno.ms = BenchSupport::seconds(inicio) * 1000;
+    if (lista)
+        turno.linhas = lista->TResumoPedidos().recordCount();
     query.close();
     turno.paginas = BenchSupport::paginasLidas(demo.attachment) - antes;
     transacao.commit();
@@ -673,6 +768,8 @@ void BM_Regiao(benchmark::State &state)
         state.counters["consulta_ms_med"] = BenchSupport::median(consulta);
     if (medidos.back().primeiraMs > 0)
         state.counters["primeira_ms_med"] = BenchSupport::median(primeira);
+    if (const std::vector<double> ocupada = tempos(medidos, &Turno::ocupadaMs); medidos.back().ocupadaMs > 0)
+        state.counters["ocupada_ms_max"] = *std::max_element(ocupada.begin(), ocupada.end());
     state.counters["pico_mb"] = BenchSupport::peakResidentMegabytes();
     state.counters["carga"] = BenchSupport::carga();
 }
@@ -700,6 +797,12 @@ void imprimirCrescimento()
                 std::cout << "; a primeira folha na prévia " << *std::min_element(primeira.begin(), primeira.end())
                           << " / " << BenchSupport::median(primeira) << " / "
                           << *std::max_element(primeira.begin(), primeira.end()) << " ms";
+            }
+            if (medidos.back().ocupadaMs > 0) {
+                const std::vector<double> ocupada = tempos(medidos, &Turno::ocupadaMs);
+                std::cout << "; a janela ocupada no máximo " << *std::min_element(ocupada.begin(), ocupada.end())
+                          << " / " << BenchSupport::median(ocupada) << " / "
+                          << *std::max_element(ocupada.begin(), ocupada.end()) << " ms";
             }
             std::cout << "\n";
         }

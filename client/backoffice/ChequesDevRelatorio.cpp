@@ -5,8 +5,8 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
-#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportOutput.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
 
@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -34,8 +35,6 @@ TFChequesDevRel::TFChequesDevRel(const TScreenContext &context, TVisualizarRelat
 {
     setObjectName(u"FChequesDevRel"_s);
     setWindowTitle(u"Relatório de cheques devolvidos a receber"_s);
-    if (!m_visualizar)
-        m_visualizar = RelatoriosReceber::VisualizarNaTela(this);
 
     GChequesDevolvidosDBTableView1->setDataSource(dsCRChequesDev);
     GChequesDevolvidosDBTableView1->CreateColumns({ { u"NOME"_s, {}, 160 },
@@ -90,6 +89,8 @@ bool TFChequesDevRel::event(QEvent *event)
 // Also when the dialog is active again after the preview closed.
 void TFChequesDevRel::FormActivate()
 {
+    if (m_imprimindo) // the printout walks the list
+        return;
     try {
         m_dados->Selecionar(m_context.idRegiaoLogado());
         GChequesDevolvidosDBTableView1->setFocus();
@@ -98,19 +99,25 @@ void TFChequesDevRel::FormActivate()
     }
 }
 
-report::ReportDocument TFChequesDevRel::PrepararRelatorio()
+report::Report TFChequesDevRel::PrepararRelatorio()
 {
     if (!m_dados->TCRChequesDev1().isActive()) // not yet activated
         m_dados->Selecionar(m_context.idRegiaoLogado());
     m_dados->PrepararVariaveis(chbEjetar->isChecked());
-    return report::prepareReport(
-        RelatoriosReceber::RelatorioChequesDev(m_dados->TCRChequesDev1(), m_dados->TListaVariaveis()));
+    return RelatoriosReceber::RelatorioChequesDev(m_dados->TCRChequesDev1(), m_dados->TListaVariaveis());
 }
 
 void TFChequesDevRel::btnImprimirClick()
 {
     try {
-        m_visualizar(PrepararRelatorio(), m_dados->TCRChequesDev1());
+        // Laid out off the window's thread, the grid without its rows meanwhile.
+        report::CaptureReport capturar;
+        if (m_visualizar)
+            capturar = [this](const report::ReportDocument &documento) {
+                m_visualizar(documento, m_dados->TCRChequesDev1());
+            };
+        const QScopedValueRollback imprimindo(m_imprimindo, true);
+        report::showReport(PrepararRelatorio(), this, capturar);
     } catch (const Exception &erro) {
         m_context.ShowError(erro);
     }

@@ -15,7 +15,8 @@ class TQNcxGridDBTableView;
 
 namespace report {
 class ReportDocument;
-}
+struct Report;
+} // namespace report
 
 // "Relatório de cheques devolvidos a receber": the returned cheques still
 // to be received from the logged region's customers, refreshed each time
@@ -31,7 +32,7 @@ public:
     TChequesDevDados &dados() const { return *m_dados; }
     // The report over the region's list (read first when the dialog was not
     // yet activated), after the variables row is rebuilt.
-    report::ReportDocument PrepararRelatorio();
+    report::Report PrepararRelatorio();
 
     QPushButton *const btnSeleciona;
     TQNcxGridDBTableView *const GChequesDevolvidosDBTableView1;
@@ -50,4 +51,5 @@ private:
     TChequesDevDados *const m_dados; // a child of the dialog
     DataSource *const dsCRChequesDev;
     TVisualizarRelatorio m_visualizar;
+    bool m_imprimindo = false;
 };

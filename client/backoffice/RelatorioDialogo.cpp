@@ -3,13 +3,9 @@
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/Exception.h"
 #include "platform/core/OffThread.h"
-#include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
-#include "platform/report/BackgroundLayout.h"
-#include "platform/report/ReportColumns.h"
-#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -20,8 +16,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScopedValueRollback>
-
-#include <memory>
 
 TFRelatorioDialogo::TFRelatorioDialogo(const TScreenContext &context, QWidget *parent)
     : QDialog(parent)
@@ -48,42 +42,10 @@ TCursorEspera::~TCursorEspera()
 
 void TFRelatorioDialogo::visualizar(const report::Report &report)
 {
-    report::ReportDocument documento;
-    {
-        const TCursorEspera espera;
-        documento = report::prepareReport(report);
-    }
-    mostrar(report, documento);
+    // The dialog does not close while the report is laid out.
+    const QScopedValueRollback ocupado(m_ocupado, true);
+    report::showReport(report, this, m_visualizar);
 }
-
-namespace {
-
-// The grids' rows detached from them until it dies (they show none).
-class TGradesSoltas
-{
-public:
-    explicit TGradesSoltas(const QList<TQNcxGridDBTableView *> &grades)
-    {
-        for (TQNcxGridDBTableView *grade : grades) {
-            if (DataSource *fonte = grade->dataSource()) {
-                m_soltas.append({ fonte, fonte->dataSet() });
-                fonte->setDataSet(nullptr);
-            }
-        }
-    }
-    ~TGradesSoltas()
-    {
-        for (const auto &[fonte, dados] : std::as_const(m_soltas))
-            fonte->setDataSet(dados);
-    }
-    TGradesSoltas(const TGradesSoltas &) = delete;
-    TGradesSoltas &operator=(const TGradesSoltas &) = delete;
-
-private:
-    QList<std::pair<DataSource *, DataSet *>> m_soltas;
-};
-
-} // namespace
 
 void TFRelatorioDialogo::visualizarSemCongelar(const std::function<report::Report()> &relatorio)
 {
@@ -93,43 +55,9 @@ void TFRelatorioDialogo::visualizarSemCongelar(const std::function<report::Repor
 void TFRelatorioDialogo::visualizarSemCongelar(const QList<TQNcxGridDBTableView *> &grades,
                                                const std::function<report::Report()> &relatorio)
 {
-    const TGradesSoltas soltas(grades);
     report::Report report;
-    semCongelar([&] { report = relatorio(); });
-    // Laid out on a thread of its own, shown from its first page on; the
-    // dialog does not close meanwhile.
-    const QScopedValueRollback ocupado(m_ocupado, true);
-    report::BackgroundLayout paginas(report);
-    if (m_visualizar) {
-        paginas.waitForEnd();
-        paginas.raiseError();
-        m_visualizar(paginas.document());
-        return;
-    }
-    DataSet *dados = report.dataBands.empty() ? nullptr : report.dataSet(report.dataBands.front().dataSet);
-    // The rows reach "Exportar CSV" once the layout is done with them.
-    DataSource fonte;
-    DataSetModel modelo(&fonte);
-    if (const QList<DataSetModelColumn> colunas = report::printedColumns(report); !colunas.isEmpty())
-        modelo.setColumns(colunas);
-    connect(&paginas, &report::BackgroundLayout::finished, &fonte, [&fonte, dados] { fonte.setDataSet(dados); });
-    report::previewReport(paginas, this, dados ? &modelo : nullptr);
-}
-
-void TFRelatorioDialogo::mostrar(const report::Report &report, const report::ReportDocument &documento)
-{
-    if (m_visualizar) {
-        m_visualizar(documento);
-        return;
-    }
-    // The rows of the report's first band are what "Exportar CSV" writes: the
-    // fields it prints, under their printed captions.
-    DataSet *dados = report.dataBands.empty() ? nullptr : report.dataSet(report.dataBands.front().dataSet);
-    DataSource fonte(dados);
-    DataSetModel modelo(&fonte);
-    if (const QList<DataSetModelColumn> colunas = report::printedColumns(report); !colunas.isEmpty())
-        modelo.setColumns(colunas);
-    report::previewReport(documento, this, dados ? &modelo : nullptr);
+    semCongelar(grades, [&] { report = relatorio(); });
+    visualizar(report);
 }
 
 QueryDataSet *TFRelatorioDialogo::consulta(const char *nome)
@@ -180,7 +108,12 @@ void TFRelatorioDialogo::semCongelar(const std::function<void()> &trabalho)
 void TFRelatorioDialogo::semCongelar(const QList<TQNcxGridDBTableView *> &grades, const std::function<void()> &trabalho)
 {
     const TCursorEspera espera; // also while the grids take their rows back
-    const TGradesSoltas soltas(grades);
+    QList<DataSet *> dados;
+    for (const TQNcxGridDBTableView *grade : grades) {
+        if (const DataSource *fonte = grade->dataSource())
+            dados.append(fonte->dataSet());
+    }
+    const DataSourcesDetached soltos(dados);
     semCongelar(trabalho);
 }
 

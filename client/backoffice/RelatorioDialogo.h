@@ -53,19 +53,19 @@ protected:
     // Tab: left to the window's activation, it came only when the window
     // manager got to it (keys typed meanwhile were lost) and unentered.
     void showEvent(QShowEvent *event) override;
-    // Prepares the report and shows it (the wait cursor while it is prepared).
+    // Lays the report out off the window's thread and shows it: the
+    // preview shows as soon as the first page is laid out, the rest joining
+    // it as the layout goes on; the grids (and edits) that show the report's
+    // rows show none until the layout is done with them. The program's
+    // preview unless replaced.
     void visualizar(const report::Report &report);
-    // The same off the window's thread (see semCongelar): `relatorio` opens
-    // the report's datasets, which no widget follows, and answers the report;
-    // the preview shows as soon as the first page is laid out, the rest
-    // joining it as the layout goes on.
+    // The same with the report's datasets opened off the window's thread
+    // too (see semCongelar): `relatorio` opens them and answers the report.
     void visualizarSemCongelar(const std::function<report::Report()> &relatorio);
-    // The same over the rows of these grids, detached from them until the
-    // preview closes.
+    // The same when it opens the datasets of these grids, detached from
+    // them meanwhile.
     void visualizarSemCongelar(const QList<TQNcxGridDBTableView *> &grades,
                                const std::function<report::Report()> &relatorio);
-    // Shows a prepared report: the program's preview unless replaced.
-    void mostrar(const report::Report &report, const report::ReportDocument &documento);
     // A read-only query on the context's transaction.
     QueryDataSet *consulta(const char *nome);
     // Closes the query, sets the statement and its values, and opens it.

@@ -34,13 +34,6 @@ namespace report {
 class ReportDocument;
 }
 
-// Shows a prepared report; `dados` is its main data, for an export of the
-// rows. Unless given, report::previewReport.
+// Takes a prepared report in place of the program's preview (tests);
+// `dados` is its main data.
 using TVisualizarRelatorio = std::function<void(const report::ReportDocument &documento, DataSet &dados)>;
-
-class QWidget;
-
-namespace RelatoriosReceber {
-// The program's preview, over `dono`.
-TVisualizarRelatorio VisualizarNaTela(QWidget *dono);
-} // namespace RelatoriosReceber

@@ -41,8 +41,9 @@ TFResPcFaturada::TFResPcFaturada(const TScreenContext &context, QWidget *parent)
     setWindowTitle(u"Resumo de produtos faturados"_s);
     resize(900, 480);
     chkImprimirCores->setChecked(true);
-    // The colours follow the current product.
-    TCoresProd->setMasterSource(grdProdutos->dataSource());
+    // The colours follow the current product, through a source of their
+    // own: the printout walks the products with the grid detached.
+    TCoresProd->setMasterSource(new DataSource(TPecasFaturadas, this));
     TCoresProd->setMasterFields(u"CODPRO"_s);
     TCoresProd->setDetailParams(u"PCODPRO"_s);
 

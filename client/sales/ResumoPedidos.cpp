@@ -9,6 +9,7 @@
 #include "client/sales/VisualizarPedido.h"
 #include "platform/Exception.h"
 #include "platform/core/OffThread.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/BackgroundLayout.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 using namespace TelasHistorico;
@@ -149,7 +151,20 @@ void TFResumoPedidos::abrirLista(const QString &ordem)
             cbRegiao->addItem(texto, regiao);
     }
     const QVariant regiao = cbRegiao->currentText().isEmpty() ? QVariant() : cbRegiao->currentData();
-    m_dados->AbrirLista(edPeriodo1->date(), edPeriodo2->date(), regiao, ordem);
+    const QDate de = edPeriodo1->date();
+    const QDate ate = edPeriodo2->date();
+    // A month of a region's orders, sorted by a column, takes seconds: read
+    // off the window's thread under the hourglass, the grid and the totals
+    // without their rows meanwhile.
+    TResumoPedidosDados &d = *m_dados;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    {
+        const DataSourcesDetached soltos({ &d.TResumoPedidos(), &d.TResumo() });
+        const QScopedValueRollback lendo(m_lendo, true);
+        runOffThread([&] { d.AbrirLista(de, ate, regiao, ordem); });
+    }
+    templateControlEnableActions();
 }
 
 void TFResumoPedidos::showEvent(QShowEvent *event)
@@ -162,7 +177,6 @@ void TFResumoPedidos::showEvent(QShowEvent *event)
 void TFResumoPedidos::Selecionar()
 {
     abrirLista(QString());
-    templateControlEnableActions();
 }
 
 void TFResumoPedidos::Ordenar(const QString &campo)
@@ -173,6 +187,8 @@ void TFResumoPedidos::Ordenar(const QString &campo)
 
 void TFResumoPedidos::templateControlEnableActions()
 {
+    if (m_lendo)
+        return;
     TFStandardTemplateForm::templateControlEnableActions();
     if (!boEnableActions())
         return;

@@ -70,4 +70,7 @@ private:
     std::function<void(QWidget *)> m_abrir;
     Visualizar m_visualizar;
     bool m_selecionado = false;
+    // The list is read on a thread of its own: the enabling rules, which
+    // read it, wait until it is read.
+    bool m_lendo = false;
 };

@@ -1,10 +1,69 @@
 #include "platform/core/OffThread.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QThread>
 
 #include <exception>
 #include <memory>
+
+namespace {
+
+// Drops the user's input to every object of the program while it lives.
+class InputDropped : public QObject
+{
+public:
+    InputDropped() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputDropped() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputDropped(const InputDropped &) = delete;
+    InputDropped &operator=(const InputDropped &) = delete;
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            return true;
+        case QEvent::Close:
+            // The window system's close button; a close the program asks
+            // for goes on.
+            if (receiver->isWindowType() || event->spontaneous()) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+void waitWithoutInput(QEventLoop &loop)
+{
+    const InputDropped dropped;
+    loop.exec();
+}
 
 void runOffThread(const std::function<void()> &work)
 {
@@ -19,7 +78,7 @@ void runOffThread(const std::function<void()> &work)
     }));
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waitWithoutInput(loop);
     thread->wait();
     if (error)
         std::rethrow_exception(error);

@@ -2,8 +2,14 @@
 
 #include <functional>
 
+class QEventLoop;
+
 // Runs `work` on a thread of its own while this thread's event loop turns
-// without user input (the windows keep painting, clicks are not queued);
-// raises its error here. For work that touches no widget and nothing a
-// widget follows.
+// as waitWithoutInput says; raises its error here. For work that touches no
+// widget and nothing a widget follows.
 void runOffThread(const std::function<void()> &work);
+
+// Turns this thread's event loop until `loop` quits: the windows keep
+// painting, and what the user does meanwhile (clicks, keys, the wheel, a
+// window's close button) is dropped, not delivered once the wait is over.
+void waitWithoutInput(QEventLoop &loop);

@@ -25,7 +25,7 @@ public:
         : m_detail(detail)
     {
     }
-    DataSet &detail() const { return m_detail; }
+    DataSet *detail() const override { return &m_detail; }
 
 protected:
     void dataEvent(DataEvent event, Field *field, int info) override
@@ -1279,8 +1279,8 @@ void DataSet::cancelWithDetails()
     for (const DataSource *source : sources) {
         const auto links = source->m_links;
         for (DataLink *link : links) {
-            if (const auto *master = dynamic_cast<MasterLink *>(link); master && master->detail().isActive())
-                master->detail().cancelWithDetails();
+            if (const auto *master = dynamic_cast<MasterLink *>(link); master && master->detail()->isActive())
+                master->detail()->cancelWithDetails();
         }
     }
     if (isEditing())

@@ -355,6 +355,7 @@ protected:
 private:
     friend class Field;
     friend class DataSource;
+    friend class DataSourcesDetached;
     friend class DataLink;
     friend class MasterLink;
 

@@ -163,6 +163,44 @@ bool DataSource::focusField(Field &field)
     return std::any_of(links.begin(), links.end(), [&field](DataLink *link) { return link->focusControl(&field); });
 }
 
+// --- DataSourcesDetached
+
+DataSourcesDetached::DataSourcesDetached(const QList<DataSet *> &dataSets)
+{
+    for (DataSet *dataSet : dataSets) {
+        if (dataSet)
+            detach(*dataSet);
+    }
+}
+
+void DataSourcesDetached::detach(DataSet &dataSet)
+{
+    const auto sources = dataSet.m_dataSources;
+    for (DataSource *source : sources) {
+        QList<DataSet *> details;
+        for (const DataLink *link : std::as_const(source->m_links)) {
+            if (DataSet *detail = link->detail())
+                details.append(detail);
+        }
+        if (details.isEmpty()) {
+            m_detached.append({ source, &dataSet });
+            source->setDataSet(nullptr);
+        }
+        for (DataSet *detail : std::as_const(details))
+            detach(*detail);
+    }
+}
+
+DataSourcesDetached::~DataSourcesDetached()
+{
+    for (const auto &detached : std::as_const(m_detached)) {
+        DataSource *source = detached.first;
+        DataSet *dataSet = detached.second;
+        if (source && dataSet)
+            whileDestroying(*source, [source, dataSet] { source->setDataSet(dataSet); });
+    }
+}
+
 // --- DataLink
 
 DataLink::~DataLink()

@@ -45,6 +45,7 @@ signals:
 private:
     friend class DataSet;
     friend class DataLink;
+    friend class DataSourcesDetached;
 
     void dataEvent(DataEvent event, Field *field, int info);
     // The dataset is being destroyed: the links are told it left; what one
@@ -59,6 +60,26 @@ private:
     bool m_enabled = true;
     DataSetState m_state = DataSetState::Inactive;
     QList<DataLink *> m_links;
+};
+
+// The data sources that follow these datasets (a grid's, an edit's) left
+// without them until this dies, then given them back: their controls show
+// nothing and read nothing meanwhile, so that another thread may read and
+// move the datasets (and the details that follow them). A source that makes
+// a detail follow its dataset keeps it, so give a grid a source of its own.
+// Made and destroyed on the datasets' thread.
+class DataSourcesDetached
+{
+public:
+    explicit DataSourcesDetached(const QList<DataSet *> &dataSets);
+    ~DataSourcesDetached();
+    DataSourcesDetached(const DataSourcesDetached &) = delete;
+    DataSourcesDetached &operator=(const DataSourcesDetached &) = delete;
+
+private:
+    void detach(DataSet &dataSet);
+
+    QList<std::pair<QPointer<DataSource>, QPointer<DataSet>>> m_detached;
 };
 
 // The base of everything that follows a data source: data-aware controls,
@@ -95,6 +116,8 @@ public:
     bool edit();
     // Runs updateData() (the control writes its pending edit).
     void updateRecord();
+    // The detail this link makes follow its source's dataset, if it is one.
+    virtual DataSet *detail() const { return nullptr; }
 
 protected:
     virtual void activeChanged() { }

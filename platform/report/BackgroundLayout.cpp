@@ -1,5 +1,7 @@
 #include "platform/report/BackgroundLayout.h"
 
+#include "platform/core/OffThread.h"
+#include "platform/data/DataSource.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 
@@ -17,6 +19,7 @@ BackgroundLayout::BackgroundLayout(const Report &report, QObject *parent)
     , m_document(report.page.size, report.page.orientation)
 {
     m_document.setNoDataMessage(report.noDataMessage);
+    m_detached = std::make_unique<DataSourcesDetached>(report.dataSets());
     m_thread.reset(QThread::create([this] {
         const PageSink sink = [this](ReportPage &&page, bool hasData) {
             bool first = false;
@@ -46,6 +49,7 @@ BackgroundLayout::~BackgroundLayout()
 {
     m_stop = true;
     m_thread->wait();
+    m_detached.reset();
 }
 
 void BackgroundLayout::takePages()
@@ -69,6 +73,7 @@ void BackgroundLayout::ended()
     takePages();
     m_document.fillTotalPages();
     m_running = false;
+    m_detached.reset();
     emit finished();
 }
 
@@ -84,7 +89,7 @@ void BackgroundLayout::waitUntil(const std::function<bool()> &done)
     };
     connect(this, &BackgroundLayout::pagesAdded, &loop, check);
     connect(this, &BackgroundLayout::finished, &loop, check);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waitWithoutInput(loop);
     QGuiApplication::restoreOverrideCursor();
 }
 

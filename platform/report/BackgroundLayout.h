@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class DataSourcesDetached;
 class QThread;
 
 namespace report {
@@ -21,9 +22,10 @@ struct Report;
 // the thread that made this object, as they are finished, so that the first
 // ones can be shown while the rest is laid out; the number of pages goes into
 // them when the layout ends. The report and its datasets must outlive this
-// object and are the layout's alone while it runs: nothing else may read,
-// move or watch the datasets meanwhile. Destroying it stops the layout and
-// waits for its thread.
+// object and are the layout's alone while it runs: the data sources that
+// follow them (and their details) are left without them until it ends, and
+// nothing else may read or move them meanwhile. Destroying it stops the
+// layout and waits for its thread.
 class BackgroundLayout : public QObject
 {
     Q_OBJECT
@@ -38,7 +40,7 @@ public:
     const ReportDocument &document() const { return m_document; }
     bool isRunning() const { return m_running; }
 
-    // Turn the event loop without user input, under the busy cursor, until
+    // Turn the event loop, the user's input dropped, under the busy cursor, until
     // the first page is in / until the layout ends.
     void waitForFirstPage();
     void waitForEnd();
@@ -56,6 +58,7 @@ private:
 
     const Report &m_report;
     ReportDocument m_document;
+    std::unique_ptr<DataSourcesDetached> m_detached; // while the layout runs
     bool m_running = true; // until ended() took the last pages
     std::atomic<bool> m_stop = false;
     std::unique_ptr<QThread> m_thread;

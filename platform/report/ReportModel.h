@@ -294,6 +294,7 @@ struct Report
     // Datasets are named for placeholders and data bands; not owned.
     void addDataSet(const QString &name, DataSet *dataSet);
     DataSet *dataSet(QStringView name) const; // nullptr when unknown
+    QList<DataSet *> dataSets() const { return m_dataSets.values(); }
 
     // Values the screen sets before printing ([XPERIODO1]).
     void setVariable(const QString &name, const QVariant &value);

@@ -2,7 +2,10 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
 #include "platform/report/BackgroundLayout.h"
+#include "platform/report/ReportColumns.h"
+#include "platform/report/ReportModel.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportUnits.h"
 
@@ -202,6 +205,33 @@ bool previewReport(BackgroundLayout &layout, QWidget *parent, QAbstractItemModel
     }
     layout.raiseError();
     return true;
+}
+
+bool showReport(const Report &report, QWidget *parent, const CaptureReport &capture)
+{
+    BackgroundLayout pages(report);
+    if (capture) {
+        pages.waitForEnd();
+        pages.raiseError();
+        capture(pages.document());
+        return true;
+    }
+    DataSet *rows = report.dataBands.empty() ? nullptr : report.dataSet(report.dataBands.front().dataSet);
+    DataSource source;
+    DataSetModel model(&source);
+    if (const QList<DataSetModelColumn> columns = printedColumns(report); !columns.isEmpty())
+        model.setColumns(columns);
+    const auto giveRows = [&] {
+        source.setDataSet(rows);
+        // The window's grids have their rows back by now.
+        if (const auto *grid = qobject_cast<const DataSetModel *>(shownModel(parent, &model)); grid && grid != &model)
+            model.setColumns(grid->columns());
+    };
+    if (pages.isRunning())
+        QObject::connect(&pages, &BackgroundLayout::finished, &source, giveRows);
+    else
+        giveRows();
+    return previewReport(pages, parent, rows ? &model : nullptr);
 }
 
 } // namespace report

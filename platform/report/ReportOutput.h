@@ -2,6 +2,8 @@
 
 #include "platform/report/ReportDocument.h"
 
+#include <functional>
+
 class QAbstractItemModel;
 class QPagedPaintDevice;
 class QPainter;
@@ -11,6 +13,7 @@ class QWidget;
 namespace report {
 
 class BackgroundLayout;
+struct Report;
 
 // Paints one page; the painter's origin is the paper's top-left corner and
 // its device's resolution gives the scale.
@@ -45,5 +48,15 @@ bool previewReport(const ReportDocument &document, QWidget *parent = nullptr, QA
 // layout ended, and no grid is looked for: the layout's rows are its own
 // meanwhile. Raises the layout's error.
 bool previewReport(BackgroundLayout &layout, QWidget *parent = nullptr, QAbstractItemModel *csvData = nullptr);
+
+// How a screen prints: the report laid out off the window's thread (the
+// data sources that follow its datasets left without them meanwhile) and
+// shown in the preview from its first page on, its "Exportar CSV" writing
+// the first data band's rows once the layout is done with them (the fields
+// printed, under their captions; a grid of the window showing those rows
+// writes its own columns). With `capture` (tests), the whole document goes
+// there instead. Answers and raises as previewReport.
+using CaptureReport = std::function<void(const ReportDocument &document)>;
+bool showReport(const Report &report, QWidget *parent, const CaptureReport &capture = {});
 
 } // namespace report

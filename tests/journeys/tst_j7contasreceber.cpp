@@ -4,6 +4,8 @@
 #include "client/backoffice/ContasReceberDados.h"
 #include "client/shell/Menu.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportModel.h"
 #include "platform/report/ReportTestSupport.h"
 
 #include <QMdiArea>
@@ -51,7 +53,7 @@ private slots:
         j.whenOpens(u"FChequesDevRel"_s, [&paginas](FormDriver &cheques) {
             auto *dialogo = qobject_cast<TFChequesDevRel *>(&cheques.window());
             QVERIFY(dialogo);
-            paginas = pdfPages(dialogo->PrepararRelatorio());
+            paginas = pdfPages(report::prepareReport(dialogo->PrepararRelatorio()));
             cheques.click(u"btnSair"_s);
         });
         QVERIFY(j.trigger(u"actRelatorioChequesDevolvidos"_s));

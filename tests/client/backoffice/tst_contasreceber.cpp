@@ -6,6 +6,7 @@
 #include "client/backoffice/DuplicatasDados.h"
 #include "client/backoffice/DuplicatasRelatorio.h"
 #include "client/backoffice/RelatoriosReceber.h"
+#include "platform/core/Clock.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/MemTable.h"
@@ -461,6 +462,8 @@ private slots:
     // laid out on the window's thread.
     void instalmentsDialogPrintsWithoutFreezing()
     {
+        // The pages compared are printed at two moments: they print one time.
+        const Clock::Fixed relogio(QDateTime(Hoje, QTime(9, 30, 15)));
         ScreenTestContext db;
         prepararContexto(db);
         semearDuplicatas(db);

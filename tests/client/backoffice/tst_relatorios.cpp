@@ -6,6 +6,7 @@
 #include "client/backoffice/PrevisaoComissao.h"
 #include "client/backoffice/RelatorioDialogo.h"
 #include "client/backoffice/RelatorioPedidoSituacao.h"
+#include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "client/backoffice/ResPcFaturada.h"
 #include "client/backoffice/TabelaDePreco.h"
@@ -16,6 +17,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTestSupport.h"
@@ -33,6 +35,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -980,6 +983,103 @@ private slots:
         QCOMPARE(tela.grdCompraram->model()->rowCount(), 1);
         QCOMPARE(tela.grdUltimaCompra->model()->rowCount(), 2);
         QVERIFY(tela.grdCompraram->hasFocus());
+        QCOMPARE(respostas.texts(), QStringList{});
+    }
+
+    // "Imprimir" lays the list the grid shows out on a thread of its own,
+    // the grid without its rows meanwhile (the dialog's timer fires while
+    // the layout walks them) and with them again afterwards; the pages are
+    // those the list prints.
+    void comprasImprimeSemCongelar()
+    {
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 12, 17), QTime(10, 0, 5)));
+        MessageAnswers respostas;
+        Documento documento;
+        TFClientesRelCompras tela(m_db->context);
+        capturar(tela, documento);
+        mostrarAtiva(tela);
+        tela.btnSelecionar->click();
+        QueryDataSet &lista = *tela.TTBClientesNaoCompraram;
+        const QStringList esperadas
+            = pdfPages(report::prepareReport(RelatoriosLayout::ClientesCompras(&lista, false, 3)));
+        std::atomic<bool> atendido = false;
+        bool esperou = false;
+        bool solta = false;
+        lista.addCallback(DataSetCallback::BeforeScroll, [&](DataSet &) {
+            if (QThread::currentThread() == tela.thread() || esperou)
+                return;
+            solta = !tela.grdNaoCompraram->dataSource()->dataSet();
+            QDeadlineTimer limite(10000);
+            while (!atendido && !limite.hasExpired())
+                QThread::msleep(5);
+            esperou = atendido;
+        });
+        QTimer::singleShot(0, &tela, [&] { atendido = true; });
+        QTest::mouseClick(tela.btnImprimir, Qt::LeftButton);
+        QVERIFY(esperou);
+        QVERIFY(solta);
+        QVERIFY(documento);
+        QCOMPARE(pdfPages(*documento), esperadas);
+        QCOMPARE(tela.grdNaoCompraram->dataSource()->dataSet(), &lista);
+        QCOMPARE(tela.grdNaoCompraram->model()->rowCount(), 1);
+        QCOMPARE(respostas.texts(), QStringList{});
+    }
+
+    // What the user does while "Selecionar" or "Imprimir" waits is dropped,
+    // not run once the wait is over: a second click runs its button once,
+    // and "Imprimir" clicked while "Selecionar" reads prints nothing.
+    void cliquesNaEsperaDescartados_data()
+    {
+        QTest::addColumn<QString>("primeiro");
+        QTest::addColumn<QString>("segundo");
+        QTest::addColumn<int>("leituras");
+        QTest::addColumn<int>("impressos");
+        QTest::newRow("Imprimir na leitura") << u"btnSelecionar"_s << u"btnImprimir"_s << 1 << 0;
+        QTest::newRow("Selecionar duas vezes") << u"btnSelecionar"_s << u"btnSelecionar"_s << 1 << 0;
+        QTest::newRow("Imprimir duas vezes") << u"btnImprimir"_s << u"btnImprimir"_s << 0 << 1;
+    }
+
+    void cliquesNaEsperaDescartados()
+    {
+        QFETCH(QString, primeiro);
+        QFETCH(QString, segundo);
+        QFETCH(int, leituras);
+        QFETCH(int, impressos);
+        MessageAnswers respostas;
+        TFClientesRelCompras tela(m_db->context);
+        int capturados = 0;
+        tela.setVisualizar([&](const report::ReportDocument &) { ++capturados; });
+        mostrarAtiva(tela);
+        tela.btnSelecionar->click();
+        // Each wait is held on its thread until the second click was given.
+        std::atomic<bool> clicado = false;
+        const auto segurar = [&] {
+            QDeadlineTimer limite(10000);
+            while (!clicado && !limite.hasExpired())
+                QThread::msleep(5);
+        };
+        int lidas = 0;
+        tela.TTBClientesUltimaCompra->addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+            if (QThread::currentThread() == tela.thread())
+                return;
+            ++lidas;
+            segurar();
+        });
+        tela.TTBClientesNaoCompraram->addCallback(DataSetCallback::BeforeScroll, [&](DataSet &) {
+            if (QThread::currentThread() != tela.thread())
+                segurar();
+        });
+        auto *outro = tela.findChild<QPushButton *>(segundo);
+        QTimer::singleShot(0, &tela, [&] {
+            QTest::mouseClick(outro, Qt::LeftButton);
+            clicado = true;
+        });
+        QTest::mouseClick(tela.findChild<QPushButton *>(primeiro), Qt::LeftButton);
+        QVERIFY(clicado);
+        QCoreApplication::processEvents();
+        QCOMPARE(lidas, leituras);
+        QCOMPARE(capturados, impressos);
+        QVERIFY(tela.isVisible());
         QCOMPARE(respostas.texts(), QStringList{});
     }
 

@@ -11,7 +11,9 @@
 #include "client/sales/VisualizarPedido.h"
 #include "client/sales/VisualizarPedidoDados.h"
 #include "client/sales/VisualizarPedidoRegras.h"
+#include "platform/core/Clock.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
@@ -87,6 +89,7 @@ private slots:
     void resumoImprimeRelacaoECopias();
     void resumoImprimeSemCongelar_data();
     void resumoImprimeSemCongelar();
+    void resumoOrdenaSemCongelar();
     void resumoMostraSuasBarrasNaFaixa();
     void impressosComONomeDaEmpresa();
     void resumoColunasNaoSeTocam();
@@ -578,12 +581,6 @@ void tst_Historico::resumoImprimeRelacaoECopias()
 
 namespace {
 
-// The printing time apart: the pages compared are printed seconds apart.
-QString semHora(QString texto)
-{
-    return texto.replace(QRegularExpression(u"HORA: \\d\\d:\\d\\d:\\d\\d"_s), u"HORA:"_s);
-}
-
 // The summary shown and active in the main form.
 QMdiSubWindow *resumoNaJanela(JanelaPrincipalTeste &principal, ScreenTestContext &db)
 {
@@ -609,6 +606,8 @@ void tst_Historico::resumoImprimeSemCongelar_data()
 void tst_Historico::resumoImprimeSemCongelar()
 {
     QFETCH(bool, copias);
+    // The pages compared are printed at two moments: they print one time.
+    const Clock::Fixed relogio(QDateTime(QDate(2026, 12, 17), QTime(20, 32, 20)));
     ScreenTestContext db;
     cenarioResumo(db);
     JanelaPrincipalTeste principal;
@@ -621,15 +620,14 @@ void tst_Historico::resumoImprimeSemCongelar()
     dados.TResumoPedidos().setRecNo(2);
     const QString empresa = AtendimentoPedidoRelatorio::NomeEmpresa(db.context.transaction(), 1);
     dados.AbrirImpressao(copias);
-    const QString esperado = semHora(pdfTexto(report::prepareReport(
+    const QString esperado = pdfTexto(report::prepareReport(
         copias ? PedidoRelatorio::Pedidos(&dados.TResumoPedidosImpressao(), &dados.TPedidoItem(),
                                           &dados.TEnderecoCliente(), &dados.TEnderecoEntrega(), empresa)
-               : PedidoRelatorio::Resumo(&dados.TResumoPedidos(), &dados.TResumo(), empresa))));
+               : PedidoRelatorio::Resumo(&dados.TResumoPedidos(), &dados.TResumo(), empresa)));
     dados.FecharImpressao();
     QVERIFY(esperado.contains(copias ? u"Número Pedido: 502"_s : u"TOTAL:"_s));
     QStringList impressos;
-    tela->setVisualizar(
-        [&](const report::ReportDocument &documento) { impressos.append(semHora(pdfTexto(documento))); });
+    tela->setVisualizar([&](const report::ReportDocument &documento) { impressos.append(pdfTexto(documento)); });
 
     std::atomic<bool> atendido = false;
     int seguros = 0;
@@ -675,6 +673,54 @@ void tst_Historico::resumoImprimeSemCongelar()
     QCOMPARE(dados.TResumoPedidos().recNo(), 2);
     QVERIFY(!dados.TResumoPedidosImpressao().isActive());
     QVERIFY(!dados.TPedidoItem().isActive());
+}
+
+// A click on a column's header reads the list again in that order on a
+// thread of its own, under the hourglass, the grid without its rows
+// meanwhile (the window's timer fires while the statement opens), and the
+// grid shows them in the new order afterwards.
+void tst_Historico::resumoOrdenaSemCongelar()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    JanelaPrincipalTeste principal;
+    QVERIFY(QTest::qWaitForWindowExposed(&principal.janela));
+    QMdiSubWindow *janela = resumoNaJanela(principal, db);
+    const auto fechar = qScopeGuard([janela] { delete janela; });
+    auto *tela = qobject_cast<TFResumoPedidos *>(janela->widget());
+    QueryDataSet &pedidos = tela->dados().TResumoPedidos();
+    std::atomic<bool> atendido = false;
+    bool esperou = false;
+    bool solta = false;
+    bool ampulheta = false;
+    pedidos.addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+        if (QThread::currentThread() == tela->thread())
+            return;
+        solta = !tela->grdResumo->dataSource()->dataSet();
+        QDeadlineTimer limite(10000);
+        while (!atendido && !limite.hasExpired())
+            QThread::msleep(5);
+        esperou = atendido;
+    });
+    QTimer::singleShot(0, tela, [&] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        ampulheta = cursor && cursor->shape() == Qt::WaitCursor;
+        atendido = true;
+    });
+    QHeaderView *cabecalho = tela->grdResumo->horizontalHeader();
+    const int secao
+        = int(tela->grdResumo->Columns().indexOf(tela->grdResumo->columnByFieldName(u"VL_TOTAL_LIQUIDO"_s)));
+    tela->grdResumo->scrollTo(tela->grdResumo->model()->index(0, secao));
+    QTest::mouseClick(
+        cabecalho->viewport(), Qt::LeftButton, {},
+        QPoint(cabecalho->sectionViewportPosition(secao) + cabecalho->sectionSize(secao) / 2, cabecalho->height() / 2));
+    QVERIFY(esperou);
+    QVERIFY(solta);
+    QVERIFY(ampulheta);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(tela->grdResumo->dataSource()->dataSet(), &pedidos);
+    QCOMPARE(tela->grdResumo->model()->rowCount(), 3);
+    QCOMPARE(numeros(pedidos), QStringList({ u"503"_s, u"502"_s, u"501"_s }));
 }
 
 // In the main form, the summary's three bars show on the ribbon and their
