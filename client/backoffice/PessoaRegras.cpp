@@ -1,7 +1,6 @@
 #include "client/backoffice/PessoaRegras.h"
 
 #include "client/backoffice/InscricaoEstadual.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
@@ -9,7 +8,6 @@
 #include "platform/data/FieldValue.h"
 #include "platform/data/Savepoint.h"
 #include "qn/utils/QNInscEstaduais.h"
-#include "schema/CamposAlterados.h"
 
 #include <algorithm>
 
@@ -272,12 +270,6 @@ QVariantMap CopiaImpostosCidade(FbTransaction &transacao, qint64 idPessoa)
     return { { u"BO_POSSUI_DESCONTO_ICMS"_s, cidade.value(0) },
              { u"BO_POSSUI_DESCONTO_PISCOFINS"_s, cidade.value(1) },
              { u"BO_CALCULA_ICMS_SUBST"_s, cidade.value(2) } };
-}
-
-bool MarcarClienteAlterado(DataSet &cliente)
-{
-    return CamposAlterados::applyMaskOnSave(cliente, u"CLIENTE"_s)
-        || EstadoSincronismo::AguardaEnvio(cliente.fieldByName(u"ID_SINCRONISMO").asLargeInt());
 }
 
 QVariant PedidoDoEndereco(FbTransaction &transacao, qint64 idEndereco)
