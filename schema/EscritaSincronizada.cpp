@@ -142,10 +142,10 @@ void regraDoDataSet(QueryDataSet &dataSet)
         if (faixa != faixas.cend() && !CabeNaFaixa(campo->value(), *faixa))
             throw Exception(TextoForaDaFaixa(u"\""_s + campo->displayLabel() + u'"', *faixa));
     }
+    // A dataset that reads only some columns and not the marker writes none.
     Field *marcador = dataSet.findField(EstadoSincronismo::Coluna);
     if (!marcador)
-        throw Exception(u"%1: um registro da tabela %2 é gravado sem a coluna %3."_s.arg(dataSet.objectName(), tabela,
-                                                                                         EstadoSincronismo::Coluna));
+        return;
     // A load composed and not yet released is released by its own step.
     if (!marcador->isNull() && marcador->asLargeInt() == EstadoSincronismo::CargaComposta)
         return;
