@@ -1,5 +1,6 @@
 #include "schema/CamposAlterados.h"
 
+#include "schema/EscritaSincronizada.h"
 #include "schema/EstadoSincronismo.h"
 #include "schema/TabelasSincronismo.h"
 
@@ -171,7 +172,10 @@ bool applyMaskOnSave(DataSet &dataSet, const QString &tabela)
     }
     Field &campoMascara = dataSet.fieldByName(u"CAMPOS_ALTERADOS");
     const QVariant armazenada = campoMascara.oldValue();
-    const QString mascara = buildMask(tabela, antes, agora, armazenada);
+    // A mask the writer set in this edit is kept, its flags joined by the
+    // columns changed.
+    const bool escrita = FieldValue::toText(armazenada) != campoMascara.asString();
+    const QString mascara = buildMask(tabela, antes, agora, escrita ? campoMascara.value() : armazenada);
     // Flags, not texts, are compared: a null or short stored mask reads "N"
     // where it has no "S", so an untouched row is not made pending. A column
     // the mask has no place for, or one flagged already, makes it pending too:
@@ -186,14 +190,19 @@ bool applyMaskOnSave(DataSet &dataSet, const QString &tabela)
 void CancelarAlteracoes(FbTransaction &transacao, qint64 idPessoa)
 {
     Savepoint ponto(transacao, QStringLiteral("CANCELAR_ALTERACOES"));
-    FbStatement enderecos(transacao,
-                          QStringLiteral("UPDATE ENDERECO SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
-                                         "WHERE ID_PESSOA = :ID_PESSOA AND ID_ENDERECO > 0"));
+    using EscritaSincronizada::TMarcador;
+    EscritaSincronizada::TEscritaSincronizada enderecos(
+        transacao,
+        QStringLiteral("UPDATE ENDERECO SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
+                       "WHERE ID_PESSOA = :ID_PESSOA AND ID_ENDERECO > 0"),
+        TMarcador::Cancelamento);
     enderecos.setInt64(u"ID_PESSOA", idPessoa);
     enderecos.execute();
-    FbStatement cliente(transacao,
-                        QStringLiteral("UPDATE CLIENTE SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
-                                       "WHERE ID_PESSOA = :ID_PESSOA AND ID_PESSOA > 0"));
+    EscritaSincronizada::TEscritaSincronizada cliente(
+        transacao,
+        QStringLiteral("UPDATE CLIENTE SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
+                       "WHERE ID_PESSOA = :ID_PESSOA AND ID_PESSOA > 0"),
+        TMarcador::Cancelamento);
     cliente.setInt64(u"ID_PESSOA", idPessoa);
     cliente.execute();
     // The edited values stay on the rows: both tables are loaded again whole

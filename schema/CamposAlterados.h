@@ -10,7 +10,8 @@ class FbTransaction;
 // The change mask CAMPOS_ALTERADOS of the register rows (CLIENTE, ENDERECO,
 // TELEFONE, ENDERECO_EMAIL, CONTATO): one "S" or "N" per tracked column, in a
 // fixed order per table, telling the company server which columns were changed
-// on this machine. Every screen that saves such a row calls applyMaskOnSave.
+// on this machine. A dataset posting such a row builds it through
+// applyMaskOnSave, run by the rule EscritaSincronizada installs.
 namespace CamposAlterados {
 
 // How a tracked column is compared.
@@ -36,8 +37,8 @@ QString buildMask(const QString &tabela, const QVariantMap &antes, const QVarian
                   const QVariant &armazenada);
 
 // On a row being saved (dataset in edit or insert, before its post): builds
-// the mask from the fields' old and current values and the stored mask, and
-// stores it (at full length). The row waits to be sent (ID_SINCRONISMO -1)
+// the mask from the fields' old and current values and the stored mask (or
+// the one the writer set in this edit), and stores it (at full length). The row waits to be sent (ID_SINCRONISMO -1)
 // when a flag changes or when any column the synchronisation sends changed,
 // one without a place in the mask or flagged already included. Columns the
 // dataset lacks count as unchanged. True when the row became pending.

@@ -1,5 +1,7 @@
 #include "schema/CriacaoBanco.h"
 
+#include "schema/EscritaSincronizada.h"
+
 #include "platform/Exception.h"
 #include "platform/core/SignalHandler.h"
 #include "platform/data/FbAttachment.h"
@@ -379,9 +381,11 @@ QStringList AtualizarTabelasComplementares(FbTransaction &transacao)
         codigos.execute();
         // Every code lies in the column's range, written so its index finds
         // the few orders that hold one instead of reading all of them.
-        FbStatement colunas(transacao,
-                            u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE COALESCE(ID_SINCRONISMO, 0) = 0 "
-                            u"AND CD_SEGURANCA_CARTAOBNDES BETWEEN -999999999999999999 AND 999999999999999999"_s);
+        EscritaSincronizada::TEscritaSincronizada colunas(
+            transacao,
+            u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE COALESCE(ID_SINCRONISMO, 0) = 0 "
+            u"AND CD_SEGURANCA_CARTAOBNDES BETWEEN -999999999999999999 AND 999999999999999999"_s,
+            EscritaSincronizada::TMarcador::EnvioConcluido);
         colunas.execute();
         transacao.commit();
         if (codigos.rowsAffected() + colunas.rowsAffected() > 0)

@@ -11,6 +11,7 @@
 #include "client/app/RegistroRelatorios.h"
 #include "client/shell/Menu.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "schema/EscritaSincronizada.h"
 #include "schema/LegendasTabelas.h"
 
 #include <QGuiApplication>
@@ -27,6 +28,7 @@ void Identificar()
 void RegistrarTelas(TFMenu &menu)
 {
     QNMessageDlg::SetTableCaptions(LegendaTabela); // the database's refusals name tables by these
+    EscritaSincronizada::Instalar(); // rows posted to a sent table are marked for sending, numbers kept in range
     // Screens of the menu register here: menu.RegistrarTela("actClientes", ...).
     MenuSincronismo::Registrar(menu);
     RegistroMensagens::Registrar(menu); // messages, database maintenance and restore

@@ -1,11 +1,12 @@
 #include "client/backoffice/ComposicaoCargaRegras.h"
 
-#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/Numeric.h"
 #include "platform/data/QueryDataSet.h"
+#include "schema/EscritaSincronizada.h"
+#include "schema/EstadoSincronismo.h"
 
 #include <algorithm>
 
@@ -38,6 +39,18 @@ public:
 private:
     QueryDataSet m_query;
 };
+
+using EscritaSincronizada::TEscritaSincronizada;
+using EscritaSincronizada::TMarcador;
+
+// A write of a load's rows (TMarcador::Carga: their state, composed or
+// released, is the load's own) with its values by name.
+void gravarCarga(TEscritaSincronizada &&comando, std::initializer_list<std::pair<const char16_t *, QVariant>> valores)
+{
+    for (const auto &[nome, valor] : valores)
+        comando.setValue(QStringView(nome), valor);
+    comando.execute();
+}
 
 const QString kLinhasCarga = u"SELECT ID_COMPOSICAOCARGAPEDIDO FROM COMPOSICAOCARGAPEDIDO"
                              " WHERE ID_COMPOSICAOCARGA = :PID_COMPOSICAOCARGA"
@@ -272,20 +285,21 @@ void AdicionarPedido(FbTransaction &transaction, double idLinha, const TCargaAtu
     if (pecas.canConvert<Numeric>())
         if (const auto inteiro = pecas.value<Numeric>().rescaled(0))
             pecas = inteiro->scaled();
-    Comando(transaction,
-            u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO,"
-            " SEQUENCIAENTREGA, QT_PECAS, PESOBRUTO, CUBICO, TOTALPRODUTOS, ID_SINCRONISMO)"
-            " VALUES (:ID, :CARGA, :PEDIDO, :SEQ, :PECAS, :PESO, :CUBICO, :TOTAL, :ESTADO)"_s,
-            { { u"ID", idLinha },
-              { u"CARGA", idCarga },
-              { u"PEDIDO", idPedido },
-              { u"SEQ", sequencia },
-              { u"PECAS", pecas },
-              { u"PESO", soma.pesoBruto },
-              { u"CUBICO", soma.cubico },
-              { u"TOTAL", soma.totalProdutos },
-              { u"ESTADO", estado } })
-        .executar();
+    gravarCarga(TEscritaSincronizada(
+                    transaction,
+                    u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO,"
+                    " SEQUENCIAENTREGA, QT_PECAS, PESOBRUTO, CUBICO, TOTALPRODUTOS, ID_SINCRONISMO)"
+                    " VALUES (:ID, :CARGA, :PEDIDO, :SEQ, :PECAS, :PESO, :CUBICO, :TOTAL, :ESTADO)"_s,
+                    TMarcador::Carga),
+                { { u"ID", idLinha },
+                  { u"CARGA", idCarga },
+                  { u"PEDIDO", idPedido },
+                  { u"SEQ", sequencia },
+                  { u"PECAS", pecas },
+                  { u"PESO", soma.pesoBruto },
+                  { u"CUBICO", soma.cubico },
+                  { u"TOTAL", soma.totalProdutos },
+                  { u"ESTADO", estado } });
 }
 
 void Renumerar(FbTransaction &transaction, double idCarga)
@@ -315,24 +329,28 @@ void RemoverTodosPedidos(FbTransaction &transaction, double idCarga)
 
 void GravarSequencias(FbTransaction &transaction, const QList<std::pair<double, int>> &sequencias)
 {
-    QueryDataSet update;
-    update.setTransaction(&transaction);
-    update.setSql(u"UPDATE COMPOSICAOCARGAPEDIDO SET SEQUENCIAENTREGA = :SEQ WHERE ID_COMPOSICAOCARGAPEDIDO = :ID"_s);
+    TEscritaSincronizada update(
+        transaction, u"UPDATE COMPOSICAOCARGAPEDIDO SET SEQUENCIAENTREGA = :SEQ WHERE ID_COMPOSICAOCARGAPEDIDO = :ID"_s,
+        TMarcador::Carga);
     for (const auto &[id, sequencia] : sequencias) {
-        update.paramByName(u"SEQ").setValue(sequencia);
-        update.paramByName(u"ID").setValue(id);
-        update.execSql();
+        update.setValue(u"SEQ", sequencia);
+        update.setValue(u"ID", id);
+        update.execute();
     }
 }
 
 void MarcarEnvio(FbTransaction &transaction, double idCarga, int estado)
 {
-    Comando(transaction, u"UPDATE COMPOSICAOCARGA SET ID_SINCRONISMO = :ESTADO WHERE ID_COMPOSICAOCARGA = :ID"_s,
-            { { u"ESTADO", estado }, { u"ID", idCarga } })
-        .executar();
-    Comando(transaction, u"UPDATE COMPOSICAOCARGAPEDIDO SET ID_SINCRONISMO = :ESTADO WHERE ID_COMPOSICAOCARGA = :ID"_s,
-            { { u"ESTADO", estado }, { u"ID", idCarga } })
-        .executar();
+    gravarCarga(
+        TEscritaSincronizada(transaction,
+                             u"UPDATE COMPOSICAOCARGA SET ID_SINCRONISMO = :ESTADO WHERE ID_COMPOSICAOCARGA = :ID"_s,
+                             TMarcador::Carga),
+        { { u"ESTADO", estado }, { u"ID", idCarga } });
+    gravarCarga(TEscritaSincronizada(
+                    transaction,
+                    u"UPDATE COMPOSICAOCARGAPEDIDO SET ID_SINCRONISMO = :ESTADO WHERE ID_COMPOSICAOCARGA = :ID"_s,
+                    TMarcador::Carga),
+                { { u"ESTADO", estado }, { u"ID", idCarga } });
 }
 
 void ExcluirCarga(FbTransaction &transaction, double idCarga)

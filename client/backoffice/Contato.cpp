@@ -6,7 +6,6 @@
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNDBEdit.h"
 #include "qn/utils/QNNamed.h"
-#include "schema/CamposAlterados.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -57,7 +56,6 @@ void TFContato::bOkClick()
         if (DialogoRegistro::Recusado(m_context, PessoaRegras::VerificaContato(valores.value(u"DS_NOME"_s).toString()),
                                       *this))
             return;
-        CamposAlterados::applyMaskOnSave(contato, u"CONTATO"_s);
         contato.post();
         if (m_clienteContato.isEditing())
             m_clienteContato.post();

@@ -12,7 +12,7 @@ class TQNDBEdit;
 
 // "Contato": a contact person of the register's customer, its CONTATO row
 // and its CLIENTE_CONTATO link both already in insert or edit. OK checks the
-// name, writes the contact's change mask and posts the contact, then the
+// name and posts the contact (the post writes its change mask), then the
 // link; Cancela cancels both. Nothing is committed here.
 class TFContato : public QDialog
 {

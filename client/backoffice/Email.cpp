@@ -6,7 +6,6 @@
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNDBEdit.h"
 #include "qn/utils/QNNamed.h"
-#include "schema/CamposAlterados.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -77,8 +76,6 @@ void TFEmail::bOkClick()
                                                                valores.value(u"TP_FINALIDADE"_s).toString());
         if (DialogoRegistro::Recusado(m_context, recusa, *this))
             return;
-        if (email.state() == DataSetState::Edit)
-            CamposAlterados::applyMaskOnSave(email, u"ENDERECO_EMAIL"_s);
     } catch (const Exception &error) {
         m_context.ShowError(error, QNMessageDlg::mtWarning);
         return;

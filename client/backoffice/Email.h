@@ -13,8 +13,7 @@ class TQNDBEdit;
 
 // "E-mail": one ENDERECO_EMAIL row of the caller's dataset, already in
 // insert or edit, as TFTelefone does for a phone: OK checks the address and
-// its purpose and, for a row being edited, writes its change mask; the
-// caller posts or cancels. The note on the order's copy shows for an
+// its purpose; the caller posts or cancels. The note on the order's copy shows for an
 // address's e-mails (a dataset named TEnderecoEmail).
 class TFEmail : public QDialog
 {

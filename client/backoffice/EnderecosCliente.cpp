@@ -1,7 +1,6 @@
 #include "client/backoffice/EnderecosCliente.h"
 
 #include "client/backoffice/DadosLeitura.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/data/QueryDataSet.h"
 
 using namespace Qt::StringLiterals;
@@ -95,7 +94,6 @@ void EditarEnderecosEntrega(const TDataContext &context, QueryDataSet &enderecos
     enderecos.addCallback(
         DataSetCallback::NewRecord, [contexto = &context, idPessoa = std::move(idPessoa)](DataSet &endereco) {
             endereco.fieldByName(u"ID_ENDERECO").setValue(contexto->GerarNovoId());
-            EstadoSincronismo::MarcarParaEnvio(endereco);
             endereco.fieldByName(u"ID_PESSOA").setValue(idPessoa());
             endereco.fieldByName(u"BO_ENDERECO_ENTREGA").setAsString(u"S"_s);
             for (QStringView flag : { u"BO_ENDERECO_COBRANCA", u"BO_ENDERECO_PRINCIPAL", u"BO_ENDERECO_RETIRADA",
@@ -110,7 +108,6 @@ void EditarEnderecosEntrega(const TDataContext &context, QueryDataSet &enderecos
         dados->addCallback(
             DataSetCallback::NewRecord, [contexto = &context, chave = chave, &enderecos](DataSet &linha) {
                 linha.fieldByName(chave).setValue(contexto->GerarNovoId());
-                EstadoSincronismo::MarcarParaEnvio(linha);
                 linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
                 linha.fieldByName(u"ID_ENDERECO").setValue(enderecos.fieldByName(u"ID_ENDERECO").value());
             });

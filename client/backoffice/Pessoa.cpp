@@ -372,7 +372,8 @@ void TFPessoa::actSaveExecute()
     TFStandardTemplateForm::actSaveExecute();
 }
 
-// The checks before saving; then the mask, the marker and the city's taxes.
+// The checks before saving; then a new customer's taxes from its city (the post
+// writes the mask and the marker).
 bool TFPessoa::verificarCliente()
 {
     const auto recusa = m_dados->VerificarCliente(DialogoRegistro::Valores(m_dados->TCliente()));

@@ -3,7 +3,6 @@
 #include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/EnderecosCliente.h"
 #include "client/shell/ClientesNaoEnviados.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
@@ -97,8 +96,7 @@ void TPessoaDados::montarLista(QueryDataSet &lista, const QString &sql, const QS
     editavel(lista, tabela, chave);
 }
 
-// A list written here: its new rows take a new key, are pending upload and
-// active.
+// A list written here: its new rows take a new key and are active.
 void TPessoaDados::editavel(QueryDataSet &lista, const QString &tabela, const QString &chave)
 {
     lista.setUpdateTable(tabela);
@@ -108,7 +106,6 @@ void TPessoaDados::editavel(QueryDataSet &lista, const QString &tabela, const QS
         return; // the link takes the contact's key
     lista.addCallback(DataSetCallback::NewRecord, [this, campoChave](DataSet &linha) {
         linha.fieldByName(campoChave).setValue(m_context.GerarNovoId());
-        EstadoSincronismo::MarcarParaEnvio(linha);
         linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
         if (&linha == m_endereco) {
             for (const QString &tipo :
@@ -123,7 +120,6 @@ void TPessoaDados::novoCliente(DataSet &cliente)
 {
     const double id = m_context.GerarNovoId();
     cliente.fieldByName(u"ID_PESSOA").setValue(id);
-    EstadoSincronismo::MarcarParaEnvio(cliente);
     cliente.fieldByName(u"DT_CADASTRO").setAsDateTime(m_context.now());
     cliente.fieldByName(u"ID_REGIAO").setValue(m_idRegiaoLogado ? m_idRegiaoLogado() : 0.0);
     cliente.fieldByName(u"SITUACAO").setAsString(u"HABILITADO"_s);
@@ -195,7 +191,6 @@ std::optional<PessoaRegras::TRecusa> TPessoaDados::VerificarCliente(const QVaria
 
 void TPessoaDados::PrepararGravacao()
 {
-    PessoaRegras::MarcarClienteAlterado(*m_cliente);
     if (idPessoa() < 0) {
         const QVariantMap impostos = PessoaRegras::CopiaImpostosCidade(m_context.transaction(), idPessoa());
         for (auto imposto = impostos.begin(); imposto != impostos.end(); ++imposto)
@@ -259,7 +254,6 @@ void TPessoaDados::NovoContato()
     m_contatoDados->append();
     m_contato->append();
     m_contato->fieldByName(u"ID_CONTATO").setValue(m_contatoDados->fieldByName(u"ID_CONTATO").value());
-    EstadoSincronismo::MarcarParaEnvio(*m_contato);
 }
 
 void TPessoaDados::EditarContato()

@@ -74,8 +74,8 @@ public:
     // PessoaRegras::VerificaCliente on `cliente` (the customer's values by
     // column) with the selected address and contact.
     std::optional<PessoaRegras::TRecusa> VerificarCliente(const QVariantMap &cliente) const;
-    // After the checks: the change mask and marker, and a new customer's
-    // taxes from its principal address's city.
+    // After the checks: a new customer's taxes from its principal address's
+    // city.
     void PrepararGravacao();
 
     bool PossuiAtendimento() const;

@@ -2,12 +2,11 @@
 
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/backoffice/PessoaRegras.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
-#include "schema/CamposAlterados.h"
+#include "schema/EstadoSincronismo.h"
 #include "ui_PessoaEndereco.h"
 
 #include <QDialogButtonBox>
@@ -157,7 +156,6 @@ void TFPessoaEndereco::bOkClick()
                 m_context, PessoaRegras::VerificaEnderecoTipos(DialogoRegistro::Valores(endereco), m_dados.TP_CLIENTE),
                 *this))
             return;
-        CamposAlterados::applyMaskOnSave(endereco, u"ENDERECO"_s);
         const QVariant chave = endereco.fieldByName(u"ID_ENDERECO").value();
         endereco.post();
         // Read again for the city's columns, staying on this address.

@@ -22,8 +22,8 @@ class TQNDBLookupComboBox;
 
 // "Endereço do cliente": one ENDERECO row of the register's customer,
 // already appended or in edit. OK checks the address (asking, for the
-// customer's first one, whether it is the principal), writes its change
-// mask and posts it; Cancela cancels the row. Nothing is committed here.
+// customer's first one, whether it is the principal) and posts it (the
+// post writes its change mask); Cancela cancels the row. Nothing is committed here.
 // The cities offered are the logged region's that are not contract
 // exceptions.
 class TFPessoaEndereco : public QDialog

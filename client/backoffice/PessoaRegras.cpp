@@ -8,8 +8,6 @@
 #include "platform/data/Savepoint.h"
 #include "qn/utils/InscricaoEstadual.h"
 #include "qn/utils/QNInscEstaduais.h"
-#include "schema/CamposAlterados.h"
-#include "schema/EstadoSincronismo.h"
 
 #include <algorithm>
 
@@ -272,12 +270,6 @@ QVariantMap CopiaImpostosCidade(FbTransaction &transacao, qint64 idPessoa)
     return { { u"BO_POSSUI_DESCONTO_ICMS"_s, cidade.value(0) },
              { u"BO_POSSUI_DESCONTO_PISCOFINS"_s, cidade.value(1) },
              { u"BO_CALCULA_ICMS_SUBST"_s, cidade.value(2) } };
-}
-
-bool MarcarClienteAlterado(DataSet &cliente)
-{
-    return CamposAlterados::applyMaskOnSave(cliente, u"CLIENTE"_s)
-        || EstadoSincronismo::AguardaEnvio(cliente.fieldByName(u"ID_SINCRONISMO").asLargeInt());
 }
 
 QVariant PedidoDoEndereco(FbTransaction &transacao, qint64 idEndereco)

@@ -61,11 +61,6 @@ std::optional<TRecusa> VerificaCliente(FbTransaction &transacao, const QVariantM
 // BO_CALCULA_ICMS_SUBST); empty when it has no principal address.
 QVariantMap CopiaImpostosCidade(FbTransaction &transacao, qint64 idPessoa);
 
-// The customer's change mask and marker before its save (the dataset in edit
-// or insert), as every register row gets them (CamposAlterados::applyMaskOnSave).
-// True when it is pending.
-bool MarcarClienteAlterado(DataSet &cliente);
-
 // The number of an order delivered to the address; null when none.
 QVariant PedidoDoEndereco(FbTransaction &transacao, qint64 idEndereco);
 // A service call naming the contact; null when none.

@@ -6,7 +6,6 @@
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNDBEdit.h"
 #include "qn/utils/QNNamed.h"
-#include "schema/CamposAlterados.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -56,9 +55,6 @@ void TFTelefone::bOkClick()
                                                                   valores.value(u"TP_TELEFONE"_s).toString());
         if (DialogoRegistro::Recusado(m_context, recusa, *this))
             return;
-        // A new phone is saved without a mask; an edited one gets it.
-        if (telefone.state() == DataSetState::Edit)
-            CamposAlterados::applyMaskOnSave(telefone, u"TELEFONE"_s);
     } catch (const Exception &error) {
         m_context.ShowError(error, QNMessageDlg::mtWarning);
         return;

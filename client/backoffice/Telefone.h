@@ -12,9 +12,8 @@ class TQNDBComboBox;
 class TQNDBEdit;
 
 // "Telefone": one TELEFONE row of the caller's dataset, already in insert
-// or edit. OK checks the number and the type and, for a row being edited,
-// writes its change mask; the caller posts the row on OK and cancels it
-// otherwise.
+// or edit. OK checks the number and the type; the caller posts the row on
+// OK (the post writes its change mask) and cancels it otherwise.
 //
 //     TFTelefone telefone(context(), *TEnderecoTelefone, this);
 //     if (telefone.exec() == QDialog::Accepted) TEnderecoTelefone->post(); else TEnderecoTelefone->cancel();

@@ -1,6 +1,5 @@
 #include "client/messages/MensagemLanDados.h"
 
-#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/core/Windows1252.h"
 #include "platform/data/DataSource.h"
@@ -80,7 +79,6 @@ TMensagemLanDados::TMensagemLanDados(const TDataContext &context, TUsuarioMensag
     // Rows added here or by the attachments frame.
     m_TAnexo->addCallback(DataSetCallback::NewRecord, [this](DataSet &anexo) {
         anexo.fieldByName(u"ID_ANEXO").setValue(m_context.GerarNovoId());
-        EstadoSincronismo::MarcarParaEnvio(anexo);
         anexo.fieldByName(u"ID_MENSAGEM").setValue(idMensagem());
     });
 
@@ -120,7 +118,6 @@ void TMensagemLanDados::novaLinhaMensagem(const QString &tipo, const QDateTime &
     abrir(id);
     m_TMensagem->append();
     m_TMensagem->fieldByName(u"ID_MENSAGEM").setValue(id);
-    EstadoSincronismo::MarcarParaEnvio(*m_TMensagem);
     m_TMensagem->fieldByName(u"ID_REMETENTE").setValue(m_usuario.ID_USUARIO);
     m_TMensagem->fieldByName(u"DH_ENVIO").setAsDateTime(m_context.now());
     m_TMensagem->fieldByName(u"DH_MENSAGEM").setAsDateTime(dhMensagem);
@@ -216,7 +213,6 @@ void TMensagemLanDados::VisualizarMensagem(const QString &caixa, const QVariant 
             m_TDestino->fieldByName(u"BO_LIDA").setAsString(u"S"_s);
             m_TDestino->fieldByName(u"DH_RECEBIMENTO").setAsDateTime(QDateTime(m_context.today(), QTime(0, 0)));
             m_TDestino->fieldByName(u"DH_LEITURA").setAsDateTime(QDateTime(m_context.today(), QTime(0, 0)));
-            EstadoSincronismo::MarcarParaEnvio(*m_TDestino);
             m_TDestino->post();
             m_transacao->commitRetaining();
         } catch (...) {
@@ -247,7 +243,6 @@ void TMensagemLanDados::adicionarDestinatario(const QVariant &idUsuario, const Q
     m_TDestino->fieldByName(u"ID_MENSAGEMDESTINO").setValue(m_context.GerarNovoId());
     m_TDestino->fieldByName(u"ID_MENSAGEM").setValue(idMensagem());
     m_TDestino->fieldByName(u"BO_LIDA").setAsString(u"N"_s);
-    EstadoSincronismo::MarcarParaEnvio(*m_TDestino);
     m_TDestino->fieldByName(u"ID_DESTINATARIO").setValue(idUsuario);
     m_TDestino->fieldByName(u"EMAIL").setAsString(login);
     m_TDestino->fieldByName(u"NOME_EMAIL").setAsString(nome);

@@ -12,7 +12,6 @@
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
-#include "schema/CamposAlterados.h"
 #include "ui_AssistenciaLocalEntrega.h"
 
 #include <QDialogButtonBox>
@@ -131,7 +130,6 @@ void TFLocalEntregaAssistencia::bOkClick()
                 grpTipoEndereco->setFocus();
             return;
         }
-        CamposAlterados::applyMaskOnSave(endereco, u"ENDERECO"_s);
         endereco.post();
         m_dados.DefinirEnderecoEntrega();
         m_context.Mensagem(u"O endereço foi definido como o de entrega da assistência."_s, QNMessageDlg::mtInformation);

@@ -22,8 +22,8 @@ class TFLocalEntregaAssistencia;
 }
 
 // "Local de Entrega": the editor's address row (TEndereco, appended or in
-// edit). OK checks the address, writes its change mask, posts it and makes
-// it the request's delivery address; Cancela cancels the row.
+// edit). OK checks the address, posts it (the post writes its change mask)
+// and makes it the request's delivery address; Cancela cancels the row.
 class TFLocalEntregaAssistencia : public QDialog
 {
     Q_OBJECT

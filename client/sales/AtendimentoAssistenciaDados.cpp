@@ -5,7 +5,6 @@
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoRegras.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
@@ -75,7 +74,6 @@ TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TDataContext &c
         data.fieldByName(u"ID_DERIVACAODATAFABRICACAO").setValue(m_context.GerarNovoId());
         data.fieldByName(u"ID_ASSISTENCIA_PRODUTO")
             .setValue(m_itensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").value());
-        EstadoSincronismo::MarcarParaEnvio(data);
     });
     EditarEnderecosEntrega(m_context, *m_endereco, *m_enderecoTelefone, *m_enderecoEmail,
                            [this] { return TAssistencia().fieldByName(u"ID_PESSOA").value(); });
@@ -98,7 +96,6 @@ void TAtendimentoAssistenciaDados::novoItem(DataSet &item)
     item.fieldByName(u"ID_ASSISTENCIA_PRODUTO").setValue(m_context.GerarNovoId());
     item.fieldByName(u"ID_ASSISTENCIA").setAsLargeInt(IdAssistencia());
     item.fieldByName(u"CD_EMPRESA").setAsLargeInt(m_idEmpresaLogado);
-    EstadoSincronismo::MarcarParaEnvio(item);
 }
 
 qint64 TAtendimentoAssistenciaDados::IdAssistencia() const

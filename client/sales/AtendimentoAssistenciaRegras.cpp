@@ -1,12 +1,12 @@
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 
 #include "client/backoffice/PessoaRegras.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/Savepoint.h"
+#include "schema/EscritaSincronizada.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,21 +215,21 @@ int DividirAssistencia(FbTransaction &transacao, qint64 idAssistencia, const TNo
 {
     Savepoint ponto(transacao, u"DIVIDIRASSISTENCIA"_s);
     try {
-        FbStatement mover(transacao,
-                          u"UPDATE ASSISTENCIA_PRODUTO SET ID_ASSISTENCIA = :NOVA "
-                          "WHERE ID_ASSISTENCIA = :ID AND MOTIVO = 'TROCAR'"_s);
+        EscritaSincronizada::TEscritaSincronizada mover(transacao,
+                                                        u"UPDATE ASSISTENCIA_PRODUTO SET ID_ASSISTENCIA = :NOVA "
+                                                        "WHERE ID_ASSISTENCIA = :ID AND MOTIVO = 'TROCAR'"_s);
         mover.setInt64(u"NOVA", nova.idAssistencia);
         mover.setInt64(u"ID", idAssistencia);
         mover.execute();
-        FbStatement inserir(transacao,
-                            u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_PESSOA, ID_ATENDIMENTO, DT_ASSISTENCIA, "
-                            "ID_REGIAO, ID_SINCRONISMO) VALUES (:ID, :PESSOA, :ATENDIMENTO, :DT, :REGIAO, :ENVIO)"_s);
+        EscritaSincronizada::TEscritaSincronizada inserir(
+            transacao,
+            u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_PESSOA, ID_ATENDIMENTO, DT_ASSISTENCIA, "
+            "ID_REGIAO) VALUES (:ID, :PESSOA, :ATENDIMENTO, :DT, :REGIAO)"_s);
         inserir.setInt64(u"ID", nova.idAssistencia);
         inserir.setInt64(u"PESSOA", nova.idPessoa);
         inserir.setInt64(u"ATENDIMENTO", nova.idAtendimento);
         inserir.setValue(u"DT", nova.dtAssistencia);
         inserir.setInt64(u"REGIAO", nova.idRegiao);
-        EstadoSincronismo::MarcarParaEnvio(inserir, u"ENVIO");
         inserir.execute();
         FbStatement contar(transacao, u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = :NOVA"_s);
         contar.setInt64(u"NOVA", nova.idAssistencia);

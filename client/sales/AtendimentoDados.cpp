@@ -1,7 +1,6 @@
 #include "client/sales/AtendimentoDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
@@ -107,7 +106,6 @@ TAtendimentoDados::TAtendimentoDados(const TDataContext &context, qint64 idEmpre
         assistencia.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
         assistencia.fieldByName(u"DT_ASSISTENCIA").setValue(m_context.now());
         assistencia.fieldByName(u"ID_REGIAO").setValue(m_context.idRegiaoLogado());
-        EstadoSincronismo::MarcarParaEnvio(assistencia);
     });
     m_consultaAssistencia->setSql(
         u"SELECT DISTINCT A.ID_ASSISTENCIA, A.DT_ASSISTENCIA, AP.MOTIVO, A.SITUACAO, A.CARGA, "
@@ -132,7 +130,6 @@ TAtendimentoDados::TAtendimentoDados(const TDataContext &context, qint64 idEmpre
         anexo.fieldByName(u"ID_ANEXO").setValue(m_context.GerarNovoId());
         anexo.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
         anexo.fieldByName(u"DS_ANEXO").setAsString(u"AnexoClienteID"_s + QString::number(idPessoa()));
-        EstadoSincronismo::MarcarParaEnvio(anexo);
     });
     // The route of the day of the logged region (not any of its routes).
     m_rota->setSql(u"SELECT ID_ROTA, DS_ROTA FROM ROTA WHERE ID_REGIAO = :PID_REGIAO "
@@ -244,7 +241,6 @@ void TAtendimentoDados::SeguirAssistencia()
 void TAtendimentoDados::novoAtendimento(DataSet &atendimento)
 {
     atendimento.fieldByName(u"ID_ATENDIMENTO").setValue(m_context.GerarNovoId());
-    EstadoSincronismo::MarcarParaEnvio(atendimento);
     atendimento.fieldByName(u"DH_INICIO").setValue(m_context.now());
     if (m_context.idRegiaoLogado() == 0)
         throw Exception(u"Região não encontrada!"_s);
@@ -260,7 +256,6 @@ void TAtendimentoDados::novoPedido(DataSet &pedido)
     pedido.fieldByName(u"NR_PEDIDO").setValue(m_context.GerarNovoId());
     pedido.fieldByName(u"CD_EMPRESA").setValue(m_idEmpresaLogado);
     pedido.fieldByName(u"ID_REGIAO").setValue(m_context.idRegiaoLogado());
-    EstadoSincronismo::MarcarParaEnvio(pedido);
     pedido.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
     pedido.fieldByName(u"ID_PESSOA").setValue(idPessoa());
     pedido.fieldByName(u"DT_PEDIDO").setValue(m_context.now());

@@ -15,7 +15,6 @@
 #include "platform/data/Numeric.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/Savepoint.h"
-#include "schema/EstadoSincronismo.h"
 
 #include <QScopeGuard>
 
@@ -139,7 +138,6 @@ void TAtendimentoPedidoDados::montarDados()
         item.fieldByName(u"ID_PEDIDO_ITEM").setValue(context().GerarNovoId());
         item.fieldByName(u"ID_PEDIDO").setValue(idPedido());
         item.fieldByName(u"CD_EMPRESA").setValue(m_chamada.IdEmpresaLogado());
-        EstadoSincronismo::MarcarParaEnvio(item);
         item.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric(0, 2));
     });
     // An item belongs to the order in edit on this screen: never one without it.
@@ -158,7 +156,6 @@ void TAtendimentoPedidoDados::montarDados()
         derivacao.fieldByName(u"ID_PEDIDO_DERIVACAO").setValue(context().GerarNovoId());
         derivacao.fieldByName(u"ID_PEDIDO_ITEM").setValue(inteiroCampo(*m_TPedidoItem, u"ID_PEDIDO_ITEM"));
         derivacao.fieldByName(u"CD_EMPRESA").setValue(m_chamada.IdEmpresaLogado());
-        EstadoSincronismo::MarcarParaEnvio(derivacao);
     });
 
     m_TConsultaPedido->setSql(u"SELECT P.*, CP.DS_CONDICAO_PGTO, TC.DS_TIPOCOBRANCA, M.NOME AS NOME_MODALIDADE "

@@ -1,12 +1,12 @@
 #include "client/sales/AtendimentoRegras.h"
 
-#include "schema/EstadoSincronismo.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/Numeric.h"
 #include "platform/data/Savepoint.h"
+#include "schema/EscritaSincronizada.h"
 
 using namespace Qt::StringLiterals;
 
@@ -183,13 +183,12 @@ bool PossuiPedidoOuMotivo(FbTransaction &transacao, qint64 idAtendimento)
 void GravarMotivos(FbTransaction &transacao, qint64 idAtendimento, const QList<qint64> &motivos)
 {
     for (qint64 motivo : motivos) {
-        FbStatement inserir(transacao,
-                            u"UPDATE OR INSERT INTO ATENDIMENTO_MOTIVO_NVENDA "
-                            "(ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) VALUES (:MOTIVO, :ID, :ENVIO) "
-                            "MATCHING (ID_MOTIVO, ID_ATENDIMENTO)"_s);
+        EscritaSincronizada::TEscritaSincronizada inserir(transacao,
+                                                          u"UPDATE OR INSERT INTO ATENDIMENTO_MOTIVO_NVENDA "
+                                                          "(ID_MOTIVO, ID_ATENDIMENTO) VALUES (:MOTIVO, :ID) "
+                                                          "MATCHING (ID_MOTIVO, ID_ATENDIMENTO)"_s);
         inserir.setInt64(u"MOTIVO", motivo);
         inserir.setInt64(u"ID", idAtendimento);
-        EstadoSincronismo::MarcarParaEnvio(inserir, u"ENVIO");
         inserir.execute();
     }
 }
@@ -197,9 +196,11 @@ void GravarMotivos(FbTransaction &transacao, qint64 idAtendimento, const QList<q
 void AtualizaPessoaDosItens(FbTransaction &transacao, qint64 idAtendimento, qint64 idPessoa)
 {
     for (const QString &tabela : { u"PEDIDO"_s, u"ASSISTENCIA"_s }) {
-        FbStatement atualizar(transacao,
-                              u"UPDATE %1 SET ID_PESSOA = :PID_PESSOA "
-                              "WHERE ID_ATENDIMENTO = :PID_ATENDIMENTO"_s.arg(tabela));
+        // The marker of those rows is not changed.
+        EscritaSincronizada::TEscritaSincronizada atualizar(transacao,
+                                                            u"UPDATE %1 SET ID_PESSOA = :PID_PESSOA "
+                                                            "WHERE ID_ATENDIMENTO = :PID_ATENDIMENTO"_s.arg(tabela),
+                                                            EscritaSincronizada::TMarcador::DonoDosItens);
         atualizar.setInt64(u"PID_PESSOA", idPessoa);
         atualizar.setInt64(u"PID_ATENDIMENTO", idAtendimento);
         atualizar.execute();

@@ -1,6 +1,5 @@
 #include "client/sales/AtendimentoTelefoneRegras.h"
 
-#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/FbStatement.h"
@@ -120,7 +119,6 @@ std::optional<QString> ConfirmaTelefones(DataSet &telefones, const TRetrato &ant
                 telefones.fieldByName(u"CAMPOS_ALTERADOS").value());
         if (!mascara.isEmpty()) {
             telefones.edit();
-            EstadoSincronismo::MarcarParaEnvio(telefones);
             telefones.fieldByName(u"CAMPOS_ALTERADOS").setAsString(mascara);
             telefones.post();
         }

@@ -2,7 +2,6 @@
 
 #include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AtendimentoTelefoneRegras.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
@@ -56,21 +55,18 @@ TCadastroContatoAtendimentoDados::TCadastroContatoAtendimentoDados(const TDataCo
     , m_dsContatoTelefone(named(new DataSource(m_TContatoTelefone, this), "dsContatoTelefone"))
     , m_dsContatoEmail(named(new DataSource(m_TContatoEmail, this), "dsContatoEmail"))
 {
-    // New rows: keys from GerarNovoId, marked for sending, tied to the contact.
+    // New rows: keys from GerarNovoId, tied to the contact.
     m_TContatoDados->addCallback(DataSetCallback::NewRecord, [this](DataSet &contato) {
         contato.fieldByName(u"ID_CONTATO").setValue(qint64(m_context.GerarNovoId()));
-        EstadoSincronismo::MarcarParaEnvio(contato);
     });
     m_TContato->addCallback(DataSetCallback::NewRecord, [this](DataSet &clienteContato) {
         clienteContato.fieldByName(u"ID_CONTATO").setValue(m_TContatoDados->fieldByName(u"ID_CONTATO").value());
         clienteContato.fieldByName(u"ID_PESSOA").setAsLargeInt(m_idPessoa);
-        EstadoSincronismo::MarcarParaEnvio(clienteContato);
     });
     for (auto [dados, chave] :
          { std::pair{ m_TContatoTelefone, u"ID_TELEFONE" }, std::pair{ m_TContatoEmail, u"ID_ENDERECO_EMAIL" } }) {
         dados->addCallback(DataSetCallback::NewRecord, [this, chave = chave](DataSet &linha) {
             linha.fieldByName(chave).setValue(qint64(m_context.GerarNovoId()));
-            EstadoSincronismo::MarcarParaEnvio(linha);
             linha.fieldByName(u"ID_CONTATO").setValue(m_TContato->fieldByName(u"ID_CONTATO").value());
         });
     }

@@ -3,7 +3,6 @@
 #include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/ProdutosPedidoRegras.h"
-#include "schema/EstadoSincronismo.h"
 #include "client/shell/MenuDados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -264,7 +263,6 @@ void TItemPedidoDados::Postar()
     if (m_derivacao.isEditing())
         m_derivacao.post();
     if (m_item.isEditing()) {
-        EstadoSincronismo::MarcarParaEnvio(m_item);
         m_item.post();
     }
 }

@@ -7,7 +7,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Numeric.h"
 #include "platform/data/Savepoint.h"
-#include "schema/EstadoSincronismo.h"
+#include "schema/EscritaSincronizada.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,22 +49,13 @@ bool vazio(const QVariant &valor)
 void inserirPedido(FbTransaction &transacao, const DataSet &pedido, const TDadosDivisao &dados, qint64 idNovo)
 {
     const auto valor = [&pedido](QStringView coluna) { return pedido.fieldByName(coluna).value(); };
-    QStringList colunas = { u"ID_PEDIDO"_s,
-                            u"NR_PEDIDO"_s,
-                            u"CD_EMPRESA"_s,
-                            u"ID_REGIAO"_s,
-                            u"ID_SINCRONISMO"_s,
-                            u"ID_ATENDIMENTO"_s,
-                            u"ID_PESSOA"_s,
-                            u"DT_PEDIDO"_s,
-                            u"SITUACAO"_s,
-                            u"TIPOCOB"_s,
-                            u"ID_MODALIDADE_NEGOCIACAO"_s };
+    QStringList colunas
+        = { u"ID_PEDIDO"_s, u"NR_PEDIDO"_s, u"CD_EMPRESA"_s, u"ID_REGIAO"_s, u"ID_ATENDIMENTO"_s,
+            u"ID_PESSOA"_s, u"DT_PEDIDO"_s, u"SITUACAO"_s,   u"TIPOCOB"_s,   u"ID_MODALIDADE_NEGOCIACAO"_s };
     QVariantList valores = { idNovo,
                              dados.GerarNovoId(),
                              dados.cdEmpresa,
                              dados.idRegiao,
-                             -1,
                              valor(u"ID_ATENDIMENTO"),
                              valor(u"ID_PESSOA"),
                              valor(u"DT_PEDIDO"),
@@ -81,8 +72,8 @@ void inserirPedido(FbTransaction &transacao, const DataSet &pedido, const TDados
         colunas << u"ID_ENDERECO_LOCAL_ENTREGA"_s;
         valores << valor(u"ID_ENDERECO_LOCAL_ENTREGA");
     }
-    FbStatement inserir(transacao,
-                        u"INSERT INTO PEDIDO (%1) VALUES (:%2)"_s.arg(colunas.join(u", "), colunas.join(u", :")));
+    EscritaSincronizada::TEscritaSincronizada inserir(
+        transacao, u"INSERT INTO PEDIDO (%1) VALUES (:%2)"_s.arg(colunas.join(u", "), colunas.join(u", :")));
     for (qsizetype i = 0; i < colunas.size(); ++i)
         inserir.setValue(colunas[i], valores[i]);
     inserir.execute();
@@ -114,29 +105,28 @@ qint64 dividirPedido(FbTransaction &transacao, const DataSet &pedido, const TDad
     }
     const qint64 idNovo = dados.GerarNovoId();
     inserirPedido(transacao, pedido, dados, idNovo);
-    FbStatement mover(transacao,
-                      u"UPDATE PEDIDO_ITEM I SET I.ID_PEDIDO = :ID_NOVO, I.ID_SINCRONISMO = :ENVIO WHERE "_s
-                          + FiltroArmario);
+    EscritaSincronizada::TEscritaSincronizada mover(
+        transacao, u"UPDATE PEDIDO_ITEM I SET I.ID_PEDIDO = :ID_NOVO WHERE "_s + FiltroArmario);
     mover.setInt64(u"ID_NOVO", idNovo);
     mover.setInt64(u"ID_PEDIDO", idPedido);
-    EstadoSincronismo::MarcarParaEnvio(mover, u"ENVIO");
     mover.execute();
     // The new order's totals are the exact sums of its items.
-    FbStatement totais(transacao,
-                       u"UPDATE PEDIDO D SET "
-                       u"D.VL_TOTAL_LIQUIDO = (SELECT SUM(I.VL_TOTAL_LIQUIDO) FROM PEDIDO_ITEM I "
-                       u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                       u"D.VL_TOTAL_BRUTO = (SELECT SUM(I.VL_TOTAL_BRUTO) FROM PEDIDO_ITEM I "
-                       u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                       u"D.VL_IPI = (SELECT SUM(I.VL_IPI) FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                       u"D.VL_ICMS = (SELECT SUM(I.VL_ICMS) FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                       u"D.VL_ICMS_SUBST = (SELECT SUM(I.VL_ICMS_SUBST) FROM PEDIDO_ITEM I "
-                       u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                       u"D.VL_ICMS_DESC = (SELECT SUM(I.VL_DESC_ICMS) FROM PEDIDO_ITEM I "
-                       u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
-                       u"D.VL_DESC_PIS_COFINS = (SELECT SUM(I.VL_DESC_PISCOFINS) FROM PEDIDO_ITEM I "
-                       u"WHERE I.ID_PEDIDO = D.ID_PEDIDO) "
-                       u"WHERE D.ID_PEDIDO = :ID_NOVO"_s);
+    EscritaSincronizada::TEscritaSincronizada totais(
+        transacao,
+        u"UPDATE PEDIDO D SET "
+        u"D.VL_TOTAL_LIQUIDO = (SELECT SUM(I.VL_TOTAL_LIQUIDO) FROM PEDIDO_ITEM I "
+        u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+        u"D.VL_TOTAL_BRUTO = (SELECT SUM(I.VL_TOTAL_BRUTO) FROM PEDIDO_ITEM I "
+        u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+        u"D.VL_IPI = (SELECT SUM(I.VL_IPI) FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+        u"D.VL_ICMS = (SELECT SUM(I.VL_ICMS) FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+        u"D.VL_ICMS_SUBST = (SELECT SUM(I.VL_ICMS_SUBST) FROM PEDIDO_ITEM I "
+        u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+        u"D.VL_ICMS_DESC = (SELECT SUM(I.VL_DESC_ICMS) FROM PEDIDO_ITEM I "
+        u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+        u"D.VL_DESC_PIS_COFINS = (SELECT SUM(I.VL_DESC_PISCOFINS) FROM PEDIDO_ITEM I "
+        u"WHERE I.ID_PEDIDO = D.ID_PEDIDO) "
+        u"WHERE D.ID_PEDIDO = :ID_NOVO"_s);
     totais.setInt64(u"ID_NOVO", idNovo);
     totais.execute();
     if (dados.copiarCodigoSeguranca && !vazio(pedido.fieldByName(u"NR_CARTAOBNDES").value()))

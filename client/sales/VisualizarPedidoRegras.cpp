@@ -3,6 +3,7 @@
 #include "client/backoffice/EnderecosCliente.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "schema/EscritaSincronizada.h"
 #include "schema/EstadoSincronismo.h"
 
 using namespace Qt::StringLiterals;
@@ -107,13 +108,12 @@ QString EnviarCopia(FbAttachment &banco, qint64 idPessoa, qint64 idPedido, qint6
             return JaNaLista;
     }
     {
-        FbStatement inserir(transacao,
-                            u"INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PESSOA, ID_PEDIDO, "
-                            u"ID_SINCRONISMO) VALUES (:ID, :PESSOA, :PEDIDO, :ENVIO)"_s);
+        EscritaSincronizada::TEscritaSincronizada inserir(
+            transacao,
+            u"INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PESSOA, ID_PEDIDO) VALUES (:ID, :PESSOA, :PEDIDO)"_s);
         inserir.setInt64(u"ID", novoId);
         inserir.setInt64(u"PESSOA", idPessoa);
         inserir.setInt64(u"PEDIDO", idPedido);
-        EstadoSincronismo::MarcarParaEnvio(inserir, u"ENVIO");
         inserir.execute();
     }
     transacao.commit();

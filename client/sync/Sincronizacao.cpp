@@ -2,7 +2,6 @@
 
 #include "client/shell/ClientesNaoEnviados.h"
 #include "client/shell/EquipamentoSincronizado.h"
-#include "schema/EstadoSincronismo.h"
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/MenuServicos.h"
 #include "client/sync/CartaoBNDESCodigo.h"
@@ -19,6 +18,8 @@
 #include "platform/data/SqlIdentifier.h"
 #include "platform/middleware/NetworkText.h"
 #include "qn/utils/QNIdGenerator.h"
+#include "schema/EscritaSincronizada.h"
+#include "schema/EstadoSincronismo.h"
 
 #include <QDebug>
 #include <QHash>
@@ -283,9 +284,10 @@ qint64 TSincronizacao::RenovarChave(const QString &tabela, qint64 chave, qint64 
 void TSincronizacao::ApagarCodigosEnviados(qint64 idSincronismo)
 {
     ClientesNaoEnviados::EnvioConfirmado(m_transacao, idSincronismo);
-    FbStatement apagar(m_transacao,
-                       u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
-                       u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
+    EscritaSincronizada::TEscritaSincronizada apagar(m_transacao,
+                                                     u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
+                                                     u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s,
+                                                     EscritaSincronizada::TMarcador::EnvioConcluido);
     apagar.setInt64(u"ID", idSincronismo);
     apagar.execute();
     TCodigoSegurancaCartao(m_transacao).ApagarEnviados(idSincronismo);

@@ -1,4 +1,5 @@
 #include "platform/data/QueryDataSet.h"
+#include "platform/data/QueryWriteRule.h"
 
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
@@ -376,13 +377,43 @@ void QueryDataSet::dropUpdateStatements()
         update.reset();
 }
 
+namespace {
+
+QueryWriteRule &installedWriteRule()
+{
+    static QueryWriteRule rule;
+    return rule;
+}
+
+// The installed rule on the record being stored; what it sets in the fields
+// is stored with the rest.
+void applyWriteRule(QueryDataSet &dataSet, QVariantList &values)
+{
+    if (dataSet.updateTable().isEmpty() || !installedWriteRule())
+        return;
+    installedWriteRule()(dataSet);
+    const FieldDefs &defs = dataSet.fieldDefs();
+    for (int i = 0; i < int(values.size()) && i < defs.count(); ++i)
+        if (const Field *field = dataSet.findField(defs.at(i).name); field && field->fieldKind() == FieldKind::Data)
+            values[i] = field->value();
+}
+
+} // namespace
+
+void SetQueryWriteRule(QueryWriteRule rule)
+{
+    installedWriteRule() = std::move(rule);
+}
+
 void QueryDataSet::storeInsert(RecordId, QVariantList &values, int)
 {
+    applyWriteRule(*this, values);
     store(UpdateKind::Insert, {}, values);
 }
 
 void QueryDataSet::storeUpdate(RecordId, const QVariantList &oldValues, QVariantList &values)
 {
+    applyWriteRule(*this, values);
     store(UpdateKind::Edit, oldValues, values);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/CriacaoBanco.h"
+#include "schema/EscritaSincronizada.h"
 #include "support/FbTestDatabase.h"
 
 // The database the program's creation scripts make (the real schema), built
@@ -13,14 +14,17 @@ inline void fillSchema(FbTestDatabase &db)
     transaction.commit();
 }
 
-// A copy, attached.
+// A copy, attached. The program's write rules are installed, as the client
+// does at start.
 inline std::unique_ptr<FbTestDatabase> schemaDatabase()
 {
+    EscritaSincronizada::Instalar();
     return FbTestDatabase::fromTemplate(QStringLiteral("schema"), fillSchema);
 }
 
 // A copy at `path`, not attached (a database file the program finds ready).
 inline bool copySchemaDatabase(const QString &path)
 {
+    EscritaSincronizada::Instalar();
     return FbTestDatabase::copyTemplate(QStringLiteral("schema"), fillSchema, path);
 }

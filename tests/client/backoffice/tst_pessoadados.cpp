@@ -152,7 +152,6 @@ private slots:
         QCOMPARE(novo.size(), 1);
         QCOMPARE(novo.first().first().toLongLong(), id);
         DataSet &cliente = dados.TCliente();
-        QCOMPARE(cliente.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         QCOMPARE(cliente.fieldByName(u"DT_CADASTRO").asDateTime(), m_agora);
         QCOMPARE(cliente.fieldByName(u"ID_REGIAO").asLargeInt(), 10);
         QCOMPARE(cliente.fieldByName(u"SITUACAO").asString(), u"HABILITADO"_s);
@@ -163,7 +162,6 @@ private slots:
         DataSet &endereco = dados.TEndereco();
         QVERIFY(endereco.fieldByName(u"ID_ENDERECO").asLargeInt() < 0);
         QVERIFY(endereco.fieldByName(u"ID_ENDERECO").asLargeInt() != id);
-        QCOMPARE(endereco.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         QCOMPARE(endereco.fieldByName(u"TP_STATUS").asString(), u"ATIVO"_s);
         for (QStringView tipo : { u"BO_ENDERECO_ENTREGA", u"BO_ENDERECO_COBRANCA", u"BO_ENDERECO_PRINCIPAL",
                                   u"BO_ENDERECO_RETIRADA", u"BO_ENDERECO_FATURAMENTO", u"BO_ENDERECO_CORRESPONDENCIA" })
@@ -175,7 +173,6 @@ private slots:
             lista->append();
             const QString chave = lista->keyFields();
             QVERIFY2(lista->fieldByName(chave).asLargeInt() < 0, qPrintable(lista->objectName()));
-            QCOMPARE(lista->fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
             QCOMPARE(lista->fieldByName(u"TP_STATUS").asString(), u"ATIVO"_s);
             QVERIFY(!lista->findField(u"BO_ENDERECO_PRINCIPAL"));
             lista->cancel();
@@ -186,7 +183,6 @@ private slots:
         QVERIFY(dados.TContatoDados().fieldByName(u"ID_CONTATO").asLargeInt() < 0);
         QCOMPARE(dados.TContato().fieldByName(u"ID_CONTATO").value(),
                  dados.TContatoDados().fieldByName(u"ID_CONTATO").value());
-        QCOMPARE(dados.TContato().fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         QCOMPARE(dados.TContatoDados().fieldByName(u"TP_STATUS").asString(), u"ATIVO"_s);
     }
 

@@ -322,8 +322,9 @@ private slots:
     }
 
     // A customer sent before (its marker a send's identifier, every flag S)
-    // is pending again after any change; an untouched one keeps its marker.
-    void marcarClienteAlterado_data()
+    // is pending again after any change posted; an untouched one keeps its
+    // marker.
+    void clientePostado_data()
     {
         QTest::addColumn<QString>("coluna");
         QTest::addColumn<QVariant>("valor");
@@ -336,7 +337,7 @@ private slots:
         QTest::newRow("a flag set") << u"BO_MICROEMPREENDEDOR"_s << QVariant(u"S"_s) << u"SSSSSSSSSSS"_s << -1;
     }
 
-    void marcarClienteAlterado()
+    void clientePostado()
     {
         QFETCH(QString, coluna);
         QFETCH(QVariant, valor);
@@ -356,8 +357,9 @@ private slots:
         cliente.edit();
         if (!coluna.isEmpty())
             cliente.fieldByName(coluna).setValue(valor);
-        QCOMPARE(PessoaRegras::MarcarClienteAlterado(cliente), marcador == -1);
-        QCOMPARE(cliente.fieldByName(u"CAMPOS_ALTERADOS").asString(), mascara);
+        cliente.post();
+        QCOMPARE(banco.linha(u"SELECT CAMPOS_ALTERADOS, ID_SINCRONISMO FROM CLIENTE WHERE ID_PESSOA = 20"_s),
+                 (QStringList{ mascara, QString::number(marcador) }));
         QCOMPARE(cliente.fieldByName(u"ID_SINCRONISMO").asInteger(), marcador);
     }
 

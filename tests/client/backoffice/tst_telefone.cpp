@@ -116,7 +116,9 @@ private slots:
         QCOMPARE(respostas.texts(), recusa.isEmpty() ? QStringList() : QStringList{ recusa });
         QCOMPARE(dialogo.result(), recusa.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QCOMPARE(dialogo.isVisible(), !recusa.isEmpty());
-        QVERIFY(linhas->isEditing()); // the caller posts
+        QVERIFY(linhas->isEditing()); // the caller posts, which writes the mask
+        if (recusa.isEmpty())
+            linhas->post();
         QCOMPARE(linhas->fieldByName(u"CAMPOS_ALTERADOS").asString(), mascara);
         QCOMPARE(linhas->fieldByName(u"ID_SINCRONISMO").asInteger(), marcador);
     }
@@ -194,6 +196,8 @@ private slots:
         pressionar(dialogo, "bOk");
         QCOMPARE(respostas.texts(), recusa.isEmpty() ? QStringList() : QStringList{ recusa });
         QCOMPARE(dialogo.result(), recusa.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        if (recusa.isEmpty())
+            linhas->post(); // as the caller does; the post writes the mask
         QCOMPARE(linhas->fieldByName(u"CAMPOS_ALTERADOS").asString(), mascara);
         QCOMPARE(linhas->fieldByName(u"ID_SINCRONISMO").asInteger(), mascara.contains(u'S') || novo ? -1 : 0);
     }

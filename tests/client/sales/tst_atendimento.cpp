@@ -214,7 +214,6 @@ private slots:
         DataSet &a = form.dados().TAtendimentoCadastro();
         QCOMPARE(a.fieldByName(u"ID_ROTA").asLargeInt(), 2);
         QCOMPARE(a.fieldByName(u"ID_REGIAO").asLargeInt(), 7);
-        QCOMPARE(a.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         QCOMPARE(a.fieldByName(u"DH_INICIO").asDateTime(), QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
         QVERIFY(a.fieldByName(u"ID_ATENDIMENTO").asLargeInt() < 0);
         QCOMPARE(m_log, QStringList{ u"Adicionou um atendimento."_s });
@@ -426,7 +425,6 @@ private slots:
             QCOMPARE(form.dados().TPedido().fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").asString(), u"N"_s);
             QCOMPARE(form.dados().TPedido().fieldByName(u"ID_PESSOA").asLargeInt(), -20);
             QCOMPARE(form.dados().TPedido().fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
-            QCOMPARE(form.dados().TPedido().fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
             QCOMPARE(form.dados().TPedido().fieldByName(u"ID_ATENDIMENTO").value(),
                      form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").value());
             form.dados().TPedido().fieldByName(u"ID_PEDIDO").setValue(--pedidos);

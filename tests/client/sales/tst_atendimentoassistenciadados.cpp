@@ -84,7 +84,6 @@ private slots:
         d.TitensAssistencia().append();
         QCOMPARE(d.TitensAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt(), id);
         QCOMPARE(d.TitensAssistencia().fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
-        QCOMPARE(d.TitensAssistencia().fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         const qint64 item = d.TitensAssistencia().fieldByName(u"ID_ASSISTENCIA_PRODUTO").asLargeInt();
         d.ReabrirDatas();
         d.TDtAssistenciaRetirada().append();

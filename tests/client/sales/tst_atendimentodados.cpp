@@ -61,11 +61,12 @@ private slots:
         d.TAtendimentoCadastro().append();
         QueryDataSet &chamada = d.TAtendimentoCadastro();
         QVERIFY(chamada.fieldByName(u"ID_ATENDIMENTO").asLargeInt() < 0);
-        QCOMPARE(chamada.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         QCOMPARE(chamada.fieldByName(u"ID_REGIAO").asLargeInt(), 7);
         QCOMPARE(chamada.fieldByName(u"ID_ROTA").asLargeInt(), 2);
         QCOMPARE(chamada.fieldByName(u"DH_INICIO").asDateTime(), QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
-        chamada.cancel();
+        // Posted, it waits to be sent.
+        chamada.post();
+        QCOMPARE(chamada.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
 
         // Nobody logged: no region, no call.
         TScreenContext semRegiao = m_db->context;
@@ -96,7 +97,6 @@ private slots:
         QCOMPARE(pedido.fieldByName(u"ID_REGIAO").asLargeInt(), 7);
         QCOMPARE(pedido.fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
         QCOMPARE(pedido.fieldByName(u"ID_PESSOA").asLargeInt(), -20);
-        QCOMPARE(pedido.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         QVERIFY(pedido.fieldByName(u"ID_PEDIDO").asLargeInt() < 0);
         QVERIFY(pedido.fieldByName(u"NR_PEDIDO").asLargeInt() < 0);
         QCOMPARE(pedido.fieldByName(u"DT_PEDIDO").asDateTime(), QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
@@ -106,7 +106,6 @@ private slots:
         QCOMPARE(d.TAssistencia().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
         QCOMPARE(d.TAssistencia().fieldByName(u"ID_PESSOA").asLargeInt(), -20);
         QCOMPARE(d.TAssistencia().fieldByName(u"ID_REGIAO").asLargeInt(), 7);
-        QCOMPARE(d.TAssistencia().fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         d.TAssistencia().cancel();
 
         d.TAnexo().append();

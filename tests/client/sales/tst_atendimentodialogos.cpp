@@ -263,7 +263,7 @@ private slots:
                        u"SELECT DS_NOME, ID_SINCRONISMO, CAMPOS_ALTERADOS, TP_STATUS FROM CONTATO "
                        u"WHERE ID_CONTATO = "_s
                            + chave),
-                 u"MARIA DA SILVA|-1|<null>|<null>"_s);
+                 u"MARIA DA SILVA|-1|S|<null>"_s);
         QCOMPARE(linha(*m_db, u"SELECT ID_PESSOA, ID_SINCRONISMO FROM CLIENTE_CONTATO WHERE ID_CONTATO = "_s + chave),
                  u"1|-1"_s);
         QCOMPARE(linha(*m_db,
@@ -383,7 +383,8 @@ private slots:
     }
 
     // OK over the listed phones 11 and 12: `edicao` gives each one's number
-    // and status; the refusal, or how both rows are stored.
+    // and status; the refusal, or how both rows are stored. A row the grid
+    // posted before a refusal is stored changed, so it waits to be sent.
     void telefonesOk_data()
     {
         QTest::addColumn<QStringList>("edicao"); // number and status of 11, then of 12
@@ -393,16 +394,16 @@ private slots:
         QTest::newRow("both inactive, no other active phone")
             << QStringList{ u"473333444"_s, u"INATIVO"_s, u"47333344"_s, u"INATIVO"_s }
             << u"No mínimo um telefone deve estar com status ATIVO"_s
-            << u"473333444 INATIVO NNN 0;47333344 INATIVO <null> 0"_s << true;
+            << u"473333444 INATIVO NNS -1;47333344 INATIVO NNS -1"_s << true;
         QTest::newRow("both inactive, a good phone kept")
             << QStringList{ u"473333444"_s, u"INATIVO"_s, u"47333344"_s, u"INATIVO"_s } << QString()
             << u"473333444 INATIVO NNS -1;47333344 INATIVO NNS -1"_s << false;
         QTest::newRow("one still short") << QStringList{ u"4733334444"_s, u"ATIVO"_s, u"47333344"_s, u"ATIVO"_s }
                                          << u"O telefone (47)3333-44___deve possuir mais do que 10 digitos!"_s
-                                         << u"4733334444 ATIVO NNN 0;47333344 ATIVO <null> 0"_s << false;
+                                         << u"4733334444 ATIVO SNN -1;47333344 ATIVO NNN 0"_s << false;
         QTest::newRow("an active one emptied")
             << QStringList{ u"4733334444"_s, u"ATIVO"_s, u" "_s, u"ATIVO"_s }
-            << u"O telefone informado não pode ser nulo!"_s << u"4733334444 ATIVO NNN 0; ATIVO <null> 0"_s << false;
+            << u"O telefone informado não pode ser nulo!"_s << u"4733334444 ATIVO SNN -1; ATIVO SNN -1"_s << false;
         QTest::newRow("corrected and switched off")
             << QStringList{ u"4733334444"_s, u"ATIVO"_s, u"47333344"_s, u"INATIVO"_s } << QString()
             << u"4733334444 ATIVO SNS -1;47333344 INATIVO NNS -1"_s << false;

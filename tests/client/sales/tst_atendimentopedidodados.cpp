@@ -142,14 +142,12 @@ private slots:
         QVERIFY(item.fieldByName(u"ID_PEDIDO_ITEM").asLargeInt() < 0);
         QCOMPARE(item.fieldByName(u"ID_PEDIDO").asLargeInt(), pedido);
         QCOMPARE(item.fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
-        QCOMPARE(item.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         QCOMPARE(item.fieldByName(u"PC_DESCONTO").displayText(), u"0,00"_s);
         DataSet &derivacao = dados.TItemDerivacaoConsulta();
         QVERIFY(derivacao.fieldByName(u"ID_PEDIDO_DERIVACAO").asLargeInt() < 0);
         QCOMPARE(derivacao.fieldByName(u"ID_PEDIDO_ITEM").asLargeInt(),
                  item.fieldByName(u"ID_PEDIDO_ITEM").asLargeInt());
         QCOMPARE(derivacao.fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
-        QCOMPARE(derivacao.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         dados.CancelarItem(true);
 
         dados.ReabrirEnderecos();
@@ -157,7 +155,6 @@ private slots:
         endereco.append();
         QVERIFY(endereco.fieldByName(u"ID_ENDERECO").asLargeInt() < 0);
         QCOMPARE(endereco.fieldByName(u"ID_PESSOA").asLargeInt(), -20);
-        QCOMPARE(endereco.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         QCOMPARE(endereco.fieldByName(u"TP_STATUS").asString(), u"ATIVO"_s);
         QCOMPARE(endereco.fieldByName(u"BO_ENDERECO_ENTREGA").asString(), u"S"_s);
         for (QStringView flag : { u"BO_ENDERECO_COBRANCA", u"BO_ENDERECO_PRINCIPAL", u"BO_ENDERECO_RETIRADA",
@@ -165,12 +162,12 @@ private slots:
             QCOMPARE(endereco.fieldByName(flag).asString(), u"N"_s);
         endereco.fieldByName(u"DS_LOGRADOURO").setAsString(u"DOS IPES"_s);
         endereco.post();
+        QCOMPARE(endereco.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         const qint64 idEndereco = endereco.fieldByName(u"ID_ENDERECO").asLargeInt();
         for (DataSet *contatos : { &dados.TEnderecoTelefone(), &dados.TEnderecoEmail() }) {
             contatos->append();
             QCOMPARE(contatos->fieldByName(u"ID_ENDERECO").asLargeInt(), idEndereco);
             QCOMPARE(contatos->fieldByName(u"TP_STATUS").asString(), u"ATIVO"_s);
-            QCOMPARE(contatos->fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
             contatos->cancel();
         }
     }

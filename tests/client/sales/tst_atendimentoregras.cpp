@@ -245,9 +245,12 @@ void tst_AtendimentoRegras::donoDosItens()
     ScreenTestContext db;
     semearAtendimento(db);
     FbTransaction &t = db.context.transaction();
+    // The marker of those rows is not changed: as received, or stamped by a send.
+    db.run(u"UPDATE PEDIDO SET ID_SINCRONISMO = 0"_s);
+    db.run(u"UPDATE ASSISTENCIA SET ID_SINCRONISMO = 4242"_s);
     AtualizaPessoaDosItens(t, -10, -21);
-    QCOMPARE(valor(t, u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PESSOA = -21"_s).toInt(), 1);
-    QCOMPARE(valor(t, u"SELECT COUNT(*) FROM ASSISTENCIA WHERE ID_PESSOA = -21"_s).toInt(), 1);
+    QCOMPARE(valor(t, u"SELECT LIST(ID_PESSOA || ':' || ID_SINCRONISMO) FROM PEDIDO"_s).toString(), u"-21:0"_s);
+    QCOMPARE(valor(t, u"SELECT LIST(ID_PESSOA || ':' || ID_SINCRONISMO) FROM ASSISTENCIA"_s).toString(), u"-21:4242"_s);
     QVERIFY(ClienteDaRegiao(t, -20, 7));
     QVERIFY(!ClienteDaRegiao(t, -20, 8));
 }
