@@ -5,12 +5,12 @@
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoRegras.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
+#include "schema/EstadoSincronismo.h"
 
 using namespace Qt::StringLiterals;
 namespace Regras = AtendimentoAssistenciaRegras;
@@ -65,6 +65,7 @@ TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TDataContext &c
         dados->setTransaction(transacao);
         dados->setSql(sql);
     }
+    Regras::MostrarDataEHora(*m_consultaAssistencia);
     // The customer's delivery addresses; a new one, its phones and e-mails are the register's.
     EnderecosCliente::TOpcoes entrega;
     entrega.somenteEntrega = true;

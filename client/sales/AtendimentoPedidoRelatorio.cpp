@@ -90,7 +90,7 @@ Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSe
         .add(regra(5.5));
     Band item{ .height = Linha };
     item.add(texto(0, 0, 95, u"[dbDadosItens.CODREF] [dbDadosItens.DS_PRODUTO]"_s))
-        .add(texto(96, 0, 15, u"[dbDadosItens.QT_PRODUTO]"_s, Qt::AlignRight, LayoutKit::count()))
+        .add(texto(96, 0, 15, u"[dbDadosItens.QT_PRODUTO]"_s, Qt::AlignRight))
         .add(texto(113, 0, 25, u"[dbDadosItens.DS_DERIVACAO]"_s))
         .add(texto(139, 0, 20, u"[dbDadosItens.VL_UNITARIO]"_s, Qt::AlignRight, valor()))
         .add(texto(160, 0, 20, u"[dbDadosItens.VL_TOTAL_LIQUIDO]"_s, Qt::AlignRight, valor()))
