@@ -2,11 +2,13 @@
 
 #include "client/backoffice/ChequesDevDados.h"
 #include "platform/Exception.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportColumns.h"
 #include "platform/report/ReportEngine.h"
-#include "platform/report/ReportModel.h"
+#include "platform/report/ReportOutput.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
 
@@ -34,8 +36,15 @@ TFChequesDevRel::TFChequesDevRel(const TScreenContext &context, TVisualizarRelat
 {
     setObjectName(u"FChequesDevRel"_s);
     setWindowTitle(u"Relatório de cheques devolvidos a receber"_s);
-    if (!m_visualizar)
-        m_visualizar = RelatoriosReceber::VisualizarNaTela(this);
+    if (!m_visualizar) {
+        m_visualizar = [this](const report::ReportDocument &documento, DataSet &dados) {
+            // "Exportar CSV" writes the rows as the printout prints them.
+            DataSource fonte(&dados);
+            DataSetModel modelo(&fonte);
+            modelo.setColumns(report::printedColumns(m_relatorio));
+            report::previewReport(documento, this, &modelo);
+        };
+    }
 
     GChequesDevolvidosDBTableView1->setDataSource(dsCRChequesDev);
     GChequesDevolvidosDBTableView1->CreateColumns({ { u"NOME"_s, {}, 160 },
@@ -103,8 +112,8 @@ report::ReportDocument TFChequesDevRel::PrepararRelatorio()
     if (!m_dados->TCRChequesDev1().isActive()) // not yet activated
         m_dados->Selecionar(m_context.idRegiaoLogado());
     m_dados->PrepararVariaveis(chbEjetar->isChecked());
-    return report::prepareReport(
-        RelatoriosReceber::RelatorioChequesDev(m_dados->TCRChequesDev1(), m_dados->TListaVariaveis()));
+    m_relatorio = RelatoriosReceber::RelatorioChequesDev(m_dados->TCRChequesDev1(), m_dados->TListaVariaveis());
+    return report::prepareReport(m_relatorio);
 }
 
 void TFChequesDevRel::btnImprimirClick()

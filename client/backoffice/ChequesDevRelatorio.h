@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/backoffice/RelatoriosReceber.h"
+#include "platform/report/ReportModel.h"
 #include "qn/appframe/ScreenContext.h"
 
 #include <QDialog>
@@ -12,10 +13,6 @@ class QCheckBox;
 class QPushButton;
 class TChequesDevDados;
 class TQNcxGridDBTableView;
-
-namespace report {
-class ReportDocument;
-}
 
 // "Relatório de cheques devolvidos a receber": the returned cheques still
 // to be received from the logged region's customers, refreshed each time
@@ -50,4 +47,5 @@ private:
     TChequesDevDados *const m_dados; // a child of the dialog
     DataSource *const dsCRChequesDev;
     TVisualizarRelatorio m_visualizar;
+    report::Report m_relatorio; // the layout last prepared
 };

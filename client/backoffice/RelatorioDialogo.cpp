@@ -100,35 +100,40 @@ void TFRelatorioDialogo::visualizarSemCongelar(const QList<TQNcxGridDBTableView 
     // dialog does not close meanwhile.
     const QScopedValueRollback ocupado(m_ocupado, true);
     report::BackgroundLayout paginas(report);
-    if (m_visualizar) {
-        paginas.waitForEnd();
-        paginas.raiseError();
-        m_visualizar(paginas.document());
-        return;
-    }
     DataSet *dados = report.dataBands.empty() ? nullptr : report.dataSet(report.dataBands.front().dataSet);
     // The rows reach "Exportar CSV" once the layout is done with them.
     DataSource fonte;
     DataSetModel modelo(&fonte);
     if (const QList<DataSetModelColumn> colunas = report::printedColumns(report); !colunas.isEmpty())
         modelo.setColumns(colunas);
+    if (m_visualizar) {
+        paginas.waitForEnd();
+        paginas.raiseError();
+        m_visualizar(paginas.document());
+        fonte.setDataSet(dados);
+        if (m_exportar && dados)
+            m_exportar(modelo);
+        return;
+    }
     connect(&paginas, &report::BackgroundLayout::finished, &fonte, [&fonte, dados] { fonte.setDataSet(dados); });
     report::previewReport(paginas, this, dados ? &modelo : nullptr);
 }
 
 void TFRelatorioDialogo::mostrar(const report::Report &report, const report::ReportDocument &documento)
 {
-    if (m_visualizar) {
-        m_visualizar(documento);
-        return;
-    }
     // The rows of the report's first band are what "Exportar CSV" writes: the
-    // fields it prints, under their printed captions.
+    // columns it prints, under their printed captions.
     DataSet *dados = report.dataBands.empty() ? nullptr : report.dataSet(report.dataBands.front().dataSet);
     DataSource fonte(dados);
     DataSetModel modelo(&fonte);
     if (const QList<DataSetModelColumn> colunas = report::printedColumns(report); !colunas.isEmpty())
         modelo.setColumns(colunas);
+    if (m_visualizar) {
+        m_visualizar(documento);
+        if (m_exportar && dados)
+            m_exportar(modelo);
+        return;
+    }
     report::previewReport(documento, this, dados ? &modelo : nullptr);
 }
 

@@ -1,13 +1,10 @@
 #include "client/backoffice/RelatoriosReceber.h"
 
 #include "platform/data/DataSet.h"
-#include "platform/data/DataSetModel.h"
-#include "platform/data/DataSource.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/Field.h"
 #include "platform/report/LayoutKit.h"
 #include "platform/report/ReportModel.h"
-#include "platform/report/ReportOutput.h"
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -190,16 +187,6 @@ Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
         .add(texto(85, 66, u"TOTAL GERAL->"_s, Qt::AlignRight, {}, 1.5, fonte(9, true)))
         .add(texto(145, 28, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 1.5, fonte(9, true)));
     return relatorio;
-}
-
-TVisualizarRelatorio VisualizarNaTela(QWidget *dono)
-{
-    return [dono](const ReportDocument &documento, DataSet &dados) {
-        // The report's rows are what "Exportar CSV" writes.
-        DataSource fonte(&dados);
-        DataSetModel modelo(&fonte);
-        previewReport(documento, dono, &modelo);
-    };
 }
 
 } // namespace RelatoriosReceber

@@ -37,10 +37,3 @@ class ReportDocument;
 // Shows a prepared report; `dados` is its main data, for an export of the
 // rows. Unless given, report::previewReport.
 using TVisualizarRelatorio = std::function<void(const report::ReportDocument &documento, DataSet &dados)>;
-
-class QWidget;
-
-namespace RelatoriosReceber {
-// The program's preview, over `dono`.
-TVisualizarRelatorio VisualizarNaTela(QWidget *dono);
-} // namespace RelatoriosReceber
