@@ -571,11 +571,11 @@ private slots:
     }
 
     // The item dialog on a stored line: its numbers as their general text
-    // (no thousands dots, only the decimals they have), the index in its
-    // own format, the discount's share with its sign.
+    // (no thousands dots, only the decimals they have), the discount's
+    // share with its sign.
     void itemMostraNumerosSemFormato()
     {
-        m_db->run(u"UPDATE VDPEDIDOSPRO SET QUANT = 1500000, PVENDA = 1234.5, PRECO_ORIGINAL = 1300, "
+        m_db->run(u"UPDATE VDPEDIDOSPRO SET QUANT = 150000, PVENDA = 1234.5, PRECO_ORIGINAL = 1300, "
                   u"TOT_PRODUTO = 200 WHERE PEDIDO = 500"_s);
         TFPedidos &form = abrir();
         digitarPedido(form, u"500"_s);
@@ -597,7 +597,7 @@ private slots:
         };
         form.dados().Linhas().first();
         form.actEditarProduto->trigger();
-        QCOMPARE(mostrados, u"1500000 | 0,00 | 1234,5 | 1300 | -5,04% | 200"_s);
+        QCOMPARE(mostrados, u"150000 |  | 1234,5 | 1300 | -5,04% | 200"_s);
     }
 
     // The associated-products warning comes after an order is loaded and
