@@ -2,6 +2,7 @@
 
 #include "client/backoffice/ChequesDevDados.h"
 #include "platform/Exception.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"

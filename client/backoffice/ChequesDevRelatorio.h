@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/backoffice/RelatoriosReceber.h"
+#include "platform/report/ReportModel.h"
 #include "qn/appframe/ScreenContext.h"
 
 #include <QDialog>

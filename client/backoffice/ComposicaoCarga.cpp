@@ -210,10 +210,13 @@ void TFComposicaoCarga::montarComposicao()
     auto *totais = new QGridLayout;
     totais->setColumnStretch(0, 1);
     int coluna = 1;
-    for (auto [edit, campo, rotulo] : { std::tuple{ edTotalProdutos, u"TOTALPRO"_s, u"Total Produtos"_s },
-                                        std::tuple{ edCubico, u"CUBICO"_s, u"Cúbico"_s },
-                                        std::tuple{ edPesoBruto, u"PESO_BRUTO"_s, u"Peso bruto"_s },
-                                        std::tuple{ edPecas, u"QUANT_PECAS"_s, u"N.º Peças"_s } }) {
+    // Each total in the format its screen gives it.
+    for (auto [edit, campo, rotulo, formato] :
+         { std::tuple{ edTotalProdutos, u"TOTALPRO"_s, u"Total Produtos"_s, u"#,###,##0.00"_s },
+           std::tuple{ edCubico, u"CUBICO"_s, u"Cúbico"_s, u"#,###,##0.000"_s },
+           std::tuple{ edPesoBruto, u"PESO_BRUTO"_s, u"Peso bruto"_s, u"#,###,##0.000"_s },
+           std::tuple{ edPecas, u"QUANT_PECAS"_s, u"N.º Peças"_s, u"#,###,##0.00"_s } }) {
+        edit->setDisplayFormat(formato);
         edit->setDataSource(&m_dados->dsTotal());
         edit->setDataField(campo);
         edit->setReadOnly(true);

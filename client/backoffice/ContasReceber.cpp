@@ -110,6 +110,7 @@ void TFContasReceber::montarTela()
                    { edTotalGeral, "VL_TOTAL", "Total Geral", TotalGeral } };
     int coluna = 1;
     for (const auto &caixa : caixas) {
+        caixa.edit->setDisplayFormat(u"###,###,##0.00"_s);
         caixa.edit->setDataSource(&m_dados->dsTotalgeral());
         caixa.edit->setDataField(QString::fromLatin1(caixa.campo));
         caixa.edit->setReadOnly(true);

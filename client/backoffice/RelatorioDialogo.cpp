@@ -44,7 +44,7 @@ void TFRelatorioDialogo::visualizar(const report::Report &report)
 {
     // The dialog does not close while the report is laid out.
     const QScopedValueRollback ocupado(m_ocupado, true);
-    report::showReport(report, this, m_visualizar);
+    report::showReport(report, this, m_visualizar, m_exportar);
 }
 
 void TFRelatorioDialogo::visualizarSemCongelar(const std::function<report::Report()> &relatorio)

@@ -33,6 +33,8 @@ public:
     TCursorEspera &operator=(const TCursorEspera &) = delete;
 };
 
+class QAbstractItemModel;
+
 // The base of the modal report dialogs: their context, the grids they fill
 // and the showing of a prepared report in the program's preview.
 class TFRelatorioDialogo : public QDialog
@@ -47,6 +49,10 @@ public:
 
     const TScreenContext &context() const { return m_context; }
     void setVisualizar(TVisualizar visualizar) { m_visualizar = std::move(visualizar); }
+    // Given what "Exportar CSV" writes (the report's rows), with the report
+    // still alive, each time a replaced preview is handed a report.
+    using TExportar = std::function<void(QAbstractItemModel &csv)>;
+    void setExportar(TExportar exportar) { m_exportar = std::move(exportar); }
 
 protected:
     // The first control takes the focus as the dialog shows, entered as by
@@ -97,5 +103,6 @@ protected:
 private:
     TScreenContext m_context;
     TVisualizar m_visualizar;
+    TExportar m_exportar;
     bool m_ocupado = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
+#include "schema/EstadoSincronismo.h"
 
 using namespace Qt::StringLiterals;
 namespace Regras = AtendimentoAssistenciaRegras;
@@ -64,6 +65,7 @@ TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TDataContext &c
         dados->setTransaction(transacao);
         dados->setSql(sql);
     }
+    Regras::MostrarDataEHora(*m_consultaAssistencia);
     // The customer's delivery addresses; a new one, its phones and e-mails are the register's.
     EnderecosCliente::TOpcoes entrega;
     entrega.somenteEntrega = true;

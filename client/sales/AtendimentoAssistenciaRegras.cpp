@@ -2,9 +2,11 @@
 
 #include "client/backoffice/PessoaRegras.h"
 #include "platform/Exception.h"
+#include "platform/data/DataSet.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/Savepoint.h"
 #include "schema/EscritaSincronizada.h"
 
@@ -84,6 +86,15 @@ QString SqlClienteRegiao()
 QString SqlConsultaAssistencia()
 {
     return u"SELECT * FROM ASSISTENCIA WHERE ID_ASSISTENCIA = :PID_ASSISTENCIA"_s;
+}
+
+void MostrarDataEHora(DataSet &assistencia)
+{
+    QObject::connect(&assistencia, &DataSet::afterOpen, &assistencia, [&assistencia] {
+        Field &data = assistencia.fieldByName(u"DT_ASSISTENCIA");
+        data.setDisplayFormat(DateTimeDisplayFormat);
+        data.setEditFormat(DateTimeDisplayFormat);
+    });
 }
 
 QString SqlMapeamento()

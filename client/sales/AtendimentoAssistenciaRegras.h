@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class DataSet;
 class FbTransaction;
 class Field;
 
@@ -31,6 +32,12 @@ QString SqlMapeamento(); // :PCD_PRODUTO, :PCD_EMPRESA, :PCD_DERIVACAO
 QString SqlFiguras(); // :PID_MAPEAMENTO
 QString SqlCoordenadas(); // :PID_FIGURA
 QString SqlNomesComDerivacao(); // :PID_EMPRESA, :CD_PRODUTO, :CD_DERIVACAO
+
+// The request's header wherever it opens (the editor, its view from the
+// call, the read-only view): "Data assistência" as its date and time,
+// midnight included ("17/11/2026 00:00:00"), on every open of the dataset;
+// lists show the column by its type.
+void MostrarDataEHora(DataSet &assistencia);
 
 // --- The item's savepoint
 

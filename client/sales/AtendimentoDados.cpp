@@ -1,14 +1,15 @@
 #include "client/sales/AtendimentoDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
+#include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
+#include "schema/EstadoSincronismo.h"
 
 using namespace Qt::StringLiterals;
 using namespace AtendimentoRegras;
@@ -97,9 +98,7 @@ TAtendimentoDados::TAtendimentoDados(const TDataContext &context, qint64 idEmpre
                           "WHERE A.ID_ASSISTENCIA = :PID_ASSISTENCIA"_s);
     m_assistencia->setUpdateTable(u"ASSISTENCIA"_s);
     m_assistencia->setKeyFields(u"ID_ASSISTENCIA"_s);
-    // The editor's header shows the request's date and time, not only its day.
-    connect(m_assistencia, &DataSet::afterOpen, this,
-            [this] { m_assistencia->fieldByName(u"DT_ASSISTENCIA").setDisplayFormat(DateTimeDisplayFormat); });
+    AtendimentoAssistenciaRegras::MostrarDataEHora(*m_assistencia);
     m_assistencia->addCallback(DataSetCallback::NewRecord, [this](DataSet &assistencia) {
         assistencia.fieldByName(u"ID_ASSISTENCIA").setValue(m_context.GerarNovoId());
         assistencia.fieldByName(u"ID_PESSOA").setValue(idPessoa());

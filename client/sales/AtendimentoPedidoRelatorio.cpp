@@ -1,7 +1,6 @@
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 
 #include "platform/data/FbStatement.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/report/LayoutKit.h"
 
 #include <limits>
@@ -32,8 +31,6 @@ Text texto(qreal esquerda, qreal topo, qreal largura, QString conteudo, Qt::Alig
 {
     return kit().text(esquerda, topo, largura, std::move(conteudo), std::move(formato), alinhamento, std::move(f));
 }
-
-constexpr auto valor = &LayoutKit::money;
 
 Line regra(qreal y)
 {
@@ -90,26 +87,26 @@ Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSe
         .add(regra(5.5));
     Band item{ .height = Linha };
     item.add(texto(0, 0, 95, u"[dbDadosItens.CODREF] [dbDadosItens.DS_PRODUTO]"_s))
-        .add(texto(96, 0, 15, u"[dbDadosItens.QT_PRODUTO]"_s, Qt::AlignRight, LayoutKit::count()))
+        .add(texto(96, 0, 15, u"[dbDadosItens.QT_PRODUTO]"_s, Qt::AlignRight))
         .add(texto(113, 0, 25, u"[dbDadosItens.DS_DERIVACAO]"_s))
-        .add(texto(139, 0, 20, u"[dbDadosItens.VL_UNITARIO]"_s, Qt::AlignRight, valor()))
-        .add(texto(160, 0, 20, u"[dbDadosItens.VL_TOTAL_LIQUIDO]"_s, Qt::AlignRight, valor()))
+        .add(texto(139, 0, 20, u"[dbDadosItens.VL_UNITARIO]"_s, Qt::AlignRight))
+        .add(texto(160, 0, 20, u"[dbDadosItens.VL_TOTAL_LIQUIDO]"_s, Qt::AlignRight))
         .add(texto(181, 0, 9, u"[dbDadosItens.PC_IPI]"_s, Qt::AlignRight));
 
     Band rodape{ .height = 52 };
     rodape.add(regra(1))
         .add(texto(0, 2, 45, u"TOT.PRODUTOS"_s))
-        .add(texto(45, 2, 40, u"[dbTotalPedido.VALORBRUTO]"_s, Qt::AlignRight, valor()))
+        .add(texto(45, 2, 40, u"[dbTotalPedido.VALORBRUTO]"_s, Qt::AlignRight))
         .add(texto(100, 2, 45, u"VLR.PEDIDO"_s, Qt::AlignLeft, {}, fonte(8, true)))
-        .add(texto(145, 2, 45, u"[dbTotalPedido.VALORLIQUIDO]"_s, Qt::AlignRight, valor(), fonte(8, true)))
+        .add(texto(145, 2, 45, u"[dbTotalPedido.VALORLIQUIDO]"_s, Qt::AlignRight, {}, fonte(8, true)))
         .add(texto(0, 6.5, 45, u"VALOR IPI"_s))
-        .add(texto(45, 6.5, 40, u"[dbTotalPedido.IPI]"_s, Qt::AlignRight, valor()))
+        .add(texto(45, 6.5, 40, u"[dbTotalPedido.IPI]"_s, Qt::AlignRight))
         .add(texto(100, 6.5, 45, u"DESC.ICMS"_s))
-        .add(texto(145, 6.5, 45, u"[dbTotalPedido.DESCICMS]"_s, Qt::AlignRight, valor()))
+        .add(texto(145, 6.5, 45, u"[dbTotalPedido.DESCICMS]"_s, Qt::AlignRight))
         .add(texto(0, 11, 45, u"VALOR ICMS SUBST"_s))
-        .add(texto(45, 11, 40, u"[dbTotalPedido.VLICMSSUBS]"_s, Qt::AlignRight, valor()))
+        .add(texto(45, 11, 40, u"[dbTotalPedido.VLICMSSUBS]"_s, Qt::AlignRight))
         .add(texto(100, 11, 45, u"DESCONTOS"_s))
-        .add(texto(145, 11, 45, u"[dbTotalPedido.VALORDESCONTO]"_s, Qt::AlignRight, valor()))
+        .add(texto(145, 11, 45, u"[dbTotalPedido.VALORDESCONTO]"_s, Qt::AlignRight))
         .add(texto(0, 15.5, Largura, u"CONDIÇÕES PAGAMENTO: [dbAtendimentoPedido.DS_CONDICAO_PGTO]"_s))
         .add(texto(0, 20, Largura, u"TIPO COBRANÇA: [dbAtendimentoPedido.DS_TIPOCOBRANCA]"_s))
         .add(regra(25))

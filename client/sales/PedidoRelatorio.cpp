@@ -91,9 +91,10 @@ Band linhaItem()
     band.add(texto(0, 0, 16, i("CODREF"), {}, Qt::AlignRight));
     band.add(texto(18, 0, 72, i("DS_PRODUTO")));
     band.add(texto(90, 0, 18, i("QT_PRODUTO"), {}, Qt::AlignRight));
-    band.add(texto(108, 0, 22, i("VL_UNITARIO"), kValor, Qt::AlignRight));
-    band.add(texto(130, 0, 14, i("PC_IPI"), kValor, Qt::AlignRight));
-    band.add(texto(144, 0, 24, i("VL_TOTAL_LIQUIDO"), kValor, Qt::AlignRight));
+    const Format valorItem = Format::number(u"###,##0.00"_s);
+    band.add(texto(108, 0, 22, i("VL_UNITARIO"), valorItem, Qt::AlignRight));
+    band.add(texto(130, 0, 14, i("PC_IPI"), valorItem, Qt::AlignRight));
+    band.add(texto(144, 0, 24, i("VL_TOTAL_LIQUIDO"), valorItem, Qt::AlignRight));
     band.add(texto(170, 0, 20, i("DS_DERIVACAO_COR")));
     return band;
 }

@@ -250,10 +250,12 @@ void TPedidosDados::montarRegrasDados()
         m_TVDPedidosCor->close();
         m_TTBClientes->close();
     });
-    // The lines' prices in money; other lists of these lines show their four decimals.
+    // The lines' grid and item dialog show their numbers as the general
+    // text ("1500000", "100", "0"), the discount's share with its sign.
     connect(m_TVDPedidosPro, &DataSet::afterOpen, this, [this] {
-        for (QStringView campo : { u"PVENDA", u"PRECO_ORIGINAL" })
-            m_TVDPedidosPro->fieldByName(campo).setDisplayFormat(MoneyFormat);
+        for (Field *campo : m_TVDPedidosPro->fields())
+            if (campo->dataType() == FieldType::Numeric)
+                campo->setDisplayFormat(PlainNumberFormat);
         m_TVDPedidosPro->fieldByName(u"NDESCONTO").setDisplayFormat(u"###0.00%"_s);
     });
     // The colours follow the current line: its rows, none for a new line.

@@ -71,6 +71,7 @@ void TFPedidosPro::ligarControles()
     m_ui->dbTabelaPreco->setLookupField(u"CODTAB"_s);
     m_ui->dbTabelaPreco->setLookupDisplay(u"NOME_TABELA;PVENDA"_s);
     m_ui->edCodRef->setValidator(new QIntValidator(0, 999999, m_ui->edCodRef));
+    m_ui->edIndice->setDisplayFormat(u"##0.00;-##0.00"_s);
     // A quantity the line's weights and totals (NUMERIC(15,4), NUMERIC(15,2)) hold.
     for (TQNDBNumber *quantidade : { m_ui->dbQuant, m_ui->dbQuantCor }) {
         quantidade->setMinValue(-999999.99);

@@ -71,8 +71,6 @@ TPessoaHistoricoDados::TPessoaHistoricoDados(const TDataContext &context, QObjec
     EnderecosCliente::LerTelefonesEmails(*m_TContatoTelefone, *m_TContatoEmail, *m_dsContatoDados, u"ID_CONTATO"_s, t);
     consulta(*m_THistPedidoBloqueado, t,
              u"SELECT * FROM PEDIDO_HISTORICO WHERE ID_PEDIDO = :PID_PEDIDO ORDER BY DH_HISTORICO"_s);
-    // The status history lists the day of each step.
-    formatar(*m_THistPedidoBloqueado, { u"DH_HISTORICO"_s }, DateDisplayFormat);
 
     formatar(*m_THistoricoPedidos, { u"PERC_PRODUCAO"_s }, u"#0 %"_s);
 }

@@ -37,8 +37,6 @@ TResumoPedidosDados::TResumoPedidosDados(const TDataContext &context, qint64 idE
     consulta(*m_TRegiao, t, u"SELECT ID_REGIAO, DS_REGIAO FROM REGIAO ORDER BY ID_REGIAO"_s);
     consulta(*m_TConfiguracao, t, u"SELECT * FROM USUARIO ORDER BY ID_USUARIO"_s);
     consulta(*m_THistPedidoBloqueado, t, VisualizarPedidoRegras::SqlHistorico());
-    // The status history lists the day of each step.
-    formatar(*m_THistPedidoBloqueado, { u"DH_HISTORICO"_s }, DateDisplayFormat);
     // The copies' details follow the printout's list while it prints.
     consulta(*m_TPedidoItem, t, VisualizarPedidoRegras::SqlItens(), m_dsResumoImpressao, u"ID_PEDIDO;CD_EMPRESA"_s,
              u"PID_PEDIDO;PID_EMPRESA"_s);

@@ -1,8 +1,8 @@
 #include "client/sales/VisualizarAssistenciaDados.h"
 
 #include "client/backoffice/DadosLeitura.h"
+#include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
 
@@ -24,8 +24,7 @@ TVisualizarAssistenciaDados::TVisualizarAssistenciaDados(const TDataContext &con
              u"SELECT A.*, C.RAZAO_SOCIAL, C.FANTASIA FROM ASSISTENCIA A "
              u"JOIN CLIENTE C ON C.ID_PESSOA = A.ID_PESSOA WHERE A.ID_ASSISTENCIA = :PID_ASSISTENCIA"_s);
     m_TVisualizarAssistencia->paramByName(u"PID_ASSISTENCIA").setValue(QVariant());
-    // Its header shows the request's date and time, not only its day.
-    formatar(*m_TVisualizarAssistencia, { u"DT_ASSISTENCIA"_s }, DateTimeDisplayFormat);
+    AtendimentoAssistenciaRegras::MostrarDataEHora(*m_TVisualizarAssistencia);
     consulta(*m_TitensAssistencia, transacao,
              u"SELECT I.*, CAST('' AS VARCHAR(1)) AS SELECTED, PP.CODREF, PP.DS_PRODUTO, DP.DS_DERIVACAO, "
              u"PC.DS_PRODUTO AS DS_COMPONENTE, PC.CODREF AS CODREF_COMPONENTE, "

@@ -26,13 +26,13 @@ constexpr ColumnPresentation DateColumn{ DateDisplayFormatText, {} };
 constexpr ColumnPresentation MoneyColumn{ MoneyFormatText, {} };
 // An invoice's line price: the decimals it has, two at least.
 constexpr ColumnPresentation InvoicePriceColumn{ u"###,##0.00###", {} };
-// A quantity shows decimals only when it has them ("2", "2,5").
-constexpr ColumnPresentation QuantityColumn{ u"#,##0.####", {} };
-constexpr ColumnPresentation AfterSalesQuantityColumn{ u"#,##0.##", {} };
+// A quantity shows as its general text: decimals only when it has them
+// ("2", "2,5"), no thousands dots ("1500000").
+constexpr ColumnPresentation QuantityColumn{ PlainNumberFormatText, {} };
 // A count kept as an integer shows thousands dots ("1.500").
 constexpr ColumnPresentation CountColumn{ u"###,###,##0", {} };
 // A transaction code kept with four decimals ("5102", "5,102").
-constexpr ColumnPresentation CodeColumn{ u"0.####", {} };
+constexpr ColumnPresentation CodeColumn{ PlainNumberFormatText, {} };
 // A rate kept with four decimals shows two.
 constexpr ColumnPresentation PercentColumn{ u"##0.00", {} };
 
@@ -44,7 +44,6 @@ struct Entry
 
 // Sorted by origin.
 constexpr auto Columns = std::to_array<Entry>({
-    { u"ASSISTENCIA.DT_ASSISTENCIA", DateColumn },
     { u"ASSISTENCIA_DTFABRICACAO.DT_FABRICACAO", DateColumn },
     { u"ASSISTENCIA_PRODUTO.DT_FABRICACAO", DateColumn },
     { u"ASSISTENCIA_PRODUTO.QT_PRODUTO", QuantityColumn },
@@ -144,7 +143,7 @@ constexpr auto Columns = std::to_array<Entry>({
     { u"TABELA_PRECO_ITEM.QUANTIDADE", QuantityColumn },
     { u"TABELA_PRECO_ITEM_CLIENTE.QUANTIDADE", QuantityColumn },
     { u"TBASSISTENCIAS.DT_ASSISTENCIA", DateColumn },
-    { u"TBASSISTENCIASPRODUTOS.QUANTIDADE", AfterSalesQuantityColumn },
+    { u"TBASSISTENCIASPRODUTOS.QUANTIDADE", QuantityColumn },
     { u"TBCIDADES.CEP", CepColumn },
     { u"TBCLIENTES.CEP", CepColumn },
     { u"TBCLIENTES.CEP_COB", CepColumn },

@@ -10,14 +10,17 @@
 // Field applies it when its dataset opens, to what the program has not set.
 //
 // What a cell shows (in a grid, a printout, a CSV export, a label or a
-// bound edit, number edits included) is decided in this order, and only here:
+// bound text edit) is decided in this order, and only here; a bound number
+// edit takes the field's display format of steps 1-2 and, without one,
+// shows the general number text ("1234,5"), not step 3:
 // 1. the screen's own format (Field::setDisplayFormat, setEditMask,
 //    setAlignment), given only where that screen shows the column unlike the
 //    rest of the program; it stays on every reopen;
 // 2. this table, by the field's origin: the column's facts (a timestamp that
 //    holds a day shown as a date, a price kept with four decimals shown as
-//    money, a quantity showing decimals only when it has them, a code
-//    without thousands dots, documents and phones in their masks);
+//    money, a quantity showing decimals only when it has them and no
+//    thousands dots, a code without thousands dots, documents and phones in
+//    their masks);
 // 3. the type: NUMERIC(x,s) with its s decimals and thousands dots
 //    (NumericFormat: NUMERIC(x,2) as money), DATE as a date, TIMESTAMP as a
 //    date and its time unless midnight, TIME as a time, text as stored.

@@ -498,7 +498,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         case Qt::DisplayRole:
         case DisplayTextRole: {
             DataSet::RowScope scope(*set, row);
-            return field->listText();
+            const int entry = m_columnEntry.value(index.column(), -1);
+            return entry >= 0 && m_columnList[entry].text ? m_columnList[entry].text() : field->listText();
         }
         case Qt::EditRole: {
             DataSet::RowScope scope(*set, row);

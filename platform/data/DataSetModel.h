@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 // A column of a DataSetModel: the field it shows and how this model shows
@@ -18,6 +19,10 @@ struct DataSetModelColumn
     QString caption; // empty: the field's display label
     int width = 0; // in pixels, as the header's size hint; 0: the view decides
     bool visible = true;
+    // A cell read from its whole row (asked with the row current) in place of
+    // the field's listText: a printed text joining fields. fieldName still
+    // names a field of the dataset, which places the column.
+    std::function<QString()> text{};
 };
 
 // Shows the dataset of a data source in a QTableView or QTreeView, and edits

@@ -444,9 +444,10 @@ QString Field::formattedText(bool displayText) const
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime:
-        // Without a display format: dd/mm/yyyy, hh:nn:ss and "c", as toText gives them.
-        return displayText && !m_displayFormat.isEmpty() ? FormatDateTime(m_displayFormat, asDateTime())
-                                                         : FieldValue::toText(v);
+        // Without a format: dd/mm/yyyy, hh:nn:ss and "c", as toText gives them.
+        if (const QString &format = displayText ? m_displayFormat : m_editFormat; !format.isEmpty())
+            return FormatDateTime(format, asDateTime());
+        return FieldValue::toText(v);
     case FieldType::String:
     case FieldType::FixedChar:
         return displayText && !m_editMask.isEmpty() ? FormatMaskText(m_editMask, v.toString()) : v.toString();

@@ -189,8 +189,8 @@ public:
     // Numeric with decimals shows them with thousands dots ("1.234,50";
     // NumericFormat, or NumericDisplayFormat for a field with no origin) and
     // its text() is the plain number ("1234,5"). Date and time fields show
-    // displayText through FormatDateTime ("dd/mm/yy hh:nn"); their text()
-    // ignores both formats.
+    // displayText through FormatDateTime ("dd/mm/yy hh:nn"), and text()
+    // through editFormat when it has one (else as toText gives it).
     const QString &displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString &format);
     // The format displayText shows a number through: displayFormat, else a

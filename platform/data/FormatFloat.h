@@ -15,6 +15,11 @@ inline constexpr QStringView MoneyFormatText = u"###,###,##0.00";
 inline const QString MoneyFormat = MoneyFormatText.toString();
 // Percentages show their two decimals ("2,00", "10,00").
 inline const QString PercentFormat = QStringLiteral("##0.00");
+// A number as its general text, where nothing gives it a format: no
+// thousands dots and only the decimals it has ("1234,5", "1500000", "0"; the
+// tables keep four at most).
+inline constexpr QStringView PlainNumberFormatText = u"0.####";
+inline const QString PlainNumberFormat = PlainNumberFormatText.toString();
 // Weights and volumes: three decimals and thousands dots ("4.749,750").
 inline const QString WeightFormat = QStringLiteral("#,###,##0.000");
 // The program's dates ("15/03/2024") and moments ("15/03/2024 14:05:09"):

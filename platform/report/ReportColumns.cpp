@@ -1,5 +1,9 @@
 #include "platform/report/ReportColumns.h"
 
+#include "platform/Exception.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -22,6 +26,99 @@ QString caption(QString text)
     return std::any_of(text.cbegin(), text.cend(), names) ? text : QString();
 }
 
+const QRegularExpression &printedPlaceholder()
+{
+    static const QRegularExpression name(u"\\[([^\\[\\]]+)\\]"_s);
+    return name;
+}
+
+// Reads the row's fields, and the report's functions and variables, as the
+// layout does while it prints the row.
+class PrintedRowContext final : public ReportContext
+{
+public:
+    explicit PrintedRowContext(const Report &report)
+        : m_report(report)
+    {
+    }
+    QVariant value(QStringView name) const override
+    {
+        if (const auto named = m_report.namedValue(name, *this))
+            return *named;
+        const qsizetype dot = name.indexOf(u'.');
+        DataSet *data = dot < 0 ? nullptr : m_report.dataSet(name.left(dot));
+        const Field *found = data ? data->findField(name.mid(dot + 1).toString()) : nullptr;
+        return found ? found->value() : QVariant();
+    }
+    Field &field(QStringView reference) const override
+    {
+        const qsizetype dot = reference.indexOf(u'.');
+        DataSet *data = dot < 0 ? nullptr : m_report.dataSet(reference.left(dot));
+        Field *found = data ? data->findField(reference.mid(dot + 1).toString()) : nullptr;
+        if (!found)
+            throw Exception(u"Campo desconhecido no relatório: %1"_s.arg(reference));
+        return *found;
+    }
+    int page() const override { return 0; }
+
+private:
+    const Report &m_report;
+};
+
+// A printed column: a piece of a text, from its first placeholder to the end
+// of its last, under the caption printed before it.
+struct PrintedPiece
+{
+    QString content;
+    QString caption;
+    QString firstField; // the first field of the band's dataset in it, if any
+    Format format;
+};
+
+// The fields of a band's dataset, named as its texts name them ("TX.CAMPO").
+struct PrintedBandFields
+{
+    QString prefix;
+    DataSet *data = nullptr;
+
+    // The field's name, or empty for a name that is not one of them.
+    QString of(QStringView name) const
+    {
+        if (!data || !name.startsWith(prefix, Qt::CaseInsensitive))
+            return {};
+        const QString field = name.mid(prefix.size()).toString();
+        return data->findField(field) ? field : QString();
+    }
+};
+
+// A piece as the current row prints it: a field as it lists itself unless
+// the text gives a format, other names through the text's format.
+struct PrintedText
+{
+    const Report *report;
+    PrintedBandFields fields;
+    QString content;
+    Format format;
+
+    QString operator()() const
+    {
+        const PrintedRowContext row(*report);
+        QString out;
+        qsizetype end = 0;
+        for (auto match = printedPlaceholder().globalMatch(content); match.hasNext();) {
+            const auto found = match.next();
+            out += QStringView(content).mid(end, found.capturedStart() - end);
+            const QString name = found.captured(1);
+            if (!fields.of(name).isEmpty() && format.isDefault())
+                out += row.field(name).listText();
+            else
+                out += format.apply(row.value(name));
+            end = found.capturedEnd();
+        }
+        return out.trimmed(); // the blanks a mask leaves at its end print as nothing
+    }
+};
+
 } // namespace
 
 QList<DataSetModelColumn> printedColumns(const Report &report)
@@ -29,6 +126,7 @@ QList<DataSetModelColumn> printedColumns(const Report &report)
     if (report.dataBands.empty())
         return {};
     const DataBand &band = report.dataBands.front();
+    DataSet *data = report.dataSet(band.dataSet);
     // The captions nearest the row last: each band's from the top down, a
     // title above the captions coming first.
     std::vector<const Text *> headers;
@@ -40,38 +138,110 @@ QList<DataSetModelColumn> printedColumns(const Report &report)
         std::stable_sort(headers.begin() + qsizetype(first), headers.end(),
                          [](const Text *a, const Text *b) { return a->rect.top() < b->rect.top(); });
     }
-    const auto headerAt = [&headers](qreal left) {
+    // The header that starts where a text starts; for a group's text, a
+    // caption of the columns' line (the lowest) that also ends where it
+    // ends: a group's line set out under the columns.
+    const qreal columnsLine = headers.empty() ? 0 : headers.back()->rect.top();
+    const auto headerAt = [&headers, columnsLine](const QRectF &box, bool group) {
         for (auto it = headers.rbegin(); it != headers.rend(); ++it)
-            if (qAbs((*it)->rect.left() - left) < 1)
+            if (qAbs((*it)->rect.left() - box.left()) < 1
+                && (!group
+                    || (qAbs((*it)->rect.right() - box.right()) < 1 && qAbs((*it)->rect.top() - columnsLine) < 1)))
                 return caption((*it)->text);
         return QString();
     };
 
-    std::vector<const Text *> texts;
-    for (const ReportObject &object : band.row.objects)
-        if (const auto *text = std::get_if<Text>(&object))
-            texts.push_back(text);
-    std::stable_sort(texts.begin(), texts.end(), [](const Text *a, const Text *b) {
-        return a->rect.top() != b->rect.top() ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
-    });
+    // What a placeholder of a printed row reads: a field of the band's
+    // dataset, or a function or variable of the report; neither sums nor
+    // the page's own names.
+    const PrintedBandFields fields{ band.dataSet + u'.', data };
+    QStringList sums;
+    for (const Sum &sum : band.sums)
+        sums << sum.name;
+    const auto fieldOf = [&fields](QStringView name) { return fields.of(name); };
+    const auto printsRow = [&](QStringView name) {
+        return !fieldOf(name).isEmpty()
+            || (report.hasNamedValue(name) && !sums.contains(name.toString(), Qt::CaseInsensitive));
+    };
 
-    const QRegularExpression field(u"\\[%1\\.([A-Za-z0-9_$]+)\\]"_s.arg(QRegularExpression::escape(band.dataSet)));
+    // The group headers' texts, outermost first, then the row's: a grouped
+    // printout's group fields go on every row.
+    std::vector<const Band *> bands;
+    for (const GroupBand &group : band.groups)
+        bands.push_back(&group.header);
+    bands.push_back(&band.row);
+
+    std::vector<PrintedPiece> pieces;
+    for (const Band *printed : bands) {
+        const bool row = printed == &band.row;
+        std::vector<const Text *> texts;
+        for (const ReportObject &object : printed->objects)
+            if (const auto *text = std::get_if<Text>(&object))
+                texts.push_back(text);
+        std::stable_sort(texts.begin(), texts.end(), [](const Text *a, const Text *b) {
+            return a->rect.top() != b->rect.top() ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
+        });
+        // A caption printed as a text of its own, on the same line just left of it.
+        const auto labelBefore = [&texts](const Text &text) {
+            const Text *nearest = nullptr;
+            for (const Text *other : texts)
+                if (!other->text.contains(u'[') && qAbs(other->rect.top() - text.rect.top()) < 1
+                    && other->rect.right() <= text.rect.left() + 1
+                    && (!nearest || other->rect.right() > nearest->rect.right()))
+                    nearest = other;
+            return nearest ? caption(nearest->text) : QString();
+        };
+        for (const Text *text : texts) {
+            const QString &content = text->text;
+            qsizetype end = 0;
+            PrintedPiece *current = nullptr;
+            for (auto match = printedPlaceholder().globalMatch(content); match.hasNext();) {
+                const auto found = match.next();
+                const QStringView name = QStringView(content).mid(found.capturedStart(1), found.capturedLength(1));
+                if (!printsRow(name))
+                    continue;
+                const QString before = caption(content.mid(end, found.capturedStart() - end));
+                if (!current || !before.isEmpty()) {
+                    // A caption printed inside the text starts a column.
+                    pieces.push_back({ {}, before, {}, text->format });
+                    current = &pieces.back();
+                    current->content = found.captured();
+                    if (current->caption.isEmpty() && end == 0)
+                        current->caption = headerAt(text->rect, !row);
+                    if (current->caption.isEmpty() && end == 0)
+                        current->caption = labelBefore(*text);
+                } else {
+                    current->content += content.mid(end, found.capturedEnd() - end);
+                }
+                if (current->firstField.isEmpty())
+                    current->firstField = fieldOf(name);
+                end = found.capturedEnd();
+            }
+        }
+    }
+
     QList<DataSetModelColumn> columns;
     QStringList seen;
-    for (const Text *text : texts) {
-        qsizetype end = 0;
-        bool alone = false;
-        for (auto match = field.globalMatch(text->text); match.hasNext();) {
-            const auto found = match.next();
-            const QString before = caption(text->text.mid(end, found.capturedStart() - end));
-            alone = found.capturedStart() == 0 && found.capturedEnd() == text->text.size();
-            end = found.capturedEnd();
-            const QString name = found.captured(1);
-            if (seen.contains(name, Qt::CaseInsensitive))
-                continue;
-            seen << name;
-            columns.append({ name, alone ? headerAt(text->rect.left()) : before });
+    for (const PrintedPiece &piece : pieces) {
+        if (seen.contains(piece.content, Qt::CaseInsensitive))
+            continue;
+        seen << piece.content;
+        // Without a printed caption, the text with each field's label in its place.
+        QString title = piece.caption;
+        if (title.isEmpty()) {
+            qsizetype end = 0;
+            for (auto match = printedPlaceholder().globalMatch(piece.content); match.hasNext();) {
+                const auto found = match.next();
+                const QString field = fieldOf(found.capturedView(1));
+                title += piece.content.mid(end, found.capturedStart() - end)
+                    + (field.isEmpty() ? found.captured(1) : data->fieldByName(field).displayLabel());
+                end = found.capturedEnd();
+            }
         }
+        const QString placed = piece.firstField.isEmpty() && data && !data->fields().isEmpty()
+            ? data->fields().front()->fieldName()
+            : piece.firstField;
+        columns.append({ placed, title, 0, true, PrintedText{ &report, fields, piece.content, piece.format } });
     }
     return columns;
 }

@@ -207,30 +207,27 @@ bool previewReport(BackgroundLayout &layout, QWidget *parent, QAbstractItemModel
     return true;
 }
 
-bool showReport(const Report &report, QWidget *parent, const CaptureReport &capture)
+bool showReport(const Report &report, QWidget *parent, const CaptureReport &capture, const CaptureCsv &csv)
 {
     BackgroundLayout pages(report);
-    if (capture) {
-        pages.waitForEnd();
-        pages.raiseError();
-        capture(pages.document());
-        return true;
-    }
     DataSet *rows = report.dataBands.empty() ? nullptr : report.dataSet(report.dataBands.front().dataSet);
     DataSource source;
     DataSetModel model(&source);
     if (const QList<DataSetModelColumn> columns = printedColumns(report); !columns.isEmpty())
         model.setColumns(columns);
-    const auto giveRows = [&] {
+    if (capture) {
+        pages.waitForEnd();
+        pages.raiseError();
+        capture(pages.document());
         source.setDataSet(rows);
-        // The window's grids have their rows back by now.
-        if (const auto *grid = qobject_cast<const DataSetModel *>(shownModel(parent, &model)); grid && grid != &model)
-            model.setColumns(grid->columns());
-    };
+        if (csv && rows)
+            csv(model);
+        return true;
+    }
     if (pages.isRunning())
-        QObject::connect(&pages, &BackgroundLayout::finished, &source, giveRows);
+        QObject::connect(&pages, &BackgroundLayout::finished, &source, [&source, rows] { source.setDataSet(rows); });
     else
-        giveRows();
+        source.setDataSet(rows);
     return previewReport(pages, parent, rows ? &model : nullptr);
 }
 

@@ -52,11 +52,12 @@ bool previewReport(BackgroundLayout &layout, QWidget *parent = nullptr, QAbstrac
 // How a screen prints: the report laid out off the window's thread (the
 // data sources that follow its datasets left without them meanwhile) and
 // shown in the preview from its first page on, its "Exportar CSV" writing
-// the first data band's rows once the layout is done with them (the fields
-// printed, under their captions; a grid of the window showing those rows
-// writes its own columns). With `capture` (tests), the whole document goes
-// there instead. Answers and raises as previewReport.
+// the first data band's rows once the layout is done with them (the texts
+// printed, under their printed captions, a group's on every row). With
+// `capture` (tests), the whole document goes there instead, and what
+// "Exportar CSV" would write to `csv`. Answers and raises as previewReport.
 using CaptureReport = std::function<void(const ReportDocument &document)>;
-bool showReport(const Report &report, QWidget *parent, const CaptureReport &capture = {});
+using CaptureCsv = std::function<void(QAbstractItemModel &csv)>;
+bool showReport(const Report &report, QWidget *parent, const CaptureReport &capture = {}, const CaptureCsv &csv = {});
 
 } // namespace report

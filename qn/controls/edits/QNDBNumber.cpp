@@ -60,12 +60,13 @@ void TQNDBNumber::setDefaultParams(bool defaultParams)
         UpdateFieldParams();
 }
 
-// The format a field shows through in a grid; a number shown plain takes the
-// edit's own for its type.
+// The field's own display format (its screen's or its column's); without
+// one, a whole number takes the edit's own for its type and any other number
+// shows as its general text ("1234,5").
 QString QNDBNumber::FieldFormat(const Field &field)
 {
-    if (QString format = field.numberFormat(); !format.isEmpty())
-        return format;
+    if (!field.displayFormat().isEmpty())
+        return field.displayFormat();
     switch (field.dataType()) {
     case FieldType::LargeInt:
     case FieldType::Boolean:
@@ -95,9 +96,12 @@ void TQNDBNumber::UpdateFieldParams()
         break;
     case FieldType::Numeric:
     case FieldType::Float:
-        // The format's own decimal point gives the decimals ("#,##0.00": 2).
+        // The format's own decimal point gives the decimals ("#,##0.00": 2);
+        // without one, the decimals the column keeps.
         if (const auto places = QNDBNumber::FormatDecimals(displayFormat()))
             setDecimalPlaces(*places);
+        else if (bound->dataType() == FieldType::Numeric)
+            setDecimalPlaces(unsigned(bound->scale()));
         break;
     case FieldType::Boolean:
         setMinValue(0);

@@ -5,10 +5,10 @@
 
 // The number edit bound to a numeric or Boolean field: with DefaultParams
 // the range, decimals, display format and alignment come from the field at
-// every record change. It shows the field as a grid's cell does (the
-// field's display format, else its type's: Field::numberFormat) and takes
-// its decimals from that format, unless the form set the edit a format of
-// its own. The typed number is written by the field's type:
+// every record change. It shows the field through the field's own display
+// format (its screen's or its column's), else a number as its general text
+// ("1234,5", a NULL as "0"), and takes its decimals from that format (else
+// the column's), unless the form set the edit a format of its own. The typed number is written by the field's type:
 // decimal and 64-bit fields exactly from the text, integers truncated, a
 // Boolean as 0 or 1 (the range is 0 to 1), floats as a double; with
 // ZeroEmpty a 0 clears the field. Its record details look the typed number
@@ -64,7 +64,8 @@ namespace QNDBNumber {
 std::optional<unsigned> FormatDecimals(const QString &format);
 
 // The format an edit bound to the field shows it through: the field's
-// number format, else a plain integer's or Boolean's (",#", "#############").
+// display format, else a whole number's or Boolean's (",#",
+// "#############"); empty for the general text.
 QString FieldFormat(const Field &field);
 
 } // namespace QNDBNumber

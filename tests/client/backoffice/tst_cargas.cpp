@@ -23,6 +23,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTestSupport.h"
 #include "platform/report/ReportUnits.h"
 #include "platform/ui/ChartView.h"
@@ -532,6 +533,10 @@ private slots:
         TFRoteiro roteiro(db.context);
         QList<report::ReportDocument> documentos;
         roteiro.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
+        QList<QStringList> exportados; // what "Exportar CSV" writes with each
+        roteiro.setExportar([&exportados](QAbstractItemModel &csv) {
+            exportados.append(QString::fromUtf8(report::reportCsv(csv).mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts));
+        });
         roteiro.show();
         {
             MessageAnswers avisos;
@@ -576,6 +581,15 @@ private slots:
             (QStringList{ u"1 102 02/12/2026 2 CLIENTE 2 LONDRINA PR"_s, u"2 101 01/12/2026 1 CLIENTE 1 CURITIBA PR"_s,
                           u"3 103 03/12/2026 3 CLIENTE 3 JOINVILLE SC"_s }));
         QCOMPARE(documentos[1].pageCount(), 1);
+        // Each export: the printout's columns under its captions, values as printed.
+        QCOMPARE(exportados.value(0),
+                 (QStringList{ u"CARGA;ITINERÁRIO"_s, u"7;LONDRINA/PR - JOINVILLE/SC"_s,
+                               u"8;BLUMENAU/SC - BLUMENAU/SC"_s }));
+        QCOMPARE(
+            exportados.value(1),
+            (QStringList{ u"ROTEIRO;PEDIDO;DT.SAÍDA;CLIENTE;RAZÃO SOCIAL;CIDADE;ESTADO"_s,
+                          u"1;102;02/12/2026;2;CLIENTE 2;LONDRINA;PR"_s, u"2;101;01/12/2026;1;CLIENTE 1;CURITIBA;PR"_s,
+                          u"3;103;03/12/2026;3;CLIENTE 3;JOINVILLE;SC"_s }));
     }
 
     // The load 002/12 with orders 103 and 101, printed as the screen prints it.

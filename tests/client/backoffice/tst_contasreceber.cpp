@@ -7,12 +7,16 @@
 #include "client/backoffice/DuplicatasRelatorio.h"
 #include "client/backoffice/RelatoriosReceber.h"
 #include "platform/core/Clock.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportColumns.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTestSupport.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNDBNumber.h"
@@ -522,6 +526,61 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(impressas, esperadas);
         QCOMPARE(dialogo.GComissaoView->dataSource()->dataSet(), &duplicatas);
+    }
+
+    // "Exportar CSV" of the receivables and returned-cheques reports: the
+    // columns the printouts print, their groups' customer (and
+    // representative) on every row, values as printed.
+    void csvComoImpresso()
+    {
+        ScreenTestContext db;
+        prepararContexto(db);
+        semearDuplicatas(db);
+        QStringList csv;
+        const auto ler = [&csv](QAbstractItemModel &modelo) {
+            csv = QString::fromUtf8(report::reportCsv(modelo).mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        };
+        {
+            TFDuplicatasRelatorio dialogo(db.context, [](const report::ReportDocument &, DataSet &) {});
+            dialogo.setExportar(ler);
+            dialogo.edEmitida->setDate(Hoje);
+            dialogo.edPeriodo->SetStartDate(QDateTime(QDate(2024, 3, 1), QTime()));
+            dialogo.edPeriodo->SetEndDate(QDateTime(QDate(2024, 3, 31), QTime()));
+            dialogo.btnSelecionar->click();
+            dialogo.btnImprimir->click();
+        }
+        QCOMPARE(
+            csv.mid(0, 3),
+            (QStringList{ u"Cód. - Razão Social;Cidade;Fone;Contato;DUPLICATA;EMISSÃO;VENCIMENTO;DIAS;VR.VENCIDAS;"
+                          u"VR.VENCER;ABATIMENTO;COBRANÇA;REMESSA"_s,
+                          u"1 - ALFA MÓVEIS;BLUMENAU;(47)3322-1100;JOÃO DA SILVA PEREIRA DE ALBUQ;1001/1;01/03/2024;"
+                          u"10/03/2024;5;100,10;;0,00;CARTEIRA;"_s,
+                          u"4 - ALFA MÓVEIS;BLUMENAU;;;1005/1;15/03/2024;11/03/2024;4;70,00;;0,00;CARTEIRA;"_s }));
+
+        ScreenTestContext comCheques;
+        prepararContexto(comCheques);
+        semearClientes(comCheques);
+        semearCheques(comCheques);
+        csv.clear();
+        TFChequesDevRel *aberto = nullptr;
+        TFChequesDevRel cheques(comCheques.context, [&](const report::ReportDocument &, DataSet &dados) {
+            const report::Report relatorio
+                = RelatoriosReceber::RelatorioChequesDev(dados, aberto->dados().TListaVariaveis());
+            DataSource fonte(&dados);
+            DataSetModel modelo(&fonte);
+            modelo.setColumns(report::printedColumns(relatorio));
+            ler(modelo);
+        });
+        aberto = &cheques;
+        cheques.btnImprimir->click();
+        QCOMPARE(csv,
+                 (QStringList{ u"CODREP - REPRESENTANTE;CLIENTE;CIDADE;FONE;CHEQUE;BANCO;VALOR;VENCIMENTO"_s,
+                               u"10 - REGIÃO DEZ;1 - ALFA MÓVEIS;BLUMENAU (SC);(47)3322-1100;000111;1;150,50;"
+                               u"10/02/2024"_s,
+                               u"10 - REGIÃO DEZ;1 - ALFA MÓVEIS;BLUMENAU (SC);(47)3322-1100;000112;237;49,50;"
+                               u"20/02/2024"_s,
+                               u"10 - REGIÃO DEZ;2 - BETA DECORAÇÕES;BLUMENAU (SC);;000221;341;300,00;05/01/2024"_s,
+                               u"10 - REGIÃO DEZ;5 - DELTA SEM ENDEREÇO;;;000501;104;20,00;07/01/2024"_s }));
     }
 
     // Still to be received: no payoff and not replaced; grouped by the

@@ -52,6 +52,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <type_traits>
 
 #include <optional>
 
@@ -63,10 +64,21 @@ namespace {
 // What a report screen handed to the preview.
 using Documento = std::optional<report::ReportDocument>;
 
+// What "Exportar CSV" writes with the report last handed to the preview,
+// line by line without the byte-order mark; empty until it is asked for.
+QStringList g_csv;
+bool g_pedirCsv = false;
+
 template<typename Tela>
 void capturar(Tela &tela, Documento &documento)
 {
     tela.setVisualizar([&documento](const report::ReportDocument &visto) { documento = visto; });
+    if constexpr (std::is_base_of_v<TFRelatorioDialogo, Tela>) {
+        if (g_pedirCsv)
+            tela.setExportar([](QAbstractItemModel &csv) {
+                g_csv = QString::fromUtf8(report::reportCsv(csv).mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+            });
+    }
 }
 
 void periodo(TQNSelectPeriodDates &edPeriodo, QDate inicio, QDate fim)
@@ -465,6 +477,69 @@ private slots:
             QVERIFY2(!lido.contains(linha), qPrintable(linha + u"\n---\n"_s + lido));
     }
 
+    // "Exportar CSV" of each report dialog: the columns its printout prints,
+    // under their printed captions, values as printed (a joined customer in
+    // one column, dates as the printout gives them).
+    void csvComoImpresso_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<QStringList>("csv");
+        QTest::newRow("clientes-ativos")
+            << u"clientes-ativos"_s
+            << QStringList{
+                   u"CLIENTE;FANTASIA;CEP;ENDEREÇO;CIDADE;CONTATO;COMERCIAL;CELULAR;FAX;SUFRAMA;CGC;INSC. EST.;"
+                   u"VL. ULTIMA COMPRA;DT. ULTIMA COMPRA;E-MAIL"_s,
+                   u"1 - ALFA MÓVEIS LTDA;ALFA;80000000;RUA XV  -  CENTRO, 100;CURITIBA/PR;JOÃO CONTATO;"
+                   u"(41)3333-4444;(41)9999-98888;;;11.222.333/0001-81;9012345678;1.234,56;01/12/2026;"
+                   u"alfa@moveis.com.br"_s,
+                   u"2 - BETA DECORAÇÕES;BETA;86000000;AV BRASIL  -  VILA, 200;LONDRINA/PR;;;;;;;;500,00;"
+                   u"01/06/2026;"_s
+               };
+        QTest::newRow("compras-naocompraram") << u"compras-naocompraram"_s
+                                              << QStringList{ u"CÓDIGO;RAZÃO SOCIAL;CIDADE;ENDEREÇO;TELEFONE"_s,
+                                                              u"2;BETA DECORAÇÕES;LONDRINA;AV BRASIL;"_s };
+        QTest::newRow("compras-compraram") << u"compras-compraram"_s
+                                           << QStringList{ u"CÓDIGO;RAZÃO SOCIAL;CIDADE;ENDEREÇO;TELEFONE"_s,
+                                                           u"1;ALFA MÓVEIS LTDA;CURITIBA;RUA XV;(41)3333-4444"_s };
+        QTest::newRow("pedidos")
+            << u"pedidos"_s
+            << QStringList{
+                   u"Nº PEDIDO;CLIENTE;DATA EMISSÃO;SITUAÇÃO;VL. LÍQUIDO;VL. BRUTO;COND. PAG.;MODALID. NEGOC."_s,
+                   u"1005;1-ALFA MÓVEIS LTDA;;RECEBIDO;30,00;33,00;30 DIAS;VENDA NORMAL"_s,
+                   u"1002;2-BETA DECORAÇÕES;14/12/2026;FATURADO;2.000,05;2.200,00;30 DIAS;VENDA NORMAL"_s,
+                   u"1001;1-ALFA MÓVEIS LTDA;10/12/2026;RECEBIDO;1.000,10;1.100,20;30 DIAS;VENDA NORMAL"_s
+               };
+        QTest::newRow("comissao-mensal") << u"comissao-mensal"_s
+                                         << QStringList{
+                                                u"REPRESENTANTE;PERIODO;VL. COMISSÃO;12 AVOS;I.R.;TOTAL"_s,
+                                                u"REPRESENTANTE UM;01/10/2026 - 31/10/2026;50,00;4,17;0,75;53,42"_s,
+                                                u"REPRESENTANTE UM;01/11/2026 - 30/11/2026;60,00;5,00;0,90;64,10"_s
+                                            };
+        QTest::newRow("comissao-documento") << u"comissao-documento"_s
+                                            << QStringList{ u"CÓD.;RAZÃO SOCIAL;PEDIDO;VL.BASE;N.F.;%;VL.COMISSÃO"_s,
+                                                            u"1;ALFA MÓVEIS LTDA;1001;1.000,00;5001;5,00;50,00"_s,
+                                                            u"2;BETA DECORAÇÕES;1002;200,00;5002;5,00;10,00"_s };
+        QTest::newRow("previsao") << u"previsao"_s
+                                  << QStringList{ u"REGIÃO;NR.NF.;DT.EMISSÃO;CÓDIGO;RAZÃO SOCIAL;VL.PREVISÃO"_s,
+                                                  u"10 - REGIÃO TESTE;5001;02/12/2026;1;ALFA MÓVEIS LTDA;10,01"_s,
+                                                  u"10 - REGIÃO TESTE;5002;31/12/2026;2;BETA DECORAÇÕES;20,02"_s };
+        QTest::newRow("pecas") << u"pecas"_s
+                               << QStringList{ u"CODREF;DESCRICAO;QUANT"_s, u"501;ARMÁRIO AÉREO;6"_s,
+                                               u"502;BALCÃO PIA;4"_s };
+    }
+    void csvComoImpresso()
+    {
+        QFETCH(QString, como);
+        QFETCH(QStringList, csv);
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        g_csv.clear();
+        g_pedirCsv = true;
+        const Documento documento = imprimir(*m_db, como);
+        g_pedirCsv = false;
+        QVERIFY2(documento, "no report was shown");
+        QCOMPARE(g_csv, csv);
+    }
+
     // The customer list prints the CEP as stored, in both of its queries.
     void clientesCepComoGravado_data()
     {
@@ -824,16 +899,16 @@ private slots:
         QCOMPARE(contagem, u"de 1"_s);
         QFile csv(arquivo);
         QVERIFY(csv.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(csv.readAll()).split(u"\r\n"_s),
-                 (QStringList{ u"CLIENTE;RAZÃO SOCIAL;FANTASIA;CEP;ENDEREÇO;BAIRRO;NÚMERO;CIDADE;ESTADO;CONTATO;"
-                               "COMERCIAL;CELULAR;FAX;SUFRAMA;CGC;INSC. EST.;VL. ULTIMA COMPRA;DT. ULTIMA COMPRA;"
-                               "E-MAIL"_s,
-                               u"1;ALFA MÓVEIS LTDA;ALFA;80000000;RUA XV;CENTRO;100;CURITIBA;PR;JOÃO CONTATO;"
-                               "(41)3333-4444;(41)9999-98888;;;11.222.333/0001-81;9012345678;1.234,56;01/12/2026;"
-                               "alfa@moveis.com.br"_s,
-                               u"2;BETA DECORAÇÕES;BETA;86000000;AV BRASIL;VILA;200;LONDRINA;PR;;;;;;;;500,00;"
-                               "01/06/2026;"_s,
-                               u"3;GAMA INATIVA;;;RUA TRÊS;;;CURITIBA;PR;;;;;;;;80,00;15/09/2026;"_s, QString() }));
+        QCOMPARE(
+            QString::fromUtf8(csv.readAll()).split(u"\r\n"_s),
+            (QStringList{ u"CLIENTE;FANTASIA;CEP;ENDEREÇO;CIDADE;CONTATO;COMERCIAL;CELULAR;FAX;SUFRAMA;CGC;"
+                          u"INSC. EST.;VL. ULTIMA COMPRA;DT. ULTIMA COMPRA;E-MAIL"_s,
+                          u"1 - ALFA MÓVEIS LTDA;ALFA;80000000;RUA XV  -  CENTRO, 100;CURITIBA/PR;JOÃO CONTATO;"
+                          u"(41)3333-4444;(41)9999-98888;;;11.222.333/0001-81;9012345678;1.234,56;01/12/2026;"
+                          u"alfa@moveis.com.br"_s,
+                          u"2 - BETA DECORAÇÕES;BETA;86000000;AV BRASIL  -  VILA, 200;LONDRINA/PR;;;;;;;;500,00;"
+                          u"01/06/2026;"_s,
+                          u"3 - GAMA INATIVA;;;RUA TRÊS  -  ,;CURITIBA/PR;;;;;;;;80,00;15/09/2026;"_s, QString() }));
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(tela.result(), int(QDialog::Accepted)); // each opening prints once
     }

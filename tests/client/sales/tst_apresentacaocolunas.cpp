@@ -421,8 +421,8 @@ private slots:
     }
 
     // The customer history's orders, after-sales requests and instalments:
-    // timestamps of a day as dates, amounts as money, the share produced in
-    // per cent.
+    // timestamps of a day as dates, a request's moment as the type shows it,
+    // amounts as money, the share produced in per cent.
     void gradesDoHistorico()
     {
         for (const QString &sql : {
@@ -437,28 +437,30 @@ private slots:
         QCOMPARE(linhas(*tela->GPedido->model()),
                  QStringList{ u"501 | 40 % |  | 03/12/2026 | 05/12/2026 |  |  |  |  |  | DIGITADO | N |  |  |  | "
                               u"1.234,50 | 1.200,00"_s });
-        QCOMPARE(linhas(*tela->GHistoricoAssistencia->model()), QStringList{ u"200 | 04/12/2026 |  |  |  | "_s });
+        QCOMPARE(linhas(*tela->GHistoricoAssistencia->model()),
+                 QStringList{ u"200 | 04/12/2026 15:45:00 |  |  |  | "_s });
         QCOMPARE(linhas(*tela->GDuplicata->model()),
                  QStringList{ u"4512/1 | 03/01/2027 | 16.236,45 |  |  | 0,50 |  |  |  |  |  | "_s });
     }
 
-    // The older order's lines as its grid shows them: prices kept with four
-    // decimals as money, the quantity with the decimals it has, the
-    // transaction code bare.
+    // The older order's lines as its grid shows them: every number as its
+    // general text (no thousands dots, only the decimals it has), the
+    // discount's share with its sign.
     void gradesDoPedidoAntigo()
     {
         ScreenTestContext db;
         semearPedidosAntigos(db);
-        db.run(u"UPDATE VDPEDIDOSPRO SET QUANT = 2.5, PVENDA = 100.1234, PRECO_ORIGINAL = 1100.5, CODTNS = 5.102 "
-               u"WHERE PEDIDO = 500"_s);
+        db.run(u"UPDATE VDPEDIDOSPRO SET QUANT = 1500000, PVENDA = 100.1234, PRECO_ORIGINAL = 1100.5, CODTNS = 5.102, "
+               u"PESO_BRUTO = 0 WHERE PEDIDO = 500"_s);
         TPedidosDados dados(db.context, contextoPedidosAntigos());
         dados.AbrirListas();
         dados.ReabrirPedido(500);
         QCOMPARE(linhasComLegendas(dados.TVDPedidosPro(),
                                    { u"CODTNS:Transação"_s, u"QUANT:Quantidade"_s, u"PVENDA:Preço venda"_s,
                                      u"TOT_LIQUIDO:Total líquido"_s, u"ALIQIPI:Alíquota IPI"_s,
-                                     u"PRECO_ORIGINAL:Preço original"_s, u"NDESCONTO:% desconto"_s }),
-                 QStringList{ u"5,102 | 2,5 | 100,12 | 220,00 | 10,00 | 1.100,50 | -90,90%"_s });
+                                     u"PRECO_ORIGINAL:Preço original"_s, u"PESO_BRUTO:Peso bruto Kg"_s,
+                                     u"NDESCONTO:% desconto"_s }),
+                 QStringList{ u"5,102 | 1500000 | 100,1234 | 220 | 10 | 1100,5 | 0 | -90,90%"_s });
     }
 
     // An older invoice: its header's edits, its lines' prices with up to five
@@ -514,7 +516,7 @@ private slots:
         QCOMPARE(linhas(dados.TTotal(), { u"QUANT_PECAS"_s, u"TOTALPRO"_s, u"PESO_BRUTO"_s, u"CUBICO"_s }),
                  QStringList{ u"1.250 | 300,00 | 4.749,750 | 2,250"_s });
         QCOMPARE(textosDasEdicoes(*tela, { u"edPecas"_s, u"edPesoBruto"_s, u"edCubico"_s, u"edTotalProdutos"_s }),
-                 u"1.250 | 4.749,750 | 2,250 | 300,00"_s);
+                 u"1.250,00 | 4.749,750 | 2,250 | 300,00"_s);
         const QStringList resumo{ u"QT_PRODUTO"_s, u"PESO_BRUTO"_s, u"CUBICO_TOTAL"_s, u"TOTALPRODUTOS"_s };
         QCOMPARE(linhas(dados.TResumoProduto(), QStringList{ u"CODREF"_s } + resumo),
                  (QStringList{ u"11 | 2,5 | 50,313 | 0,833 | 90,00"_s, u"12 | 1 | 40,000 | 1,250 | 190,00"_s }));
@@ -535,15 +537,17 @@ private slots:
     }
 
     // The number edits bound to a field, on the screens that have them: each
-    // shows its field as a grid's cell does (by its type or its column),
-    // values of more decimals than shown rounded.
+    // in its screen's format where it has one (values of more decimals than
+    // shown rounded), else as its field's own format or its general text
+    // (no thousands dots, only the decimals it has; NULL as 0).
     void edicoesNumericas_data()
     {
         QTest::addColumn<QString>("tela");
         QTest::addColumn<QString>("textos");
         QTest::newRow("receivables' totals") << u"Contas a receber"_s << u"1.234,57 | 0,00 | 0,00 | 10,13 | 1.244,70"_s;
-        QTest::newRow("payment condition's total") << u"Condição de pagamento"_s << u"1.234,50"_s;
-        QTest::newRow("customer register") << u"Clientes"_s << u"1.234,50 | 0,25 | 99.999,99 | 1.234.567,89 | 250"_s;
+        QTest::newRow("payment condition's total") << u"Condição de pagamento"_s << u"1234,5"_s;
+        QTest::newRow("customer register") << u"Clientes"_s << u"1234,5 | 0,25 | 99999,99 | 1234567,89 | 250"_s;
+        QTest::newRow("customer register, empty") << u"Clientes vazio"_s << u"0 | 0 | 0 | 0 | "_s;
         QTest::newRow("after-sales item's quantity") << u"Assistência: item"_s << u"2,5"_s;
     }
     void edicoesNumericas()
@@ -569,10 +573,11 @@ private slots:
                 u"SELECT CD_CONDICAO_PGTO, DS_CONDICAO_PGTO FROM CONDICAO_PAGAMENTO WHERE 0 = :NADA"_s, "NADA", 0);
             TFCondicaoPagamentoOUTROS dialogo(m_db->context, &pedido, &condicoes);
             QCOMPARE(textosDasEdicoes(dialogo, { u"dbTotal"_s }), textos);
-        } else if (tela == u"Clientes") {
-            m_db->run(u"UPDATE CLIENTE SET AREA_FISICA_COMERCIAL = 1234.5, AREA_FISICA_ESTOQUE = 0.25, "
-                      u"VL_CAPITAL = 99999.99, VL_RECEITA_ANUAL = 1234567.89, NR_FUNCIONARIOS = 250 "
-                      u"WHERE ID_PESSOA = 10"_s);
+        } else if (tela.startsWith(u"Clientes")) {
+            if (tela == u"Clientes")
+                m_db->run(u"UPDATE CLIENTE SET AREA_FISICA_COMERCIAL = 1234.5, AREA_FISICA_ESTOQUE = 0.25, "
+                          u"VL_CAPITAL = 99999.99, VL_RECEITA_ANUAL = 1234567.89, NR_FUNCIONARIOS = 250 "
+                          u"WHERE ID_PESSOA = 10"_s);
             m_cadastro->TCliente().refresh();
             DataSource cliente(&m_cadastro->TCliente());
             QCOMPARE(textosVinculados(cliente,
@@ -589,9 +594,8 @@ private slots:
 
     // A number typed into an edit bound to a money, a weight and a quantity
     // column and left by Tab: the edit takes the column's decimals (one
-    // more is refused), groups the thousands, reads the point key as the
-    // comma, shows the number as the column does and the row stores it
-    // exactly.
+    // more is refused), reads the point key as the comma, shows the number
+    // as its general text and the row stores it exactly.
     void digitacaoNasEdicoesNumericas_data()
     {
         QTest::addColumn<QString>("tabela");
@@ -603,17 +607,16 @@ private slots:
         const QString peso = u"COMPOSICAOCARGAPEDIDO"_s;
         const QString quantidade = u"ASSISTENCIA_PRODUTO"_s;
         QTest::newRow("money, thousands")
-            << dinheiro << u"VL_RECEITA_ANUAL"_s << u"1234567,8"_s << u"1.234.567,80"_s << u"1234567.80"_s;
+            << dinheiro << u"VL_RECEITA_ANUAL"_s << u"1234567,8"_s << u"1234567,8"_s << u"1234567.80"_s;
         QTest::newRow("money, a third decimal")
             << dinheiro << u"VL_RECEITA_ANUAL"_s << u"99,999"_s << u"99,99"_s << u"99.99"_s;
         QTest::newRow("money, the point key")
-            << dinheiro << u"VL_RECEITA_ANUAL"_s << u"10.5"_s << u"10,50"_s << u"10.50"_s;
+            << dinheiro << u"VL_RECEITA_ANUAL"_s << u"10.5"_s << u"10,5"_s << u"10.50"_s;
         QTest::newRow("weight, a fourth decimal")
-            << peso << u"PESOBRUTO"_s << u"4749,7512"_s << u"4.749,751"_s << u"4749.751"_s;
-        QTest::newRow("weight, whole") << peso << u"PESOBRUTO"_s << u"12"_s << u"12,000"_s << u"12.000"_s;
+            << peso << u"PESOBRUTO"_s << u"4749,7512"_s << u"4749,751"_s << u"4749.751"_s;
+        QTest::newRow("weight, whole") << peso << u"PESOBRUTO"_s << u"12"_s << u"12"_s << u"12.000"_s;
         QTest::newRow("quantity, a half") << quantidade << u"QT_PRODUTO"_s << u"2,5"_s << u"2,5"_s << u"2.50"_s;
-        QTest::newRow("quantity, thousands")
-            << quantidade << u"QT_PRODUTO"_s << u"1250"_s << u"1.250"_s << u"1250.00"_s;
+        QTest::newRow("quantity, thousands") << quantidade << u"QT_PRODUTO"_s << u"1250"_s << u"1250"_s << u"1250.00"_s;
     }
     void digitacaoNasEdicoesNumericas()
     {
@@ -651,7 +654,6 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Tab);
         QTRY_VERIFY(!edit->hasFocus());
         QCOMPARE(edit->text(), mostrado);
-        QCOMPARE(linha.fieldByName(coluna).displayText(), mostrado);
         linha.post();
         m_db->context.transaction().commit();
         const QString gravada = u"SELECT CAST(%1 AS VARCHAR(20)) FROM %2 WHERE %3 = 10"_s.arg(coluna, tabela, chave);
@@ -844,8 +846,8 @@ private slots:
         QTest::addColumn<QString>("impresso");
         QTest::addColumn<QStringList>("csv");
         QTest::newRow("commission") << u"comissão"_s
-                                    << QStringList{ u"REPRESENTANTE;PERIODO;PERIODO;VL. COMISSÃO;12 AVOS;I.R.;TOTAL"_s,
-                                                    u"CARLOS REPRESENTANTE;01/11/2026;30/11/2026;500,00;41,67;75,00;"
+                                    << QStringList{ u"REPRESENTANTE;PERIODO;VL. COMISSÃO;12 AVOS;I.R.;TOTAL"_s,
+                                                    u"CARLOS REPRESENTANTE;01/11/2026 - 30/11/2026;500,00;41,67;75,00;"
                                                     u"466,67"_s };
         QTest::newRow("commission documents") << u"documentos"_s
                                               << QStringList{ u"CÓD.;RAZÃO SOCIAL;PEDIDO;VL.BASE;N.F.;%;VL.COMISSÃO"_s,

@@ -495,17 +495,33 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), u"edDataAssistencia"_s);
     }
 
+    // Viewed or edited from the call, the header shows the request's date
+    // and time, a midnight time included.
+    void visualizarMostraCabecalho_data()
+    {
+        QTest::addColumn<bool>("visualizar");
+        QTest::addColumn<QString>("momento");
+        QTest::addColumn<QString>("data");
+        QTest::newRow("viewed, at midnight") << true << u"2026-11-17 00:00:00"_s << u"17/11/2026 00:00:00"_s;
+        QTest::newRow("viewed, in the afternoon") << true << u"2026-11-17 15:45:10"_s << u"17/11/2026 15:45:10"_s;
+        QTest::newRow("edited, at midnight") << false << u"2026-11-17 00:00:00"_s << u"17/11/2026 00:00:00"_s;
+    }
     void visualizarMostraCabecalho()
     {
+        QFETCH(bool, visualizar);
+        QFETCH(QString, momento);
+        QFETCH(QString, data);
+        m_db->run(u"UPDATE ASSISTENCIA SET DT_ASSISTENCIA = '%1' WHERE ID_ASSISTENCIA = -60"_s.arg(momento));
         abrirAtendimento();
         m_atendimento->pgItens->setCurrentIndex(1);
         QVERIFY(m_atendimento->dados().TConsultaAssistencia().locate(u"ID_ASSISTENCIA", -60));
-        m_atendimento->actVisualizarAssistencia->trigger();
+        (visualizar ? m_atendimento->actVisualizarAssistencia : m_atendimento->actEditarAssistencia)->trigger();
         QVERIFY(m_editor);
         QCOMPARE(m_editor->edNumero->text(), u"-60"_s);
         QCOMPARE(m_editor->edCliente->text(), u"-20"_s);
-        QVERIFY(m_editor->edDataAssistencia->isReadOnly());
-        QVERIFY(!m_editor->actSave->isEnabled());
+        QCOMPARE(m_editor->edDataAssistencia->text(), data);
+        QCOMPARE(m_editor->edDataAssistencia->isReadOnly(), visualizar);
+        QCOMPARE(m_editor->actSave->isEnabled(), !visualizar);
     }
 
     // A click selects the component whose polygon holds the point, not

@@ -344,6 +344,7 @@ void tst_Historico::assistenciaMostraItensEDatas()
     tela.VisualizarAssistencia(60);
     QCOMPARE(tela.edRAZAO_SOCIAL->text(), u"MOVEIS SILVA LTDA"_s);
     QCOMPARE(tela.edID_ASSISTENCIA->text(), u"60"_s);
+    QCOMPARE(tela.edDT_ASSISTENCIA->text(), u"01/02/2024 00:00:00"_s); // its date and time, midnight too
     QCOMPARE(tela.dados().TitensAssistencia().recordCount(), 2);
     QCOMPARE(tela.dados().TitensAssistencia().fieldByName(u"DS_PRODUTO").asString(), u"SOFA"_s);
     QCOMPARE(tela.dados().TDtAssistenciaRetirada().recordCount(), 1);

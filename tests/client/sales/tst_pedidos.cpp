@@ -666,10 +666,40 @@ private slots:
         form.actEditarProduto->trigger();
         QCOMPARE(mensagens,
                  QStringList{ u"O valor do campo \"Quantidade\" deve estar entre -999.999,99 e 999.999,99."_s });
-        QCOMPARE(mostrado, u"99.999.999.999.999"_s); // as typed, grouped as the quantity shows
+        QCOMPARE(mostrado, u"99999999999999"_s); // as typed, plain as the quantity shows
         QVERIFY(ficou);
         QCOMPARE(form.dados().Linhas().fieldByName(u"QUANT").asFloat(), 2.0);
         QCOMPARE(form.dados().Linhas().fieldByName(u"PESO_LIQUIDO").isNull(), true);
+    }
+
+    // The item dialog on a stored line: its numbers as their general text
+    // (no thousands dots, only the decimals they have), the discount's
+    // share with its sign.
+    void itemMostraNumerosSemFormato()
+    {
+        m_db->run(u"UPDATE VDPEDIDOSPRO SET QUANT = 150000, PVENDA = 1234.5, PRECO_ORIGINAL = 1300, "
+                  u"TOT_PRODUTO = 200 WHERE PEDIDO = 500"_s);
+        TFPedidos &form = abrir();
+        digitarPedido(form, u"500"_s);
+        form.actEdit->trigger();
+        QString mostrados;
+        m_executarItem = [&](TFPedidosPro &dialogo) {
+            dialogo.show();
+            if (!QTest::qWaitForWindowActive(&dialogo))
+                return int(QDialog::Rejected);
+            QStringList textos;
+            for (const char *nome :
+                 { "dbQuant", "edIndice", "dbPreco", "dbPrecoOriginal", "dbNDesconto", "dbTotProduto" }) {
+                auto *edit = dialogo.findChild<QLineEdit *>(QString::fromLatin1(nome));
+                textos << (edit ? edit->text() : u"<sem "_s + QString::fromLatin1(nome) + u'>');
+            }
+            mostrados = textos.join(u" | "_s);
+            dialogo.bCancelaClick();
+            return dialogo.result();
+        };
+        form.dados().Linhas().first();
+        form.actEditarProduto->trigger();
+        QCOMPARE(mostrados, u"150000 |  | 1234,5 | 1300 | -5,04% | 200"_s);
     }
 
     // The associated-products warning comes after an order is loaded and

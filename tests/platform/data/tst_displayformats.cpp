@@ -72,7 +72,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("money") << u"PEDIDO.VL_TOTAL_BRUTO"_s << 2 << u"2190"_s << u"2.190,00"_s;
         QTest::newRow("a rate of two decimals") << u"PEDIDO_ITEM.PC_DESCONTO"_s << 2 << u"2,5"_s << u"2,50"_s;
-        QTest::newRow("a quantity") << u"VDPEDIDOSPRO.QUANT"_s << 4 << u"1500,5"_s << u"1.500,5"_s;
+        QTest::newRow("a quantity") << u"VDPEDIDOSPRO.QUANT"_s << 4 << u"1500,5"_s << u"1500,5"_s;
         QTest::newRow("a whole quantity") << u"PEDIDO_ITEM.QT_PRODUTO"_s << 2 << u"2"_s << u"2"_s;
         QTest::newRow("a transaction code") << u"VDPEDIDOS.CODTNS"_s << 4 << u"6101"_s << u"6101"_s;
         QTest::newRow("a rate of four decimals") << u"VDPEDIDOSPRO.ALIQIPI"_s << 4 << u"10"_s << u"10,00"_s;

@@ -193,14 +193,6 @@ int inkedPixels(ReportPreview &preview)
 
 } // namespace
 
-QStringList captions(const QList<DataSetModelColumn> &columns)
-{
-    QStringList result;
-    for (const DataSetModelColumn &column : columns)
-        result << column.fieldName + u'=' + column.caption;
-    return result;
-}
-
 class tst_ReportPreview : public QObject
 {
     Q_OBJECT
@@ -585,27 +577,59 @@ private slots:
         QCOMPARE(shownModel(button, nullptr), nullptr);
     }
 
-    // A report no grid shows exports the fields its first data band prints, in
-    // reading order, under the captions printed with them.
-    void csvColumnsAreThePrintedFields()
+    // A report no grid shows exports the columns its first data band prints,
+    // in reading order, under the captions printed with them, each text's
+    // value as printed (its fields and separators, through its format); a
+    // group's header goes on every row of its group.
+    void csvColumnsAreThePrintedTexts()
     {
+        MemTable clientes;
+        for (const char *campo : { "CODCLI", "RAZSOC", "CIDADE", "UF", "NR", "EMAIL", "INSCEST", "FONE", "PERC" })
+            clientes.fieldDefs().add(QString::fromLatin1(campo), FieldType::String, 40);
+        clientes.fieldDefs().add(u"DATA"_s, FieldType::DateTime);
+        clientes.createTable();
+        clientes.open();
+        clientes.fieldByName(u"CODCLI"_s).setDisplayLabel(u"Cód."_s);
+        clientes.fieldByName(u"RAZSOC"_s).setDisplayLabel(u"Razão Social"_s);
+        for (const auto &[codigo, razao] : { std::pair{ "7", "MÓVEIS ALFA" }, std::pair{ "8", "MÓVEIS BETA" } }) {
+            clientes.append();
+            for (const char *campo : { "CIDADE", "UF", "NR", "EMAIL", "INSCEST", "FONE", "PERC" })
+                clientes.fieldByName(QString::fromLatin1(campo)).setAsString(QString::fromLatin1(campo).toLower());
+            clientes.fieldByName(u"CODCLI"_s).setAsString(QString::fromLatin1(codigo));
+            clientes.fieldByName(u"RAZSOC"_s).setAsString(QString::fromUtf8(razao));
+            clientes.fieldByName(u"DATA"_s).setAsDateTime(QDateTime(QDate(2026, 7, 1), QTime(10, 30)));
+            clientes.post();
+        }
+        const auto csv = [&clientes](const Report &relatorio) {
+            DataSource fonte(&clientes);
+            DataSetModel modelo(&fonte);
+            modelo.setColumns(printedColumns(relatorio));
+            return QString::fromUtf8(reportCsv(modelo).mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        };
+
         Report tabela;
+        tabela.addDataSet(u"TClientes"_s, &clientes);
+        tabela.setVariable(u"XDIAS"_s, 30);
         tabela.pageHeader.add(Text{ QRectF(0, 10, 15, 4), u"CÓDIGO"_s })
             .add(Text{ QRectF(16, 10, 73, 4), u"RAZÃO SOCIAL"_s })
             .add(Text{ QRectF(90, 10, 30, 4), u"RELATÓRIO DE [XDIAS] DIAS"_s })
             .add(Text{ QRectF(121, 10, 10, 4), u"%"_s })
-            .add(Text{ QRectF(132, 10, 10, 4), u"№"_s });
+            .add(Text{ QRectF(132, 10, 10, 4), u"№"_s })
+            .add(Text{ QRectF(143, 10, 20, 4), u"DATA"_s });
         DataBand linhas{ .dataSet = u"TClientes"_s };
         linhas.row.add(Text{ QRectF(16, 0, 73, 4), u"[TClientes.RAZSOC]"_s })
             .add(Text{ QRectF(0, 0, 15, 4), u"[TClientes.CODCLI]"_s })
             .add(Text{ QRectF(90, 0, 30, 4), u"[TClientes.CIDADE]"_s })
             .add(Text{ QRectF(121, 0, 10, 4), u"[TClientes.PERC]"_s })
-            .add(Text{ QRectF(132, 0, 10, 4), u"[TClientes.NR]"_s });
+            .add(Text{ QRectF(132, 0, 10, 4), u"[TClientes.NR]"_s })
+            .add(Text{ QRectF(143, 0, 20, 4), u"[TClientes.DATA]"_s, Format::dateTime(DateDisplayFormat) });
         tabela.dataBands.push_back(linhas);
-        QCOMPARE(captions(printedColumns(tabela)),
-                 QStringList({ u"CODCLI=CÓDIGO"_s, u"RAZSOC=RAZÃO SOCIAL"_s, u"CIDADE="_s, u"PERC=%"_s, u"NR=№"_s }));
+        QCOMPARE(csv(tabela),
+                 QStringList({ u"CÓDIGO;RAZÃO SOCIAL;CIDADE;%;№;DATA"_s, u"7;MÓVEIS ALFA;cidade;perc;nr;01/07/2026"_s,
+                               u"8;MÓVEIS BETA;cidade;perc;nr;01/07/2026"_s }));
 
         Report ficha;
+        ficha.addDataSet(u"TClientes"_s, &clientes);
         DataBand bloco{ .dataSet = u"TClientes"_s };
         bloco.row.add(Text{ QRectF(0, 0, 100, 4), u"CLIENTE: [TClientes.CODCLI] - [TClientes.RAZSOC]"_s })
             .add(Text{ QRectF(0, 2, 100, 4), u"CIDADE: [TClientes.CIDADE]/[TClientes.UF], [TClientes.NR]"_s })
@@ -614,9 +638,27 @@ private slots:
             .add(Text{ QRectF(50, 7, 50, 4), u"Fone.....: [TClientes.FONE]"_s })
             .add(Text{ QRectF(0, 10, 100, 4), u"TOTAL [TOTAL] [TClientes.EMAIL] [Outro.X]"_s });
         ficha.dataBands.push_back(bloco);
-        QCOMPARE(captions(printedColumns(ficha)),
-                 QStringList({ u"CODCLI=CLIENTE"_s, u"RAZSOC="_s, u"CIDADE=CIDADE"_s, u"UF="_s, u"NR="_s,
-                               u"EMAIL=E-MAIL"_s, u"INSCEST=INSC. EST."_s, u"FONE=Fone"_s }));
+        QCOMPARE(csv(ficha),
+                 QStringList({ u"CLIENTE;CIDADE;E-MAIL;INSC. EST.;Fone"_s,
+                               u"7 - MÓVEIS ALFA;cidade/uf, nr;email;inscest;fone"_s,
+                               u"8 - MÓVEIS BETA;cidade/uf, nr;email;inscest;fone"_s }));
+
+        // Grouped by customer: the group's header has no caption of its own.
+        Report agrupado;
+        agrupado.addDataSet(u"TClientes"_s, &clientes);
+        agrupado.pageHeader.add(Text{ QRectF(0, 10, 30, 4), u"CIDADE"_s }).add(Text{ QRectF(31, 10, 20, 4), u"UF"_s });
+        DataBand porCliente{ .dataSet = u"TClientes"_s };
+        porCliente.row.add(Text{ QRectF(0, 0, 30, 4), u"[TClientes.CIDADE]"_s })
+            .add(Text{ QRectF(31, 0, 20, 4), u"[TClientes.UF]"_s });
+        GroupBand grupo{ .key = valueOf(u"TClientes.CODCLI"_s) };
+        grupo.header.add(Text{ QRectF(0, 0, 80, 4), u"[TClientes.CODCLI] - [TClientes.RAZSOC]"_s })
+            .add(Text{ QRectF(81, 0, 15, 4), u"E-MAIL"_s })
+            .add(Text{ QRectF(97, 0, 40, 4), u"[TClientes.EMAIL]"_s });
+        porCliente.groups.push_back(std::move(grupo));
+        agrupado.dataBands.push_back(std::move(porCliente));
+        QCOMPARE(csv(agrupado),
+                 QStringList({ u"Cód. - Razão Social;E-MAIL;CIDADE;UF"_s, u"7 - MÓVEIS ALFA;email;cidade;uf"_s,
+                               u"8 - MÓVEIS BETA;email;cidade;uf"_s }));
         QVERIFY(printedColumns(Report{}).isEmpty());
     }
 

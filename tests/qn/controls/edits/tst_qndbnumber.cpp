@@ -45,7 +45,8 @@ private slots:
     void decimalStoredExactlyFromTheText()
     {
         m_edit->setDataField(u"VALOR"_s);
-        QCOMPARE(m_edit->text(), u"10,50"_s); // NUMERIC(15,2) as a grid shows it
+        QCOMPARE(m_edit->text(), u"10,5"_s); // no format: the general text
+        QCOMPARE(m_edit->decimalPlaces(), 2u); // the column's
         m_edit->setFocus();
         m_edit->selectAll();
         QGuiApplication::clipboard()->setText(u"1.234.567.890.123,45"_s);
@@ -91,7 +92,7 @@ private slots:
         seguinte.setDataSource(&m_data->source);
         seguinte.setDataField(u"VALOR"_s);
         QCOMPARE(seguinte.text(), u"10,5"_s);
-        valor.setDisplayFormat(QString());
+        valor.setDisplayFormat(u"#,##0.00"_s);
         m_data->query.refresh();
         QCOMPARE(seguinte.text(), u"10,50"_s);
     }
