@@ -1387,9 +1387,10 @@ void tst_Sincronizacao::valorAlemDaColunaNomeiaOCampo()
     try {
         f.sincronizacao().EnviarDados();
         QFAIL("the send should be refused");
-    } catch (const MiddlewareError &erro) {
+    } catch (const Exception &erro) {
         QCOMPARE(erro.message(), mensagem);
-        QCOMPARE(erro.detail(), u"127.0.0.1:%1: código HTTP 400"_s.arg(f.servidor->port()));
+        const auto *servidor = dynamic_cast<const MiddlewareError *>(&erro);
+        QCOMPARE(servidor ? servidor->detail() : QString(), u"127.0.0.1:%1: código HTTP 400"_s.arg(f.servidor->port()));
     }
     QCOMPARE(f.sincronizacao().ContarPendentes(entrada), 1);
     f.cliente_run(correcao);
