@@ -14,3 +14,29 @@ QString LegendaTabela(const QString &tabela)
     }();
     return legendas.value(tabela.toUpper());
 }
+
+QString LegendaColuna(const QString &tabela, const QString &coluna)
+{
+    struct Legenda
+    {
+        QStringView tabela;
+        QStringView coluna;
+        QStringView legenda;
+    };
+    // The number edits of the register, the order item and the after-sales item.
+    static constexpr Legenda legendas[] = {
+        { u"CLIENTE", u"AREA_FISICA_COMERCIAL", u"Área Comercial" },
+        { u"CLIENTE", u"AREA_FISICA_ESTOQUE", u"Área Estoque" },
+        { u"CLIENTE", u"VL_CAPITAL", u"Capital" },
+        { u"CLIENTE", u"VL_RECEITA_ANUAL", u"Receita Anual" },
+        { u"CLIENTE", u"NR_FUNCIONARIOS", u"№ Funcionários" },
+        { u"PEDIDO_ITEM", u"QT_PRODUTO", u"Quantidade" },
+        { u"PEDIDO_ITEM", u"VL_UNITARIO", u"Preço Und." },
+        { u"ASSISTENCIA_PRODUTO", u"QT_PRODUTO", u"Quantidade" },
+    };
+    for (const Legenda &legenda : legendas)
+        if (tabela.compare(legenda.tabela, Qt::CaseInsensitive) == 0
+            && coluna.compare(legenda.coluna, Qt::CaseInsensitive) == 0)
+            return legenda.legenda.toString();
+    return coluna;
+}

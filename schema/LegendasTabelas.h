@@ -6,3 +6,8 @@
 // messages that name one: the synchronisation catalogue's ("PEDIDO_ITEM" ->
 // "Item do Pedido"); empty for a table the catalogue lacks.
 QString LegendaTabela(const QString &tabela);
+
+// The caption a user reads beside a column of a sent table where a screen
+// types it ("CLIENTE", "VL_CAPITAL" -> "Capital"), for the messages that
+// name a value; the column's name for one no screen types.
+QString LegendaColuna(const QString &tabela, const QString &coluna);

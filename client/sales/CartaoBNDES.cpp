@@ -3,6 +3,7 @@
 #include "client/backoffice/DialogoRegistro.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDateEdit.h"
+#include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/utils/QNNamed.h"
 
@@ -43,7 +44,7 @@ TFDadosBNDES::TFDadosBNDES(const TScreenContext &context, DataSet *TPedido, TGua
     edCodSeguranca->setEchoMode(QLineEdit::Password);
     edCodSeguranca->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,4}"_s), edCodSeguranca));
     edNrParcelas->setDecimalPlaces(0);
-    edNrParcelas->setMaxValue(999);
+    edNrParcelas->setMaxValue(48); // the instalments OK takes
 
     auto *layout = new QFormLayout(this);
     layout->addRow(u"Número Cartão"_s, edNrCartao);
@@ -123,6 +124,9 @@ void TFDadosBNDES::bOkClick()
         m_context.Mensagem(texto, QNMessageDlg::mtWarning);
         foco->setFocus();
     };
+    // A number its field refused is never taken (the refusal is said once).
+    if (!QNExitCheck::CheckBeforePost(*this))
+        return;
     try {
         if (m_pedido->isEditing()) {
             tomarNumero();

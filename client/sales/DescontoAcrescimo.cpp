@@ -1,6 +1,7 @@
 #include "client/sales/DescontoAcrescimo.h"
 
 #include "client/sales/AtendimentoPedidoDados.h"
+#include "client/sales/DescontoAcrescimoRegras.h"
 #include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/utils/QNNamed.h"
@@ -23,8 +24,8 @@ TFDescontoAcrescimo::TFDescontoAcrescimo(const TScreenContext &context, TAtendim
     setObjectName(u"FDescontoAcrescimo"_s);
     setWindowTitle(u"Desconto/Acréscimo (%)"_s);
     edPDesconto->setDecimalPlaces(2);
-    edPDesconto->setMinValue(-100);
-    edPDesconto->setMaxValue(99999.99);
+    edPDesconto->setMinValue(DescontoAcrescimoRegras::PercentualMinimo);
+    edPDesconto->setMaxValue(DescontoAcrescimoRegras::PercentualMaximo);
     edPDesconto->setDisplayFormat(u"####0.00"_s);
     named(botoes->button(QDialogButtonBox::Ok), "btnOk")->setText(u"OK"_s);
     named(botoes->button(QDialogButtonBox::Cancel), "btnCancelar")->setText(u"Cancelar"_s);

@@ -41,9 +41,8 @@ TResultadoDesconto AplicarDesconto(double percentual, const QList<TItemSeleciona
                                    bool possuiProtocolo, const TBuscaFaixa &buscaFaixa)
 {
     TResultadoDesconto resultado{ std::nullopt, itens };
-    // A discount of 100 % or more would leave no price.
-    if (!std::isfinite(percentual) || percentual <= -100) {
-        resultado.mensagem = QStringLiteral("Percentual inválido: um desconto deve ser menor que 100%.");
+    if (!std::isfinite(percentual) || percentual < PercentualMinimo || percentual > PercentualMaximo) {
+        resultado.mensagem = PercentualForaDaFaixa.toString();
         resultado.percentualRecusado = true;
         return resultado;
     }

@@ -16,6 +16,14 @@ namespace DescontoAcrescimoRegras {
 using AtendimentoPedidoRegras::TLimitePreco;
 using ProdutosPedidoRegras::TLimitesItem;
 
+// The percentages the dialog takes: a discount leaves a price (below 100 %),
+// a surcharge fits the field's digits.
+inline constexpr double PercentualMinimo = -99.99;
+inline constexpr double PercentualMaximo = 99999.99;
+// Its refusal of any other, the one its field gives.
+inline constexpr QStringView PercentualForaDaFaixa
+    = u"O valor do campo \"Desconto/Acréscimo (%)\" deve estar entre -99,99 e 99.999,99.";
+
 // The unit price after `percentual` (negative: discount), the change rounded
 // to 2 decimals: −10 % of 99.00 is 89.10, +5 % of 33.33 is 35.00.
 double NovoPreco(double percentual, double vlUnitario);

@@ -72,9 +72,10 @@ void TFPedidosPro::ligarControles()
     m_ui->dbTabelaPreco->setLookupDisplay(u"NOME_TABELA;PVENDA"_s);
     m_ui->edCodRef->setValidator(new QIntValidator(0, 999999, m_ui->edCodRef));
     m_ui->edIndice->setDisplayFormat(u"##0.00;-##0.00"_s);
-    // A quantity the line's weights and totals (NUMERIC(15,4), NUMERIC(15,2)) hold.
+    // A quantity the line's weights and totals (NUMERIC(15,4), NUMERIC(15,2))
+    // hold, never negative.
     for (TQNDBNumber *quantidade : { m_ui->dbQuant, m_ui->dbQuantCor }) {
-        quantidade->setMinValue(-999999.99);
+        quantidade->setMinValue(0);
         quantidade->setMaxValue(999999.99);
     }
     m_ui->grdCores->setDataSource(&m_dados->dsCores());

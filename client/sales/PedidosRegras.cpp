@@ -44,8 +44,6 @@ bool VerificaProtocolo(const QString &Protocolo)
 
 TLinhaValores CalcularProduto(const TLinhaEntrada &linha)
 {
-    if (!std::isfinite(linha.QUANT) || linha.QUANT < 0)
-        throw Exception(u"Quantidade inválida: informe um valor igual ou maior que zero."_s);
     if (!std::isfinite(linha.PVENDA) || linha.PVENDA < 0)
         throw Exception(u"Preço de venda inválido: informe um valor igual ou maior que zero."_s);
     TLinhaValores valores;

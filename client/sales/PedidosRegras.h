@@ -34,7 +34,8 @@ struct TLinhaValores
     double PESO_LIQUIDO = 0;
     double PESO_BRUTO = 0;
 };
-// Raises Exception for a quantity or a price below zero or that is no number.
+// Raises Exception for a price below zero or that is no number; a quantity
+// below zero is the line's post check's to refuse.
 TLinhaValores CalcularProduto(const TLinhaEntrada &linha);
 
 // Discount (negative) or surcharge of the sale price over the table price,

@@ -1,6 +1,7 @@
 #include "client/sales/ProdutosPedido.h"
 
 #include "client/backoffice/DialogoRegistro.h"
+#include "client/sales/ProdutosPedidoRegras.h"
 #include "client/sales/ProdutosTabela.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
@@ -69,9 +70,9 @@ void TFProdutosPedido::montarTela()
     }
     dbQuantidade->setDecimalPlaces(2);
     dbQuantidade->setMaxValue(999999.99);
-    // NUMERIC(13,2), a limit every step taking the price can hold.
-    dbPrecoUnid->setMinValue(0);
-    dbPrecoUnid->setMaxValue(99999999999.99);
+    // Above zero, within NUMERIC(13,2), a limit every step taking the price can hold.
+    dbPrecoUnid->setMinValue(ProdutosPedidoRegras::PrecoMinimo);
+    dbPrecoUnid->setMaxValue(ProdutosPedidoRegras::PrecoMaximo);
     dbPrecoUnid->setDataSource(&m_dados.dsPedidoItem());
     dbPrecoUnid->setDataField(u"VL_UNITARIO"_s);
     dbRazSoc->setDataSource(&m_dados.dsPedidoItem());

@@ -37,9 +37,8 @@ std::optional<QString> VerificaFaixa(double vlUnitario, const TLimitesItem &limi
 std::optional<QString> VerificaLimites(double vlUnitario, const TLimitesItem &limites, const QString &codRef,
                                        const QString &dsProduto)
 {
-    if (!AtendimentoPedidoRegras::PrecoGravavel(vlUnitario) || vlUnitario == 0)
-        return QStringLiteral("Produto %1 %2. Preço unitário inválido: informe um valor maior que zero.")
-            .arg(codRef, dsProduto);
+    if (!AtendimentoPedidoRegras::PrecoGravavel(vlUnitario) || vlUnitario < PrecoMinimo)
+        return QStringLiteral("Produto %1 %2. %3").arg(codRef, dsProduto, PrecoForaDaFaixa);
     return VerificaFaixa(vlUnitario, limites, codRef, dsProduto);
 }
 

@@ -29,9 +29,16 @@ struct TLimitesItem
 TLimitesItem LimitesItem(bool aVista, const TLimitePreco &tabela, const std::optional<TLimitePreco> &cliente,
                          const std::optional<TLimitePreco> &faixa);
 
+// The unit prices the dialog's "Preço Und." takes: above zero, within its
+// column's 13 digits; and its refusal of any other, the one its field gives.
+inline constexpr double PrecoMinimo = 0.01;
+inline constexpr double PrecoMaximo = 99999999999.99;
+inline constexpr QStringView PrecoForaDaFaixa
+    = u"O valor do campo \"Preço Und.\" deve estar entre 0,01 e 99.999.999.999,99.";
+
 // The refusal of a unit price outside the limits ("Produto <ref> <name>.
-// Preço mínimo R$ 85,00 atingido.") or that is no price at all (not a finite
-// number greater than zero that the column holds); empty when it passes.
+// Preço mínimo R$ 85,00 atingido.") or that is no price the field takes
+// ("Produto <ref> <name>. " + PrecoForaDaFaixa); empty when it passes.
 // The refusal of a price below its floor or above its ceiling (a limit of 0
 // is none); empty when it passes.
 std::optional<QString> VerificaFaixa(double vlUnitario, const TLimitesItem &limites, const QString &codRef,

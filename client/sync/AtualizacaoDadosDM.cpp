@@ -333,6 +333,10 @@ std::optional<Wire::Params> TdmAtualizacaoDadosDM::EnviarTabela(const TSyncronis
     for (int i = 0; i < tabela.ColumnsToExport.size(); ++i)
         params.add(u"PARAM_"_s + QString::number(i), tabela.ColumnsToExport[i]);
     auto resposta = m_socket.request(9001, params);
+    // A reply that could not be taken (the company refused the rows, or it
+    // came malformed): its cause, not a missing reply.
+    if (!resposta && m_socket.replied() && !m_socket.lastError().isEmpty())
+        throw MiddlewareError(m_socket.lastError(), m_socket.lastDetail());
     if (!resposta || resposta->isEmpty())
         return std::nullopt;
     return resposta;

@@ -106,7 +106,8 @@ public:
     // The logins made again during this connection after the server ended
     // the session: the SQL texts it handed out before are the old session's.
     int Relogins() const { return m_relogins; }
-    // The table send: the reply, empty when none came.
+    // The table send: the reply, empty when none came; raises
+    // MiddlewareError with the server's text when it refused the rows.
     std::optional<Wire::Params> EnviarTabela(const TSyncronismTable &tabela, const QByteArray &dataset,
                                              qint64 idEquipamento);
 

@@ -2,11 +2,13 @@
 
 #include "client/sync/CartaoBNDESCodigo.h"
 
+#include "platform/data/DeclaredNumeric.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/SqlIdentifier.h"
+#include "schema/LegendasTabelas.h"
 
 #include <QStringList>
 
@@ -159,6 +161,69 @@ QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &t
     if (total > MaximoListado)
         linhas += u"- e mais %1"_s.arg(total - MaximoListado);
     return u"Registros de %1 que estavam sendo enviados:\n"_s.arg(legenda) + linhas.join(u'\n');
+}
+
+namespace {
+
+// A number as the register shows amounts: "-1.500.000,00".
+QString numeroLido(const Numeric &valor)
+{
+    QString texto = valor.toString().replace(u'.', u',');
+    const bool negativo = texto.startsWith(u'-');
+    if (negativo)
+        texto.remove(0, 1);
+    const qsizetype virgula = texto.indexOf(u',');
+    for (qsizetype i = (virgula < 0 ? texto.size() : virgula) - 3; i > 0; i -= 3)
+        texto.insert(i, u'.');
+    return negativo ? u'-' + texto : texto;
+}
+
+} // namespace
+
+QString DescreverValoresForaDoLimite(FbTransaction &transacao, const TSyncronismTable &tabela, qint64 idSincronismo)
+{
+    // The most each NUMERIC column holds, by its declared digits.
+    QHash<QString, Numeric> limites;
+    for (const FbFieldInfo &campo : FbMetadata(transacao).fields(tabela.TableName)) {
+        const bool numerico = campo.type.subType != 0 || campo.type.scale < 0;
+        if (const auto limite = LargestNumeric(campo.type.precision, -campo.type.scale); numerico && limite)
+            limites.insert(campo.name, *limite);
+    }
+    if (limites.isEmpty())
+        return {};
+    FbStatement linhas(transacao,
+                       u"SELECT * FROM %1 WHERE %2 = :ID"_s.arg(quotedIdentifier(tabela.TableName),
+                                                                quotedIdentifier(tabela.ColumnSyncronism)));
+    linhas.setInt64(u"ID", idSincronismo);
+    linhas.open();
+    QList<QPair<QHash<QString, QVariant>, QStringList>> foraDoLimite; // each row with its values past
+    while (linhas.fetch()) {
+        QStringList valores;
+        for (int i = 0; i < linhas.columnCount(); ++i) {
+            const auto limite = limites.constFind(linhas.column(i).name.toUpper());
+            if (limite == limites.cend() || linhas.value(i).isNull())
+                continue;
+            const Numeric valor = linhas.getNumeric(i);
+            if (valor <= *limite && valor >= Numeric(-limite->scaled(), limite->scale()))
+                continue;
+            valores += u"o campo \"%1\" tem %2 e aceita de -%3 a %3"_s.arg(
+                LegendaColuna(tabela.TableName, limite.key()), numeroLido(valor), numeroLido(*limite));
+        }
+        if (!valores.isEmpty())
+            foraDoLimite += { linhaAtual(linhas), valores };
+    }
+    linhas.close();
+    QStringList partes;
+    for (const auto &[linha, valores] : std::as_const(foraDoLimite)) {
+        const QString registro = tabela.TableName.compare(u"CLIENTE", Qt::CaseInsensitive) == 0
+            ? u"cliente %1 - %2"_s.arg(linha.value(u"ID_PESSOA"_s).toString(),
+                                       linha.value(u"RAZAO_SOCIAL"_s).toString().trimmed())
+            : descreverLinha(transacao, tabela.TableName, linha, {});
+        partes += u"- %1: %2."_s.arg(registro, valores.join(u"; "_s));
+    }
+    if (partes.isEmpty())
+        return {};
+    return u"Corrija estes valores e sincronize novamente:\n"_s + partes.join(u'\n');
 }
 
 QString DescreverRegistro(FbTransaction &transacao, const TSyncronismTable &tabela, qint64 chave)

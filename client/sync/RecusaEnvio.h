@@ -17,6 +17,14 @@ class FbTransaction;
 QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &tabela,
                              const QHash<QString, QVariant> &chave, qint64 idSincronismo);
 
+// The numbers of the table's rows stamped `idSincronismo` that their columns
+// do not hold (more digits than the column declares: a value stored before
+// the edits took the column's range, which the local engine keeps and the
+// company refuses), one line per value: the record as the user knows it
+// (a customer by code and name), the field by its caption, the value and
+// the range; empty when none. Raises FbError when the rows cannot be read.
+QString DescreverValoresForaDoLimite(FbTransaction &transacao, const TSyncronismTable &tabela, qint64 idSincronismo);
+
 // A record as the user knows it, without its internal key: "pedido nº 555
 // do cliente X", "atendimento ... do cliente X", "cliente X", "endereço RUA
 // A, 10 do cliente X", "telefone (11)3333-4444 do cliente X", "e-mail

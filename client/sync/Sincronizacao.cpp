@@ -337,7 +337,17 @@ void TSincronizacao::EnviarTabela(const TSyncronismTable &tabela, qint64 idSincr
             escritor.end();
         }
         consulta.close();
-        const auto resposta = m_dm.EnviarTabela(tabela, dataset, m_idEquipamento);
+        std::optional<Wire::Params> resposta;
+        try {
+            resposta = m_dm.EnviarTabela(tabela, dataset, m_idEquipamento);
+        } catch (const MiddlewareError &recusa) {
+            // The values the company does not hold, else the rows it refused.
+            QString registros = DescreverValoresForaDoLimite(m_transacao, tabela, idSincronismo);
+            if (registros.isEmpty())
+                registros = DescreverRecusaEnvio(m_transacao, tabela, {}, idSincronismo);
+            throw MiddlewareError(registros.isEmpty() ? recusa.message() : recusa.message() + CR + registros,
+                                  recusa.detail());
+        }
         if (!resposta)
             throw Exception(u"Nenhuma resposta foi devolvida pelo servidor durante o envio dos dados da tabela \""_s
                             + tabela.DisplayLabel + u"\". "_s + CR + Suporte);

@@ -1,6 +1,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/QueryWriteRule.h"
 
+#include "platform/data/DeclaredNumeric.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -25,8 +26,10 @@ int charactersOf(const FbColumn &column)
     }
 }
 
-// The field a column becomes, typed as FbStatement::value() reads it.
-std::optional<FieldDef> fieldDefOf(const FbColumn &column, const QString &name)
+// The field a column becomes, typed as FbStatement::value() reads it; a
+// NUMERIC or DECIMAL with the digits its table declares (`declared`, 0 when
+// not known: those its storage holds).
+std::optional<FieldDef> fieldDefOf(const FbColumn &column, const QString &name, int declared)
 {
     FieldDef def;
     def.name = name;
@@ -38,11 +41,15 @@ std::optional<FieldDef> fieldDefOf(const FbColumn &column, const QString &name)
     case FbType::BigInt:
         if (column.scale > 0) {
             def.type = FieldType::Numeric;
-            def.precision = column.type == FbType::SmallInt ? 4 : column.type == FbType::Integer ? 9 : 18;
             def.scale = column.scale;
         } else {
             def.type = column.type == FbType::BigInt ? FieldType::LargeInt : FieldType::Integer;
         }
+        if (column.isNumeric())
+            def.precision = declared > 0          ? declared
+                : column.type == FbType::SmallInt ? 4
+                : column.type == FbType::Integer  ? 9
+                                                  : 18;
         break;
     case FbType::Float:
     case FbType::Double:
@@ -178,12 +185,16 @@ void QueryDataSet::describeColumns(const FbStatement &statement)
 {
     FieldDefs defs;
     std::vector<FbColumn> columns;
+    QHash<QString, QHash<QString, int>> declared; // by table, of those with a NUMERIC read
     for (int i = 0; i < statement.columnCount(); ++i) {
         const FbColumn &column = statement.column(i);
         QString name = column.alias;
         for (int n = 1; defs.indexOf(name) >= 0; ++n)
             name = column.alias + u'_' + QString::number(n);
-        const std::optional<FieldDef> def = fieldDefOf(column, name);
+        if (column.isNumeric() && !column.relation.isEmpty() && !declared.contains(column.relation))
+            declared.insert(column.relation, DeclaredDigits(*m_transaction, column.relation));
+        const std::optional<FieldDef> def
+            = fieldDefOf(column, name, declared.value(column.relation).value(column.name));
         if (!def)
             raise(QStringLiteral("Field '%1' is of an unsupported type").arg(name));
         defs.add(*def);

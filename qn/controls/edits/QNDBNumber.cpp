@@ -1,9 +1,13 @@
 #include "qn/controls/edits/QNDBNumber.h"
 
+#include "platform/Exception.h"
+#include "platform/data/DeclaredNumeric.h"
 #include "platform/data/Field.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+
+#include <limits>
 
 using namespace QNNumber;
 
@@ -78,15 +82,62 @@ QString QNDBNumber::FieldFormat(const Field &field)
     }
 }
 
+std::optional<Numeric> QNDBNumber::ColumnLimit(const Field &field)
+{
+    const int digits = field.precision();
+    const int scale = field.dataType() == FieldType::Numeric ? field.scale() : 0;
+    const bool exact = field.dataType() == FieldType::Numeric || field.dataType() == FieldType::LargeInt
+        || field.dataType() == FieldType::Integer;
+    if (!exact || field.origin().isEmpty())
+        return std::nullopt;
+    return LargestNumeric(digits, scale);
+}
+
+std::pair<double, double> QNDBNumber::FieldRange(const Field &field)
+{
+    if (const std::optional<Numeric> limit = ColumnLimit(field))
+        return { -limit->toDouble(), limit->toDouble() };
+    switch (field.dataType()) {
+    case FieldType::Integer:
+        return { double(std::numeric_limits<qint32>::min()), double(std::numeric_limits<qint32>::max()) };
+    case FieldType::Boolean:
+        return { 0, 1 };
+    default:
+        return { 0, 0 };
+    }
+}
+
+std::optional<Numeric> QNDBNumber::TextAsStored(const QString &text, int scale)
+{
+    QString decimal = CleanNumberText(text);
+    decimal.replace(u',', u'.');
+    if (decimal.startsWith(u'+'))
+        decimal.remove(0, 1);
+    const qsizetype point = decimal.indexOf(u'.');
+    const int places = point < 0 ? 0 : int(decimal.size() - point - 1);
+    const std::optional<Numeric> exact = Numeric::fromString(decimal, places);
+    return exact ? exact->rescaled(scale) : std::nullopt;
+}
+
+bool TQNDBNumber::ownRange() const
+{
+    return std::pair(minValue(), maxValue()) != m_fieldRange;
+}
+
 void TQNDBNumber::UpdateFieldParams()
 {
     const Field *bound = field();
     if (!bound)
         return;
-    // The field's format, unless the form gave the edit one of its own.
+    // The field's format and range, unless the form gave the edit its own.
     if (displayFormat() == m_fieldFormat) {
         m_fieldFormat = QNDBNumber::FieldFormat(*bound);
         setDisplayFormat(m_fieldFormat);
+    }
+    if (!ownRange()) {
+        m_fieldRange = QNDBNumber::FieldRange(*bound);
+        setMinValue(m_fieldRange.first);
+        setMaxValue(m_fieldRange.second);
     }
     setDisplayAlignment(bound->alignment());
     switch (bound->dataType()) {
@@ -104,8 +155,6 @@ void TQNDBNumber::UpdateFieldParams()
             setDecimalPlaces(unsigned(bound->scale()));
         break;
     case FieldType::Boolean:
-        setMinValue(0);
-        setMaxValue(1);
         setDecimalPlaces(0);
         break;
     default:
@@ -113,17 +162,33 @@ void TQNDBNumber::UpdateFieldParams()
     }
 }
 
+namespace {
+
+double fieldNumber(const Field *bound)
+{
+    if (!bound || bound->isNull())
+        return 0;
+    if (bound->dataType() == FieldType::Boolean)
+        return bound->asBoolean() ? 1 : 0;
+    return bound->asFloat();
+}
+
+} // namespace
+
 void TQNDBNumber::show(const Field *bound)
 {
     if (m_defaultParams)
         UpdateFieldParams();
-    if (!bound || bound->isNull())
-        setValue(0);
-    else if (bound->dataType() == FieldType::Boolean)
-        setValue(bound->asBoolean() ? 1 : 0);
-    else
-        setValue(bound->asFloat()); // shows it
+    ShowValue(fieldNumber(bound));
     RecordDetailsFollowField(bound);
+}
+
+void TQNDBNumber::RangeChanged()
+{
+    if (field() && !m_binding->isModified())
+        ShowValue(fieldNumber(field()));
+    else
+        TQNCustomCalcEdit::RangeChanged();
 }
 
 void TQNDBNumber::AfterLoaded()
@@ -133,9 +198,29 @@ void TQNDBNumber::AfterLoaded()
 
 void TQNDBNumber::CheckExitValue()
 {
+    // What the field holds stands as shown, past the range or not: only a
+    // number typed is judged, by the form's range first when it has one.
+    if (field() && !m_binding->isModified())
+        return;
+    if (!ownRange())
+        checkColumnDigits();
     TQNCustomCalcEdit::CheckExitValue();
+    if (ownRange())
+        checkColumnDigits();
     if (m_binding->isModified())
         searchRecordDetails()->AcceptValue(text());
+}
+
+void TQNDBNumber::checkColumnDigits() const
+{
+    const std::optional<Numeric> limit = field() ? QNDBNumber::ColumnLimit(*field()) : std::nullopt;
+    if (!limit)
+        return;
+    const std::optional<Numeric> typed = QNDBNumber::TextAsStored(text(), limit->scale());
+    if (typed && typed->scaled() <= limit->scaled() && typed->scaled() >= -limit->scaled())
+        return;
+    const QString most = GroupThousands(limit->toString().replace(u'.', u','), true);
+    throw Exception(RangeErrorText(u'-' + most, most, Caption()));
 }
 
 QString TQNDBNumber::Caption() const
@@ -178,8 +263,6 @@ void TQNDBNumber::write(Field &bound)
         bound.clear();
         return;
     }
-    const bool ranged = minValue() < maxValue();
-    const QString clean = CleanNumberText(text());
     switch (bound.dataType()) {
     case FieldType::Integer:
         bound.setAsInteger(int(number));
@@ -190,17 +273,8 @@ void TQNDBNumber::write(Field &bound)
     case FieldType::LargeInt:
     case FieldType::Numeric: {
         const int scale = bound.dataType() == FieldType::Numeric ? bound.scale() : 0;
-        QString decimal = clean;
-        decimal.replace(u',', u'.');
-        if (decimal.startsWith(u'+'))
-            decimal.remove(0, 1);
-        const qsizetype point = decimal.indexOf(u'.');
-        const int places = point < 0 ? 0 : int(decimal.size() - point - 1);
-        std::optional<Numeric> exact;
-        if (!ranged || (number > minValue() && number < maxValue()))
-            exact = Numeric::fromString(decimal, places); // rounded to the field below
-        if (exact)
-            exact = exact->rescaled(scale);
+        // The text is within the range: leaving refused it otherwise.
+        std::optional<Numeric> exact = QNDBNumber::TextAsStored(text(), scale);
         if (!exact)
             exact = Numeric::fromDouble(number, scale);
         if (bound.dataType() == FieldType::LargeInt)

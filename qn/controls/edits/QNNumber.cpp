@@ -65,7 +65,12 @@ QString RangeErrorMessage(double minValue, double maxValue, unsigned decimalPlac
 {
     // Bounds as amounts read, not with every decimal the edit may take.
     const QString format = QStringLiteral("%.%1n").arg(qMin(decimalPlaces, 2u));
-    const QString range = FormatNumber(format, minValue) + QStringLiteral(" e ") + FormatNumber(format, maxValue);
+    return RangeErrorText(FormatNumber(format, minValue), FormatNumber(format, maxValue), caption);
+}
+
+QString RangeErrorText(const QString &minText, const QString &maxText, const QString &caption)
+{
+    const QString range = minText + QStringLiteral(" e ") + maxText;
     if (caption.isEmpty())
         return QStringLiteral("O valor deve estar entre %1.").arg(range);
     return QStringLiteral("O valor do campo \"%1\" deve estar entre %2.").arg(caption, range);
@@ -162,13 +167,20 @@ void TQNCustomNumEdit::setStoredText(const QString &text)
     setValue(*number);
 }
 
+void TQNCustomNumEdit::ShowValue(double value)
+{
+    m_value = value;
+    DataChanged();
+    update();
+}
+
 void TQNCustomNumEdit::DataChanged()
 {
     QString format = QStringLiteral("0");
     if (m_decimalPlaces > 0)
         format += u'.' + QString(int(m_decimalPlaces), u'#');
     const bool empty = m_value == 0 && m_zeroEmpty;
-    QLineEdit::setText(empty ? QString() : FormatFloat(format, LimitToRange(m_value, m_minValue, m_maxValue)));
+    QLineEdit::setText(empty ? QString() : FormatFloat(format, m_value)); // limited by whoever set it
 }
 
 QString TQNCustomNumEdit::formatValueForDisplay(double value) const
@@ -178,7 +190,8 @@ QString TQNCustomNumEdit::formatValueForDisplay(double value) const
 
 QString TQNCustomNumEdit::GetDisplayText() const
 {
-    return formatValueForDisplay(value());
+    const std::optional<double> shown = StrToFloat(CleanNumberText(text()));
+    return formatValueForDisplay(shown ? *shown : value());
 }
 
 // --- Settings
@@ -188,7 +201,7 @@ void TQNCustomNumEdit::setMinValue(double value)
     if (value == m_minValue)
         return;
     m_minValue = value;
-    setValue(this->value());
+    RangeChanged();
 }
 
 void TQNCustomNumEdit::setMaxValue(double value)
@@ -196,7 +209,12 @@ void TQNCustomNumEdit::setMaxValue(double value)
     if (value == m_maxValue)
         return;
     m_maxValue = value;
-    setValue(this->value());
+    RangeChanged();
+}
+
+void TQNCustomNumEdit::RangeChanged()
+{
+    setValue(value());
 }
 
 void TQNCustomNumEdit::setDecimalPlaces(unsigned places)

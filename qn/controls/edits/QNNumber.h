@@ -26,6 +26,8 @@ double LimitToRange(double value, double minValue, double maxValue);
 // 'O valor do campo "Quantidade" deve estar entre 0,00 e 1.000,00.'; without
 // a caption "O valor deve estar entre 0,00 e 1.000,00.".
 QString RangeErrorMessage(double minValue, double maxValue, unsigned decimalPlaces, const QString &caption = {});
+// The same with the bounds as they are to be read ("-999.999,99").
+QString RangeErrorText(const QString &minText, const QString &maxText, const QString &caption = {});
 
 // The sign set aside, the integer digits regrouped in thousands (when
 // grouping) and the rest copied: "-1234567,5" -> "-1.234.567,5".
@@ -95,7 +97,8 @@ public:
     void setFormatOnEditing(bool format);
 
     virtual QString GetDefaultDisplayFormat() const { return QStringLiteral(",0.##"); }
-    // The text shown while the edit does not have the focus.
+    // The text shown while the edit does not have the focus: the number the
+    // text holds, as typed or as shown by ShowValue, never cut to the range.
     virtual QString GetDisplayText() const;
     // Rebuilds the edit text from Value ("0.##", no grouping).
     virtual void DataChanged();
@@ -110,6 +113,11 @@ public:
 protected:
     virtual bool IsValidChar(QChar ch) const;
     virtual void RegroupEditText();
+    // Shows a value as it is, past the range too (a value stored before its
+    // bound); Value reads it limited, and leaving refuses it only if changed.
+    void ShowValue(double value);
+    // MinValue or MaxValue changed: Value written again, limited to the range.
+    virtual void RangeChanged();
     // Value into the text again, all selected (Esc).
     void Reset();
 

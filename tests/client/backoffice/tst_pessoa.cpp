@@ -11,6 +11,7 @@
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNDBEdit.h"
+#include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 
 #include <QApplication>
@@ -408,6 +409,99 @@ private slots:
         form.actSave->trigger();
         QCOMPARE(respostas.texts(),
                  QStringList{ u"É obrigatório informar o telefone/e-mail para o endereço PAULISTA"_s });
+    }
+
+    // Each number of the register takes its column's range: one typed past
+    // it is refused when left by Tab, once, naming the field and the range,
+    // the text kept as typed and the row untouched; one within it is taken.
+    void numeroAlemDaColunaRecusado_data()
+    {
+        QTest::addColumn<QString>("edicao");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("alem");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("dentro");
+        QTest::addColumn<QString>("gravado");
+        const QString oito = u"O valor do campo \"%1\" deve estar entre -999.999,99 e 999.999,99."_s;
+        QTest::newRow("Área Comercial") << u"dbAreaComercial"_s << u"AREA_FISICA_COMERCIAL"_s << u"1000000"_s
+                                        << u"1.000.000"_s << oito.arg(u"Área Comercial"_s) << u"999999,99"_s
+                                        << u"999999.99"_s;
+        QTest::newRow("Área Estoque") << u"dbAreaEstoque"_s << u"AREA_FISICA_ESTOQUE"_s << u"1234567,5"_s
+                                      << u"1.234.567,5"_s << oito.arg(u"Área Estoque"_s) << u"-999999,99"_s
+                                      << u"-999999.99"_s;
+        QTest::newRow("Capital") << u"dbCapital"_s << u"VL_CAPITAL"_s << u"1500000"_s << u"1.500.000"_s
+                                 << oito.arg(u"Capital"_s) << u"999999"_s << u"999999.00"_s;
+        QTest::newRow("Receita Anual")
+            << u"dbReceitaAnual"_s << u"VL_RECEITA_ANUAL"_s << u"10000000000"_s << u"10.000.000.000"_s
+            << u"O valor do campo \"Receita Anual\" deve estar entre -9.999.999.999,99 e 9.999.999.999,99."_s
+            << u"9999999999,99"_s << u"9999999999.99"_s;
+        QTest::newRow("№ Funcionários")
+            << u"dbFuncionarios"_s << u"NR_FUNCIONARIOS"_s << QString(19, u'9') << u"9.999.999.999.999.999.999"_s
+            << u"O valor do campo \"№ Funcionários\" deve estar entre -999.999.999.999.999.999 e "
+               u"999.999.999.999.999.999."_s
+            << QString(18, u'9') << QString(18, u'9');
+    }
+    void numeroAlemDaColunaRecusado()
+    {
+        QFETCH(QString, edicao);
+        QFETCH(QString, coluna);
+        QFETCH(QString, alem);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, dentro);
+        QFETCH(QString, gravado);
+        TFPessoa &form = editarCliente77();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *edit = form.findChild<TQNDBNumber *>(edicao);
+        QVERIFY(edit && edit->isVisible());
+        const Field &campo = form.dados().TCliente().fieldByName(coluna);
+        MessageAnswers respostas;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, alem);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTRY_VERIFY(!respostas.texts().isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(respostas.texts(), QStringList{ mensagem });
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), mostrado);
+        QVERIFY(campo.isNull());
+
+        edit->selectAll();
+        QTest::keyClicks(edit, dentro);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTRY_VERIFY(!edit->hasFocus());
+        QTest::qWait(20);
+        QCOMPARE(respostas.texts(), QStringList{ mensagem });
+        QCOMPARE(campo.asNumeric().toString(), gravado);
+    }
+
+    // A number stored past its column before the edits took its range (an
+    // older database) shows as stored and stands until it is changed:
+    // leaving it, or saving the customer, says nothing of it.
+    void numeroAntigoAlemDaColunaMostradoComoGravado()
+    {
+        clienteDoServidor();
+        m_db->run(u"UPDATE CLIENTE SET VL_CAPITAL = 1500000 WHERE ID_PESSOA = 77"_s);
+        TFPessoa &form = abrir();
+        form.CarregarCliente(77);
+        auto *capital = form.findChild<TQNDBNumber *>(u"dbCapital"_s);
+        QCOMPARE(capital->text(), u"1.500.000,00"_s);
+        form.actEdit->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        MessageAnswers respostas({ mrYes });
+        QTest::mouseClick(capital, Qt::LeftButton);
+        QTRY_VERIFY(capital->hasFocus());
+        QTest::keyClick(capital, Qt::Key_Tab);
+        QTRY_VERIFY(!capital->hasFocus());
+        QCOMPARE(capital->text(), u"1.500.000,00"_s);
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        QVERIFY(!form.rules().EditPending());
+        QCOMPARE(committed(u"SELECT CAST(VL_CAPITAL AS VARCHAR(20)) FROM CLIENTE WHERE ID_PESSOA = 77"_s),
+                 u"1500000.00"_s);
     }
 
     // After OK in the address dialog the address edited or added stays the

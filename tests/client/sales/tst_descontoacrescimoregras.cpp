@@ -172,11 +172,14 @@ private slots:
         QVERIFY(!AplicarDesconto(5, itens, false, false, nullptr).mensagem);
     }
 
-    // A percentage that leaves no price, or is no number, changes nothing.
+    // A percentage its field does not take (one that leaves no price, or no
+    // number) changes nothing, refused as the field refuses it.
     void percentualInvalido_data()
     {
         QTest::addColumn<double>("percentual");
         QTest::newRow("-100") << -100.0;
+        QTest::newRow("-99.991") << -99.991;
+        QTest::newRow("100000") << 100000.0;
         QTest::newRow("-250") << -250.0;
         QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
@@ -188,7 +191,7 @@ private slots:
         // With a protocol no limit is tested: the percentage itself is.
         const TResultadoDesconto r = AplicarDesconto(percentual, { item("1", 100, 0) }, false, true, nullptr);
         QCOMPARE(r.mensagem.value_or(QString()),
-                 QStringLiteral("Percentual inválido: um desconto deve ser menor que 100%."));
+                 u"O valor do campo \"Desconto/Acréscimo (%)\" deve estar entre -99,99 e 99.999,99."_s);
         QVERIFY(r.percentualRecusado);
         QCOMPARE(precos(r.itens), QStringLiteral("100.00/0.00"));
     }
@@ -197,10 +200,11 @@ private slots:
     // with a protocol too; nothing changes.
     void aumentoSemPrecoPossivel()
     {
-        const TResultadoDesconto r = AplicarDesconto(1e308, { item("1", 100, 0) }, false, true, nullptr);
+        const TResultadoDesconto r = AplicarDesconto(99999.99, { item("1", 1e9, 0) }, false, true, nullptr);
         QCOMPARE(r.mensagem.value_or(QString()),
                  u"Produto 1 PRODUTO 1. Preço unitário inválido: informe um valor de 0,00 até 99.999.999.999,99."_s);
-        QCOMPARE(precos(r.itens), QStringLiteral("100.00/0.00"));
+        QVERIFY(!r.percentualRecusado);
+        QCOMPARE(precos(r.itens), QStringLiteral("1000000000.00/0.00"));
     }
 
     // Without a floor a discount may take a price to nothing.

@@ -355,9 +355,10 @@ private slots:
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<QString>("exibido");
-        const QString faixa = u"O valor do campo \"Preço Und.\" deve estar entre 0,00 e 99.999.999.999,99."_s;
+        const QString faixa = u"O valor do campo \"Preço Und.\" deve estar entre 0,01 e 99.999.999.999,99."_s;
         QTest::newRow("20 nines") << QString(20, u'9') << faixa << QString();
         QTest::newRow("one cent past the limit") << u"100000000000"_s << faixa << QString();
+        QTest::newRow("zero") << u"0"_s << faixa << QString();
         QTest::newRow("above a bracket column's range")
             << u"50000000"_s << u"Produto 100 MESA. Preço máximo R$ 120,00 atingido."_s << u"50000000"_s;
         QTest::newRow("at the limit") << u"99999999999,99"_s << u"Produto 100 MESA. Preço máximo R$ 120,00 atingido."_s
@@ -392,24 +393,32 @@ private slots:
         pressionar(*dialogo, "bCancela");
     }
 
-    // A percentage past its field's range is refused once and applies nothing.
+    // A percentage past its field's range (a discount that leaves no price
+    // among them) is refused once, stating the range, and applies nothing.
+    void percentualGrandeNoDesconto_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::newRow("a huge surcharge") << u"99999999"_s;
+        QTest::newRow("the whole price off") << u"-100"_s;
+    }
     void percentualGrandeNoDesconto()
     {
+        QFETCH(QString, digitado);
         TFDescontoAcrescimo dialogo(m_db->context, moduloPedido(), { 601 });
         dialogo.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialogo));
         QTRY_VERIFY(dialogo.edPDesconto->hasFocus());
         MessageAnswers respostas;
-        QTest::keyClicks(dialogo.edPDesconto, u"99999999"_s);
+        QTest::keyClicks(dialogo.edPDesconto, digitado);
         QTest::mouseClick(dialogo.findChild<QPushButton *>(u"btnOk"_s), Qt::LeftButton);
         QTRY_VERIFY(!respostas.texts().isEmpty());
         QTest::qWait(20);
         QCOMPARE(respostas.texts(),
-                 QStringList{ u"O valor do campo \"Desconto/Acréscimo (%)\" deve estar entre -100,00 e 99.999,99."_s });
+                 QStringList{ u"O valor do campo \"Desconto/Acréscimo (%)\" deve estar entre -99,99 e 99.999,99."_s });
         QVERIFY(dialogo.isVisible());
         QCOMPARE(linha(*m_db, u"SELECT LIST(VL_UNITARIO, '/') FROM PEDIDO_ITEM"_s), u"100.00/200.00"_s);
         QTRY_VERIFY(dialogo.edPDesconto->hasFocus());
-        QCOMPARE(dialogo.edPDesconto->text(), u"99999999"_s);
+        QCOMPARE(dialogo.edPDesconto->text(), digitado);
     }
 
     // The checks before pricing, in their order, and Cancela.
@@ -830,7 +839,7 @@ private slots:
         QTest::newRow("no code") << u"4111222233334444"_s << QString() << data << 12
                                  << u"Informe o código de segurança."_s;
         QTest::newRow("49 instalments") << u"4111222233334444"_s << u"123"_s << data << 49
-                                        << u"Número de parcelas deve estar entre 0 e 48"_s;
+                                        << u"O valor do campo \"Nr Parcelas\" deve estar entre 0 e 48."_s;
         QTest::newRow("0 instalments") << u"4111222233334444"_s << u"123"_s << data << 0
                                        << u"Número de parcelas deve estar entre 0 e 48"_s;
         QTest::newRow("no date") << u"4111222233334444"_s << u"123"_s << QDate() << 12
@@ -862,7 +871,9 @@ private slots:
         QTest::keyClicks(dialogo.edCodSeguranca, codigo);
         dialogo.edBandeira->setCurrentIndex(dialogo.edBandeira->findText(u"VISA"_s));
         dialogo.edDataValidade->setDate(validade);
-        dialogo.edNrParcelas->setValue(parcelas);
+        dialogo.edNrParcelas->setFocus();
+        dialogo.edNrParcelas->selectAll();
+        QTest::keyClicks(dialogo.edNrParcelas, QString::number(parcelas));
         MessageAnswers respostas;
         pressionar(dialogo, "bOk");
         QCOMPARE(respostas.texts(), mensagem.isEmpty() ? QStringList() : QStringList{ mensagem });

@@ -664,8 +664,7 @@ private slots:
         };
         form.dados().Linhas().first();
         form.actEditarProduto->trigger();
-        QCOMPARE(mensagens,
-                 QStringList{ u"O valor do campo \"Quantidade\" deve estar entre -999.999,99 e 999.999,99."_s });
+        QCOMPARE(mensagens, QStringList{ u"O valor do campo \"Quantidade\" deve estar entre 0,00 e 999.999,99."_s });
         QCOMPARE(mostrado, u"99999999999999"_s); // as typed, plain as the quantity shows
         QVERIFY(ficou);
         QCOMPARE(form.dados().Linhas().fieldByName(u"QUANT").asFloat(), 2.0);
@@ -700,6 +699,52 @@ private slots:
         form.dados().Linhas().first();
         form.actEditarProduto->trigger();
         QCOMPARE(mostrados, u"150000 |  | 1234,5 | 1300 | -5,04% | 200"_s);
+    }
+
+    // A line stored before the quantity's bound shows its quantity as
+    // stored, as the grid shows it: left unchanged it stands without a word,
+    // and only a quantity changed past the bound is refused.
+    void quantidadeAntigaAlemDoLimiteMostradaComoGravada()
+    {
+        m_db->run(u"UPDATE VDPEDIDOSPRO SET QUANT = 1500000 WHERE PEDIDO = 500"_s);
+        m_db->run(u"UPDATE VDPEDIDOSCOR SET QUANT = 1500000 WHERE PEDIDO = 500"_s);
+        TFPedidos &form = abrir();
+        digitarPedido(form, u"500"_s);
+        form.actEdit->trigger();
+        QString mostrado;
+        QString aposSair;
+        QStringList aoSair;
+        QStringList aoMudar;
+        m_executarItem = [&](TFPedidosPro &dialogo) {
+            dialogo.show();
+            if (!QTest::qWaitForWindowActive(&dialogo))
+                return int(QDialog::Rejected);
+            auto *quantidade = dialogo.findChild<QLineEdit *>(u"dbQuant"_s);
+            mostrado = quantidade->text();
+            MessageAnswers respostas;
+            quantidade->setFocus();
+            QTest::keyClick(quantidade, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            aoSair = respostas.texts();
+            aposSair = quantidade->text();
+            quantidade->setFocus();
+            quantidade->selectAll();
+            QTest::keyClicks(quantidade, u"1600000"_s);
+            QTest::keyClick(quantidade, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            aoMudar = respostas.texts();
+            dialogo.bCancelaClick();
+            return dialogo.result();
+        };
+        form.dados().Linhas().first();
+        QCOMPARE(form.dados().Linhas().fieldByName(u"QUANT").displayText(), u"1500000"_s); // the grid's
+        form.actEditarProduto->trigger();
+        QCOMPARE(mostrado, u"1500000"_s);
+        QCOMPARE(aoSair, QStringList());
+        QCOMPARE(aposSair, u"1500000"_s);
+        QCOMPARE(aoMudar, QStringList{ u"O valor do campo \"Quantidade\" deve estar entre 0,00 e 999.999,99."_s });
+        QCOMPARE(gravado(u"SELECT CAST(QUANT AS VARCHAR(20)) FROM VDPEDIDOSPRO WHERE PEDIDO = 500"_s).toString(),
+                 u"1500000.0000"_s);
     }
 
     // The associated-products warning comes after an order is loaded and

@@ -79,19 +79,15 @@ private slots:
         QCOMPARE(valores.PESO_LIQUIDO, quant * 1.25);
     }
 
-    // A line no user could mean is refused, not priced.
+    // A price no user could mean is refused, not priced (a quantity below
+    // zero is the line's post check's to refuse, in its own words).
     void calcularProdutoRecusa_data()
     {
         QTest::addColumn<double>("quant");
         QTest::addColumn<double>("pvenda");
         QTest::addColumn<QString>("esperado");
-        const QString quantidade = u"Quantidade inválida: informe um valor igual ou maior que zero."_s;
         const QString preco = u"Preço de venda inválido: informe um valor igual ou maior que zero."_s;
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("quantity -5") << -5.0 << 100.0 << quantidade;
-        QTest::newRow("NaN quantity") << nan << 100.0 << quantidade;
-        QTest::newRow("infinite quantity") << inf << 100.0 << quantidade;
         QTest::newRow("negative price") << 1.0 << -0.01 << preco;
         QTest::newRow("NaN price") << 1.0 << nan << preco;
     }

@@ -77,7 +77,8 @@ private slots:
         QTest::newRow("no ceiling") << 9999.0 << 85.0 << 0.0 << Aceito;
         // Values no user could mean are refused whatever the limits.
         const QString invalido
-            = QStringLiteral("Produto 1020 MESA REDONDA. Preço unitário inválido: informe um valor maior que zero.");
+            = QStringLiteral("Produto 1020 MESA REDONDA. O valor do campo \"Preço Und.\" deve estar entre 0,01 e "
+                             "99.999.999.999,99.");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
         QTest::newRow("NaN without limits") << nan << 0.0 << 0.0 << invalido;

@@ -202,6 +202,8 @@ private slots:
     void textoErroServidor();
     void recusaNomeiaORegistro_data();
     void recusaNomeiaORegistro();
+    void valorAlemDaColunaNomeiaOCampo_data();
+    void valorAlemDaColunaNomeiaOCampo();
     void clienteNovoSaiDoRegistroNoEnvioConfirmado();
     void resumoContaOPedidoQueEspera();
 
@@ -1304,6 +1306,19 @@ void tst_Sincronizacao::recusaNomeiaORegistro_data()
         << travada(u"Telefone"_s, u"- telefone (11)3333-4444 do cliente CLIENTE NOVO"_s);
 }
 
+namespace {
+
+// The notebook of the region's user holding `linhas`, connected.
+bool conectadoCom(SyncFixture &f, const QStringList &linhas)
+{
+    f.servidor->setUserRegion(1, 10);
+    for (const QString &sql : linhas)
+        f.cliente_run(sql);
+    return f.conectar();
+}
+
+} // namespace
+
 // A row the company server refuses stops the send: the message names the
 // record as the user knows it, so that it can be found and mended.
 void tst_Sincronizacao::recusaNomeiaORegistro()
@@ -1312,10 +1327,7 @@ void tst_Sincronizacao::recusaNomeiaORegistro()
     QFETCH(QString, falha);
     QFETCH(QString, mensagem);
     SyncFixture f;
-    f.servidor->setUserRegion(1, 10);
-    for (const QString &sql : linhas)
-        f.cliente_run(sql);
-    QVERIFY(f.conectar());
+    QVERIFY(conectadoCom(f, linhas));
     if (!falha.isEmpty()) // requests: 9003, Iniciar, the table's (the third, index 2)
         f.servidor->setFaultHandler(falhaNoPedido(2, TStandInFault::ErrorText, falha));
     try {
@@ -1324,6 +1336,66 @@ void tst_Sincronizacao::recusaNomeiaORegistro()
     } catch (const Exception &erro) {
         QCOMPARE(erro.message(), mensagem);
     }
+}
+
+void tst_Sincronizacao::valorAlemDaColunaNomeiaOCampo_data()
+{
+    QTest::addColumn<QStringList>("linhas");
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("correcao"); // the value lowered, as the screen would
+    QTest::addColumn<QString>("mensagem");
+    const auto recusada = [](const QString &legenda, const QString &coluna, int digitos, const QString &registro) {
+        return u"Ocorreu um erro ao enviar os dados da tabela %1: \rEnvio recusado: o campo %2 da tabela \"%1\" "
+               u"aceita números de no máximo %3 dígitos antes da vírgula.\rCorrija estes valores e sincronize "
+               u"novamente:\n- %4\rSe o problema persistir, entre em contato com o suporte técnico."_s.arg(
+                   legenda, coluna, QString::number(digitos), registro);
+    };
+    const QString cliente = u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO, VL_CAPITAL, ID_SINCRONISMO) "
+                            u"VALUES (-1001, 'CLIENTE NOVO', 10, %1, %2)"_s;
+    QTest::newRow("a customer's capital")
+        << QStringList{ cliente.arg(u"1500000"_s, u"-1"_s) } << u"CLIENTE"_s
+        << u"UPDATE CLIENTE SET VL_CAPITAL = 999999.99, ID_SINCRONISMO = -1"_s
+        << recusada(u"Cliente"_s, u"VL_CAPITAL"_s, 6,
+                    u"cliente -1001 - CLIENTE NOVO: o campo \"Capital\" tem 1.500.000,00 e aceita de -999.999,99 a "
+                    u"999.999,99."_s);
+    QTest::newRow("an order item's quantity")
+        << QStringList{ cliente.arg(u"10"_s, u"-1"_s),
+                        u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
+                        u"VALUES (-2001, 555, -1001, 10, -1)"_s,
+                        u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, QT_PRODUTO, ID_SINCRONISMO) "
+                        u"VALUES (-3001, -2001, -2500000, -1)"_s }
+        << u"PEDIDO_ITEM"_s << u"UPDATE PEDIDO_ITEM SET QT_PRODUTO = 2500, ID_SINCRONISMO = -1"_s
+        << recusada(u"Item do Pedido"_s, u"QT_PRODUTO"_s, 6,
+                    u"pedido nº 555 do cliente CLIENTE NOVO: o campo \"Quantidade\" tem -2.500.000,00 e aceita de "
+                    u"-999.999,99 a 999.999,99."_s);
+}
+
+// A number stored past its column's digits (a value the edits took before
+// they took the column's range, which the local engine keeps) is refused by
+// the company: the send says so as the company said it and names the record,
+// the field and its range as the user knows them; the row stays waiting, and
+// once mended the next run sends it.
+void tst_Sincronizacao::valorAlemDaColunaNomeiaOCampo()
+{
+    QFETCH(QStringList, linhas);
+    QFETCH(QString, tabela);
+    QFETCH(QString, correcao);
+    QFETCH(QString, mensagem);
+    SyncFixture f;
+    QVERIFY(conectadoCom(f, linhas));
+    const TSyncronismTable entrada = LocalizarTabelaSincronismo(MontarTabelasSincronismo(), tabela);
+    try {
+        f.sincronizacao().EnviarDados();
+        QFAIL("the send should be refused");
+    } catch (const Exception &erro) {
+        QCOMPARE(erro.message(), mensagem);
+        const auto *servidor = dynamic_cast<const MiddlewareError *>(&erro);
+        QCOMPARE(servidor ? servidor->detail() : QString(), u"127.0.0.1:%1: código HTTP 400"_s.arg(f.servidor->port()));
+    }
+    QCOMPARE(f.sincronizacao().ContarPendentes(entrada), 1);
+    f.cliente_run(correcao);
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.sincronizacao().ContarPendentes(entrada), 0);
 }
 
 // A customer made here stays in the record of those not sent until a send
