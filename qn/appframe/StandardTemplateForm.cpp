@@ -207,6 +207,14 @@ TQNAction *TFStandardTemplateForm::newAction(const QString &name, const QString 
     // the lock exactly while the edit is pending.
     if (handler == &TFStandardTemplateForm::actAddExecute)
         action->setOnExecute([this] { runAdd(); });
+    else if (handler == &TFStandardTemplateForm::actCancelExecute)
+        action->setOnExecute([this] {
+            leavingFields([this] {
+                showingErrors([this] { actCancelExecute(); });
+                const ::DataSource *source = templateControl->DataSource();
+                return source && source->dataSet() && source->dataSet()->isEditing();
+            });
+        });
     else if (handler)
         action->setOnExecute([this, handler] { showingErrors([this, handler] { (this->*handler)(); }); });
     actionList->addAction(action);
@@ -354,12 +362,15 @@ void TFStandardTemplateForm::closeLater()
 
 void TFStandardTemplateForm::closeEvent(QCloseEvent *event)
 {
-    try {
-        FormClose(*event);
-    } catch (const Exception &error) {
-        event->ignore();
-        ApplicationErrors::show(error);
-    }
+    leavingFields([this, event] {
+        try {
+            FormClose(*event);
+        } catch (const Exception &error) {
+            event->ignore();
+            ApplicationErrors::show(error);
+        }
+        return !event->isAccepted();
+    });
     // Closing is no leaving of a field: its exit step (a lookup of what it
     // holds, a check) has nothing left to act on.
     if (const QWidget *focused = QApplication::focusWidget(); event->isAccepted() && focused && isAncestorOf(focused))
@@ -432,6 +443,23 @@ void TFStandardTemplateForm::templateControlEnableActions()
     BeginUpdateToolbar();
     const auto end = qScopeGuard([this] { EndUpdateToolbar(); });
     m_rules.EnableActions();
+}
+
+// Cancel and close ask their question with the focus off the fields: the
+// box taking it would run the field's exit check, whose refusal (an
+// impossible date) would come up beside the question. A record that stays
+// gets the focus back where it was, its check still to come.
+void TFStandardTemplateForm::leavingFields(const std::function<bool()> &stays)
+{
+    QPointer<QWidget> before = QApplication::focusWidget();
+    if (before && isAncestorOf(before))
+        QNExitCheck::MoveFocusQuietly(*this);
+    else
+        before = nullptr;
+    // The window's focus, not the application's: a box just closed may not
+    // have given the activation back yet.
+    if (stays() && before && window()->focusWidget() == this && QNExitCheck::CanTakeFocus(*before))
+        QNExitCheck::MoveFocusQuietly(*before);
 }
 
 // The record the fields showed is done (Add runs only while browsing): the

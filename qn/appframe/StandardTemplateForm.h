@@ -173,6 +173,9 @@ private:
                          Handler handler);
     ui::Bar *newBar(const QString &name, const QString &caption, const QList<TQNAction *> &actions);
     void runAdd();
+    // Runs a step that may end the record (cancel, close; true when it stays)
+    // with the focus off the fields.
+    void leavingFields(const std::function<bool()> &stays);
     void loaded();
     void followMdiArea();
     void closeLater();

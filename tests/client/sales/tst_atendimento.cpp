@@ -24,6 +24,7 @@
 #include "qn/utils/QNIconUtils.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -253,6 +254,58 @@ private slots:
         QVERIFY(conclusao->fontMetrics().horizontalAdvance(conclusao->text()) + margensConclusao.left()
                     + margensConclusao.right()
                 < conclusao->contentsRect().width());
+    }
+
+    // An impossible "Dh.Inicio" left by "Cancelar" or the close box,
+    // answered "Não": the question alone, though its box takes the focus
+    // from the date; the date stays as typed, the focus back in it.
+    void cancelarComDhInicioImpossivel_data()
+    {
+        QTest::addColumn<bool>("fechar");
+        QTest::addColumn<QString>("pergunta");
+        QTest::newRow("Cancelar")
+            << false << u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s;
+        QTest::newRow("close box") << true << u"Atendimento não pode ser finalizado em edição."_s;
+    }
+
+    void cancelarComDhInicioImpossivel()
+    {
+        QFETCH(bool, fechar);
+        QFETCH(QString, pergunta);
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.actAdd->trigger();
+        auto *inicio = form.findChild<TQNDBDateEdit *>(u"dbDhInicio"_s);
+        QVERIFY(inicio);
+        QTest::mouseClick(inicio, Qt::LeftButton);
+        QTRY_VERIFY(inicio->hasFocus());
+        inicio->setCursorPosition(0);
+        QTest::keyClicks(inicio, u"14122026259915"_s);
+        // A box as the program shows it: a window of its own, which takes the focus.
+        QStringList caixas;
+        const QNMessageDlg::ScopedHandler respostas([&caixas](const QNMessageDlg::MessageRequest &pedido) {
+            caixas << pedido.text;
+            QDialog caixa;
+            caixa.show();
+            caixa.activateWindow();
+            if (!QTest::qWaitForWindowActive(&caixa))
+                qWarning("the box did not take the focus");
+            QCoreApplication::processEvents();
+            return int(QNMessageDlg::mrNo);
+        });
+        if (fechar)
+            QVERIFY(!form.close());
+        else
+            form.actCancel->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(caixas, QStringList{ pergunta });
+        QVERIFY(form.dados().TAtendimentoCadastro().isEditing());
+        form.activateWindow(); // as the box gives the activation back
+        QTRY_VERIFY(inicio->hasFocus());
+        QCOMPARE(caixas, QStringList{ pergunta });
+        QCOMPARE(inicio->text(), u"14/12/2026 25:99:15"_s);
+        form.dados().TAtendimentoCadastro().cancel();
     }
 
     // An impossible time typed into "Dh.Inicio" and Tab: the date's own
