@@ -125,20 +125,27 @@ public:
         return bytes;
     }
 
+    // Qt HTTP Server takes one request a time and signals again for the
+    // rest: what it leaves unread was read here already.
+    void followServer()
+    {
+        connect(m_socket, &QIODevice::readyRead, this, [this] { m_ahead = m_socket->bytesAvailable(); });
+    }
+
 private:
     static constexpr qsizetype MaxHeadSize = 64 * 1024;
 
-    // What arrived since the server last read: it reads all there is each
-    // time. A body's bytes are only counted, never copied here; a head's are
-    // peeked (with the bytes before it, when a body ends in the same piece),
-    // the piece's start peeked once and again only as twice as far: each
-    // byte is copied at most twice, however many heads a piece holds.
+    // What arrived since the last time, past what the server left unread. A
+    // body's bytes are only counted, never copied here; a head's are peeked
+    // (with the bytes before it, when a body ends in the same piece), the
+    // piece's start peeked once and again only as twice as far: each byte is
+    // copied at most twice, however many heads a piece holds.
     void read()
     {
         const qsizetype available = qsizetype(m_socket->bytesAvailable());
         m_idleTimer.start();
         QByteArray peeked;
-        qsizetype at = 0;
+        qsizetype at = std::min(m_ahead, available);
         while (at < available) {
             if (m_bodyLeft > 0) {
                 const qsizetype taken = qsizetype(std::min<qint64>(m_bodyLeft, available - at));
@@ -301,6 +308,7 @@ private:
     qint64 m_floorBytes = 0; // of it, since the floor was last checked
     QByteArray m_head; // of the request being read, until its blank line
     qint64 m_bodyLeft = 0; // of the request being read
+    qint64 m_ahead = 0; // bytes available that were read here, left by the server for its next turn
     qint64 m_requests = 0; // received whole
     qint64 m_answered = 0; // of them, with their reply all written
     qint64 m_since = steadyMs();
@@ -381,6 +389,7 @@ void GuardedServer::hand(QTcpSocket *socket)
         open->guard = guard;
     addPendingConnection(socket);
     emit newConnection();
+    guard->followServer();
 }
 
 // Closes the connection that has waited past the grace (idle first),

@@ -124,10 +124,10 @@ private slots:
         QVERIFY(m_servidor->listen() != 0);
     }
 
-    // DEMO asks for a 60 KB attachment 24 times on each of 8 connections
-    // and reads nothing, each closed by a request that leaves its bytes to
-    // no one unless they stay DEMO's: DEMO holds its share (1 MB) and a
-    // reply at the most, and OUTRO is served 5 of 5 within seconds.
+    // DEMO asks for a 60 KB attachment 30 times on each of 8 connections
+    // and reads nothing, each closed by a request that would leave its bytes
+    // to no one: they stay DEMO's, DEMO holds its share (1 MB) and a reply
+    // at the most, and OUTRO is served 5 of 5 within seconds.
     void waitingBytesStayTheirUsers_data()
     {
         QTest::addColumn<QByteArray>("caminho");
@@ -147,7 +147,7 @@ private slots:
             const QByteArray token = entrar(m_servidor->port(), u"DEMO"_s, u"DEMO"_s);
             QVERIFY(!token.isEmpty());
             QByteArray bytes;
-            for (int j = 0; j < 24; ++j)
+            for (int j = 0; j < 30; ++j)
                 bytes += pedido("/blob", blob, token);
             bytes += pedido(caminho, Wire::deflate(Wire::encodeMap({})), comToken ? token : QByteArray());
             lentos.push_back(conexaoQueNaoLe(m_servidor->port()));
@@ -162,6 +162,10 @@ private slots:
         });
         medida.start(10);
         QTest::qWait(1000);
+        // What waits is DEMO's but the answers to the closing requests.
+        const qint64 doUsuario = m_servidor->pendingReplyBytes(u"DEMO"_s);
+        QVERIFY2(doUsuario > 0 && doUsuario >= m_servidor->pendingReplyBytes() - 8 * 1024,
+                 qPrintable(u"%1 de %2"_s.arg(doUsuario).arg(m_servidor->pendingReplyBytes())));
 
         const auto [servidos, ms] = outroServido(5);
         medida.stop();
