@@ -162,15 +162,14 @@ private slots:
         });
         medida.start(10);
         QTest::qWait(1000);
-        // What waits is DEMO's but the answers to the closing requests.
-        const qint64 doUsuario = m_servidor->pendingReplyBytes(u"DEMO"_s);
-        QVERIFY2(doUsuario > 0 && doUsuario >= m_servidor->pendingReplyBytes() - 8 * 1024,
-                 qPrintable(u"%1 de %2"_s.arg(doUsuario).arg(m_servidor->pendingReplyBytes())));
 
         const auto [servidos, ms] = outroServido(5);
         medida.stop();
         QCOMPARE(servidos, 5);
         QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+        // What waited was DEMO's but the answers to the closing requests, and within its share.
+        QVERIFY2(maiorDoUsuario > 0 && maiorDoUsuario >= maiorTotal - 8 * 1024,
+                 qPrintable(u"%1 de %2"_s.arg(maiorDoUsuario).arg(maiorTotal)));
         QVERIFY2(maiorDoUsuario <= (qint64(1) << 20) + 64 * 1024, qPrintable(QString::number(maiorDoUsuario)));
         QVERIFY2(maiorTotal <= (qint64(4) << 20), qPrintable(QString::number(maiorTotal)));
         lentos.clear();
