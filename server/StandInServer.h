@@ -134,9 +134,9 @@ public:
     // most `replyBytesPerUser` (an answer counts for the user who asked
     // until written): past either a request gets 503, and a download is
     // ended as it is written past them. A connection with more than
-    // `waitingRequests` requests received and not all answered is closed. Bodies being received hold at most `bodyBytes`,
-    // one user's `bodyBytesPerUser` (503 from the request's head), and one
-    // arriving slower than the floor is ended.
+    // `waitingRequests` requests received and not all answered is closed. Bodies being received hold at most
+    // `bodyBytes`, one user's `bodyBytesPerUser` (503 from the request's head), and one arriving slower than the floor
+    // is ended.
     using ConnectionLimits = TConnectionLimits;
     void setConnectionLimits(const ConnectionLimits &limits) { m_connections.setLimits(limits); }
     // The bytes of replies waiting in the connections to be written, all or a user's.
