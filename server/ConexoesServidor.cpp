@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <deque>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -64,7 +65,10 @@ public:
             });
         }
         connect(socket, &QIODevice::bytesWritten, &m_idleTimer, qOverload<>(&QTimer::start));
-        connect(socket, &QIODevice::bytesWritten, this, [this] {
+        connect(socket, &QIODevice::bytesWritten, this, [this](qint64 bytes) {
+            m_written += bytes;
+            while (m_charges.size() > 1 && m_charges[1].from <= m_written)
+                m_charges.pop_front();
             m_moved = steadyMs();
             if (m_socket->bytesToWrite() == 0 && m_answered < m_requests) {
                 m_answered = m_requests;
@@ -99,17 +103,49 @@ public:
     // The token of its latest request, empty when none.
     const QByteArray &token() const { return m_token; }
 
+    void charge(const QString &user)
+    {
+        const qint64 queued = m_written + m_socket->bytesToWrite();
+        if (m_charges.back().from == queued)
+            m_charges.back().user = user;
+        else if (m_charges.back().user != user)
+            m_charges.push_back(Charge{ user, queued });
+    }
+
+    // The bytes waiting to be written that are charged to `user`.
+    qint64 pendingBytes(const QString &user) const
+    {
+        const qint64 queued = m_written + m_socket->bytesToWrite();
+        qint64 bytes = 0;
+        for (std::size_t i = 0; i < m_charges.size(); ++i) {
+            const qint64 end = i + 1 < m_charges.size() ? m_charges[i + 1].from : queued;
+            if (m_charges[i].user == user)
+                bytes += std::max<qint64>(0, end - std::max(m_charges[i].from, m_written));
+        }
+        return bytes;
+    }
+
+    // Qt HTTP Server takes one request a time and signals again for the
+    // rest: what it leaves unread was read here already.
+    void followServer()
+    {
+        connect(m_socket, &QIODevice::readyRead, this, [this] { m_ahead = m_socket->bytesAvailable(); });
+    }
+
 private:
     static constexpr qsizetype MaxHeadSize = 64 * 1024;
 
-    // What arrived since the server last read: it reads all there is each
-    // time. A body's bytes are only counted, never copied here; a head's are
-    // peeked (with the bytes before it, when a body ends in the same piece).
+    // What arrived since the last time, past what the server left unread. A
+    // body's bytes are only counted, never copied here; a head's are peeked
+    // (with the bytes before it, when a body ends in the same piece), the
+    // piece's start peeked once and again only as twice as far: each byte is
+    // copied at most twice, however many heads a piece holds.
     void read()
     {
         const qsizetype available = qsizetype(m_socket->bytesAvailable());
         m_idleTimer.start();
-        qsizetype at = 0;
+        QByteArray peeked;
+        qsizetype at = std::min(m_ahead, available);
         while (at < available) {
             if (m_bodyLeft > 0) {
                 const qsizetype taken = qsizetype(std::min<qint64>(m_bodyLeft, available - at));
@@ -130,8 +166,18 @@ private:
             }
             const qsizetype before = m_head.size();
             // All that is left, unless past the cap.
-            m_head += m_socket->peek(std::min(available, at + MaxHeadSize + 4 - before)).sliced(at);
-            const qsizetype end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, before - 3));
+            const qsizetype last = std::min(available, at + MaxHeadSize + 4 - before);
+            if (peeked.size() < last)
+                peeked = m_socket->peek(std::max(last, std::min(available, 2 * peeked.size())));
+            const QByteArrayView fresh = QByteArrayView(peeked).sliced(at, last - at);
+            qsizetype end = -1;
+            if (before == 0) {
+                end = fresh.indexOf("\r\n\r\n");
+                m_head = (end < 0 ? fresh : fresh.first(end + 4)).toByteArray();
+            } else {
+                m_head += fresh;
+                end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, before - 3));
+            }
             if (end < 0) {
                 if (m_head.size() > MaxHeadSize)
                     refuse(431, "Request Header Fields Too Large", u"Cabeçalhos do pedido grandes demais."_s);
@@ -140,6 +186,10 @@ private:
             at += end + 4 - before;
             m_head.truncate(end + 4);
             m_headerTimer.stop();
+            if (m_requests - m_answered >= m_limits.waitingRequests) {
+                refuse(429, "Too Many Requests", u"Pedidos demais à espera de resposta na conexão."_s);
+                return;
+            }
             if (!readHead())
                 return;
             m_head.clear();
@@ -258,11 +308,21 @@ private:
     qint64 m_floorBytes = 0; // of it, since the floor was last checked
     QByteArray m_head; // of the request being read, until its blank line
     qint64 m_bodyLeft = 0; // of the request being read
+    qint64 m_ahead = 0; // bytes available that were read here, left by the server for its next turn
     qint64 m_requests = 0; // received whole
     qint64 m_answered = 0; // of them, with their reply all written
     qint64 m_since = steadyMs();
     qint64 m_moved = 0; // steadyMs of the last bytes written
     QByteArray m_token;
+    // Who each stretch of the bytes queued is charged to, from its offset
+    // among all the connection's queued bytes; the first still unwritten first.
+    struct Charge
+    {
+        QString user;
+        qint64 from = 0;
+    };
+    std::deque<Charge> m_charges{ Charge{} };
+    qint64 m_written = 0; // all the connection's bytes written
     QTimer m_headerTimer;
     QTimer m_idleTimer;
     QTimer m_floorTimer;
@@ -329,6 +389,7 @@ void GuardedServer::hand(QTcpSocket *socket)
         open->guard = guard;
     addPendingConnection(socket);
     emit newConnection();
+    guard->followServer();
 }
 
 // Closes the connection that has waited past the grace (idle first),
@@ -383,10 +444,16 @@ qint64 GuardedServer::pendingBytes() const
 qint64 GuardedServer::pendingBytes(const QString &user) const
 {
     qint64 bytes = 0;
-    for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open)
-        if (open->guard && !open->guard->token().isEmpty() && m_owner(open->guard->token()) == user)
-            bytes += open.key()->bytesToWrite();
+    for (const Open &open : m_sockets)
+        if (open.guard)
+            bytes += open.guard->pendingBytes(user);
     return bytes;
+}
+
+void GuardedServer::charge(QTcpSocket *socket, const QString &user)
+{
+    if (const auto open = m_sockets.constFind(socket); open != m_sockets.cend() && open->guard)
+        open->guard->charge(user);
 }
 
 void GuardedServer::release(QTcpSocket *socket)

@@ -25,6 +25,9 @@ struct TConnectionLimits
     int graceMs = 2000;
     qint64 replyBytes = qint64(64) << 20;
     qint64 replyBytesPerUser = qint64(24) << 20; // a user's share of replyBytes
+    // Requests of one connection received since its replies were last all
+    // written; past it the connection is answered 429 and closed.
+    int waitingRequests = 32;
     // Bodies being received, declared lengths, per user and in all; past
     // either a request gets 503 from its head.
     qint64 bodyBytesPerUser = qint64(128) << 20;
@@ -65,9 +68,12 @@ public:
                   std::optional<QSslConfiguration> tls);
 
     // The bytes of replies waiting in the connections to be written: all,
-    // or those of one user's connections.
+    // or those charged to one user.
     qint64 pendingBytes() const;
     qint64 pendingBytes(const QString &user) const;
+    // What is written on `socket` from now on is charged to `user` ("": to
+    // no one's share) until it is written, whatever the connection asks next.
+    void charge(QTcpSocket *socket, const QString &user);
 
 protected:
     void incomingConnection(qintptr descriptor) override;

@@ -59,3 +59,17 @@ bool TStandInConnections::room(const QString &user, qint64 more) const
     }
     return true;
 }
+
+TStandInConnections::Charge::Charge(TStandInConnections &connections, QTcpSocket *socket, const QString &user)
+    : m_connections(connections)
+    , m_socket(socket)
+{
+    if (m_connections.m_server && m_socket)
+        m_connections.m_server->charge(m_socket, user);
+}
+
+TStandInConnections::Charge::~Charge()
+{
+    if (m_connections.m_server && m_socket)
+        m_connections.m_server->charge(m_socket, {});
+}

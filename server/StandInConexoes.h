@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
+#include <QTcpSocket>
 
 #include <optional>
 
@@ -31,6 +32,21 @@ public:
     // Whether replies waiting to be written leave room for `more` bytes of
     // the user's, within its share and in all.
     bool room(const QString &user, qint64 more) const;
+
+    // While it lives, what is written on the socket is charged to the user
+    // (the share it counts in until written); after, to no one's.
+    class Charge
+    {
+    public:
+        Charge(TStandInConnections &connections, QTcpSocket *socket, const QString &user);
+        ~Charge();
+        Charge(const Charge &) = delete;
+        Charge &operator=(const Charge &) = delete;
+
+    private:
+        TStandInConnections &m_connections;
+        QPointer<QTcpSocket> m_socket;
+    };
 
 private:
     TConnectionLimits m_limits;

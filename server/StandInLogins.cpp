@@ -117,7 +117,8 @@ TStandInLogins::Outcome TStandInLogins::login(const QByteArray &body, const QStr
     const QString typed = login.value(u"senha"_s).toString();
     QVariant idUsuario;
     // A login the column cannot hold names no user: refused as any unknown one.
-    const bool storable = Windows1252::unmappableIndex(user) < 0;
+    constexpr qsizetype LoginLength = 250; // USUARIO.LOGIN
+    const bool storable = Windows1252::unmappableIndex(user) < 0 && user.size() <= LoginLength;
     if (!storable)
         PasswordVerifier::verify(typed, unknownVerifier());
     if (!refused && !user.isEmpty() && storable) {

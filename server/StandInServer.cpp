@@ -196,6 +196,9 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     token = token.startsWith("Bearer ") ? token.mid(7) : QByteArray();
     const bool login = path == u"/login";
     TStandInSession *const session = login ? nullptr : m_sessions.use(token);
+    // What answers it counts in its user's share until written, whatever the connection asks next.
+    const QString user = session ? session->user : QString();
+    const TStandInConnections::Charge charge(m_connections, responder.socket(), user);
     if (!login && !session) {
         if (m_recording)
             m_requests.append(record);
@@ -241,8 +244,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             return;
         }
 
-        // Replies that may be large wait for room among those not yet written.
-        if (!login && path != u"/pedido" && !m_connections.room(session->user, 1))
+        // Every answer waits for room among those not yet written.
+        if (!login && !m_connections.room(user, 1))
             throw Refused{ 503, Ocupado };
         if (login) {
             TStandInLogins::Outcome outcome
@@ -265,7 +268,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         } else {
             reply = m_downloads.blob(*session, params);
         }
-        if (reply.size() > MaxCachedReplySize && !m_connections.room(session->user, reply.size()))
+        // An attachment is refused past the room; a coded request's answer, its work done, is written.
+        if (path == u"/blob" && !m_connections.room(user, reply.size()))
             throw Refused{ 503, Ocupado };
     } catch (...) {
         std::tie(status, reply) = failureAnswer(path);
@@ -280,7 +284,10 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         m_sessions.keepReply(*session, id, status, reply);
     if (fault.delayMs > 0) {
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(fault.delayMs, this, [held, status, reply, wait] { sendReply(*held, status, reply, wait); });
+        QTimer::singleShot(fault.delayMs, this, [this, held, status, reply, wait, user] {
+            const TStandInConnections::Charge charge(m_connections, held->socket(), user);
+            sendReply(*held, status, reply, wait);
+        });
         return;
     }
     sendReply(responder, status, reply, wait);
@@ -328,6 +335,7 @@ void TStandInServer::streamReply(TStandInSession &session, const QByteArray &tok
                                const TStandInSession *later = m_sessions.find(token);
                                if (!socket || !later)
                                    return;
+                               const TStandInConnections::Charge charge(m_connections, socket, later->user);
                                try {
                                    m_downloads.query(*later, sql, params, socket, drop);
                                } catch (...) {

@@ -131,11 +131,12 @@ public:
     // most; one being answered is never closed unless its reply has waited
     // unread (nothing written) for over graceMs. Replies waiting to be
     // written hold at most `replyBytes` between them, and one user's at
-    // most `replyBytesPerUser`: past either a request for a large reply (a
-    // download, an attachment) gets 503, and a download is ended as it is
-    // written past them. Bodies being received hold at most `bodyBytes`,
-    // one user's `bodyBytesPerUser` (503 from the request's head), and one
-    // arriving slower than the floor is ended.
+    // most `replyBytesPerUser` (an answer counts for the user who asked
+    // until written): past either a request gets 503, and a download is
+    // ended as it is written past them. A connection with more than
+    // `waitingRequests` requests received and not all answered is closed. Bodies being received hold at most
+    // `bodyBytes`, one user's `bodyBytesPerUser` (503 from the request's head), and one arriving slower than the floor
+    // is ended.
     using ConnectionLimits = TConnectionLimits;
     void setConnectionLimits(const ConnectionLimits &limits) { m_connections.setLimits(limits); }
     // The bytes of replies waiting in the connections to be written, all or a user's.

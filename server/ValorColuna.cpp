@@ -124,11 +124,15 @@ QString numberRefusal(const FbFieldType &type, const QVariant &value)
 }
 
 // A text as stored, one Windows-1252 byte per character: none the code page
-// leaves undefined (the five control characters standing for them) and no NUL.
+// leaves undefined (the five control characters standing for them), no NUL
+// and no other control character but the tab and the line breaks.
 QString charactersRefusal(QStringView text)
 {
     if (text.contains(QChar(0)))
         return u"não aceita o caractere nulo"_s;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return u"não aceita caracteres de controle"_s;
     if (Windows1252::unmappableIndex(text) >= 0)
         return u"aceita só caracteres do Windows-1252"_s;
     for (const QChar c : text)
@@ -175,14 +179,12 @@ QString dateRefusal(const FbFieldType &type, const QVariant &value)
         if (type.fieldType == Time) {
             if (QTime::fromString(text, Qt::ISODateWithMs).isValid())
                 return {};
-        } else if (type.fieldType == Date) {
-            if (const QDate date = QDate::fromString(text, Qt::ISODate); date.isValid())
-                return dateRange(date);
         } else {
+            // A date alone, or a date and a time that both exist: "2026-12-17T25:00:00" is no moment.
             const QString iso = QString(text).replace(u' ', u'T');
             if (const QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs); moment.isValid())
-                return dateRange(moment.toLocalTime().date());
-            if (const QDate date = QDate::fromString(iso, Qt::ISODate); date.isValid())
+                return dateRange(type.fieldType == Date ? moment.date() : moment.toLocalTime().date());
+            if (const QDate date = QDate::fromString(iso, Qt::ISODate); date.isValid() && !iso.contains(u'T'))
                 return dateRange(date);
         }
     }

@@ -1721,7 +1721,12 @@ private slots:
         QTest::newRow("razão social em bytes fora do Windows-1252")
             << cliente << colunasCliente << QVariantList{ 8761, 10, QByteArray("LOJA \x81") }
             << razao.arg(u"aceita só caracteres do Windows-1252"_s);
+        QTest::newRow("razão social com BEL") << cliente << colunasCliente << QVariantList{ 8761, 10, u"LOJA\u0007X"_s }
+                                              << razao.arg(u"não aceita caracteres de controle"_s);
         const QStringList colunasCadastro{ u"ID_PESSOA"_s, u"ID_REGIAO"_s, u"DT_CADASTRO"_s };
+        QTest::newRow("cadastro às 25:00")
+            << cliente << colunasCadastro << QVariantList{ 8761, 10, u"2026-12-17T25:00:00"_s }
+            << u"Envio recusado: o campo DT_CADASTRO da tabela \"Cliente\" aceita só datas."_s;
         const QString cadastro = u"Envio recusado: o campo DT_CADASTRO da tabela \"Cliente\" aceita só datas de "
                                  u"01/01/0001 a 31/12/9999."_s;
         QTest::newRow("cadastro 31/12/9999 23:00 -12:00")

@@ -1,0 +1,218 @@
+#include "platform/data/FbTransaction.h"
+#include "platform/middleware/MiddlewareClient.h"
+#include "platform/middleware/Wire.h"
+#include "server/EmpresaDemo.h"
+#include "server/StandInServer.h"
+#include "support/FbTestDatabase.h"
+#include "support/RawHttpReply.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One request's bytes: its head and its body.
+QByteArray pedido(const QByteArray &caminho, const QByteArray &corpo, const QByteArray &token = {})
+{
+    return "POST " + caminho + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Encoding: deflate\r\n"
+        + (token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token + "\r\n")
+        + "Content-Length: " + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo;
+}
+
+QByteArray entrar(quint16 porta, const QString &usuario, const QString &senha)
+{
+    QTcpSocket conexao;
+    conexao.connectToHost(QHostAddress::LocalHost, porta);
+    conexao.write(pedido("/login",
+                         Wire::deflate(Wire::encodeMap(
+                             { { u"usuario"_s, usuario }, { u"senha"_s, senha }, { u"aplicacao"_s, u"teste"_s } }))));
+    QByteArray corpo;
+    readRawHttpReply(conexao, &corpo, 10000);
+    return Wire::decodeMap(corpo).value(u"token"_s).toByteArray();
+}
+
+// A connection that reads nothing: a 4 KB window.
+std::unique_ptr<QTcpSocket> conexaoQueNaoLe(quint16 porta)
+{
+    auto conexao = std::make_unique<QTcpSocket>();
+    conexao->setReadBufferSize(4096);
+    conexao->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    conexao->connectToHost(QHostAddress::LocalHost, porta);
+    return conexao;
+}
+
+} // namespace
+
+// The stand-in's connections under a user or an outsider who pipelines
+// requests and reads nothing: what waits is charged to whoever asked, and
+// a connection's requests are read once and bounded. One demo company with
+// a second region (20) and its user OUTRO, who is the honest one.
+class tst_StandInConexoes : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_pasta;
+    std::unique_ptr<TStandInServer> m_servidor;
+    qint64 m_atendimento = 0;
+
+    // OUTRO's downloads of its customers and its logins: how many were served, and in how long.
+    std::pair<int, qint64> outroServido(int vezes)
+    {
+        QElapsedTimer relogio;
+        relogio.start();
+        int servidos = 0;
+        for (int i = 0; i < vezes; ++i) {
+            TMiddlewareClient cliente;
+            cliente.setServer(u"127.0.0.1"_s, m_servidor->port());
+            cliente.setTimeout(10000);
+            if (cliente.login(u"OUTRO"_s, u"OUTRA"_s, u"teste"_s) != TMiddlewareClient::LoginResult::Accepted) {
+                qWarning("login %d: %s", i, qPrintable(cliente.lastError()));
+                continue;
+            }
+            const auto sql = cliente.request(9000, { { u"ACTION_NAME"_s, u"Buscar CLIENTES 3.0"_s } });
+            int linhas = 0;
+            try {
+                if (sql && sql->value(u"RESPOSTA").toString() == u"OK")
+                    cliente.openDataSet(
+                        sql->value(u"SQL").toString(), {}, [](const QList<Wire::Column> &) {},
+                        [&linhas](const QVariantList &) { ++linhas; });
+            } catch (const std::exception &erro) {
+                qWarning("download %d: %s", i, erro.what());
+            }
+            servidos += linhas == 1;
+        }
+        return { servidos, relogio.elapsed() };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_servidor = std::make_unique<TStandInServer>(m_pasta.filePath(u"servidor.fdb"_s));
+        SemearEmpresaDemo(*m_servidor, u"DEMO"_s, u"DEMO"_s);
+        m_servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (20, 'OUTRA')"_s);
+        m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA, BO_USUARIO_PRINCIPAL) "
+                        u"VALUES (2, 'OUTRO', 'Outro Representante', 'OUTRA', 'S')"_s);
+        m_servidor->setUserRegion(2, 20);
+        m_servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (9001, 'DE OUTRA', 20)"_s);
+        {
+            FbTransaction leitura(m_servidor->database());
+            m_atendimento
+                = queryValue(leitura, u"SELECT FIRST 1 ID_ATENDIMENTO FROM ATENDIMENTO WHERE ID_REGIAO = 10"_s)
+                      .toLongLong();
+        }
+        // An attachment of DEMO's region within 64 KB, of bytes that do not compress.
+        QByteArray anexo(60 * 1024, Qt::Uninitialized);
+        QRandomGenerator(101).fillRange(reinterpret_cast<quint32 *>(anexo.data()), anexo.size() / 4);
+        m_servidor->run(u"INSERT INTO ANEXO (ID_ANEXO, NOME_ARQUIVO, ID_ATENDIMENTO, CONTEUDO) VALUES "
+                        u"(7801, 'foto.jpg', ?, ?)"_s,
+                        { m_atendimento, anexo });
+        TStandInServer::ConnectionLimits limites;
+        limites.graceMs = 60000;
+        limites.replyBytes = qint64(4) << 20;
+        limites.replyBytesPerUser = qint64(1) << 20;
+        m_servidor->setConnectionLimits(limites);
+        m_servidor->setRecording(false);
+        QVERIFY(m_servidor->listen() != 0);
+    }
+
+    // DEMO asks for a 60 KB attachment 30 times on each of 8 connections
+    // and reads nothing, each closed by a request that would leave its bytes
+    // to no one: they stay DEMO's, DEMO holds its share (1 MB) and a reply
+    // at the most, and OUTRO is served 5 of 5 within seconds.
+    void waitingBytesStayTheirUsers_data()
+    {
+        QTest::addColumn<QByteArray>("caminho");
+        QTest::addColumn<bool>("comToken");
+        QTest::newRow("/logout sem token") << QByteArray("/logout") << false;
+        QTest::newRow("/logout da sessão") << QByteArray("/logout") << true;
+        QTest::newRow("/consulta sem token") << QByteArray("/consulta") << false;
+    }
+    void waitingBytesStayTheirUsers()
+    {
+        QFETCH(QByteArray, caminho);
+        QFETCH(bool, comToken);
+        const QByteArray blob
+            = Wire::deflate(Wire::encodeBlobRequest({ u"ANEXO"_s, u"CONTEUDO"_s, u"ID_ANEXO"_s, 7801 }));
+        std::vector<std::unique_ptr<QTcpSocket>> lentos;
+        for (int i = 0; i < 8; ++i) {
+            const QByteArray token = entrar(m_servidor->port(), u"DEMO"_s, u"DEMO"_s);
+            QVERIFY(!token.isEmpty());
+            QByteArray bytes;
+            for (int j = 0; j < 30; ++j)
+                bytes += pedido("/blob", blob, token);
+            bytes += pedido(caminho, Wire::deflate(Wire::encodeMap({})), comToken ? token : QByteArray());
+            lentos.push_back(conexaoQueNaoLe(m_servidor->port()));
+            lentos.back()->write(bytes);
+        }
+        qint64 maiorDoUsuario = 0;
+        qint64 maiorTotal = 0;
+        QTimer medida;
+        connect(&medida, &QTimer::timeout, this, [&] {
+            maiorDoUsuario = std::max(maiorDoUsuario, m_servidor->pendingReplyBytes(u"DEMO"_s));
+            maiorTotal = std::max(maiorTotal, m_servidor->pendingReplyBytes());
+        });
+        medida.start(10);
+        QTest::qWait(1000);
+
+        const auto [servidos, ms] = outroServido(5);
+        medida.stop();
+        QCOMPARE(servidos, 5);
+        QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+        // What waited was DEMO's but the answers to the closing requests, and within its share.
+        QVERIFY2(maiorDoUsuario > 0 && maiorDoUsuario >= maiorTotal - 8 * 1024,
+                 qPrintable(u"%1 de %2"_s.arg(maiorDoUsuario).arg(maiorTotal)));
+        QVERIFY2(maiorDoUsuario <= (qint64(1) << 20) + 64 * 1024, qPrintable(QString::number(maiorDoUsuario)));
+        QVERIFY2(maiorTotal <= (qint64(4) << 20), qPrintable(QString::number(maiorTotal)));
+        lentos.clear();
+        QTRY_COMPARE(m_servidor->pendingReplyBytes(), 0);
+    }
+
+    // An outsider writes 20,000 copies of a 55-byte request in one piece and
+    // reads nothing: its connection is closed past the requests one may
+    // have waiting, each byte read once, and OUTRO is served meanwhile.
+    void pipelinedRequestsBounded()
+    {
+        const QByteArray uma = "POST /consulta HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n";
+        QCOMPARE(uma.size(), 55);
+        auto conexao = conexaoQueNaoLe(m_servidor->port());
+        conexao->write(uma.repeated(20000));
+        const auto [servidos, ms] = outroServido(3);
+        QCOMPARE(servidos, 3);
+        QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+        // Its answers (401), then 429 and the end.
+        conexao->setReadBufferSize(0);
+        QByteArray lido;
+        QTRY_VERIFY((lido += conexao->readAll(), conexao->state() == QAbstractSocket::UnconnectedState));
+        lido += conexao->readAll();
+        const qsizetype ultima = lido.lastIndexOf("HTTP/1.1 ");
+        QCOMPARE(lido.mid(ultima, lido.indexOf("\r\n", ultima) - ultima), "HTTP/1.1 429 Too Many Requests");
+        QVERIFY(lido.count("HTTP/1.1 401") <= 32);
+    }
+
+    // A login the company's column cannot hold (past its 250 characters) is
+    // refused as an unknown one.
+    void longLoginRefusedAsUnknown()
+    {
+        QTcpSocket conexao;
+        conexao.connectToHost(QHostAddress::LocalHost, m_servidor->port());
+        conexao.write(pedido(
+            "/login",
+            Wire::deflate(Wire::encodeMap(
+                { { u"usuario"_s, QString(3900, u'D') }, { u"senha"_s, u"X"_s }, { u"aplicacao"_s, u"teste"_s } }))));
+        QByteArray corpo;
+        QCOMPARE(readRawHttpReply(conexao, &corpo, 10000), 403);
+        QCOMPARE(Wire::decodeMap(corpo).value(u"erro"_s).toString(), u"Usuário ou senha incorretos."_s);
+    }
+};
+
+QTEST_MAIN(tst_StandInConexoes)
+#include "tst_standinconexoes.moc"
