@@ -220,6 +220,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
 
     int status = 200;
     int wait = 0; // seconds a throttled login is told to wait
+    int delayMs = 0;
     QByteArray reply;
     TStandInFault fault;
     try {
@@ -249,6 +250,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                 = m_logins.login(body, request.remoteAddress().toString(), fault.kind == TStandInFault::RefuseLogin);
             status = outcome.status;
             wait = outcome.wait;
+            delayMs = outcome.delayMs;
             reply = outcome.user
                 ? Wire::encodeMap({ { u"token"_s, QString::fromLatin1(m_sessions.open(*outcome.user)) } })
                 : outcome.reply;
@@ -278,9 +280,14 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     }
     if (!login)
         m_sessions.keepReply(*session, id, status, reply);
-    if (fault.delayMs > 0) {
+    delayMs = std::max(delayMs, fault.delayMs);
+    if (delayMs > 0) {
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(fault.delayMs, this, [held, status, reply, wait] { sendReply(*held, status, reply, wait); });
+        // Not written to a connection that closed meanwhile.
+        QTimer::singleShot(delayMs, this, [held, socket = QPointer<QTcpSocket>(held->socket()), status, reply, wait] {
+            if (socket)
+                sendReply(*held, status, reply, wait);
+        });
         return;
     }
     sendReply(responder, status, reply, wait);
