@@ -260,7 +260,39 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             status = 500;
             reply = errorBody(fault.text);
         } else if (path == u"/pedido") {
-            reply = Wire::encodeParams(m_actions.handle(*session, record.code, params, body));
+            // A send finished is applied off this thread, answered when it is.
+            auto held = std::make_shared<std::pair<std::unique_ptr<QHttpServerResponder>, QPointer<QTcpSocket>>>();
+            const auto later
+                = [this, held, token, id, path, fault](std::exception_ptr error, const Wire::Params &answer) {
+                      int status = 200;
+                      QByteArray reply;
+                      try {
+                          if (error)
+                              std::rethrow_exception(error);
+                          reply = Wire::encodeParams(answer);
+                      } catch (...) {
+                          std::tie(status, reply) = failureAnswer(path);
+                      }
+                      if (!held->second)
+                          return;
+                      if (fault.kind == TStandInFault::DropAfter) {
+                          held->second->abort();
+                          return;
+                      }
+                      if (TStandInSession *later = m_sessions.find(token))
+                          m_sessions.keepReply(*later, id, status, reply);
+                      QTimer::singleShot(fault.delayMs, this, [held, status, reply] {
+                          if (held->second)
+                              sendReply(*held->first, status, reply);
+                      });
+                  };
+            const Wire::Params answer = m_actions.handle(*session, record.code, params, body, later);
+            if (answer.isEmpty()) {
+                held->second = responder.socket();
+                held->first = std::make_unique<QHttpServerResponder>(std::move(responder));
+                return;
+            }
+            reply = Wire::encodeParams(answer);
         } else if (path == u"/consulta" || path == u"/historico") {
             streamReply(*session, token, record, params, fault, responder);
             return;
