@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -424,8 +425,9 @@ void BM_CorposEmVoo(benchmark::State &state)
 }
 BENCHMARK(BM_CorposEmVoo)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// One send of 1.5 M small rows (refused past the rows of one send), and one
-// at the limit: how long it holds every other request while it is written.
+// One send of 1.5 M small rows (refused past the rows of one send, as they
+// are counted), and one at the limit: how long it takes to be written, and
+// the longest another login's request waited meanwhile.
 void BM_EnvioGrande(benchmark::State &state)
 {
     Company company;
@@ -441,7 +443,7 @@ void BM_EnvioGrande(benchmark::State &state)
         writer.end();
         return data;
     };
-    double refusedMs = 0, finishMs = 0;
+    double refusedMs = 0, finishMs = 0, otherMs = 0;
     int refused = 0;
     for (auto _ : state) {
         auto client = company.client();
@@ -465,17 +467,34 @@ void BM_EnvioGrande(benchmark::State &state)
         refusedMs = double(clock.elapsed());
         if (send(2, rows(limit, -80000000)) != u"OK")
             state.SkipWithError("send at the limit refused");
+        // Finished on a connection of its own; another login's requests meanwhile.
+        const QByteArray token = rawLogin(company.server->port(), u"DEMO"_s, u"DEMO"_s);
+        auto other = company.client();
         clock.restart();
-        client->request(9004,
-                        { { u"ACTION_NAME"_s, u"Finalizar TRANSACAO"_s },
-                          { u"${PID_EQUIPAMENTO}"_s, qint64(2) },
-                          { u"${PID_SINCRONISMO}"_s, qint64(2) } });
+        QTcpSocket finish;
+        finish.connectToHost(QHostAddress::LocalHost, company.server->port());
+        const QByteArray body = Wire::encodeRequest(9004,
+                                                    { { u"ACTION_NAME"_s, u"Finalizar TRANSACAO"_s },
+                                                      { u"${PID_EQUIPAMENTO}"_s, qint64(2) },
+                                                      { u"${PID_SINCRONISMO}"_s, qint64(2) } });
+        finish.write("POST /pedido HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token
+                     + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        finish.waitForBytesWritten(5000);
+        QElapsedTimer each;
+        while (finish.bytesAvailable() == 0 && finish.state() == QAbstractSocket::ConnectedState
+               && clock.elapsed() < 300000) {
+            each.restart();
+            other->request(9004, { { u"ACTION_NAME"_s, u"Verificar ROTA"_s } });
+            otherMs = std::max(otherMs, double(each.elapsed()));
+        }
+        readRawHttpReply(finish, nullptr, 300000);
         finishMs = double(clock.elapsed());
     }
     state.counters["grande_recusado"] = refused;
     state.counters["recusa_ms"] = refusedMs;
     state.counters["linhas_no_limite"] = limit;
     state.counters["finalizar_no_limite_ms"] = finishMs;
+    state.counters["outro_pedido_max_ms"] = otherMs; // the longest wait of one request meanwhile
 }
 BENCHMARK(BM_EnvioGrande)->Iterations(1)->Unit(benchmark::kMillisecond);
 

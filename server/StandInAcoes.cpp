@@ -72,7 +72,8 @@ QString TStandInActions::actionSql(const QString &action)
 }
 
 Wire::Params TStandInActions::handle(TStandInSession &session, int code, const Wire::Params &params,
-                                     const QByteArray &body)
+                                     const QByteArray &body,
+                                     const std::function<void(std::exception_ptr, const Wire::Params &)> &later)
 {
     const QString action = params.value(u"ACTION_NAME").toString();
     const qint64 equipment = params.value(u"${PID_EQUIPAMENTO}").toLongLong();
@@ -103,8 +104,10 @@ Wire::Params TStandInActions::handle(TStandInSession &session, int code, const W
         }
         if (action == u"Verificar TRANSACAO")
             return answer(m_sends.finished(session, equipment, transaction) ? u"OK"_s : u"NÃO"_s);
-        if (action == u"Finalizar TRANSACAO")
-            return m_sends.finish(session, equipment, transaction);
+        if (action == u"Finalizar TRANSACAO") {
+            m_sends.finish(session, equipment, transaction, later);
+            return {};
+        }
         break;
     case 9001:
         if (action == u"Iniciar TRANSACAO 2.21") {

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <optional>
 
 class FbAttachment;
@@ -26,8 +28,10 @@ public:
     // The SQL of a server action; empty when the action is unknown.
     QString actionSql(const QString &action);
 
-    // `body` holds the bytes of the params' DATASET, a send's rows.
-    Wire::Params handle(TStandInSession &session, int code, const Wire::Params &params, const QByteArray &body);
+    // `body` holds the bytes of the params' DATASET, a send's rows. A send
+    // finished is answered later, through `later`: nothing is returned.
+    Wire::Params handle(TStandInSession &session, int code, const Wire::Params &params, const QByteArray &body,
+                        const std::function<void(std::exception_ptr, const Wire::Params &)> &later);
 
 private:
     // 9000: the action's SQL text, handed to the session; asked for by an

@@ -10,6 +10,8 @@
 #include "server/StandInAplicacao.h"
 #include "server/ValorColuna.h"
 
+#include <QMetaObject>
+
 using namespace Qt::StringLiterals;
 using namespace StandIn;
 
@@ -21,6 +23,36 @@ TStandInSends::TStandInSends(FbAttachment &database, const std::function<qint64(
     , m_clock(clock)
     , m_tables(database)
 {
+    m_pool.setMaxThreadCount(1);
+}
+
+TStandInSends::~TStandInSends()
+{
+    m_pool.waitForDone();
+}
+
+int TStandInSends::sendsOf(const QString &user, const QString &except) const
+{
+    int sends = 0;
+    for (auto staged = m_staging.cbegin(); staged != m_staging.cend(); ++staged)
+        sends += staged.key() != except && staged.key().startsWith(user + u'\n');
+    for (const auto &waiting : m_waiting)
+        sends += waiting->user.user == user;
+    return sends + (m_applying && m_applying->user.user == user);
+}
+
+qint64 TStandInSends::bytesOf(const QString &user) const
+{
+    qint64 bytes = 0;
+    for (auto staged = m_staging.cbegin(); staged != m_staging.cend(); ++staged)
+        if (staged.key().startsWith(user + u'\n'))
+            bytes += staged->bytes;
+    for (const auto &waiting : m_waiting)
+        if (waiting->user.user == user)
+            bytes += waiting->staging.bytes;
+    if (m_applying && m_applying->user.user == user)
+        bytes += m_applying->staging.bytes;
+    return bytes;
 }
 
 QString TStandInSends::key(const TStandInUser &user, qint64 equipment)
@@ -44,9 +76,8 @@ void TStandInSends::sweep()
 QString TStandInSends::start(const TStandInUser &user, qint64 equipment, qint64 transaction)
 {
     const QString key = TStandInSends::key(user, equipment);
-    int others = 0;
-    for (auto staged = m_staging.cbegin(); staged != m_staging.cend(); ++staged)
-        others += staged.key() != key && staged.key().startsWith(user.user + u'\n');
+    // Those waiting for their apply count as started.
+    const int others = sendsOf(user.user, key);
     if (others >= m_limits.equipments) {
         qWarning("Envio recusado de %s: %d envios em andamento", qPrintable(user.user), others);
         return u"Envio recusado: o usuário já tem %1 envios em andamento em outros equipamentos. "
@@ -120,34 +151,33 @@ Wire::Params TStandInSends::stage(const TStandInUser &user, const QString &actio
             positions += i;
         }
     }
+    // One send holds at most so many rows: it is written all at once, in
+    // one database transaction. Counted first, refused past the bound
+    // before any value is checked (or the rest counted).
+    qint64 sentRows = 0;
+    for (const TStagedTable &earlier : std::as_const(staging->tables))
+        if (earlier.table != entry.TableName)
+            sentRows += earlier.rowCount;
+    qint64 tableRows = 0;
+    QVariantList row;
+    for (Wire::DataSetReader counter(rows); sentRows <= m_limits.rows && counter.next(row);) {
+        ++tableRows;
+        ++sentRows;
+    }
+    if (sentRows > m_limits.rows) {
+        qWarning("Envio recusado de %s: mais de %lld linhas num só envio", qPrintable(user.user),
+                 static_cast<long long>(m_limits.rows));
+        return answer(u"Envio recusado: o envio passa do limite de %1 linhas do servidor."_s.arg(m_limits.rows));
+    }
     // Read through here, so that a malformed one refuses this request; kept
     // as they came (a view of the body) and checked at "Finalizar
     // TRANSACAO": a row's link may arrive later in the send.
     // Each value fits its column, or the send is refused naming the column and its limit.
     RecusarValoresEnviados(entry.TableName, kept, positions, types, m_tables.primaryKey(entry.TableName), reader);
-    // The user's staged sends together hold at most so many bytes; a table
-    // sent again within one transaction replaces what came before.
-    // One send holds at most so many rows: it is written all at once, and
-    // every other request waits for it.
-    qint64 tableRows = 0;
-    QVariantList row;
-    for (Wire::DataSetReader counter(rows); counter.next(row);)
-        ++tableRows;
-    qint64 sentRows = tableRows;
-    for (const TStagedTable &earlier : std::as_const(staging->tables))
-        if (earlier.table != entry.TableName)
-            sentRows += earlier.rowCount;
-    if (sentRows > m_limits.rows) {
-        qWarning("Envio recusado de %s: %lld linhas num só envio", qPrintable(user.user),
-                 static_cast<long long>(sentRows));
-        return answer(
-            u"Envio recusado: %1 linhas num só envio passam do limite de %2 linhas do servidor."_s.arg(sentRows).arg(
-                m_limits.rows));
-    }
-    qint64 held = 0;
-    for (auto other = m_staging.cbegin(); other != m_staging.cend(); ++other)
-        if (other.key().startsWith(user.user + u'\n'))
-            held += other->bytes;
+    // The user's staged sends (and those waiting for their apply) together
+    // hold at most so many bytes; a table sent again within one transaction
+    // replaces what came before.
+    qint64 held = bytesOf(user.user);
     for (const TStagedTable &earlier : std::as_const(staging->tables))
         if (earlier.table == entry.TableName)
             held -= earlier.body.size();
@@ -167,15 +197,55 @@ Wire::Params TStandInSends::stage(const TStandInUser &user, const QString &actio
     return answer(u"OK"_s);
 }
 
-Wire::Params TStandInSends::finish(const TStandInUser &user, qint64 equipment, qint64 transaction)
+void TStandInSends::finish(const TStandInUser &user, qint64 equipment, qint64 transaction, Done done)
 {
     const auto staging = m_staging.find(key(user, equipment));
     if (staging == m_staging.end() || staging->transaction != transaction)
         throw Refused{ 409, u"Transação não iniciada."_s };
-    if (const Wire::Params refused = TSendApply(m_database, m_tables, user, *staging).apply(); !refused.isEmpty())
-        return refused;
+    m_waiting += std::make_shared<Apply>(Apply{ user, std::move(*staging), std::move(done) });
     m_staging.erase(staging);
-    return answer(u"OK"_s);
+    QMetaObject::invokeMethod(
+        &m_here, [this] { applyNext(); }, Qt::QueuedConnection);
+}
+
+void TStandInSends::applyNext()
+{
+    if (m_applying || m_waiting.isEmpty())
+        return;
+    qsizetype next = 0;
+    while (next < m_waiting.size() && m_waiting[next]->user.user == m_lastUser)
+        ++next;
+    m_applying = m_waiting.takeAt(next < m_waiting.size() ? next : 0);
+    m_lastUser = m_applying->user.user;
+    if (!m_applyDatabase) {
+        m_applyDatabase = std::make_unique<FbAttachment>();
+        m_applyDatabase->attach(m_database.params());
+        m_applyTables = std::make_unique<TStandInTables>(*m_applyDatabase);
+    }
+    m_pool.start([this, apply = m_applying] {
+        std::exception_ptr error;
+        Wire::Params refused;
+        try {
+            refused = TSendApply(*m_applyDatabase, *m_applyTables, apply->user, apply->staging).apply();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            &m_here,
+            [this, apply, error, refused] {
+                m_applying.reset();
+                if (error || !refused.isEmpty()) {
+                    // Refused: kept as staged, unless the equipment started another since.
+                    apply->staging.lastUsed = m_clock();
+                    const QString key = TStandInSends::key(apply->user, apply->staging.equipment);
+                    if (!m_staging.contains(key))
+                        m_staging.insert(key, apply->staging);
+                }
+                apply->done(error, refused.isEmpty() && !error ? answer(u"OK"_s) : refused);
+                applyNext();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool TStandInSends::finished(const TStandInUser &user, qint64 equipment, qint64 transaction)

@@ -10,7 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <QObject>
+#include <QThreadPool>
+
+#include <exception>
 #include <functional>
+#include <memory>
 
 class FbAttachment;
 
@@ -66,7 +71,9 @@ struct TStagingLimits
 // The sends: started per user and equipment, their tables staged as they
 // come, and at "Finalizar TRANSACAO" applied (TSendApply) all at once, or
 // refused. Holds the staged bytes; writes the company's tables only through
-// the apply.
+// the apply, which runs off the event loop's thread on an attachment of its
+// own, one send at a time, the users taking turns: other requests are
+// served while a send is applied.
 class TStandInSends
 {
 public:
@@ -86,17 +93,46 @@ public:
     // A table's rows staged; `body` holds the bytes of the params' DATASET.
     Wire::Params stage(const TStandInUser &user, const QString &action, const Wire::Params &params,
                        const QByteArray &body);
-    // "OK", or the answer refusing the send.
-    Wire::Params finish(const TStandInUser &user, qint64 equipment, qint64 transaction);
+    // The outcome of an apply: "OK" or the answer refusing the send, or what it threw.
+    using Done = std::function<void(std::exception_ptr error, const Wire::Params &answer)>;
+    // Queues the send for its apply; `done` is called on this thread once it
+    // is applied or refused, never before this returns. Throws Refused (409)
+    // when the transaction was not started.
+    void finish(const TStandInUser &user, qint64 equipment, qint64 transaction, Done done);
     // Whether the user finished this transaction of the equipment.
     bool finished(const TStandInUser &user, qint64 equipment, qint64 transaction);
 
+    ~TStandInSends();
+
 private:
+    // A send finished and waiting for, or in, its apply.
+    struct Apply
+    {
+        TStandInUser user;
+        TStagedSend staging;
+        Done done;
+    };
+
     static QString key(const TStandInUser &user, qint64 equipment);
+    // The user's sends started and those waiting for their apply: how many
+    // other than `except`'s, and their bytes.
+    int sendsOf(const QString &user, const QString &except) const;
+    qint64 bytesOf(const QString &user) const;
+    // Starts the next send's apply, when none runs: of another user than
+    // the last one's, when any waits.
+    void applyNext();
 
     FbAttachment &m_database;
     const std::function<qint64()> &m_clock;
     TStandInTables m_tables;
     QHash<QString, TStagedSend> m_staging; // by user and equipment
     TStagingLimits m_limits;
+    QList<std::shared_ptr<Apply>> m_waiting;
+    std::shared_ptr<Apply> m_applying;
+    QString m_lastUser;
+    QObject m_here; // the thread `done` is called on
+    // Used by the apply's thread alone, one apply at a time.
+    std::unique_ptr<FbAttachment> m_applyDatabase;
+    std::unique_ptr<TStandInTables> m_applyTables;
+    QThreadPool m_pool; // one thread; waited for before the attachment goes
 };

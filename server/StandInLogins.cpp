@@ -9,6 +9,7 @@
 #include "platform/middleware/Wire.h"
 #include "server/RespostasServidor.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -27,12 +28,16 @@ bool sameSecret(const QByteArray &a, const QByteArray &b)
     return difference == 0;
 }
 
-// A verifier no password is known to match, checked for a login no user has.
-const QString &unknownVerifier()
+// How long one verification takes, as making a verifier once measured it.
+qint64 verificationMs()
 {
-    static const QString verifier
-        = PasswordVerifier::make(QString::number(QRandomGenerator::system()->generate64(), 36));
-    return verifier;
+    static const qint64 milliseconds = [] {
+        QElapsedTimer timer;
+        timer.start();
+        PasswordVerifier::make(QString::number(QRandomGenerator::system()->generate64(), 36));
+        return timer.elapsed();
+    }();
+    return milliseconds;
 }
 
 // The wait after `failures` failed logins, once `free` of them have passed.
@@ -45,12 +50,14 @@ qint64 throttleSeconds(int failures, int free)
 
 constexpr int FreeFailuresPerLogin = 2; // a mistyped password or two
 constexpr int FreeFailuresPerAddress = 10; // several users may share one address
+constexpr qint64 ForgetFailuresSeconds = 3600; // after the last wait imposed ended
 
 } // namespace
 
 TStandInLogins::TStandInLogins(FbAttachment &database)
     : m_database(database)
 {
+    verificationMs(); // measured before the first login waits for it
 }
 
 void TStandInLogins::clear()
@@ -61,9 +68,12 @@ void TStandInLogins::clear()
 
 void TStandInLogins::sweep()
 {
-    m_logins.removeIf([now = Clock::now(), window = m_limits.windowSeconds](const auto &logins) {
+    const QDateTime now = Clock::now();
+    m_logins.removeIf([now, window = m_limits.windowSeconds](const auto &logins) {
         return logins.value().since.secsTo(now) >= window;
     });
+    m_failures.removeIf(
+        [now](const auto &failures) { return failures.value().until.secsTo(now) >= ForgetFailuresSeconds; });
 }
 
 bool TStandInLogins::throttled(const QStringList &keys, int &seconds) const
@@ -95,7 +105,9 @@ TStandInLogins::Outcome TStandInLogins::login(const QByteArray &body, const QStr
     const QVariantMap login = Wire::decodeMap(body);
     // As logins are kept: the database ignores trailing blanks, the throttle must too.
     const QString user = login.value(u"usuario"_s).toString().trimmed().toUpper();
-    const QStringList keys{ user, u'@' + address };
+    // Per address, and per login from that address: wrong tries from one
+    // address never lock the login out of another.
+    const QStringList keys{ user + u'@' + address, u'@' + address };
     if (throttled(keys, outcome.wait)) {
         outcome.status = 429;
         outcome.reply
@@ -119,14 +131,12 @@ TStandInLogins::Outcome TStandInLogins::login(const QByteArray &body, const QStr
     // A login the column cannot hold names no user: refused as any unknown one.
     constexpr qsizetype LoginLength = 250; // USUARIO.LOGIN
     const bool storable = Windows1252::unmappableIndex(user) < 0 && user.size() <= LoginLength;
-    if (!storable)
-        PasswordVerifier::verify(typed, unknownVerifier());
+    bool verified = false;
     if (!refused && !user.isEmpty() && storable) {
         FbTransaction transaction(m_database, { FbTransactionOptions::Isolation::ReadCommitted, true, true, 0, true });
         FbStatement query(transaction, u"SELECT ID_USUARIO, SENHA FROM USUARIO WHERE LOGIN = :LOGIN"_s);
         query.setString(u"LOGIN", user);
         query.open();
-        bool verified = false;
         while (query.fetch()) {
             // A verifier, or a password kept as it is by an older company database.
             const QString stored = query.isNull(1) ? QString() : query.getString(1);
@@ -137,10 +147,12 @@ TStandInLogins::Outcome TStandInLogins::login(const QByteArray &body, const QStr
             if (!stored.isEmpty() && right && idUsuario.isNull())
                 idUsuario = query.value(0);
         }
-        // An unknown login costs what a known one does: its time tells nothing.
-        if (!verified)
-            PasswordVerifier::verify(typed, unknownVerifier());
     }
+    // An unknown login is answered as late as a verification would be, its
+    // time telling nothing, but costs none: a flood of unknown logins takes
+    // no turns from the other requests.
+    if (!verified && !refused)
+        outcome.delayMs = int(verificationMs());
     if (idUsuario.isNull()) {
         if (!refused) // a scripted refusal guessed nothing
             recordFailure(keys);

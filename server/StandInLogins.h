@@ -30,7 +30,7 @@ public:
     void setLimits(const TLoginLimits &limits) { m_limits = limits; }
     // Forgets failed and counted logins and the waits they imposed.
     void clear();
-    // Forgets the counts of windows that ended.
+    // Forgets the counts of windows that ended, and failures long past.
     void sweep();
 
     // A login's outcome: the user when the password was right, else the
@@ -41,6 +41,7 @@ public:
         int status = 200;
         int wait = 0;
         QByteArray reply;
+        int delayMs = 0; // answered so much later (on a timer)
     };
     // `body`: the login's map; `refused`: refused by script, whatever the password.
     Outcome login(const QByteArray &body, const QString &address, bool refused);
@@ -63,7 +64,7 @@ private:
     TStandInUser user(const QString &login, const QVariant &userId);
 
     FbAttachment &m_database;
-    QHash<QString, Failures> m_failures; // failed logins, by login and by address
+    QHash<QString, Failures> m_failures; // failed logins, by login and address and by address
     QHash<QString, Logins> m_logins; // correct logins, by login
     TLoginLimits m_limits;
 };

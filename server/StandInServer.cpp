@@ -223,6 +223,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
 
     int status = 200;
     int wait = 0; // seconds a throttled login is told to wait
+    int delayMs = 0;
     QByteArray reply;
     TStandInFault fault;
     try {
@@ -252,6 +253,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                 = m_logins.login(body, request.remoteAddress().toString(), fault.kind == TStandInFault::RefuseLogin);
             status = outcome.status;
             wait = outcome.wait;
+            delayMs = outcome.delayMs;
             reply = outcome.user
                 ? Wire::encodeMap({ { u"token"_s, QString::fromLatin1(m_sessions.open(*outcome.user)) } })
                 : outcome.reply;
@@ -261,7 +263,39 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             status = 500;
             reply = errorBody(fault.text);
         } else if (path == u"/pedido") {
-            reply = Wire::encodeParams(m_actions.handle(*session, record.code, params, body));
+            // A send finished is applied off this thread, answered when it is.
+            auto held = std::make_shared<std::pair<std::unique_ptr<QHttpServerResponder>, QPointer<QTcpSocket>>>();
+            const auto later
+                = [this, held, token, id, path, fault](std::exception_ptr error, const Wire::Params &answer) {
+                      int status = 200;
+                      QByteArray reply;
+                      try {
+                          if (error)
+                              std::rethrow_exception(error);
+                          reply = Wire::encodeParams(answer);
+                      } catch (...) {
+                          std::tie(status, reply) = failureAnswer(path);
+                      }
+                      if (!held->second)
+                          return;
+                      if (fault.kind == TStandInFault::DropAfter) {
+                          held->second->abort();
+                          return;
+                      }
+                      if (TStandInSession *later = m_sessions.find(token))
+                          m_sessions.keepReply(*later, id, status, reply);
+                      QTimer::singleShot(fault.delayMs, this, [held, status, reply] {
+                          if (held->second)
+                              sendReply(*held->first, status, reply);
+                      });
+                  };
+            const Wire::Params answer = m_actions.handle(*session, record.code, params, body, later);
+            if (answer.isEmpty()) {
+                held->second = responder.socket();
+                held->first = std::make_unique<QHttpServerResponder>(std::move(responder));
+                return;
+            }
+            reply = Wire::encodeParams(answer);
         } else if (path == u"/consulta" || path == u"/historico") {
             streamReply(*session, token, record, params, fault, responder);
             return;
@@ -282,15 +316,21 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     }
     if (!login)
         m_sessions.keepReply(*session, id, status, reply);
-    if (fault.delayMs > 0) {
+    delayMs = std::max(delayMs, fault.delayMs);
+    if (delayMs > 0) {
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(fault.delayMs, this, [this, held, status, reply, wait, user] {
-            const TStandInConnections::Charge charge(m_connections, held->socket(), user);
-            sendReply(*held, status, reply, wait);
-        });
-        return;
-    }
-    sendReply(responder, status, reply, wait);
+        // Not written to a connection that closed meanwhile.
+        QTimer::singleShot(delayMs, this,
+                           [this, held, socket = QPointer<QTcpSocket>(held->socket()), status, reply, wait, user] {
+                               if (!socket)
+                                   return;
+                               const TStandInConnections::Charge charge(m_connections, socket, user);
+                               sendReply(*held, status, reply, wait);
+                           });
+    });
+    return;
+}
+sendReply(responder, status, reply, wait);
 }
 
 bool TStandInServer::answerCopy(const QByteArray &id, const QByteArray &digest, TStandInSession *session,

@@ -2336,8 +2336,11 @@ private slots:
         QList<QVariantList> linhas;
         for (qint64 i = 0; i < 4; ++i)
             linhas.append({ -9200001 - i, qint64(10) });
+        // Refused as the rows are counted, before any value is checked.
+        linhas.append({ std::numeric_limits<qint64>::max(), qint64(10) });
         QCOMPARE(enviarTudo(*cliente, 9201, 1, { { u"Executar INSERIR CLIENTE 2.26"_s, colunas, linhas } }),
-                 u"Envio recusado: 4 linhas num só envio passam do limite de 3 linhas do servidor."_s);
+                 u"Envio recusado: o envio passa do limite de 3 linhas do servidor."_s);
+        linhas.removeLast();
         linhas.removeLast();
         QCOMPARE(enviarTudo(*cliente, 9201, 2, { { u"Executar INSERIR CLIENTE 2.26"_s, colunas, linhas } }), u"OK"_s);
         QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA BETWEEN -9200003 AND -9200001"_s).toInt(), 3);

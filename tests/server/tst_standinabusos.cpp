@@ -1,0 +1,203 @@
+#include "platform/core/Clock.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/middleware/MiddlewareClient.h"
+#include "platform/middleware/Wire.h"
+#include "server/EmpresaDemo.h"
+#include "server/StandInServer.h"
+#include "support/FbTestDatabase.h"
+#include "support/RawHttpReply.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray login(const QString &usuario, const QString &senha)
+{
+    return Wire::encodeMap({ { u"usuario"_s, usuario }, { u"senha"_s, senha }, { u"aplicacao"_s, u"teste"_s } });
+}
+
+// A connection to the stand-in from one of the loopback addresses (all of
+// 127.0.0.0/8 reach a listener on 127.0.0.1), a login written on it.
+std::unique_ptr<QTcpSocket> logarDe(const QString &endereco, quint16 porta, const QString &usuario,
+                                    const QString &senha)
+{
+    auto conexao = std::make_unique<QTcpSocket>();
+    conexao->bind(QHostAddress(endereco));
+    conexao->connectToHost(QHostAddress::LocalHost, porta);
+    const QByteArray corpo = login(usuario, senha);
+    conexao->write("POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/cbor\r\nContent-Length: "
+                   + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo);
+    return conexao;
+}
+
+// The status of a login from that address.
+int statusDe(const QString &endereco, quint16 porta, const QString &usuario, const QString &senha)
+{
+    const auto conexao = logarDe(endereco, porta, usuario, senha);
+    return readRawHttpReply(*conexao, nullptr, 10000);
+}
+
+// A coded request with the token written on a connection of its own.
+std::unique_ptr<QTcpSocket> pedir(quint16 porta, const QByteArray &token, int codigo, const Wire::Params &params)
+{
+    auto conexao = std::make_unique<QTcpSocket>();
+    conexao->connectToHost(QHostAddress::LocalHost, porta);
+    const QByteArray corpo = Wire::encodeRequest(codigo, params);
+    conexao->write(
+        "POST /pedido HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/cbor\r\nAuthorization: Bearer " + token
+        + "\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo);
+    return conexao;
+}
+
+// The answer's RESPOSTA of a coded request, waited for.
+QString resposta(quint16 porta, const QByteArray &token, int codigo, const Wire::Params &params)
+{
+    const auto conexao = pedir(porta, token, codigo, params);
+    QByteArray corpo;
+    const int status = readRawHttpReply(*conexao, &corpo, 60000);
+    return status == 200 ? Wire::decodeParams(corpo).value(u"RESPOSTA").toString() : QString::number(status);
+}
+
+} // namespace
+
+// The stand-in under an outsider's and a heavy user's load: what an honest
+// user of the same company still gets. The demo company with OUTRO, a
+// second user.
+class tst_StandInAbusos : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_pasta;
+    std::unique_ptr<TStandInServer> m_servidor;
+
+private slots:
+    void initTestCase()
+    {
+        m_servidor = std::make_unique<TStandInServer>(m_pasta.filePath(u"servidor.fdb"_s));
+        SemearEmpresaDemo(*m_servidor, u"DEMO"_s, u"DEMO"_s);
+        m_servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (20, 'OUTRA')"_s);
+        m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA, BO_USUARIO_PRINCIPAL) "
+                        u"VALUES (2, 'OUTRO', 'Outro Representante', 'OUTRA', 'S')"_s);
+        m_servidor->setUserRegion(2, 20);
+        m_servidor->setRecording(false);
+        QVERIFY(m_servidor->listen() != 0);
+    }
+
+    void init() { m_servidor->clearLoginFailures(); }
+
+    // Wrong passwords for OUTRO from another address, however its name is
+    // typed, throttle that address; OUTRO's correct password from its own
+    // address, which has not failed, is never refused.
+    void wrongLoginsElsewhereLockNoOneOut()
+    {
+        const QDateTime inicio(QDate(2026, 5, 4), QTime(10, 0));
+        std::unique_ptr<Clock::Fixed> relogio;
+        const quint16 porta = m_servidor->port();
+        QList<int> intruso;
+        for (int i = 0; i < 20; ++i) {
+            relogio.reset();
+            relogio = std::make_unique<Clock::Fixed>(inicio.addSecs(i * 15));
+            intruso += statusDe(u"127.0.0.2"_s, porta, i % 2 ? u" outro"_s : u"Outro "_s, u"X%1"_s.arg(i));
+        }
+        QVERIFY2(intruso.contains(429), qPrintable(QString::number(intruso.count(403))));
+        QCOMPARE(statusDe(u"127.0.0.2"_s, porta, u"OUTRO"_s, u"OUTRA"_s), 429);
+        QCOMPARE(statusDe(u"127.0.0.3"_s, porta, u"OUTRO"_s, u"OUTRA"_s), 200);
+        QCOMPARE(statusDe(u"127.0.0.1"_s, porta, u"outro "_s, u"OUTRA"_s), 200);
+    }
+
+    // Wrong logins of unknown names, one from each of many addresses, cost
+    // no verification: a logged-in user's request meanwhile is served at once.
+    void unknownLoginFloodLeavesOthersServed()
+    {
+        TMiddlewareClient demo;
+        demo.setServer(u"127.0.0.1"_s, m_servidor->port());
+        demo.setTimeout(30000);
+        QCOMPARE(demo.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        std::vector<std::unique_ptr<QTcpSocket>> inundacao;
+        for (int i = 0; i < 150; ++i)
+            inundacao.push_back(logarDe(u"127.0.1.%1"_s.arg(i + 1), m_servidor->port(), u"NINGUEM%1"_s.arg(i), u"X"_s));
+        QElapsedTimer tempo;
+        tempo.start();
+        const auto resposta = demo.request(9000, { { u"ACTION_NAME"_s, u"Buscar CLIENTES 3.0"_s } });
+        const qint64 ms = tempo.elapsed();
+        QVERIFY2(resposta, qPrintable(demo.lastError()));
+        QCOMPARE(resposta->value(u"RESPOSTA").toString(), u"OK"_s);
+        qInfo("DEMO served in %lld ms", static_cast<long long>(ms));
+        QVERIFY2(ms < 1500, qPrintable(u"%1 ms"_s.arg(ms)));
+        for (const auto &conexao : inundacao)
+            QCOMPARE(readRawHttpReply(*conexao, nullptr, 30000), 403);
+    }
+
+    // A send at the row bound is applied off the event loop: while it is,
+    // another user's requests are served at once; it is still written whole.
+    void sendAppliedWhileOthersServed()
+    {
+        const quint16 porta = m_servidor->port();
+        const auto token = [porta](const QString &usuario, const QString &senha) {
+            const auto conexao = logarDe(u"127.0.0.1"_s, porta, usuario, senha);
+            QByteArray corpo;
+            readRawHttpReply(*conexao, &corpo, 10000);
+            return Wire::decodeMap(corpo).value(u"token"_s).toString().toLatin1();
+        };
+        const QByteArray demo = token(u"DEMO"_s, u"DEMO"_s);
+        const QByteArray outro = token(u"OUTRO"_s, u"OUTRA"_s);
+        QVERIFY(!demo.isEmpty() && !outro.isEmpty());
+        const Wire::Params transacao{ { u"${PID_EQUIPAMENTO}"_s, 77 }, { u"${PID_SINCRONISMO}"_s, 1 } };
+        Wire::Params iniciar{ { u"ACTION_NAME"_s, u"Iniciar TRANSACAO 2.21"_s } };
+        for (const Wire::Param &param : transacao.list())
+            iniciar.add(param.name, param.value);
+        const Wire::Params rota{ { u"ACTION_NAME"_s, u"Verificar ROTA"_s } };
+        const QString rotas = resposta(porta, outro, 9004, rota);
+        QVERIFY2(rotas.startsWith(u"OK;"_s), qPrintable(rotas));
+        QCOMPARE(resposta(porta, demo, 9001, iniciar), u"OK"_s);
+        QByteArray linhas;
+        Wire::DataSetWriter escritor(&linhas);
+        escritor.begin({ Wire::Column{ u"ID_PESSOA"_s, u"integer"_s }, Wire::Column{ u"ID_REGIAO"_s, u"integer"_s } });
+        for (qint64 i = 0; i < 50000; ++i)
+            escritor.addRow({ -7000001 - i, qint64(10) });
+        escritor.end();
+        QCOMPARE(resposta(porta, demo, 9001,
+                          { { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
+                            { u"DATASET"_s, linhas },
+                            { u"${PID_EQUIPAMENTO}"_s, 77 },
+                            { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
+                            { u"PARAM_1"_s, u"ID_PESSOA"_s },
+                            { u"PARAM_2"_s, u"ID_REGIAO"_s } }),
+                 u"OK"_s);
+        Wire::Params finalizar{ { u"ACTION_NAME"_s, u"Finalizar TRANSACAO"_s } };
+        for (const Wire::Param &param : transacao.list())
+            finalizar.add(param.name, param.value);
+        const auto envio = pedir(porta, demo, 9004, finalizar);
+        QVERIFY(envio->waitForBytesWritten(5000)); // read before OUTRO's requests
+
+        QElapsedTimer tempo;
+        tempo.start();
+        QList<qint64> esperas;
+        for (int i = 0; i < 5; ++i) {
+            tempo.restart();
+            QCOMPARE(resposta(porta, outro, 9004, rota), rotas);
+            esperas += tempo.elapsed();
+        }
+        QByteArray corpo;
+        QCOMPARE(readRawHttpReply(*envio, &corpo, 120000), 200);
+        QCOMPARE(Wire::decodeParams(corpo).value(u"RESPOSTA").toString(), u"OK"_s);
+        qInfo("OUTRO served in %s ms", qPrintable(QString::number(*std::max_element(esperas.begin(), esperas.end()))));
+        for (const qint64 espera : esperas)
+            QVERIFY2(espera < 1000, qPrintable(QString::number(espera)));
+        FbTransaction leitura(m_servidor->database());
+        QCOMPARE(queryValue(leitura, u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA <= -7000001"_s).toInt(), 50000);
+    }
+};
+
+QTEST_MAIN(tst_StandInAbusos)
+#include "tst_standinabusos.moc"
