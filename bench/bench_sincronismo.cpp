@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -470,6 +471,55 @@ TServicosAtualizacaoDados servicosDemo()
     };
 }
 
+// Bytes of this process's writes: `wchar:` those it handed to write calls
+// (the engine's pages, its sort files, any log; a few KB of requests too),
+// `write_bytes:` those the kernel charged it for, which on this kernel is
+// the whole cached block of the file (up to 2 MB once the file was read
+// ahead) for each 4 KB page the engine writes: many times what reaches the
+// disk.
+qint64 bytesGravados(const QByteArray &campo = "wchar:")
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linha : io.readAll().split('\n'))
+        if (linha.startsWith(campo))
+            return linha.mid(campo.size()).trimmed().toLongLong();
+    return 0;
+}
+
+// The bytes written while each table was received, and before the receive
+// (route check and send).
+class BytesPorTabela : public TProgressoSincronizacao
+{
+public:
+    void Passo(const TPassoSincronizacao &passo) override
+    {
+        using enum TPassoSincronizacao::Etapa;
+        if (passo.etapa == RecebimentoIniciado)
+            fechar(QStringLiteral("(antes do recebimento)"));
+        else if (passo.etapa == RecebendoTabela)
+            m_inicio = bytesGravados();
+        else if (passo.etapa == TabelaRecebida)
+            fechar(passo.tabela);
+        else if (passo.etapa == RecebimentoConcluido)
+            fechar(QStringLiteral("(depois do recebimento)"));
+    }
+    void AtualizarResumoEnvio() override { }
+    void Pausa(int) override { }
+    void ProcessarMensagens() override { }
+    QList<std::pair<qint64, QString>> tabelas;
+
+private:
+    void fechar(const QString &nome)
+    {
+        const qint64 agora = bytesGravados();
+        tabelas += { agora - m_inicio, nome };
+        m_inicio = agora;
+    }
+    qint64 m_inicio = bytesGravados();
+};
+
 // A new client's first synchronisation, as the window's "Sincronizar" runs
 // it (the route check, the send, the receive), each turn on a new client
 // database with the client's own request timeout. TAVIMOR_BENCH_PORTA names
@@ -485,7 +535,7 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
     std::unique_ptr<Bancada> propria;
     if (porta == 0)
         propria = std::make_unique<Bancada>(1);
-    std::vector<double> tempos;
+    std::vector<double> tempos, escritas, proporcoes, contadas;
     int falhas = 0;
     for (auto _ : state) {
         BancoCliente cliente;
@@ -496,11 +546,25 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
                          cliente.attachment.defaultTransaction()))
             return state.SkipWithError("login refused");
         TSincronizacao sincronizacao{ cliente.attachment, dm, ini, 77, QStringLiteral("1.0.0.0") };
+        BytesPorTabela porTabela;
+        sincronizacao.setProgresso(&porTabela);
         QList<TFalhaSincronismo> erros;
+        const qint64 antes = bytesGravados(), contadosAntes = bytesGravados("write_bytes:");
         const double ms = 1000 * BenchSupport::timed([&] { erros = sincronizacao.Executar({}); });
+        const double gravados = double(bytesGravados() - antes);
+        const double contados = double(bytesGravados("write_bytes:") - contadosAntes);
+        const double arquivo = double(QFileInfo(cliente.attachment.params().database).size());
         tempos.push_back(ms);
+        escritas.push_back(gravados / (1 << 20));
+        proporcoes.push_back(gravados / arquivo);
+        contadas.push_back(contados / (1 << 20));
         std::cout << "primeira sincronização: " << qRound(ms) << " ms, "
-                  << (erros.isEmpty() ? std::string("concluída") : "falhou: " + textos(erros)) << std::endl;
+                  << (erros.isEmpty() ? std::string("concluída") : "falhou: " + textos(erros)) << ", "
+                  << qRound(gravados / (1 << 20)) << " MB gravados (" << qRound(contados / (1 << 20))
+                  << " MB contados pelo sistema), arquivo " << qRound(arquivo / (1 << 20)) << " MB" << std::endl;
+        std::sort(porTabela.tabelas.begin(), porTabela.tabelas.end(), std::greater<>());
+        for (const auto &[bytes, nome] : porTabela.tabelas.mid(0, 8))
+            std::cout << "  " << qPrintable(nome) << ": " << qRound(double(bytes) / (1 << 20)) << " MB" << std::endl;
         if (!erros.isEmpty()) {
             ++falhas;
             if (!dm.Conectar(QStringLiteral("127.0.0.1"), porta != 0 ? porta : propria->servidor->port(),
@@ -521,6 +585,9 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
     state.counters["primeira_ms_med"] = BenchSupport::median(tempos);
     state.counters["primeira_ms_max"] = *std::max_element(tempos.begin(), tempos.end());
     state.counters["falhas"] = falhas;
+    state.counters["gravados_mb_med"] = BenchSupport::median(escritas);
+    state.counters["gravados_por_arquivo_med"] = BenchSupport::median(proporcoes); // target: a few times
+    state.counters["contados_mb_med"] = BenchSupport::median(contadas); // the kernel's write_bytes
 }
 
 // The run after "Cancelar alterações não enviadas" of one customer: the
