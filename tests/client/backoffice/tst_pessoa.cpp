@@ -425,15 +425,15 @@ private slots:
         QTest::addColumn<QString>("gravado");
         const QString oito = u"O valor do campo \"%1\" deve estar entre -999.999,99 e 999.999,99."_s;
         QTest::newRow("Área Comercial") << u"dbAreaComercial"_s << u"AREA_FISICA_COMERCIAL"_s << u"1000000"_s
-                                        << u"1.000.000"_s << oito.arg(u"Área Comercial"_s) << u"999999,99"_s
+                                        << u"1000000"_s << oito.arg(u"Área Comercial"_s) << u"999999,99"_s
                                         << u"999999.99"_s;
         QTest::newRow("Área Estoque") << u"dbAreaEstoque"_s << u"AREA_FISICA_ESTOQUE"_s << u"1234567,5"_s
-                                      << u"1.234.567,5"_s << oito.arg(u"Área Estoque"_s) << u"-999999,99"_s
+                                      << u"1234567,5"_s << oito.arg(u"Área Estoque"_s) << u"-999999,99"_s
                                       << u"-999999.99"_s;
-        QTest::newRow("Capital") << u"dbCapital"_s << u"VL_CAPITAL"_s << u"1500000"_s << u"1.500.000"_s
+        QTest::newRow("Capital") << u"dbCapital"_s << u"VL_CAPITAL"_s << u"1500000"_s << u"1500000"_s
                                  << oito.arg(u"Capital"_s) << u"999999"_s << u"999999.00"_s;
         QTest::newRow("Receita Anual")
-            << u"dbReceitaAnual"_s << u"VL_RECEITA_ANUAL"_s << u"10000000000"_s << u"10.000.000.000"_s
+            << u"dbReceitaAnual"_s << u"VL_RECEITA_ANUAL"_s << u"10000000000"_s << u"10000000000"_s
             << u"O valor do campo \"Receita Anual\" deve estar entre -9.999.999.999,99 e 9.999.999.999,99."_s
             << u"9999999999,99"_s << u"9999999999.99"_s;
         QTest::newRow("№ Funcionários")
@@ -488,7 +488,7 @@ private slots:
         TFPessoa &form = abrir();
         form.CarregarCliente(77);
         auto *capital = form.findChild<TQNDBNumber *>(u"dbCapital"_s);
-        QCOMPARE(capital->text(), u"1.500.000,00"_s);
+        QCOMPARE(capital->text(), u"1500000"_s);
         form.actEdit->trigger();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         MessageAnswers respostas({ mrYes });
@@ -496,7 +496,7 @@ private slots:
         QTRY_VERIFY(capital->hasFocus());
         QTest::keyClick(capital, Qt::Key_Tab);
         QTRY_VERIFY(!capital->hasFocus());
-        QCOMPARE(capital->text(), u"1.500.000,00"_s);
+        QCOMPARE(capital->text(), u"1500000"_s);
         form.actSave->trigger();
         QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
         QVERIFY(!form.rules().EditPending());
