@@ -327,10 +327,9 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                                const TStandInConnections::Charge charge(m_connections, socket, user);
                                sendReply(*held, status, reply, wait);
                            });
-    });
-    return;
-}
-sendReply(responder, status, reply, wait);
+        return;
+    }
+    sendReply(responder, status, reply, wait);
 }
 
 bool TStandInServer::answerCopy(const QByteArray &id, const QByteArray &digest, TStandInSession *session,
