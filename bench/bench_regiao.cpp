@@ -55,7 +55,12 @@
 //   it, off the window's thread;
 // - resumo_razao, resumo_bruto: a click on the header of "Razão Social" /
 //   "Valor Bruto" of that list: the list read again in that order, so.
-//   These five also give the longest stretch in which the window's thread
+// - previa_pdf, previa_imprimir: "Salvar PDF" / "Imprimir" of the preview
+//   of "Relação de clientes" for the whole region (laid out, into a shown
+//   preview, before the clock): the PDF written as the preview writes it,
+//   the pages printed as the preview prints them once its dialog is
+//   answered, to a printer writing PDF, both off the window's thread.
+//   These seven also give the longest stretch in which the window's thread
 //   did not turn its event loop (ocupada_ms_max, the meter's 5 ms beat
 //   included).
 // - razao, cnpj, contido: the customer search for one customer's name by
@@ -101,6 +106,7 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 #include "server/EmpresaDemoAreas.h"
 #include "support/FbTestDatabase.h"
@@ -110,13 +116,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPrinter>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -143,16 +152,19 @@ enum Medida {
     ResumoAbrir,
     ResumoRazao,
     ResumoBruto,
+    PreviaPdf,
+    PreviaImprimir,
     Razao,
     Cnpj,
     Contido,
     Medidas
 };
-const std::array<const char *, Medidas> nomes{
-    "relacao",      "compras",      "ultimas",      "situacao",     "compras_rel", "previsao",      "pecas",
-    "comissao",     "comissao_doc", "receber",      "cheques",      "resumo_rel",  "resumo_copias", "imprimir_nao",
-    "imprimir_sim", "resumo_abrir", "resumo_razao", "resumo_bruto", "razao",       "cnpj",          "contido"
-};
+const std::array<const char *, Medidas> nomes{ "relacao",       "compras",      "ultimas",      "situacao",
+                                               "compras_rel",   "previsao",     "pecas",        "comissao",
+                                               "comissao_doc",  "receber",      "cheques",      "resumo_rel",
+                                               "resumo_copias", "imprimir_nao", "imprimir_sim", "resumo_abrir",
+                                               "resumo_razao",  "resumo_bruto", "previa_pdf",   "previa_imprimir",
+                                               "razao",         "cnpj",         "contido" };
 
 QList<int> escalas()
 {
@@ -532,6 +544,26 @@ Turno medir(Medida medida, int escala)
                                  : std::pair<QDate, QDate>();
     const QVariantList periodoComissao = medida == ComissaoDoc ? periodoComissaoDaRegiao(demo, escala) : QVariantList();
     const TDataContext contexto = demo.contexto.withTransaction(transacao);
+    // A long preview, laid out and shown before the clock.
+    std::optional<report::Report> relatorioLongo;
+    std::unique_ptr<report::BackgroundLayout> paginasLongas;
+    std::unique_ptr<report::ReportPreview> previa;
+    QTemporaryDir pasta;
+    if (medida == PreviaPdf || medida == PreviaImprimir) {
+        RelatoriosRegras::TFiltroClientes filtro;
+        filtro.idRegiao = EmpresaDemo::Regiao;
+        filtro.ordem = RelatoriosRegras::TOrdemClientes::RazaoSocial;
+        filtro.situacao = RelatoriosRegras::TSituacaoClientes::Todos;
+        abrir(query, RelatoriosRegras::ClientesRelatorio(filtro));
+        turno.linhas = lerTodas(query);
+        relatorioLongo = RelatoriosLayout::RelacaoClientes(&query);
+        paginasLongas = std::make_unique<report::BackgroundLayout>(*relatorioLongo);
+        paginasLongas->waitForEnd();
+        paginasLongas->raiseError();
+        previa = std::make_unique<report::ReportPreview>(*paginasLongas);
+        previa->show();
+        previa->grab();
+    }
     // The list the grid shows, read before the clock.
     if (medida == ImprimirNao || medida == ImprimirSim) {
         abrir(query,
@@ -713,6 +745,27 @@ Turno medir(Medida medida, int escala)
         Ocupacao ocupacao;
         runOffThread([&, de = inicioResumo, ate = fimResumo] { lista->AbrirLista(de, ate, QVariant(), ordem); });
         turno.ocupadaMs = ocupacao.maximaMs();
+        break;
+    }
+    case PreviaPdf: {
+        Ocupacao ocupacao;
+        if (!previa->savePdf(pasta.filePath(u"relacao.pdf"_s)))
+            qFatal("previa_pdf: %s", qPrintable(previa->statusText()));
+        turno.ocupadaMs = ocupacao.maximaMs();
+        turno.folhas = previa->pageCount();
+        break;
+    }
+    case PreviaImprimir: {
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(pasta.filePath(u"impressa.pdf"_s));
+        Ocupacao ocupacao;
+        bool impressa = false;
+        runOffThread([&] { impressa = report::printReport(paginasLongas->document(), impressora); });
+        turno.ocupadaMs = ocupacao.maximaMs();
+        if (!impressa)
+            qFatal("previa_imprimir: not printed");
+        turno.folhas = previa->pageCount();
         break;
     }
     case Razao:

@@ -14,7 +14,11 @@ namespace {
 class InputDropped : public QObject
 {
 public:
-    InputDropped() { QCoreApplication::instance()->installEventFilter(this); }
+    explicit InputDropped(QObject *spared)
+        : m_spared(spared)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~InputDropped() override { QCoreApplication::instance()->removeEventFilter(this); }
     InputDropped(const InputDropped &) = delete;
     InputDropped &operator=(const InputDropped &) = delete;
@@ -22,6 +26,10 @@ public:
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
+        for (const QObject *object = receiver; m_spared && object; object = object->parent()) {
+            if (object == m_spared)
+                return false;
+        }
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -55,17 +63,20 @@ protected:
             return false;
         }
     }
+
+private:
+    QObject *const m_spared;
 };
 
 } // namespace
 
-void waitWithoutInput(QEventLoop &loop)
+void waitWithoutInput(QEventLoop &loop, QObject *stillTakesInput)
 {
-    const InputDropped dropped;
+    const InputDropped dropped(stillTakesInput);
     loop.exec();
 }
 
-void runOffThread(const std::function<void()> &work)
+void runOffThread(const std::function<void()> &work, QObject *stillTakesInput)
 {
     std::exception_ptr error;
     QEventLoop loop;
@@ -78,7 +89,7 @@ void runOffThread(const std::function<void()> &work)
     }));
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
-    waitWithoutInput(loop);
+    waitWithoutInput(loop, stillTakesInput);
     thread->wait();
     if (error)
         std::rethrow_exception(error);

@@ -3,13 +3,15 @@
 #include <functional>
 
 class QEventLoop;
+class QObject;
 
 // Runs `work` on a thread of its own while this thread's event loop turns
 // as waitWithoutInput says; raises its error here. For work that touches no
 // widget and nothing a widget follows.
-void runOffThread(const std::function<void()> &work);
+void runOffThread(const std::function<void()> &work, QObject *stillTakesInput = nullptr);
 
 // Turns this thread's event loop until `loop` quits: the windows keep
 // painting, and what the user does meanwhile (clicks, keys, the wheel, a
-// window's close button) is dropped, not delivered once the wait is over.
-void waitWithoutInput(QEventLoop &loop);
+// window's close button) is dropped, not delivered once the wait is over;
+// only `stillTakesInput` and its children (a wait's "Cancelar") take it.
+void waitWithoutInput(QEventLoop &loop, QObject *stillTakesInput = nullptr);

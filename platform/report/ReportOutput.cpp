@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 #include <array>
 #include <optional>
@@ -137,24 +138,41 @@ void paintReportPage(QPainter &painter, const ReportPage &page)
         std::visit(pagePainter, item);
 }
 
-bool paintReportDocument(const ReportDocument &document, QPagedPaintDevice &device)
+bool paintReportDocument(const ReportDocument &document, QPagedPaintDevice &device, int first, int last,
+                         const PageGoing &going)
 {
+    if (last < 0)
+        last = document.pageCount() - 1;
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0 && !device.newPage())
+    for (int i = first; i <= last; ++i) {
+        if (going && !going(i)) {
+            if (auto *printer = dynamic_cast<QPrinter *>(&device))
+                printer->abort(); // before the job is handed to the printer
+            painter.end();
+            return false;
+        }
+        if (i > first && !device.newPage())
             return false;
         paintReportPage(painter, document.pages()[i]);
     }
     return painter.end();
 }
 
-bool exportReportPdf(const ReportDocument &document, const QString &fileName)
+bool exportReportPdf(const ReportDocument &document, const QString &fileName, const PageGoing &going)
 {
-    QPdfWriter writer(fileName);
-    writer.setPageLayout(document.pageLayout());
-    return paintReportDocument(document, writer);
+    // Written beside the name and renamed once whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(document.pageLayout());
+        if (!paintReportDocument(document, writer, 0, -1, going))
+            return false;
+    }
+    return file.commit();
 }
 
 bool printReport(const ReportDocument &document, QPrinter &printer)

@@ -19,12 +19,19 @@ struct Report;
 // its device's resolution gives the scale.
 void paintReportPage(QPainter &painter, const ReportPage &page);
 
-// Paints every page, one per device page; false when the device cannot be
-// painted on.
-bool paintReportDocument(const ReportDocument &document, QPagedPaintDevice &device);
+// Told each page (from 0) before it is painted; false stops the painting.
+using PageGoing = std::function<bool(int page)>;
 
-// Writes the pages to a PDF file; false when it cannot be written.
-bool exportReportPdf(const ReportDocument &document, const QString &fileName);
+// Paints the pages first to last (-1: the last one), one per device page;
+// false when the device cannot be painted on or `going` stopped it (a
+// printer's job is then aborted).
+bool paintReportDocument(const ReportDocument &document, QPagedPaintDevice &device, int first = 0, int last = -1,
+                         const PageGoing &going = {});
+
+// Writes the pages to a PDF file; false when it cannot be written or
+// `going` stopped it, and then no file of that name is left (one already
+// there stays as it was).
+bool exportReportPdf(const ReportDocument &document, const QString &fileName, const PageGoing &going = {});
 
 // The model of a grid in `window`'s window that shows the dataset of `data`
 // (a DataSetModel), else `data` itself.

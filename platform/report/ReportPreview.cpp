@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/core/OffThread.h"
 #include "platform/report/BackgroundLayout.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
@@ -21,19 +22,24 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -352,6 +358,8 @@ ReportPreview::ReportPreview(const ReportDocument &document, QAbstractItemModel 
     , cbZoom(new QComboBox(this))
     , edFind(new QLineEdit(this))
     , lblStatus(new QLabel(this))
+    , pbWriting(new QProgressBar(this))
+    , btnCancel(new QPushButton(u"Cancelar"_s, this))
     , actPrint(new QAction(u"Imprimir"_s, this))
     , actSavePdf(new QAction(u"Salvar PDF"_s, this))
     , actExportCsv(new QAction(u"Exportar CSV"_s, this))
@@ -556,13 +564,24 @@ void ReportPreview::createLayout()
 
     lblStatus->setObjectName(u"lblStatus"_s);
     lblStatus->setContentsMargins(6, 2, 6, 2);
+    pbWriting->setObjectName(u"pbWriting"_s);
+    pbWriting->setFormat(u"Página %v de %m"_s);
+    pbWriting->setMaximumWidth(320);
+    pbWriting->hide();
+    btnCancel->setObjectName(u"btnCancel"_s);
+    btnCancel->hide();
+    auto *status = new QHBoxLayout;
+    status->setContentsMargins(0, 0, 6, 2);
+    status->addWidget(lblStatus, 1);
+    status->addWidget(pbWriting);
+    status->addWidget(btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addLayout(pages, 1);
-    layout->addWidget(lblStatus);
+    layout->addLayout(status);
     // The screen's room, also where no window manager maximises a dialog.
     if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
@@ -707,10 +726,14 @@ void ReportPreview::findFromEdit(bool backward)
 bool ReportPreview::savePdf(const QString &fileName)
 {
     waitForLayout();
-    const bool saved = exportReportPdf(m_document, fileName);
-    setStatus(saved ? u"Arquivo gravado: %1"_s.arg(QDir::toNativeSeparators(fileName))
-                    : u"Não foi possível gravar o arquivo %1."_s.arg(QDir::toNativeSeparators(fileName)));
-    return saved;
+    const Written written = writePages(pageCount(), [this, &fileName](const std::function<bool(int)> &going) {
+        return exportReportPdf(m_document, fileName, going);
+    });
+    const QString name = QDir::toNativeSeparators(fileName);
+    setStatus(written == Written::Done         ? u"Arquivo gravado: %1"_s.arg(name)
+                  : written == Written::Failed ? u"Não foi possível gravar o arquivo %1."_s.arg(name)
+                                               : u"Gravação cancelada."_s);
+    return written == Written::Done;
 }
 
 bool ReportPreview::saveCsv(const QString &fileName)
@@ -810,16 +833,51 @@ void ReportPreview::print()
         first = std::clamp(printer.fromPage(), 1, pageCount()) - 1;
         last = std::clamp(printer.toPage(), first + 1, pageCount()) - 1;
     }
-    QPainter painter;
-    bool printed = painter.begin(&printer);
-    for (int page = first; printed && page <= last; ++page) {
-        if (page > first)
-            printed = printer.newPage();
-        if (printed)
-            paintReportPage(painter, m_document.pages()[page]);
-    }
-    printed = painter.end() && printed;
-    setStatus(printed ? QString() : u"Não foi possível imprimir."_s);
+    const Written written
+        = writePages(last - first + 1, [this, &printer, first, last](const std::function<bool(int)> &going) {
+              return paintReportDocument(m_document, printer, first, last,
+                                         [&going, first](int page) { return going(page - first); });
+          });
+    setStatus(written == Written::Done         ? QString()
+                  : written == Written::Failed ? u"Não foi possível imprimir."_s
+                                               : u"Impressão cancelada."_s);
+}
+
+ReportPreview::Written ReportPreview::writePages(int pages,
+                                                 const std::function<bool(const std::function<bool(int)> &)> &write)
+{
+    std::atomic<int> done = 0;
+    std::atomic<bool> cancelled = false;
+    pbWriting->setRange(0, std::max(1, pages));
+    pbWriting->setValue(0);
+    pbWriting->show();
+    btnCancel->setEnabled(true);
+    btnCancel->show();
+    const QMetaObject::Connection cancel = connect(btnCancel, &QPushButton::clicked, this, [&] {
+        cancelled = true;
+        btnCancel->setEnabled(false);
+    });
+    QTimer progress;
+    progress.setInterval(100);
+    connect(&progress, &QTimer::timeout, this, [&] { pbWriting->setValue(done); });
+    progress.start();
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    const auto restore = qScopeGuard([&] {
+        QGuiApplication::restoreOverrideCursor();
+        disconnect(cancel);
+        pbWriting->hide();
+        btnCancel->hide();
+    });
+    bool written = false;
+    runOffThread(
+        [&] {
+            written = write([&](int page) {
+                done = page;
+                return !cancelled;
+            });
+        },
+        btnCancel);
+    return written ? Written::Done : cancelled ? Written::Cancelled : Written::Failed;
 }
 
 QString ReportPreview::statusText() const

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 #include <optional>
 
 class QAbstractItemModel;
@@ -11,6 +13,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QProgressBar;
+class QPushButton;
 class QSpinBox;
 class QStringListModel;
 
@@ -60,6 +64,10 @@ public:
     QComboBox *const cbZoom;
     QLineEdit *const edFind;
     QLabel *const lblStatus;
+    // While the pages are written (printed or saved): the pages done, and
+    // the button that stops it.
+    QProgressBar *const pbWriting;
+    QPushButton *const btnCancel;
     QAction *const actPrint;
     QAction *const actSavePdf;
     QAction *const actExportCsv;
@@ -103,8 +111,12 @@ public:
     std::optional<FindHit> findHit() const;
 
     // The whole document as PDF / the data as CSV; false (the status says
-    // why) when the file cannot be written. Their actions ask for the file
-    // in a file dialog named "dlgSaveFile".
+    // why) when the file cannot be written or the user cancelled it. Their
+    // actions ask for the file in a file dialog named "dlgSaveFile". The PDF
+    // is written off the window's thread, which keeps painting under the
+    // busy cursor, the pages done shown beside "Cancelar" (the only control
+    // that takes input meanwhile); a cancelled or failed file leaves no
+    // file of its name. Printing goes so too.
     bool savePdf(const QString &fileName);
     bool saveCsv(const QString &fileName);
 
@@ -128,6 +140,9 @@ private:
     void zoomChosen();
     void findFromEdit(bool backward);
     void print();
+    enum class Written { Done, Failed, Cancelled };
+    // Runs `write` on a thread of its own, showing the pages it reached.
+    Written writePages(int pages, const std::function<bool(const std::function<bool(int)> &going)> &write);
     void askPdf();
     void askCsv();
     QString askFileName(const QString &caption, const QString &filter, const QString &suffix);

@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QIcon>
@@ -23,6 +25,8 @@
 #include <QListView>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -480,6 +484,81 @@ private slots:
         const QString output = QString::fromUtf8(info.readAllStandardOutput());
         const QRegularExpression pages(u"^Pages:\\s+(\\d+)$"_s, QRegularExpression::MultilineOption);
         QCOMPARE(pages.match(output).captured(1), u"7"_s);
+    }
+
+    // "Salvar PDF" of a long preview writes off the window's thread: the
+    // window keeps turning, the pages done shown beside "Cancelar", other
+    // clicks dropped, and the file holds every page. Cancelled, it leaves no
+    // file, not even a part.
+    void savePdfOfALongPreviewKeepsTheWindowTurning_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("whole") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void savePdfOfALongPreviewKeepsTheWindowTurning()
+    {
+        QFETCH(bool, cancel);
+        const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        QList<QStringList> pages;
+        for (int page = 1; page <= 1500; ++page) {
+            QStringList lines;
+            for (int line = 1; line <= 25; ++line)
+                lines << u"PÁGINA %1 LINHA %2"_s.arg(page).arg(line);
+            pages << lines;
+        }
+        const ReportDocument doc = document(pages);
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(u"relatorio.pdf"_s);
+
+        int turns = 0;
+        QString progress;
+        bool busy = false;
+        bool printIgnored = true;
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, &preview, [&] {
+            if (!preview.pbWriting->isVisible() || preview.pbWriting->value() == 0)
+                return;
+            if (++turns > 1)
+                return;
+            progress = preview.pbWriting->text();
+            busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            QTest::mouseClick(button(preview, preview.actPrint), Qt::LeftButton); // dropped
+            printIgnored = !qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (cancel)
+                QTest::mouseClick(preview.btnCancel, Qt::LeftButton);
+        });
+        beat.start(10);
+        const bool saved = preview.savePdf(fileName);
+        beat.stop();
+
+        QVERIFY(turns > 0);
+        QVERIFY2(QRegularExpression(u"^Página \\d+ de 1500$"_s).match(progress).hasMatch(), qPrintable(progress));
+        QVERIFY(busy);
+        QVERIFY(printIgnored);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!preview.pbWriting->isVisible());
+        QVERIFY(!preview.btnCancel->isVisible());
+        if (cancel) {
+            QVERIFY(!saved);
+            QCOMPARE(preview.statusText(), u"Gravação cancelada."_s);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+            return;
+        }
+        QVERIFY(saved);
+        QCOMPARE(preview.statusText(), u"Arquivo gravado: %1"_s.arg(fileName));
+        QProcess text;
+        text.start(pdftotext, { fileName, u"-"_s });
+        QVERIFY(text.waitForFinished(60000));
+        QStringList expected;
+        for (const QStringList &lines : pages)
+            expected << lines.join(u"\n"_s) + u"\n\n"_s;
+        QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()), expected.join(u'\f') + u'\f');
     }
 
     void saveFailureSaysSo()
