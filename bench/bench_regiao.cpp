@@ -231,6 +231,16 @@ QStringList linhasInteiras(QueryDataSet &query)
     return linhas;
 }
 
+// "Relação de clientes" of the whole region, by name.
+RelatoriosRegras::TConsulta relacaoDaRegiao()
+{
+    RelatoriosRegras::TFiltroClientes filtro;
+    filtro.idRegiao = EmpresaDemo::Regiao;
+    filtro.ordem = RelatoriosRegras::TOrdemClientes::RazaoSocial;
+    filtro.situacao = RelatoriosRegras::TSituacaoClientes::Todos;
+    return RelatoriosRegras::ClientesRelatorio(filtro);
+}
+
 // "Últimas Compras" as the dialog opens it, and the company it is read for.
 RelatoriosRegras::TConsulta ultimasCompras(BancoDemo &demo)
 {
@@ -550,11 +560,7 @@ Turno medir(Medida medida, int escala)
     std::unique_ptr<report::ReportPreview> previa;
     QTemporaryDir pasta;
     if (medida == PreviaPdf || medida == PreviaImprimir) {
-        RelatoriosRegras::TFiltroClientes filtro;
-        filtro.idRegiao = EmpresaDemo::Regiao;
-        filtro.ordem = RelatoriosRegras::TOrdemClientes::RazaoSocial;
-        filtro.situacao = RelatoriosRegras::TSituacaoClientes::Todos;
-        abrir(query, RelatoriosRegras::ClientesRelatorio(filtro));
+        abrir(query, relacaoDaRegiao());
         turno.linhas = lerTodas(query);
         relatorioLongo = RelatoriosLayout::RelacaoClientes(&query);
         paginasLongas = std::make_unique<report::BackgroundLayout>(*relatorioLongo);
@@ -586,11 +592,7 @@ Turno medir(Medida medida, int escala)
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     switch (medida) {
     case Relacao: {
-        RelatoriosRegras::TFiltroClientes filtro;
-        filtro.idRegiao = EmpresaDemo::Regiao;
-        filtro.ordem = RelatoriosRegras::TOrdemClientes::RazaoSocial;
-        filtro.situacao = RelatoriosRegras::TSituacaoClientes::Todos;
-        abrir(query, RelatoriosRegras::ClientesRelatorio(filtro));
+        abrir(query, relacaoDaRegiao());
         turno.linhas = lerTodas(query);
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         turno.folhas = mostrarNaPrevia(RelatoriosLayout::RelacaoClientes(&query), inicio, turno.primeiraMs);

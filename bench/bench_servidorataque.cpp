@@ -234,10 +234,7 @@ BENCHMARK(BM_LoginsSemLogout)->Iterations(1)->Unit(benchmark::kMillisecond);
 // that do not compress (about 0.5 KB deflated each).
 void addOtherUser(TStandInServer &server, int customers)
 {
-    server.run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (20, 'OUTRA')"_s);
-    server.run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA, BO_USUARIO_PRINCIPAL) "
-               u"VALUES (2, 'OUTRO', 'Outro', 'OUTRA', 'S')"_s);
-    server.setUserRegion(2, 20);
+    SemearOutraRegiao(server);
     FbTransaction write(server.database());
     FbStatement insert(write,
                        u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, FANTASIA, CNPJ, CPF, RG, ID_REGIAO) "

@@ -54,10 +54,7 @@ struct Company
     {
         server = std::make_unique<TStandInServer>(folder.filePath(u"servidor.fdb"_s));
         SemearEmpresaDemo(*server, u"DEMO"_s, u"DEMO"_s);
-        server->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (20, 'OUTRA')"_s);
-        server->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA, BO_USUARIO_PRINCIPAL) "
-                    u"VALUES (2, 'OUTRO', 'Outro', 'OUTRA', 'S')"_s);
-        server->setUserRegion(2, 20);
+        SemearOutraRegiao(*server);
         server->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (9001, 'DE OUTRA', 20)"_s);
         server->setRecording(false);
         server->setConnectionLimits(limits);

@@ -61,3 +61,11 @@ int EscalaEmpresaDemo(const QString &texto)
         throw Exception(u"Escala inválida: \"%1\". Informe um número inteiro a partir de 1."_s.arg(texto));
     return escala;
 }
+
+void SemearOutraRegiao(TStandInServer &servidor)
+{
+    servidor.run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (20, 'OUTRA')"_s);
+    servidor.run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA, BO_USUARIO_PRINCIPAL) "
+                 u"VALUES (2, 'OUTRO', 'Outro Representante', 'OUTRA', 'S')"_s);
+    servidor.setUserRegion(2, 20);
+}

@@ -18,5 +18,9 @@ inline const QString SegundaSenhaDemo = QStringLiteral("DEMO2");
 void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QString &senha, int escala = 1,
                        const QDate &hoje = QDate::currentDate());
 
+// A second region (20, "OUTRA") and its main user OUTRO (user 2, password
+// OUTRA), for tests and benchmarks of two users of different regions.
+void SemearOutraRegiao(TStandInServer &servidor);
+
 // The scale typed on the command line: a whole number from 1 up, else throws.
 int EscalaEmpresaDemo(const QString &texto);

@@ -85,10 +85,7 @@ private slots:
     {
         m_servidor = std::make_unique<TStandInServer>(m_pasta.filePath(u"servidor.fdb"_s));
         SemearEmpresaDemo(*m_servidor, u"DEMO"_s, u"DEMO"_s);
-        m_servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (20, 'OUTRA')"_s);
-        m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA, BO_USUARIO_PRINCIPAL) "
-                        u"VALUES (2, 'OUTRO', 'Outro Representante', 'OUTRA', 'S')"_s);
-        m_servidor->setUserRegion(2, 20);
+        SemearOutraRegiao(*m_servidor);
         m_servidor->setRecording(false);
         QVERIFY(m_servidor->listen() != 0);
     }

@@ -274,10 +274,7 @@ private slots:
     {
         m_servidor = std::make_unique<TStandInServer>(m_pasta.filePath(u"servidor.fdb"_s));
         SemearEmpresaDemo(*m_servidor, u"DEMO"_s, u"DEMO"_s);
-        m_servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (20, 'OUTRA')"_s);
-        m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA, BO_USUARIO_PRINCIPAL) "
-                        u"VALUES (2, 'OUTRO', 'Outro Representante', 'OUTRA', 'S')"_s);
-        m_servidor->setUserRegion(2, OutraRegiao);
+        SemearOutraRegiao(*m_servidor);
         m_servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (?, 'DE OUTRA', 20)"_s,
                         { ClienteDeOutra });
         m_servidor->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA) VALUES (9101, ?)"_s, { ClienteDeOutra });
