@@ -53,9 +53,7 @@ struct Company
     explicit Company(const TStandInServer::ConnectionLimits &limits = {})
     {
         server = std::make_unique<TStandInServer>(folder.filePath(u"servidor.fdb"_s));
-        SemearEmpresaDemo(*server, u"DEMO"_s, u"DEMO"_s);
-        SemearOutraRegiao(*server);
-        server->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (9001, 'DE OUTRA', 20)"_s);
+        SemearDuasRegioes(*server);
         server->setRecording(false);
         server->setConnectionLimits(limits);
         server->listen();

@@ -6,7 +6,6 @@
 #include "schema/TabelasSincronismo.h"
 
 #include "platform/Exception.h"
-#include "platform/data/FbAttachment.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
@@ -15,7 +14,6 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/QueryWriteRule.h"
 
-#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -36,30 +34,6 @@ const QSet<QString> &tabelasEnviadas()
         return nomes;
     }();
     return tabelas;
-}
-
-// The declared NUMERIC columns of a table, read once per database file.
-using TFaixasDaTabela = QHash<QString, TFaixaNumerica>;
-
-const TFaixasDaTabela &faixasDaTabela(FbTransaction &transacao, const QString &tabela)
-{
-    static QMutex guarda;
-    static QHash<QString, TFaixasDaTabela> lidas;
-    const QString chave = transacao.attachment().params().database + u'|' + tabela;
-    QMutexLocker trava(&guarda);
-    auto it = lidas.constFind(chave);
-    if (it == lidas.cend()) {
-        TFaixasDaTabela faixas;
-        for (const FbFieldInfo &coluna : FbMetadata(transacao).fields(tabela)) {
-            // NUMERIC and DECIMAL: a precision and a stored integer type.
-            const FbFieldType &tipo = coluna.type;
-            const bool inteiro = tipo.fieldType == 7 || tipo.fieldType == 8 || tipo.fieldType == 16;
-            if (inteiro && tipo.precision > 0 && tipo.precision <= 18)
-                faixas.insert(coluna.name, { tipo.precision, -tipo.scale });
-        }
-        it = lidas.insert(chave, faixas);
-    }
-    return *it;
 }
 
 // The value as an exact number at `escala`; empty when it is no number or
@@ -132,7 +106,7 @@ void regraDoDataSet(QueryDataSet &dataSet)
         return;
     const bool novo = dataSet.state() == DataSetState::Insert;
     bool mudou = novo;
-    const TFaixasDaTabela &faixas = faixasDaTabela(*dataSet.transaction(), tabela);
+    const QHash<QString, TFaixaNumerica> faixas = DeclaredNumerics(*dataSet.transaction(), tabela);
     for (const Field *campo : dataSet.fields()) {
         const QString coluna = colunaDoCampo(*campo, tabela);
         if (coluna.isEmpty() || coluna == EstadoSincronismo::Coluna || !campoAlterado(*campo))
@@ -168,32 +142,34 @@ void Instalar()
 
 std::optional<TFaixaNumerica> FaixaNumerica(FbTransaction &transacao, const QString &tabela, const QString &coluna)
 {
-    const TFaixasDaTabela &faixas = faixasDaTabela(transacao, tabela.toUpper());
+    const QHash<QString, TFaixaNumerica> faixas = DeclaredNumerics(transacao, tabela.toUpper());
     const auto it = faixas.constFind(coluna.toUpper());
     return it != faixas.cend() ? std::optional(*it) : std::nullopt;
 }
 
 bool CabeNaFaixa(const QVariant &valor, TFaixaNumerica faixa)
 {
-    if (FieldValue::isNull(valor))
+    // Past 18 digits (an INT128 column) the column holds more than any
+    // number the program writes.
+    if (FieldValue::isNull(valor) || faixa.precision > 18)
         return true;
-    const std::optional<Numeric> numero = comoNumero(valor, faixa.escala);
+    const std::optional<Numeric> numero = comoNumero(valor, faixa.scale);
     if (!numero)
         return false;
     qint64 limite = 1;
-    for (int i = 0; i < faixa.precisao && i < 18; ++i)
+    for (int i = 0; i < faixa.precision; ++i)
         limite *= 10;
     const qint64 escalado = numero->scaled();
-    return faixa.precisao > 18 || (escalado < limite && escalado > -limite);
+    return escalado < limite && escalado > -limite;
 }
 
 QString TextoForaDaFaixa(const QString &campo, TFaixaNumerica faixa)
 {
-    const int inteiros = faixa.precisao - faixa.escala;
+    const int inteiros = faixa.precision - faixa.scale;
     QString maior = noves(inteiros);
-    if (faixa.escala > 0)
-        maior += u',' + QString(faixa.escala, u'9');
-    const QString antes = faixa.escala > 0 ? u" antes da vírgula"_s : QString();
+    if (faixa.scale > 0)
+        maior += u',' + QString(faixa.scale, u'9');
+    const QString antes = faixa.scale > 0 ? u" antes da vírgula"_s : QString();
     return u"O campo %1 aceita números de no máximo %2 dígitos%3, de -%4 a %4."_s.arg(campo).arg(inteiros).arg(antes,
                                                                                                                maior);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/DeclaredNumeric.h"
 #include "platform/data/FbStatement.h"
 
 #include <QHash>
@@ -32,13 +33,7 @@ namespace EscritaSincronizada {
 void Instalar();
 
 // A NUMERIC or DECIMAL column's declared precision and scale.
-struct TFaixaNumerica
-{
-    int precisao = 0;
-    int escala = 0;
-
-    bool operator==(const TFaixaNumerica &) const = default;
-};
+using TFaixaNumerica = DeclaredNumeric;
 
 // The declared precision and scale of `tabela`.`coluna` in the database of
 // `transacao` (read once per database file and table); empty when the column

@@ -69,3 +69,11 @@ void SemearOutraRegiao(TStandInServer &servidor)
                  u"VALUES (2, 'OUTRO', 'Outro Representante', 'OUTRA', 'S')"_s);
     servidor.setUserRegion(2, 20);
 }
+
+void SemearDuasRegioes(TStandInServer &servidor)
+{
+    SemearEmpresaDemo(servidor, u"DEMO"_s, u"DEMO"_s);
+    SemearOutraRegiao(servidor);
+    servidor.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (?, 'DE OUTRA', 20)"_s,
+                 { ClienteOutraRegiao });
+}

@@ -22,5 +22,13 @@ void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QSt
 // OUTRA), for tests and benchmarks of two users of different regions.
 void SemearOutraRegiao(TStandInServer &servidor);
 
+// The second region's customer ("DE OUTRA"), the one OUTRO is served.
+inline constexpr qint64 ClienteOutraRegiao = 9001;
+
+// The demo company (user DEMO, password DEMO) and the second region with
+// OUTRO and its customer ClienteOutraRegiao: what the tests and benchmarks
+// of two users of different regions start from.
+void SemearDuasRegioes(TStandInServer &servidor);
+
 // The scale typed on the command line: a whole number from 1 up, else throws.
 int EscalaEmpresaDemo(const QString &texto);

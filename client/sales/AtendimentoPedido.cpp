@@ -72,6 +72,7 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, IChamada
           addScreenAction("actEnviarPedido", u"Cópia do pedido"_s, &TFAtendimentoPedido::actEnviarPedidoExecute))
     , m_dados(fontePrincipal(named(new TAtendimentoPedidoDados(context, chamada, this), "dados"),
                              &TAtendimentoPedidoDados::dsPedido))
+    , m_enderecos(m_dados->Enderecos())
     , m_dialogos(std::move(dialogos))
     , barProdutos(
           addScreenBar("barProdutos", u"Produtos"_s, { actAdicionarProduto, actEditarProduto, actExcluirProduto }))
@@ -142,7 +143,7 @@ void TFAtendimentoPedido::montarGrades()
     m_ui->GDerivacao->setEditingEnabled(false);
     m_ui->GDerivacao->setAllowSelectRecords(false);
 
-    m_ui->GEndereco->setDataSource(&m_dados->dsEndereco());
+    m_ui->GEndereco->setDataSource(&m_enderecos.dsEndereco());
     m_ui->GEndereco->setKeyFieldNames(u"ID_ENDERECO"_s);
     // Ticking an address is one of the two ways to make it the delivery address.
     m_ui->GEndereco->setColumnSelectedRecord(m_ui->GEndereco->CreateColumn());
@@ -158,10 +159,10 @@ void TFAtendimentoPedido::montarGrades()
     m_ui->GEndereco->setEditingEnabled(false);
     m_ui->GEndereco->setAllowSelectRecords(true);
 
-    m_ui->GTelefone->setDataSource(&m_dados->dsTelefone());
+    m_ui->GTelefone->setDataSource(&m_enderecos.dsTelefone());
     m_ui->GTelefone->CreateColumns(
         { { u"TP_TELEFONE"_s, u"Tipo"_s, 100 }, { u"NUMERO"_s, u"№"_s, 140 }, { u"TP_STATUS"_s, u"Status"_s, 70 } });
-    m_ui->GEmail->setDataSource(&m_dados->dsEmail());
+    m_ui->GEmail->setDataSource(&m_enderecos.dsEmail());
     m_ui->GEmail->CreateColumns({ { u"TP_FINALIDADE"_s, u"Finalidade"_s, 120 },
                                   { u"DS_EMAIL"_s, u"E-mail"_s, 240 },
                                   { u"TP_STATUS"_s, u"Status"_s, 70 } });
@@ -180,12 +181,12 @@ void TFAtendimentoPedido::ligarControles()
     connect(m_ui->nbPedido, &QListWidget::currentRowChanged, this, [this, &pedido](int pagina) {
         // Leaving the addresses: the delivery address wants a phone.
         if (paginaEntrega() && pedidoEmEdicao() && inteiroCampo(pedido, u"ID_ENDERECO_LOCAL_ENTREGA") != 0
-            && temLinhas(m_dados->TEndereco()) && !temLinhas(m_dados->TEnderecoTelefone()))
+            && m_enderecos.enderecoSemTelefone())
             context().Mensagem(AtendimentoAssistenciaRegras::MensagemFaltaTelefone(), mtWarning);
         m_ui->pgPedido->setCurrentIndex(pagina);
         runShowingErrors([this] {
             if (paginaEntrega())
-                m_dados->ReabrirEnderecos();
+                m_enderecos.ReabrirEnderecos();
             templateControl->EnableActions();
         });
     });
@@ -200,7 +201,7 @@ void TFAtendimentoPedido::ligarControles()
         });
     });
     connect(m_ui->GEndereco, &GridTableView::recordUnselected, this, [this] { mostrarEnderecoEntrega(); });
-    connect(&m_dados->TEndereco(), &DataSet::afterOpen, this, [this] { mostrarEnderecoEntrega(); });
+    connect(&m_enderecos.TEndereco(), &DataSet::afterOpen, this, [this] { mostrarEnderecoEntrega(); });
     connect(m_ui->dbTipoCob, &QComboBox::activated, this, [this] { runShowingErrors([this] { escolherCobranca(); }); });
     connect(m_ui->dbCodPag, &QComboBox::activated, this, [this] { runShowingErrors([this] { escolherCondicao(); }); });
     connect(m_ui->chkRetirar, &QCheckBox::toggled, this, [this, &pedido](bool marcado) {
@@ -227,7 +228,7 @@ void TFAtendimentoPedido::mostrarEnderecoEntrega()
 {
     GridSelection *marcas = m_ui->GEndereco->selection();
     marcas->clear();
-    QueryDataSet &enderecos = m_dados->TEndereco();
+    QueryDataSet &enderecos = m_enderecos.TEndereco();
     const qint64 entrega = inteiroCampo(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
     if (entrega != 0 && temLinhas(enderecos)) {
         const QVariant atual = enderecos.fieldByName(u"ID_ENDERECO").value();
@@ -594,7 +595,7 @@ void TFAtendimentoPedido::actPrecoOriginalExecute()
 // An address in its dialog: OK posts it, anything else cancels it.
 void TFAtendimentoPedido::editarEndereco(bool novo)
 {
-    QueryDataSet &endereco = m_dados->TEndereco();
+    QueryDataSet &endereco = m_enderecos.TEndereco();
     if (novo)
         endereco.append();
     else
@@ -617,22 +618,22 @@ void TFAtendimentoPedido::actAdicionarEnderecoExecute()
 
 void TFAtendimentoPedido::actEditarEnderecoExecute()
 {
-    if (temLinhas(m_dados->TEndereco()))
+    if (temLinhas(m_enderecos.TEndereco()))
         editarEndereco(false);
 }
 
 void TFAtendimentoPedido::actExcluirEnderecoExecute()
 {
-    if (!temLinhas(m_dados->TEndereco()))
+    if (!temLinhas(m_enderecos.TEndereco()))
         return;
-    if (const auto recusa = m_dados->RecusaExcluirEndereco()) {
+    if (const auto recusa = m_enderecos.RecusaExcluirEndereco()) {
         context().Mensagem(*recusa, mtWarning);
         return;
     }
     if (!context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo))
         return;
     const qint64 entrega = inteiroCampo(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
-    if (const auto recusa = m_dados->ExcluirEndereco()) {
+    if (const auto recusa = m_enderecos.ExcluirEndereco()) {
         context().Mensagem(*recusa, mtWarning);
         return;
     }
@@ -644,11 +645,11 @@ void TFAtendimentoPedido::actExcluirEnderecoExecute()
 
 void TFAtendimentoPedido::actDefinirEnderecoExecute()
 {
-    if (!temLinhas(m_dados->TEndereco()) || !pedidoEmEdicao())
+    if (!temLinhas(m_enderecos.TEndereco()) || !pedidoEmEdicao())
         return;
-    m_dados->DefinirEndereco();
+    m_enderecos.DefinirEndereco();
     mostrarEnderecoEntrega();
-    context().Mensagem(u"O endereço "_s + m_dados->TEndereco().fieldByName(u"DS_LOGRADOURO").asString()
+    context().Mensagem(u"O endereço "_s + m_enderecos.TEndereco().fieldByName(u"DS_LOGRADOURO").asString()
                            + u" foi definido como o de entrega do pedido."_s,
                        mtInformation);
 }
@@ -660,12 +661,12 @@ void TFAtendimentoPedido::editarContato(QueryDataSet &linhas, bool novo)
     if (!paginaEntrega() || (!novo && !temLinhas(linhas)))
         return;
     if (novo) {
-        m_dados->ReabrirContatos();
+        m_enderecos.ReabrirContatos();
         linhas.append();
     } else {
         linhas.edit();
     }
-    const auto &dialogo = &linhas == &m_dados->TEnderecoTelefone() ? m_dialogos.Telefone : m_dialogos.Email;
+    const auto &dialogo = &linhas == &m_enderecos.TEnderecoTelefone() ? m_dialogos.Telefone : m_dialogos.Email;
     if (dialogo && dialogo(&linhas, this))
         linhas.post();
     else
@@ -675,37 +676,37 @@ void TFAtendimentoPedido::editarContato(QueryDataSet &linhas, bool novo)
 
 void TFAtendimentoPedido::actAdicionarTelefoneEnderecoExecute()
 {
-    editarContato(m_dados->TEnderecoTelefone(), true);
+    editarContato(m_enderecos.TEnderecoTelefone(), true);
 }
 
 void TFAtendimentoPedido::actEditarTelefoneEnderecoExecute()
 {
-    editarContato(m_dados->TEnderecoTelefone(), false);
+    editarContato(m_enderecos.TEnderecoTelefone(), false);
 }
 
 void TFAtendimentoPedido::actExcluirTelefoneEnderecoExecute()
 {
-    if (paginaEntrega() && temLinhas(m_dados->TEnderecoTelefone())
+    if (paginaEntrega() && temLinhas(m_enderecos.TEnderecoTelefone())
         && context().Confirm(u"Excluir o(s) Telefone(s) selecionado(s)?"_s, mbNo))
-        m_dados->TEnderecoTelefone().deleteRecord();
+        m_enderecos.TEnderecoTelefone().deleteRecord();
     templateControl->EnableActions();
 }
 
 void TFAtendimentoPedido::actAdicionarEmailEnderecoExecute()
 {
-    editarContato(m_dados->TEnderecoEmail(), true);
+    editarContato(m_enderecos.TEnderecoEmail(), true);
 }
 
 void TFAtendimentoPedido::actEditarEmailEnderecoExecute()
 {
-    editarContato(m_dados->TEnderecoEmail(), false);
+    editarContato(m_enderecos.TEnderecoEmail(), false);
 }
 
 void TFAtendimentoPedido::actExcluirEmailEnderecoExecute()
 {
-    if (paginaEntrega() && temLinhas(m_dados->TEnderecoEmail())
+    if (paginaEntrega() && temLinhas(m_enderecos.TEnderecoEmail())
         && context().Confirm(u"Excluir o(s) E-mail(s) selecionado(s)?"_s, mbNo))
-        m_dados->TEnderecoEmail().deleteRecord();
+        m_enderecos.TEnderecoEmail().deleteRecord();
     templateControl->EnableActions();
 }
 
@@ -763,7 +764,7 @@ report::ReportDocument TFAtendimentoPedido::PrepararRelatorio()
     const auto fim = qScopeGuard([this] { m_dados->setEmLote(false); });
     return report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
         m_dados->TConsultaPedido(), m_dados->TClienteRegiao(), m_dados->TPedidoItem(),
-        comEntrega ? &m_dados->TEndereco() : nullptr, m_dados->TValoresPedido(), *m_nomeEmpresa));
+        comEntrega ? &m_enderecos.TEndereco() : nullptr, m_dados->TValoresPedido(), *m_nomeEmpresa));
 }
 
 void TFAtendimentoPedido::actPrintExecute()

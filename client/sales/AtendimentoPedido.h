@@ -146,6 +146,7 @@ private:
     void fechar();
 
     TAtendimentoPedidoDados *const m_dados;
+    TEnderecosEntregaPedido &m_enderecos; // the module's delivery addresses
     TDialogosPedido m_dialogos;
     std::function<void(const report::ReportDocument &)> m_visualizar;
     ui::Bar *const barProdutos;

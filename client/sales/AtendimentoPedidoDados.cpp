@@ -2,7 +2,7 @@
 
 #include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/EnderecosCliente.h"
-#include "client/sales/AtendimentoRegras.h"
+#include "client/sales/EnderecosEntregaPedido.h"
 #include "client/sales/ItemPedidoDados.h"
 #include "client/sales/PedidoDivisao.h"
 #include "client/sales/VisualizarPedidoRegras.h"
@@ -48,18 +48,13 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, IC
     , m_TTipoCobranca(new QueryDataSet(this))
     , m_TCondicaoPagamento(new QueryDataSet(this))
     , m_TTabelaPrecoCliente(new QueryDataSet(this))
-    , m_TEndereco(new QueryDataSet(this))
-    , m_TEnderecoTelefone(new QueryDataSet(this))
-    , m_TEnderecoEmail(new QueryDataSet(this))
     , m_TPedidoAtendimentoDivisao(new QueryDataSet(this))
     , m_dsPedido(new DataSource(m_TPedido, this))
     , m_dsPedidoItem(new DataSource(m_TPedidoItem, this))
     , m_dsItemDerivacao(new DataSource(m_TItemDerivacaoConsulta, this))
-    , m_dsEndereco(new DataSource(m_TEndereco, this))
-    , m_dsTelefone(new DataSource(m_TEnderecoTelefone, this))
-    , m_dsEmail(new DataSource(m_TEnderecoEmail, this))
     , m_itemPedido(
           new TItemPedidoDados(context, *m_TPedidoItem, *m_TItemDerivacaoConsulta, *m_TTabelaPrecoCliente, this))
+    , m_enderecos(new TEnderecosEntregaPedido(context, chamada.TPedido(), this))
 {
     const std::pair<QObject *, const char *> nomes[] = {
         { m_TPedidoItem, "TPedidoItem" },
@@ -71,24 +66,16 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, IC
         { m_TTipoCobranca, "TTipoCobranca" },
         { m_TCondicaoPagamento, "TCondicaoPagamento" },
         { m_TTabelaPrecoCliente, "TTabelaPrecoCliente" },
-        { m_TEndereco, "TEndereco" },
-        { m_TEnderecoTelefone, "TEnderecoTelefone" },
-        { m_TEnderecoEmail, "TEnderecoEmail" },
         { m_TPedidoAtendimentoDivisao, "TPedidoAtendimentoDivisao" },
         { m_dsPedido, "dsPedido" },
         { m_dsPedidoItem, "dsPedidoItem" },
         { m_dsItemDerivacao, "dsItemDerivacao" },
-        { m_dsEndereco, "dsEndereco" },
-        { m_dsTelefone, "dsTelefone" },
-        { m_dsEmail, "dsEmail" },
     };
     for (const auto &[objeto, nome] : nomes)
         objeto->setObjectName(QString::fromLatin1(nome));
     montarDados();
 
-    // The addresses' phones and e-mails follow the current address once open.
-    connect(m_TEndereco, &DataSet::afterOpen, this,
-            [this] { seguirLinha([this] { EnderecosCliente::Abrir(*m_TEnderecoTelefone, *m_TEnderecoEmail); }); });
+    connect(m_enderecos, &TEnderecosEntregaPedido::falha, this, &TAtendimentoPedidoDados::falha);
     // Another item: its variant.
     connect(m_TPedidoItem, &DataSet::afterScroll, this, [this] {
         seguirLinha([this] {
@@ -119,8 +106,7 @@ void TAtendimentoPedidoDados::montarDados()
     FbTransaction *transacao = &context().transaction();
     for (QueryDataSet *dados :
          { m_TPedidoItem, m_TItemDerivacaoConsulta, m_TConsultaPedido, m_TClienteRegiao, m_TValoresPedido,
-           m_TModalidade, m_TTipoCobranca, m_TCondicaoPagamento, m_TTabelaPrecoCliente, m_TEndereco,
-           m_TEnderecoTelefone, m_TEnderecoEmail, m_TPedidoAtendimentoDivisao })
+           m_TModalidade, m_TTipoCobranca, m_TCondicaoPagamento, m_TTabelaPrecoCliente, m_TPedidoAtendimentoDivisao })
         dados->setTransaction(transacao);
 
     m_TPedidoItem->setSql(u"SELECT I.*, P.CODREF, P.DS_PRODUTO, P.PC_IPI, P.GRUPO_DIVISAO_PEDIDO, "
@@ -204,7 +190,6 @@ void TAtendimentoPedidoDados::montarDados()
         "AND R.CD_CONDICAO_PGTO = C.CD_CONDICAO_PGTO))) ORDER BY C.DS_CONDICAO_PGTO"_s);
     m_sqlCondicoes = m_TCondicaoPagamento->sql();
     m_TTabelaPrecoCliente->setSql(SqlTabelasPreco());
-    montarEnderecos(*transacao);
     m_TPedidoAtendimentoDivisao->setSql(u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = :PID_PEDIDO"_s);
     m_TPedidoAtendimentoDivisao->setUpdateTable(u"PEDIDO"_s);
     m_TPedidoAtendimentoDivisao->setKeyFields(u"ID_PEDIDO"_s);
@@ -269,9 +254,9 @@ TEstadoPedido TAtendimentoPedidoDados::EstadoPedido() const
     estado.pedidoEmEdicao = pedidoEmEdicao();
     estado.atendimentoEmEdicao = m_chamada.Editando();
     estado.temItens = temLinhas(*m_TPedidoItem);
-    estado.temEnderecos = temLinhas(*m_TEndereco);
-    estado.temTelefones = temLinhas(*m_TEnderecoTelefone);
-    estado.temEmails = temLinhas(*m_TEnderecoEmail);
+    estado.temEnderecos = m_enderecos->temEnderecos();
+    estado.temTelefones = temLinhas(m_enderecos->TEnderecoTelefone());
+    estado.temEmails = temLinhas(m_enderecos->TEnderecoEmail());
     estado.modalidadeVenda = modalidadeVenda();
     estado.nomeModalidade = NomeModalidade();
     estado.NR_PROTOCOLO = textoCampo(TPedido(), u"NR_PROTOCOLO");
@@ -334,7 +319,7 @@ void TAtendimentoPedidoDados::carregarPedido(qint64 id)
     reabrir(*m_TPedidoItem, { { u"PID_PEDIDO"_s, id } });
     reabrir(*m_TClienteRegiao, { { u"PID_PESSOA"_s, inteiroCampo(*m_TConsultaPedido, u"ID_PESSOA") } });
     reabrir(*m_TValoresPedido, { { u"PID_PEDIDO"_s, id } });
-    reabrir(*m_TEndereco, { { u"PID_PESSOA"_s, inteiroCampo(*m_TConsultaPedido, u"ID_PESSOA") } });
+    m_enderecos->AbrirEnderecos(inteiroCampo(*m_TConsultaPedido, u"ID_PESSOA"));
     abrirListas();
     emit dadosAlterados();
 }
@@ -449,6 +434,25 @@ bool TAtendimentoPedidoDados::AbrirTabelasPreco()
     return temLinhas(*m_TTabelaPrecoCliente);
 }
 
+DescontoAcrescimoRegras::TResultadoDesconto TAtendimentoPedidoDados::AplicarDescontoAcrescimo(
+    double percentual, const QList<qint64> &itens)
+{
+    if (percentual == 0)
+        return {};
+    return AplicarDescontoItens(context().transaction(), DadosPedido(), *m_TPedidoItem, percentual, itens);
+}
+
+void TAtendimentoPedidoDados::VoltarPrecoOriginal(const QList<qint64> &itens)
+{
+    // One pass over the items, the list and totals read once at the end.
+    setEmLote(true);
+    const auto fim = qScopeGuard([this] { setEmLote(false); });
+    VoltarPrecoOriginalItens(context().transaction(), *m_TPedidoItem, itens, m_chamada.IdEmpresaLogado(), idPessoa(),
+                             textoCampo(*m_TModalidade, u"BO_IPI_BASECALCULO"));
+    // The items hold their stored figures already: only the totals are read again.
+    reabrir(*m_TValoresPedido, { { u"PID_PEDIDO"_s, idPedido() } });
+}
+
 void TAtendimentoPedidoDados::setEmLote(bool emLote)
 {
     m_emLote = emLote;
@@ -473,7 +477,7 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
     pedido.cobrancaBndes = cobrancaBndes();
     pedido.NR_CARTAOBNDES = textoCampo(TPedido(), u"NR_CARTAOBNDES");
     pedido.temEnderecoEntrega = inteiroCampo(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") != 0;
-    pedido.enderecoSemTelefone = temLinhas(*m_TEndereco) && !temLinhas(*m_TEnderecoTelefone);
+    pedido.enderecoSemTelefone = m_enderecos->enderecoSemTelefone();
     if (auto recusa = VerificaAntesSalvar(pedido)) {
         passos.Avisar(*recusa);
         return false;
@@ -694,12 +698,5 @@ bool TAtendimentoPedidoDados::PrepararRelatorio()
     // The totals are read again whenever an item is stored.
     if (!m_TValoresPedido->isActive())
         reabrir(*m_TValoresPedido, { { u"PID_PEDIDO"_s, id } });
-    if (!m_TEndereco->isActive())
-        ReabrirEnderecos();
-    // Moved only when elsewhere: each move reads the address's phones and e-mails again.
-    const qint64 entrega = inteiroCampo(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
-    if (entrega == 0)
-        return false;
-    return (!m_TEndereco->isEmpty() && inteiroCampo(*m_TEndereco, u"ID_ENDERECO") == entrega)
-        || m_TEndereco->locate(u"ID_ENDERECO", QVariant(entrega));
+    return m_enderecos->IrParaEntrega();
 }

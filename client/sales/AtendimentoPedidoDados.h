@@ -3,6 +3,7 @@
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/DadosPedido.h"
 #include "client/sales/DescontoAcrescimoRegras.h"
+#include "client/sales/EnderecosEntregaPedido.h"
 #include "client/sales/PedidoDivisao.h"
 #include "qn/appframe/DataContext.h"
 
@@ -58,14 +59,12 @@ struct TPassosSalvarPedido
 
 // The data of the order screen of a service call, without widgets: the
 // call's order row, its items and their variant, its customer, totals,
-// modality, charge types, conditions, price tables, delivery addresses with
-// their phones and e-mails, and the order a split makes. Everything is read
-// and written in the call's transaction under its savepoint: nothing here
-// commits but the e-mail copy request. The datasets keep their names.
-// One class in three files: AtendimentoPedidoDados.cpp (the order, its
-// items, save and printout), AtendimentoPedidoDadosPrecos.cpp (a discount
-// or the table prices over chosen items) and
-// AtendimentoPedidoDadosEnderecos.cpp (the delivery addresses).
+// modality, charge types, conditions, price tables and the order a split
+// makes. Everything is read and written in the call's transaction under its
+// savepoint: nothing here commits but the e-mail copy request. The datasets
+// keep their names. Two parts have their own state and class: the delivery
+// addresses (Enderecos(), which write only the order row's delivery address)
+// and the item dialog's data (ItemPedido()).
 class TAtendimentoPedidoDados : public QObject
 {
     Q_OBJECT
@@ -87,18 +86,14 @@ public:
     QueryDataSet &TTipoCobranca() const { return *m_TTipoCobranca; }
     QueryDataSet &TCondicaoPagamento() const { return *m_TCondicaoPagamento; }
     QueryDataSet &TTabelaPrecoCliente() const { return *m_TTabelaPrecoCliente; }
-    QueryDataSet &TEndereco() const { return *m_TEndereco; }
-    QueryDataSet &TEnderecoTelefone() const { return *m_TEnderecoTelefone; }
-    QueryDataSet &TEnderecoEmail() const { return *m_TEnderecoEmail; }
     QueryDataSet &TPedidoAtendimentoDivisao() const { return *m_TPedidoAtendimentoDivisao; }
     DataSource &dsPedido() const { return *m_dsPedido; }
     DataSource &dsPedidoItem() const { return *m_dsPedidoItem; }
     DataSource &dsItemDerivacao() const { return *m_dsItemDerivacao; }
-    DataSource &dsEndereco() const { return *m_dsEndereco; }
-    DataSource &dsTelefone() const { return *m_dsTelefone; }
-    DataSource &dsEmail() const { return *m_dsEmail; }
     // The item dialog's data: the current item priced and written.
     TItemPedidoDados &ItemPedido() const { return *m_itemPedido; }
+    // The order customer's delivery addresses with their phones and e-mails.
+    TEnderecosEntregaPedido &Enderecos() const { return *m_enderecos; }
 
     qint64 idPedido() const;
     qint64 idPessoa() const;
@@ -157,20 +152,6 @@ public:
     // failed post takes back those posted before it and is raised.
     DescontoAcrescimoRegras::TResultadoDesconto AplicarDescontoAcrescimo(double percentual, const QList<qint64> &itens);
 
-    // --- Delivery addresses -------------------------------------------------------
-    void ReabrirEnderecos();
-    // The phones and e-mails of the current address read again (they follow
-    // the address by themselves).
-    void ReabrirContatos();
-    // The current address deleted with its lists, or the refusal that said why
-    // not; the order's reference to it cleared.
-    std::optional<QString> ExcluirEndereco();
-    // Why the current address cannot be deleted, before anything is asked.
-    std::optional<QString> RecusaExcluirEndereco();
-    // The current address is the order's delivery address now (the order
-    // put in edit when it is not).
-    void DefinirEndereco();
-
     // --- Save, cancel, copy, printout --------------------------------------------------
     // The save of the order row: the checks, the split when the items are of
     // several groups and the rules ask for it (its conditions chosen through
@@ -197,7 +178,6 @@ signals:
 
 private:
     void montarDados();
-    void montarEnderecos(FbTransaction &transacao); // AtendimentoPedidoDadosEnderecos.cpp
     void carregarPedido(qint64 id);
     void abrirListas();
     void reabrirCondicoes();
@@ -222,17 +202,12 @@ private:
     QueryDataSet *const m_TTipoCobranca;
     QueryDataSet *const m_TCondicaoPagamento;
     QueryDataSet *const m_TTabelaPrecoCliente;
-    QueryDataSet *const m_TEndereco;
-    QueryDataSet *const m_TEnderecoTelefone;
-    QueryDataSet *const m_TEnderecoEmail;
     QueryDataSet *const m_TPedidoAtendimentoDivisao;
     DataSource *const m_dsPedido;
     DataSource *const m_dsPedidoItem;
     DataSource *const m_dsItemDerivacao;
-    DataSource *const m_dsEndereco;
-    DataSource *const m_dsTelefone;
-    DataSource *const m_dsEmail;
     TItemPedidoDados *const m_itemPedido;
+    TEnderecosEntregaPedido *const m_enderecos;
     bool m_emLote = false;
     QString m_sqlCondicoes; // the condition list's query before any restriction
     QList<std::pair<int, double>> m_restricoes; // instalments and term of each split's restriction

@@ -6,6 +6,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
+#include "platform/data/Savepoint.h"
 
 #include <QDateTime>
 
@@ -117,6 +118,84 @@ void RecalcularItem(DataSet &itens, FbTransaction &transacao, qint64 cdEmpresa, 
                                                    idPessoa, boIpiBaseCalculo);
     const TItemPedidoValores item = calcularProdutos(LerItemPedido(itens), fontes.produto.PC_IPI);
     GravarItemPedido(itens, calculaImposto(item, fontes));
+}
+
+DescontoAcrescimoRegras::TResultadoDesconto AplicarDescontoItens(FbTransaction &transacao, const TDadosPedido &pedido,
+                                                                 DataSet &itens, double percentual,
+                                                                 const QList<qint64> &chaves)
+{
+    namespace Regras = DescontoAcrescimoRegras;
+    if (percentual == 0)
+        return {};
+    const auto irPara = [&itens](qint64 id) {
+        if (!itens.locate(u"ID_PEDIDO_ITEM", id))
+            throw Exception(u"Item %1 não encontrado no pedido."_s.arg(id));
+    };
+    // The selected items with their table and customer rows.
+    QList<Regras::TItemSelecionado> selecionados;
+    QList<std::pair<QString, double>> produtos; // product and quantity of each
+    for (qint64 id : chaves) {
+        irPara(id);
+        const QString produto = itens.fieldByName(u"CD_PRODUTO").asString();
+        const auto precos
+            = LerPrecosItem(transacao, pedido, itens.fieldByName(u"ID_TABELA_PRECO").asLargeInt(), produto);
+        Regras::TItemSelecionado item;
+        item.CODREF = itens.fieldByName(u"CODREF").asString();
+        item.DS_PRODUTO = itens.fieldByName(u"DS_PRODUTO").asString();
+        item.VL_UNITARIO = itens.fieldByName(u"VL_UNITARIO").asFloat();
+        item.VL_UNITARIO_ORIGINAL = itens.fieldByName(u"VL_UNITARIO_ORIGINAL").asFloat();
+        item.PC_DESCONTO = itens.fieldByName(u"PC_DESCONTO").asFloat();
+        item.tabela = precos.tabela;
+        item.cliente = precos.cliente;
+        selecionados << item;
+        produtos << std::pair{ produto, itens.fieldByName(u"QT_PRODUTO").asFloat() };
+    }
+    const auto faixa = [&](qsizetype indice, double novoPreco) {
+        irPara(chaves[indice]);
+        return FaixaItem(transacao, pedido, itens.fieldByName(u"ID_TABELA_PRECO").asLargeInt(), produtos[indice].first,
+                         produtos[indice].second, novoPreco);
+    };
+    auto resultado = Regras::AplicarDesconto(percentual, selecionados, CondicaoAVista(pedido.tpCondicao),
+                                             !pedido.nrProtocolo.trimmed().isEmpty(), faixa);
+    if (resultado.percentualRecusado)
+        return resultado;
+    // The items before a stop are posted; a failed post takes back those
+    // posted before it.
+    Savepoint ponto(transacao, u"DESCONTO_ACRESCIMO"_s);
+    try {
+        for (qsizetype i = 0; i < resultado.aplicados; ++i) {
+            irPara(chaves[i]);
+            const auto &novo = resultado.itens[i];
+            itens.edit();
+            itens.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric::fromDouble(novo.PC_DESCONTO, 2));
+            itens.fieldByName(u"VL_UNITARIO").setAsNumeric(Numeric::fromDouble(novo.VL_UNITARIO, 2));
+            RecalcularItem(itens, transacao, pedido.cdEmpresa, pedido.idPessoa, pedido.boIpiBaseCalculo);
+            itens.post();
+        }
+        ponto.release();
+    } catch (const Exception &) {
+        if (itens.isEditing())
+            itens.cancel();
+        ponto.rollback();
+        itens.refresh();
+        throw;
+    }
+    return resultado;
+}
+
+void VoltarPrecoOriginalItens(FbTransaction &transacao, DataSet &itens, const QList<qint64> &chaves, qint64 cdEmpresa,
+                              qint64 idPessoa, const QString &boIpiBaseCalculo)
+{
+    for (qint64 chave : chaves) {
+        if (!itens.locate(u"ID_PEDIDO_ITEM", QVariant(chave)))
+            continue;
+        itens.edit();
+        itens.fieldByName(u"VL_UNITARIO").setValue(itens.fieldByName(u"VL_UNITARIO_ORIGINAL").value());
+        itens.fieldByName(u"VL_DESCONTO").setAsNumeric(Numeric(0, 2));
+        itens.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric(0, 2));
+        RecalcularItem(itens, transacao, cdEmpresa, idPessoa, boIpiBaseCalculo);
+        itens.post();
+    }
 }
 
 TTotaisPedido LerTotais(const DataSet &valores)

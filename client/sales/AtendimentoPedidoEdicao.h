@@ -2,9 +2,11 @@
 
 #include "client/sales/AtendimentoPedidoRegras.h"
 #include "client/sales/DadosPedido.h"
+#include "client/sales/DescontoAcrescimoRegras.h"
 #include "platform/data/Numeric.h"
 #include "schema/EstadoSincronismo.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -81,6 +83,20 @@ std::optional<AtendimentoPedidoRegras::TLimitePreco> FaixaItem(FbTransaction &tr
 // sources. Does not post.
 void RecalcularItem(DataSet &itens, FbTransaction &transacao, qint64 cdEmpresa, qint64 idPessoa,
                     const QString &boIpiBaseCalculo);
+
+// The discount or surcharge dialog's percentage over the rows of `itens` of
+// those keys (in the order ticked): each priced with the order's rules and
+// posted, nothing committed, up to the first new price outside its limits
+// (the answer's message names it). A refused percentage changes nothing. A
+// failed post takes back those posted before it and is raised.
+DescontoAcrescimoRegras::TResultadoDesconto AplicarDescontoItens(FbTransaction &transacao, const TDadosPedido &pedido,
+                                                                 DataSet &itens, double percentual,
+                                                                 const QList<qint64> &chaves);
+
+// The rows of `itens` of those keys back at their table price, without a
+// discount, repriced and posted; a key not among them is passed over.
+void VoltarPrecoOriginalItens(FbTransaction &transacao, DataSet &itens, const QList<qint64> &chaves, qint64 cdEmpresa,
+                              qint64 idPessoa, const QString &boIpiBaseCalculo);
 
 // The order's totals as the sums of its stored items, exact.
 struct TTotaisPedido

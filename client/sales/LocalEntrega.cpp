@@ -6,8 +6,8 @@
 using namespace Qt::StringLiterals;
 
 TFLocalEntrega::TFLocalEntrega(const TScreenContext &context, TAtendimentoPedidoDados &dados, QWidget *parent)
-    : TFPessoaEndereco(context, dados.TEndereco(), { double(context.idRegiaoLogado()), dados.TipoCliente(), false },
-                       parent)
+    : TFPessoaEndereco(context, dados.Enderecos().TEndereco(),
+                       { double(context.idRegiaoLogado()), dados.TipoCliente(), false }, parent)
     , m_context(context)
     , m_dados(dados)
 {
@@ -23,7 +23,7 @@ void TFLocalEntrega::accept()
     if (result() != QDialog::Accepted)
         return;
     try {
-        m_dados.DefinirEndereco();
+        m_dados.Enderecos().DefinirEndereco();
         m_context.Mensagem(u"O endereço foi definido como o de entrega do pedido."_s, QNMessageDlg::mtInformation);
     } catch (const Exception &error) {
         m_context.ShowError(error);

@@ -184,10 +184,10 @@ QString DescreverValoresForaDoLimite(FbTransaction &transacao, const TSyncronism
 {
     // The most each NUMERIC column holds, by its declared digits.
     QHash<QString, Numeric> limites;
-    for (const FbFieldInfo &campo : FbMetadata(transacao).fields(tabela.TableName)) {
-        const bool numerico = campo.type.subType != 0 || campo.type.scale < 0;
-        if (const auto limite = LargestNumeric(campo.type.precision, -campo.type.scale); numerico && limite)
-            limites.insert(campo.name, *limite);
+    const QHash<QString, DeclaredNumeric> declarados = DeclaredNumerics(transacao, tabela.TableName);
+    for (auto campo = declarados.cbegin(); campo != declarados.cend(); ++campo) {
+        if (const auto limite = LargestNumeric(campo->precision, campo->scale))
+            limites.insert(campo.key(), *limite);
     }
     if (limites.isEmpty())
         return {};

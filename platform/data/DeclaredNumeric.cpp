@@ -6,29 +6,36 @@
 
 #include <QMutex>
 
-QHash<QString, int> DeclaredDigits(FbTransaction &transaction, const QString &relation)
+bool IsDeclaredNumeric(const FbFieldType &type)
 {
-    // The file's facts: kept by file and table for the program's run (report
-    // threads read them too).
+    // RDB$FIELD_TYPE of SMALLINT, INTEGER, BIGINT and INT128.
+    const bool integer = type.fieldType == 7 || type.fieldType == 8 || type.fieldType == 16 || type.fieldType == 26;
+    return integer && (type.subType == 1 || type.subType == 2 || type.scale < 0);
+}
+
+QHash<QString, DeclaredNumeric> DeclaredNumerics(FbTransaction &transaction, const QString &relation)
+{
+    // The file's facts: kept by file and relation for the program's run
+    // (report threads read them too).
     static QMutex lock;
-    static QHash<QString, QHash<QString, int>> known;
+    static QHash<QString, QHash<QString, DeclaredNumeric>> known;
     const QString key = transaction.attachment().params().database + u'\n' + relation;
     {
         const QMutexLocker locked(&lock);
         if (const auto found = known.constFind(key); found != known.cend())
             return *found;
     }
-    QHash<QString, int> digits;
-    for (const FbFieldInfo &column : FbMetadata(transaction).fields(relation)) {
-        const bool numeric = column.type.subType != 0 || column.type.scale < 0;
-        if (numeric && column.type.precision > 0)
-            digits.insert(column.name, column.type.precision);
+    const QList<FbFieldInfo> columns = FbMetadata(transaction).fields(relation);
+    QHash<QString, DeclaredNumeric> declared;
+    for (const FbFieldInfo &column : columns) {
+        if (IsDeclaredNumeric(column.type) && column.type.precision > 0)
+            declared.insert(column.name, { column.type.precision, -column.type.scale });
     }
-    if (!digits.isEmpty()) {
+    if (!columns.isEmpty()) {
         const QMutexLocker locked(&lock);
-        known.insert(key, digits);
+        known.insert(key, declared);
     }
-    return digits;
+    return declared;
 }
 
 std::optional<Numeric> LargestNumeric(int digits, int scale)

@@ -185,16 +185,16 @@ void QueryDataSet::describeColumns(const FbStatement &statement)
 {
     FieldDefs defs;
     std::vector<FbColumn> columns;
-    QHash<QString, QHash<QString, int>> declared; // by table, of those with a NUMERIC read
+    QHash<QString, QHash<QString, DeclaredNumeric>> declared; // by table, of those with a NUMERIC read
     for (int i = 0; i < statement.columnCount(); ++i) {
         const FbColumn &column = statement.column(i);
         QString name = column.alias;
         for (int n = 1; defs.indexOf(name) >= 0; ++n)
             name = column.alias + u'_' + QString::number(n);
         if (column.isNumeric() && !column.relation.isEmpty() && !declared.contains(column.relation))
-            declared.insert(column.relation, DeclaredDigits(*m_transaction, column.relation));
+            declared.insert(column.relation, DeclaredNumerics(*m_transaction, column.relation));
         const std::optional<FieldDef> def
-            = fieldDefOf(column, name, declared.value(column.relation).value(column.name));
+            = fieldDefOf(column, name, declared.value(column.relation).value(column.name).precision);
         if (!def)
             raise(QStringLiteral("Field '%1' is of an unsupported type").arg(name));
         defs.add(*def);

@@ -669,7 +669,7 @@ private slots:
         const QString novo = tela9->dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asString();
         QVERIFY(novo.toLongLong() < 0);
         QCOMPARE(marcados(*grade), QStringList{ novo });
-        QVERIFY(tela9->dados().TEndereco().locate(u"ID_ENDERECO", QVariant(novo.toLongLong())));
+        QVERIFY(tela9->dados().Enderecos().TEndereco().locate(u"ID_ENDERECO", QVariant(novo.toLongLong())));
         {
             MessageAnswers excluir({ QNMessageDlg::mrYes });
             pedido.trigger(u"actExcluirEndereco"_s);
@@ -679,10 +679,10 @@ private slots:
         }
         QCOMPARE(marcados(*grade), QStringList());
         QVERIFY(tela9->dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
-        QVERIFY(tela9->dados().TEndereco().locate(u"DS_LOGRADOURO", u"DO COMÉRCIO"_s));
+        QVERIFY(tela9->dados().Enderecos().TEndereco().locate(u"DS_LOGRADOURO", u"DO COMÉRCIO"_s));
         {
             MessageAnswers definido;
-            const int linha = tela9->dados().TEndereco().recNo() - 1;
+            const int linha = tela9->dados().Enderecos().TEndereco().recNo() - 1;
             QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
                               grade->visualRect(grade->model()->index(linha, 0)).center());
             QCOMPARE(definido.texts(),

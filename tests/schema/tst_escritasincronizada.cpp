@@ -6,7 +6,7 @@
 #include "schema/EscritaSincronizada.h"
 #include "schema/EstadoSincronismo.h"
 #include "schema/TabelasSincronismo.h"
-#include "support/SchemaDatabase.h"
+#include "support/BancoTeste.h"
 
 #include <QTest>
 
@@ -18,33 +18,15 @@ class tst_EscritaSincronizada : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<FbTestDatabase> m_banco;
+    std::unique_ptr<BancoTeste> m_banco;
 
-    FbTransaction &transacao() { return m_banco->attachment.defaultTransaction(); }
-
-    void executar(const QString &sql)
-    {
-        FbStatement comando(transacao(), sql);
-        comando.execute();
-    }
-
-    // The first row of a query, each value as text ("<null>" for NULL).
-    QStringList linha(const QString &sql)
-    {
-        FbStatement consulta(transacao(), sql);
-        consulta.open();
-        QStringList valores;
-        if (consulta.fetch())
-            for (int i = 0; i < consulta.columnCount(); ++i)
-                valores += consulta.isNull(i) ? u"<null>"_s : consulta.getString(i);
-        return valores;
-    }
+    FbTransaction &transacao() { return m_banco->transacao(); }
 
     // The mask (where the table has one) and the marker of the row.
     QStringList marca(const QString &tabela, const QString &onde)
     {
         const QString mascara = CamposAlterados::CamposRastreados(tabela).isEmpty() ? u"''"_s : u"CAMPOS_ALTERADOS"_s;
-        return linha(u"SELECT %1, ID_SINCRONISMO FROM %2 WHERE %3"_s.arg(mascara, tabela, onde));
+        return m_banco->linha(u"SELECT %1, ID_SINCRONISMO FROM %2 WHERE %3"_s.arg(mascara, tabela, onde));
     }
 
     std::unique_ptr<QueryDataSet> dados(const QString &tabela, const QString &chave, const QString &onde)
@@ -147,12 +129,12 @@ private:
     void receber(const QString &tabela, const QString &recebida)
     {
         const qsizetype valores = recebida.indexOf(u" VALUES (");
-        executar(u"INSERT INTO %1 %2, ID_SINCRONISMO)%3, 0)"_s.arg(
+        m_banco->executar(u"INSERT INTO %1 %2, ID_SINCRONISMO)%3, 0)"_s.arg(
             tabela, recebida.left(valores - 1), recebida.mid(valores, recebida.size() - valores - 1)));
     }
 
 private slots:
-    void init() { m_banco = schemaDatabase(); }
+    void init() { m_banco = std::make_unique<BancoTeste>(); }
     void cleanup() { m_banco.reset(); }
 
     // The table data cover every sent table of the catalogue.
@@ -189,7 +171,7 @@ private slots:
         linhas->post();
         QCOMPARE(marca(tabela, onde), (QStringList{ mascara.isEmpty() ? QString() : mascara, u"-1"_s }));
         // Posted again without a change: stays as it is.
-        executar(u"UPDATE %1 SET ID_SINCRONISMO = 0 WHERE %2"_s.arg(tabela, onde));
+        m_banco->executar(u"UPDATE %1 SET ID_SINCRONISMO = 0 WHERE %2"_s.arg(tabela, onde));
         linhas = dados(tabela, chave, onde);
         linhas->edit();
         linhas->post();
@@ -335,7 +317,7 @@ private slots:
         receber(tabela, recebida.recebida);
         const QString valorGravado
             = u"SELECT CAST(%1 AS VARCHAR(30)), ID_SINCRONISMO FROM %2 WHERE %3"_s.arg(coluna, tabela, recebida.onde);
-        const QStringList antes = linha(valorGravado);
+        const QStringList antes = m_banco->linha(valorGravado);
 
         auto linhas = dados(tabela, recebida.chave, recebida.onde);
         linhas->fieldByName(coluna).setDisplayLabel(legenda);
@@ -348,13 +330,13 @@ private slots:
             QCOMPARE(recusa.message(), mensagem);
         }
         QCOMPARE(linhas->state(), DataSetState::Edit);
-        QCOMPARE(linha(valorGravado), antes);
+        QCOMPARE(m_banco->linha(valorGravado), antes);
         linhas->fieldByName(coluna).setValue(maior);
         linhas->post();
         const QString guardado = maior.metaType() == QMetaType::fromType<Numeric>() ? maior.value<Numeric>().toString()
             : maior.typeId() == QMetaType::Double ? Numeric::fromDoubleRounded(maior.toDouble(), escala)->toString()
                                                   : maior.toString();
-        QCOMPARE(linha(valorGravado), (QStringList{ guardado, u"-1"_s }));
+        QCOMPARE(m_banco->linha(valorGravado), (QStringList{ guardado, u"-1"_s }));
 
         TEscritaSincronizada escrita(transacao(),
                                      u"UPDATE %1 SET %2 = :VALOR WHERE %3"_s.arg(tabela, coluna, recebida.onde));
@@ -364,7 +346,7 @@ private slots:
         } catch (const Exception &recusa) {
             QCOMPARE(recusa.message(), mensagemComando);
         }
-        QCOMPARE(linha(valorGravado), (QStringList{ guardado, u"-1"_s }));
+        QCOMPARE(m_banco->linha(valorGravado), (QStringList{ guardado, u"-1"_s }));
     }
 
     // Writers that must not mark the rows they write say so, and the rows keep
@@ -381,8 +363,9 @@ private slots:
     void namedExceptionsKeepTheirMarker()
     {
         QFETCH(int, marcador);
-        executar(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_ATENDIMENTO, ID_PESSOA, CD_SEGURANCA_CARTAOBNDES, ID_SINCRONISMO) "
-                 u"VALUES (7, 8, 9, 123, %1)"_s.arg(marcador));
+        m_banco->executar(
+            u"INSERT INTO PEDIDO (ID_PEDIDO, ID_ATENDIMENTO, ID_PESSOA, CD_SEGURANCA_CARTAOBNDES, ID_SINCRONISMO) "
+            u"VALUES (7, 8, 9, 123, %1)"_s.arg(marcador));
         TEscritaSincronizada dono(transacao(), u"UPDATE PEDIDO SET ID_PESSOA = :P WHERE ID_ATENDIMENTO = :A"_s,
                                   TMarcador::DonoDosItens);
         dono.setValue(u"P", 10);
@@ -392,7 +375,7 @@ private slots:
                                     u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE ID_PEDIDO = 7"_s,
                                     TMarcador::EnvioConcluido);
         cartao.execute();
-        QCOMPARE(linha(u"SELECT ID_PESSOA, CD_SEGURANCA_CARTAOBNDES, ID_SINCRONISMO FROM PEDIDO"_s),
+        QCOMPARE(m_banco->linha(u"SELECT ID_PESSOA, CD_SEGURANCA_CARTAOBNDES, ID_SINCRONISMO FROM PEDIDO"_s),
                  (QStringList{ u"10"_s, u"<null>"_s, QString::number(marcador) }));
     }
 
@@ -419,7 +402,7 @@ private slots:
         QCOMPARE(marca(u"COMPOSICAOCARGAPEDIDO"_s, u"ID_COMPOSICAOCARGAPEDIDO = 8"_s),
                  (QStringList{ QString(), composta }));
         // Once released, an edit waits to be sent like any other.
-        executar(u"UPDATE COMPOSICAOCARGA SET ID_SINCRONISMO = 4242"_s);
+        m_banco->executar(u"UPDATE COMPOSICAOCARGA SET ID_SINCRONISMO = 4242"_s);
         carga = dados(u"COMPOSICAOCARGA"_s, u"ID_COMPOSICAOCARGA"_s, u"ID_COMPOSICAOCARGA = 7"_s);
         carga->edit();
         carga->fieldByName(u"NR_COMPOSICAO").setValue(13);

@@ -84,8 +84,7 @@ private slots:
     void initTestCase()
     {
         m_servidor = std::make_unique<TStandInServer>(m_pasta.filePath(u"servidor.fdb"_s));
-        SemearEmpresaDemo(*m_servidor, u"DEMO"_s, u"DEMO"_s);
-        SemearOutraRegiao(*m_servidor);
+        SemearDuasRegioes(*m_servidor);
         m_servidor->setRecording(false);
         QVERIFY(m_servidor->listen() != 0);
     }

@@ -97,9 +97,7 @@ private slots:
     void initTestCase()
     {
         m_servidor = std::make_unique<TStandInServer>(m_pasta.filePath(u"servidor.fdb"_s));
-        SemearEmpresaDemo(*m_servidor, u"DEMO"_s, u"DEMO"_s);
-        SemearOutraRegiao(*m_servidor);
-        m_servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (9001, 'DE OUTRA', 20)"_s);
+        SemearDuasRegioes(*m_servidor);
         {
             FbTransaction leitura(m_servidor->database());
             m_atendimento

@@ -43,7 +43,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 OutraRegiao = 20;
-constexpr qint64 ClienteDeOutra = 9001;
+constexpr qint64 ClienteDeOutra = ClienteOutraRegiao;
 constexpr qint64 RepresentanteOutro = 9501; // OUTRO's person
 constexpr qint64 ComissaoOutro = 901;
 
@@ -273,10 +273,7 @@ private slots:
     void initTestCase()
     {
         m_servidor = std::make_unique<TStandInServer>(m_pasta.filePath(u"servidor.fdb"_s));
-        SemearEmpresaDemo(*m_servidor, u"DEMO"_s, u"DEMO"_s);
-        SemearOutraRegiao(*m_servidor);
-        m_servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (?, 'DE OUTRA', 20)"_s,
-                        { ClienteDeOutra });
+        SemearDuasRegioes(*m_servidor);
         m_servidor->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA) VALUES (9101, ?)"_s, { ClienteDeOutra });
         m_servidor->run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_PESSOA, ID_REGIAO) VALUES (9201, ?, 20)"_s,
                         { ClienteDeOutra });

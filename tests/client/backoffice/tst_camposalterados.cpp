@@ -1,8 +1,8 @@
-#include "client/sales/BancoTeste.h"
 #include "platform/data/Field.h"
 #include "platform/data/Numeric.h"
 #include "platform/data/QueryDataSet.h"
 #include "schema/CamposAlterados.h"
+#include "support/BancoTeste.h"
 
 #include <QDateTime>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "client/backoffice/PessoaRegras.h"
 #include "client/backoffice/TelefoneEmailRegras.h"
-#include "client/sales/BancoTeste.h"
 #include "platform/data/QueryDataSet.h"
+#include "support/BancoTeste.h"
 
 #include <QTest>
 

@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
         else
             dialogo = std::make_unique<TFCondicaoPagamentoOUTROS>(db.context, dados.TPedido.get(), condicoes.get());
     } else if (modo == u"-e") {
-        modulo.TEndereco().edit();
+        modulo.Enderecos().TEndereco().edit();
         dialogo = std::make_unique<TFLocalEntrega>(db.context, modulo);
     } else if (modo == u"-b") {
         dialogo = std::make_unique<TFDadosBNDES>(db.context, dados.TPedido.get(), [](qint64, const QString &) {});

@@ -311,9 +311,9 @@ class tst_ApresentacaoColunas : public QObject
         if (nome == u"Histórico: resumo")
             return m_historico->TResumoCliente();
         if (nome == u"Pedido: local de entrega")
-            return atendimentoPedido().TEndereco();
+            return atendimentoPedido().Enderecos().TEndereco();
         if (nome == u"Pedido: telefones")
-            return atendimentoPedido().TEnderecoTelefone();
+            return atendimentoPedido().Enderecos().TEnderecoTelefone();
         if (nome == u"Assistência: local de entrega")
             return assistencia().TEndereco();
         if (nome == u"Assistência: telefones")
@@ -726,7 +726,7 @@ private slots:
         const bool comEntrega = pedido.PrepararRelatorio();
         const report::ReportDocument impresso = report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
             pedido.TConsultaPedido(), pedido.TClienteRegiao(), pedido.TPedidoItem(),
-            comEntrega ? &pedido.TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
+            comEntrega ? &pedido.Enderecos().TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
         QCOMPARE(trechoImpresso(impresso, u"DADOS DO PRODUTO"_s,
                                 u"LOCAL DE ENTREGA: XV DE NOVEMBRO,   -  - "
                                 u"89010-000 - BLUMENAU/SC"_s),
@@ -767,7 +767,7 @@ private slots:
             const bool comEntrega = pedido.PrepararRelatorio();
             documento = report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
                 pedido.TConsultaPedido(), pedido.TClienteRegiao(), pedido.TPedidoItem(),
-                comEntrega ? &pedido.TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
+                comEntrega ? &pedido.Enderecos().TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
         } else {
             QPointer<TFVisualizarPedido> tela = &m_db->openScreen<TFVisualizarPedido>();
             tela->VisualizarPedido(1, 1);

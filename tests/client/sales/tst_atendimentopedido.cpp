@@ -859,7 +859,7 @@ private slots:
         form.findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
         auto *grade = form.findChild<TQNcxGridDBTableView *>(u"GEndereco"_s);
         QVERIFY(grade);
-        QCOMPARE(form.dados().TEndereco().recordCount(), 2);
+        QCOMPARE(form.dados().Enderecos().TEndereco().recordCount(), 2);
         QCOMPARE(grade->model()->index(0, 1).data().toString(), u"ATIVO"_s); // the tick column first
         {
             MessageAnswers respostas;
@@ -877,7 +877,7 @@ private slots:
                                    AtendimentoPedidoEdicao::EnderecoEntregaExcluido }));
         }
         QVERIFY(form.dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
-        QCOMPARE(form.dados().TEndereco().recordCount(), 1);
+        QCOMPARE(form.dados().Enderecos().TEndereco().recordCount(), 1);
         QCOMPARE(valor(u"SELECT (SELECT COUNT(*) FROM ENDERECO WHERE ID_ENDERECO = -79) + (SELECT COUNT(*) FROM "
                        "TELEFONE WHERE ID_ENDERECO = -79) + (SELECT COUNT(*) FROM ENDERECO_EMAIL WHERE "
                        "ID_ENDERECO = -79) FROM RDB$DATABASE"_s),
@@ -897,10 +897,10 @@ private slots:
         m_db->run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (-2, -21, '4133335555')"_s);
         TDialogosPedido d = dialogos();
         d.LocalEntrega = [](TAtendimentoPedidoDados &dados, QWidget *) {
-            dados.TEndereco().fieldByName(u"DS_LOGRADOURO").setAsString(u"DO PORTO"_s);
+            dados.Enderecos().TEndereco().fieldByName(u"DS_LOGRADOURO").setAsString(u"DO PORTO"_s);
             dados.TPedido()
                 .fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA")
-                .setValue(dados.TEndereco().fieldByName(u"ID_ENDERECO").value());
+                .setValue(dados.Enderecos().TEndereco().fieldByName(u"ID_ENDERECO").value());
             return true;
         };
         chamada().SalvarTransacao();
@@ -937,7 +937,7 @@ private slots:
         const QString novo = form.dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asString();
         QVERIFY(novo != u"-79"_s && novo != u"-21"_s);
         QCOMPARE(marcados(*grade), QStringList{ novo });
-        QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", QVariant(novo.toLongLong())));
+        QVERIFY(form.dados().Enderecos().TEndereco().locate(u"ID_ENDERECO", QVariant(novo.toLongLong())));
         {
             MessageAnswers respostas({ mrYes });
             form.actExcluirEndereco->trigger();
@@ -987,7 +987,7 @@ private slots:
                   "VALUES (79, -20, 'DA EMPRESA', 'S', 'ATIVO')"_s);
         TFAtendimentoPedido &form = novoPedido();
         form.findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
-        QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", QVariant(79)));
+        QVERIFY(form.dados().Enderecos().TEndereco().locate(u"ID_ENDERECO", QVariant(79)));
         MessageAnswers respostas({ mrYes });
         form.actExcluirEndereco->trigger();
         QCOMPARE(respostas.texts(),

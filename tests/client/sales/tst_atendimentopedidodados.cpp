@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(derivacao.fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
         dados.CancelarItem(true);
 
-        dados.ReabrirEnderecos();
-        DataSet &endereco = dados.TEndereco();
+        dados.Enderecos().ReabrirEnderecos();
+        DataSet &endereco = dados.Enderecos().TEndereco();
         endereco.append();
         QVERIFY(endereco.fieldByName(u"ID_ENDERECO").asLargeInt() < 0);
         QCOMPARE(endereco.fieldByName(u"ID_PESSOA").asLargeInt(), -20);
@@ -164,7 +164,7 @@ private slots:
         endereco.post();
         QCOMPARE(endereco.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         const qint64 idEndereco = endereco.fieldByName(u"ID_ENDERECO").asLargeInt();
-        for (DataSet *contatos : { &dados.TEnderecoTelefone(), &dados.TEnderecoEmail() }) {
+        for (DataSet *contatos : { &dados.Enderecos().TEnderecoTelefone(), &dados.Enderecos().TEnderecoEmail() }) {
             contatos->append();
             QCOMPARE(contatos->fieldByName(u"ID_ENDERECO").asLargeInt(), idEndereco);
             QCOMPARE(contatos->fieldByName(u"TP_STATUS").asString(), u"ATIVO"_s);
@@ -548,14 +548,14 @@ private slots:
                   "VALUES (-79, -20, 'DOS IPES', 'S', 'ATIVO')"_s);
         m_db->run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (-1, -79, '4133334444')"_s);
         TAtendimentoPedidoDados &dados = novoPedido(1);
-        dados.ReabrirEnderecos();
-        QVERIFY(dados.TEndereco().locate(u"ID_ENDERECO", QVariant(-79)));
-        QCOMPARE(dados.TEnderecoTelefone().recordCount(), 1);
-        dados.DefinirEndereco();
+        dados.Enderecos().ReabrirEnderecos();
+        QVERIFY(dados.Enderecos().TEndereco().locate(u"ID_ENDERECO", QVariant(-79)));
+        QCOMPARE(dados.Enderecos().TEnderecoTelefone().recordCount(), 1);
+        dados.Enderecos().DefinirEndereco();
         QCOMPARE(dados.TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asLargeInt(), -79);
-        QCOMPARE(dados.ExcluirEndereco(), std::nullopt);
+        QCOMPARE(dados.Enderecos().ExcluirEndereco(), std::nullopt);
         QVERIFY(dados.TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
-        QCOMPARE(coluna(dados.TEndereco(), u"ID_ENDERECO"), QStringList{ u"-21"_s });
+        QCOMPARE(coluna(dados.Enderecos().TEndereco(), u"ID_ENDERECO"), QStringList{ u"-21"_s });
         QCOMPARE(valor(u"SELECT COUNT(*) FROM TELEFONE WHERE ID_ENDERECO = -79"_s), u"0"_s);
     }
 };

@@ -1,7 +1,7 @@
 #include "client/sales/AtendimentoPedidoRegras.h"
-#include "client/sales/BancoTeste.h"
 #include "platform/Exception.h"
 #include "platform/data/QueryDataSet.h"
+#include "support/BancoTeste.h"
 
 #include "LinhaPreco.h"
 

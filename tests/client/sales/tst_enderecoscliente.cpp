@@ -175,9 +175,9 @@ class tst_EnderecosCliente : public QObject
             m_pedido->open();
             m_chamada = std::make_unique<TChamadaPedidoTeste>(*m_pedido);
             m_dadosPedido = std::make_unique<TAtendimentoPedidoDados>(m_db->context, *m_chamada);
-            m_dadosPedido->ReabrirEnderecos();
-            return { &m_dadosPedido->TEndereco(), &m_dadosPedido->TEnderecoTelefone(),
-                     &m_dadosPedido->TEnderecoEmail() };
+            m_dadosPedido->Enderecos().ReabrirEnderecos();
+            return { &m_dadosPedido->Enderecos().TEndereco(), &m_dadosPedido->Enderecos().TEnderecoTelefone(),
+                     &m_dadosPedido->Enderecos().TEnderecoEmail() };
         }
         m_atendimento = std::make_unique<TAtendimentoDados>(m_db->context, 1);
         m_assistencia = std::make_unique<TAtendimentoAssistenciaDados>(m_db->context, *m_atendimento, 1);

@@ -787,7 +787,7 @@ private slots:
         QFETCH(QStringList, mensagens);
         m_db->run(u"UPDATE CLIENTE SET TP_CLIENTE = '%1' WHERE ID_PESSOA = 1"_s.arg(tipoCliente));
         TAtendimentoPedidoDados &pedido = moduloPedido();
-        QueryDataSet *enderecos = &pedido.TEndereco();
+        QueryDataSet *enderecos = &pedido.Enderecos().TEndereco();
         enderecos->append();
         const QList<std::pair<QString, QString>> valores = {
             { u"ID_ENDERECO"_s, u"-77"_s },
