@@ -3,17 +3,15 @@
 #include "client/shell/LogonCrypt.h"
 #include "platform/Exception.h"
 #include "platform/core/SystemText.h"
+#include "qn/security/QNChaveiro.h"
 #include "qn/utils/QNEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-#include <qt6keychain/keychain.h>
 
 namespace CofreSenha {
 
@@ -32,17 +30,10 @@ bool usarChaveiro()
     return qEnvironmentVariable("TAVIMOR_PASSWORD_STORE") != u"file";
 }
 
-// Runs a keyring job to its end; true when it succeeded.
+// True when the job succeeded.
 bool executar(QKeychain::Job &job)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(chave());
-    QEventLoop espera;
-    QObject::connect(&job, &QKeychain::Job::finished, &espera, &QEventLoop::quit);
-    job.start();
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
-    return job.error() == QKeychain::NoError;
+    return QNChaveiro::Executar(job, chave()) == QKeychain::NoError;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,8 +119,12 @@ TFEntrada::TFEntrada(TMenuDados &dados, const TScreenContext &context, QWidget *
         if (textoRegiao() == lembrado.Regiao) {
             edSenha->setText(lembrado.Senha);
             chSenha->setChecked(!lembrado.Senha.isEmpty());
+            m_senhaNaoDigitada = !lembrado.Senha.isEmpty();
         }
     }
+
+    edSenha->installEventFilter(this);
+    connect(edSenha, &QLineEdit::textEdited, this, [this] { m_senhaNaoDigitada = false; });
 
     connect(btnOk, &QPushButton::clicked, this, [this] { ApplicationErrors::guard([this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -146,6 +151,22 @@ void TFEntrada::showEvent(QShowEvent *event)
     m_dados.SetIdRegiaoLogado(0);
     m_dados.SetSenhaLogin(QString());
     QDialog::showEvent(event);
+}
+
+// The password's characters cannot be seen: what the field holds and the
+// user did not type is replaced by the first key typed, wherever a click
+// left the caret in it, not typed onto.
+bool TFEntrada::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edSenha && event->type() == QEvent::KeyPress && m_senhaNaoDigitada) {
+        const auto *tecla = static_cast<const QKeyEvent *>(event);
+        const bool edita = (!tecla->text().isEmpty() && tecla->text().at(0).isPrint())
+            || tecla->key() == Qt::Key_Backspace || tecla->key() == Qt::Key_Delete
+            || tecla->matches(QKeySequence::Paste);
+        if (edita)
+            edSenha->selectAll();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TFEntrada::event(QEvent *event)
@@ -177,6 +198,7 @@ void TFEntrada::btnOkClick()
     case TResultadoEntrada::SenhaIncorreta:
         m_context.Mensagem(QStringLiteral("Senha Incorreta !"), QNMessageDlg::mtWarning);
         edSenha->setFocus();
+        m_senhaNaoDigitada = true;
         return;
     case TResultadoEntrada::Aceita:
         break;

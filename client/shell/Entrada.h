@@ -48,10 +48,14 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TMenuDados &m_dados;
     TScreenContext m_context;
     QList<EntradaRegras::TRegiao> m_regioes;
     int m_atual = -1; // current row of the region list
+    // The password field holds what the user did not type: the remembered
+    // password, or the one just refused.
+    bool m_senhaNaoDigitada = false;
 };

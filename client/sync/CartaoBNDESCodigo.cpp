@@ -4,20 +4,18 @@
 #include "platform/core/SystemText.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "qn/security/QNChaveiro.h"
 #include "qn/update/QNCrypto.h"
 #include "qn/utils/QNEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-#include <qt6keychain/keychain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -68,17 +66,9 @@ bool usarChaveiro()
     return qEnvironmentVariable("TAVIMOR_PASSWORD_STORE") != u"file";
 }
 
-// Runs a keyring job to its end.
 QKeychain::Error executar(QKeychain::Job &job)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(nomeChave());
-    QEventLoop espera;
-    QObject::connect(&job, &QKeychain::Job::finished, &espera, &QEventLoop::quit);
-    job.start();
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
-    return job.error();
+    return QNChaveiro::Executar(job, nomeChave());
 }
 
 std::optional<QByteArray> lerArquivo()

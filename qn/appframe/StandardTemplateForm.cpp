@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <utility>
 
@@ -338,10 +340,12 @@ void TFStandardTemplateForm::followMdiArea()
     });
 }
 
+// The first field Tab reaches: a page control's tabs are no field.
 void TFStandardTemplateForm::focusFirstField()
 {
     for (QWidget *next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain()) {
-        if (isAncestorOf(next) && tabStop(*next, *this)) {
+        if (isAncestorOf(next) && tabStop(*next, *this) && !qobject_cast<QTabBar *>(next)
+            && !qobject_cast<QTabWidget *>(next)) {
             next->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -474,7 +478,9 @@ void TFStandardTemplateForm::runAdd()
     else
         before = nullptr;
     showingErrors([this] { actAddExecute(); });
-    if (QApplication::focusWidget() != this)
+    // A field the screen put it in keeps it; the form itself, nowhere or
+    // outside the form is no place for the keys typed next.
+    if (const QWidget *now = QApplication::focusWidget(); now && now != this && isAncestorOf(now))
         return;
     const ::DataSource *source = templateControl->DataSource();
     const DataSet *record = source ? source->dataSet() : nullptr;

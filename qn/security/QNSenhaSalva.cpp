@@ -1,23 +1,15 @@
 #include "qn/security/QNSenhaSalva.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "qn/security/QNChaveiro.h"
 
-#include <qt6keychain/keychain.h>
+#include <QCoreApplication>
 
 namespace {
 
-// Runs a keyring job to its end; true when it succeeded.
+// True when the job succeeded.
 bool executar(QKeychain::Job &job, const QString &chave)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(chave);
-    QEventLoop espera;
-    QObject::connect(&job, &QKeychain::Job::finished, &espera, &QEventLoop::quit);
-    job.start();
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
-    return job.error() == QKeychain::NoError;
+    return QNChaveiro::Executar(job, chave) == QKeychain::NoError;
 }
 
 QString servico()

@@ -121,11 +121,13 @@ private:
         auto *cliente = tela->findChild<QLineEdit *>(u"dbCodCliente"_s);
         auto *razao = tela->findChild<QLineEdit *>(u"dbRAZAO_SOCIAL1"_s);
         auto *modalidade = tela->findChild<QComboBox *>(u"dbTP_MODALIDADE"_s);
-        QVERIFY(cliente && razao && modalidade);
+        auto *inicio = tela->findChild<QLineEdit *>(u"dbDhInicio"_s);
+        QVERIFY(cliente && razao && modalidade && inicio);
         DataSet &chamada = tela->dados().TAtendimentoCadastro();
 
         // The first call: customer, contact and modality given, left on the modality.
         clicar(tela->toolBarActionEdit, tela->actAdd);
+        inicioTomaAsTeclas(inicio);
         digitar(cliente, u"105"_s);
         QCOMPARE(chamada.fieldByName(u"ID_CONTATO").asLargeInt(), -30);
         escolherModalidade(modalidade);
@@ -153,7 +155,7 @@ private:
         QCoreApplication::processEvents();
         QCOMPARE(chamada.state(), DataSetState::Insert);
         QCOMPARE(segunda.texts(), QStringList());
-        QVERIFY(QApplication::focusWidget() != modalidade);
+        inicioTomaAsTeclas(inicio);
         digitar(cliente, u"105"_s);
         QCOMPARE(segunda.texts(), QStringList());
         QCOMPARE(chamada.fieldByName(u"ID_PESSOA").asLargeInt(), 105);
@@ -169,6 +171,19 @@ private:
         QCoreApplication::processEvents();
         QCOMPARE(segunda.texts(), QStringList{ u"Informe a MODALIDADE do atendimento!"_s });
         chamada.cancel();
+    }
+
+    // A new call starts in "Dh.Inicio": keys typed at once, as a user types
+    // them (to the window that has the focus), land there; Esc brings its
+    // value back.
+    static void inicioTomaAsTeclas(QLineEdit *inicio)
+    {
+        QTRY_VERIFY(QGuiApplication::focusWindow());
+        const QString antes = inicio->text();
+        QTest::keyClicks(static_cast<QWidget *>(nullptr), u"01122026083000"_s);
+        QCOMPARE(inicio->text(), u"01/12/2026 08:30:00"_s);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
+        QCOMPARE(inicio->text(), antes);
     }
 
     // A click on the ribbon's button of the screen's action.
@@ -305,8 +320,9 @@ private slots:
     }
 
     // A second call in the same window starts clean after the first was saved
-    // or cancelled: "Adicionar" runs no check of the last call's fields, and a
-    // customer typed into "Cliente" is taken.
+    // or cancelled: "Adicionar" runs no check of the last call's fields, puts
+    // the focus in "Dh.Inicio" as in a fresh window, and a customer typed
+    // into "Cliente" is taken.
     void segundaChamadaComecaLimpa_data()
     {
         QTest::addColumn<bool>("gravar");

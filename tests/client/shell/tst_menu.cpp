@@ -450,6 +450,65 @@ private slots:
         QVERIFY(!menu->Encerrando());
     }
 
+    // The password field's text the user did not type (the remembered
+    // password, the one just refused) is replaced by what is typed after a
+    // click in it, not typed onto: the right password is taken at once.
+    void typedPasswordReplacesTheOneNotTyped_data()
+    {
+        QTest::addColumn<QString>("lembrada"); // "Salvar senha" at the last login
+        QTest::addColumn<QStringList>("digitadas"); // each typed after a click in the field, then "Ok"
+        QTest::addColumn<QStringList>("textos"); // the field's text at each "Ok"
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::newRow("remembered") << u"ABC"_qs << QStringList{ u"abc"_qs } << QStringList{ u"ABC"_qs }
+                                    << QStringList();
+        QTest::newRow("remembered, since changed")
+            << u"XYZW"_qs << QStringList{ u"abc"_qs } << QStringList{ u"ABC"_qs } << QStringList();
+        QTest::newRow("after a refusal") << QString() << QStringList{ u"abd"_qs, u"abc"_qs }
+                                         << QStringList{ u"ABD"_qs, u"ABC"_qs }
+                                         << QStringList{ u"Senha Incorreta !"_qs };
+    }
+
+    void typedPasswordReplacesTheOneNotTyped()
+    {
+        QFETCH(QString, lembrada);
+        QFETCH(QStringList, digitadas);
+        Dialogos dialogos;
+        {
+            auto menu = novoMenu(dialogos);
+            menu->FormShow();
+            usuarioPrincipal(*menu);
+        }
+        TIniFile(caminho(u"Tavimor-ZorirOdedoza.ini"_qs)).WriteInteger(u"ID_EQUIPAMENTO"_qs, u"ID_EQUIPAMENTO"_qs, 4);
+        EntradaRegras::GravarLogin(u"12 - NORTE"_qs, lembrada, !lembrada.isEmpty());
+        m_mensagens.clear();
+
+        QStringList textos;
+        dialogos.respostas[u"FEntrada"_qs] = [&](QDialog &dialogo) {
+            auto &entrada = static_cast<TFEntrada &>(dialogo);
+            entrada.show();
+            if (!QTest::qWaitForWindowActive(&entrada))
+                return int(QDialog::Rejected);
+            for (const QString &senha : std::as_const(digitadas)) {
+                QTest::mouseClick(entrada.edSenha, Qt::LeftButton);
+                if (!entrada.edSenha->hasFocus())
+                    break;
+                QTest::keyClicks(entrada.edSenha, senha);
+                textos << entrada.edSenha->text();
+                QTest::mouseClick(entrada.btnOk, Qt::LeftButton);
+                if (entrada.result() == QDialog::Accepted)
+                    break;
+            }
+            return entrada.result();
+        };
+        auto menu = novoMenu(dialogos);
+        menu->PrepararEntrada(); // as while the splash shows
+        menu->FormShow();
+        QTEST(textos, "textos");
+        QTEST(m_mensagens, "mensagens");
+        QVERIFY(menu->isLogged());
+        QCOMPARE(menu->SenhaLogin(), u"ABC"_qs);
+    }
+
     void standardFormOpensFromTheMenu()
     {
         Dialogos dialogos;
