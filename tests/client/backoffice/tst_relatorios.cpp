@@ -317,8 +317,8 @@ private slots:
         QTest::newRow("previsao") << u"previsao"_s
                                   << QStringList{ u"PREVISÃO DO PERÍODO: 01/12/2026 - 31/12/2026"_s,
                                                   u"REGIÃO: 10 - REGIÃO TESTE"_s,
-                                                  u"5001 02/12/2026 1 ALFA MÓVEIS LTDA 10,01"_s,
-                                                  u"5002 31/12/2026 2 BETA DECORAÇÕES 20,02"_s,
+                                                  u"5001 02/12/2026 10:00:00 1 ALFA MÓVEIS LTDA 10,01"_s,
+                                                  u"5002 31/12/2026 18:00:00 2 BETA DECORAÇÕES 20,02"_s,
                                                   u"VALOR BRUTO PREVISÃO: 30,03"_s }
                                   << QStringList{ u"5003"_s, u"5004"_s, u"5005"_s };
         QTest::newRow("pecas") << u"pecas"_s
@@ -401,9 +401,11 @@ private slots:
                                                             u"1;ALFA MÓVEIS LTDA;1001;1.000,00;5001;5,00;50,00"_s,
                                                             u"2;BETA DECORAÇÕES;1002;200,00;5002;5,00;10,00"_s };
         QTest::newRow("previsao") << u"previsao"_s
-                                  << QStringList{ u"REGIÃO;NR.NF.;DT.EMISSÃO;CÓDIGO;RAZÃO SOCIAL;VL.PREVISÃO"_s,
-                                                  u"10 - REGIÃO TESTE;5001;02/12/2026;1;ALFA MÓVEIS LTDA;10,01"_s,
-                                                  u"10 - REGIÃO TESTE;5002;31/12/2026;2;BETA DECORAÇÕES;20,02"_s };
+                                  << QStringList{
+                                         u"REGIÃO;NR.NF.;DT.EMISSÃO;CÓDIGO;RAZÃO SOCIAL;VL.PREVISÃO"_s,
+                                         u"10 - REGIÃO TESTE;5001;02/12/2026 10:00:00;1;ALFA MÓVEIS LTDA;10,01"_s,
+                                         u"10 - REGIÃO TESTE;5002;31/12/2026 18:00:00;2;BETA DECORAÇÕES;20,02"_s
+                                     };
         QTest::newRow("pecas") << u"pecas"_s
                                << QStringList{ u"CODREF;DESCRICAO;QUANT"_s, u"501;ARMÁRIO AÉREO;6"_s,
                                                u"502;BALCÃO PIA;4"_s };

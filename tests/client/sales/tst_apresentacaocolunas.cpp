@@ -938,7 +938,7 @@ private slots:
                        u"Endereço....: RUA XV DE NOVEMBRO - Nr.  | Complemento.:  | CEP.: 89010-000 | "_s
                        u"Telefone: (47)9999-90037 | Bairro......:  | Cidade/UF...: BLUMENAU - SC | "_s
                        u"CNPJ/CPF....: 12.345.678/0001-95 | Inscr.Est:  | DADOS DO PRODUTO | PRODUTO | QUANT | "_s
-                       u"VL.UNIT | %IPI | TOTAL | COR | 11 | MESA | 2,5 | 1.234,50 | 10,00 | 3.394,88 |  | "_s
+                       u"VL.UNIT | %IPI | TOTAL | COR | 11 | MESA | 2,50 | 1.234,50 | 10,00 | 3.394,88 |  | "_s
                        u"VALOR ICMS SUBST 0,50 | VALOR IPI 308,63 | DESC.ICMS 0,00 | TOT.PRODUTOS 3.086,25 | "_s
                        u"VLR.PEDIDO 3.394,88 | CONDIÇÕES PAGAMENTO  | TIPO COBRANÇA  | "_s
                        u"LOCAL DE ENTREGA: RUA XV DE NOVEMBRO -   BLUMENAU 89010000  SC | ORDEM DE COMPRA:  | "_s
@@ -992,14 +992,14 @@ private slots:
                        u"N.F........: | 7001 | EMISSÃO....: | 10/03/2024 | VALOR......: | 1.500,00 | ÚLTIMA | "_s
                        u"N.F........: | 7005 | EMISSÃO....: | 01/04/2024 | VALOR......: | 250,00 | "_s
                        u"PRODUTOS COMPRADOS ÚLTIMOS 6 MESES | CÓDIGO | PRODUTO | QUANTIDADE | VALOR UNITÁRIO | "_s
-                       u"VALOR PRODUTOS | 12 | CADEIRA | 1 | 250,00 | 250,00 | 11 | MESA | 1.500,5 | 1.234,57 | "_s
+                       u"VALOR PRODUTOS | 12 | CADEIRA | 1 | 250,00 | 250,00 | 11 | MESA | 1500,5 | 1.234,57 | "_s
                        u" | PEDIDOS | PEDIDO | DT.PEDIDO | VALOR | SITUAÇÃO | PRODUÇÃO | DT.EMISSÃO | DT.SAÍDA | "_s
                        u"CARGA | 9001 | 01/03/2024 | 1.000,50 | FATURADO | 77 |  |  |  | 9002 | 20/03/2024 | "_s
                        u"200,25 | FATURADO |  |  |  |  | NOTAS FISCAIS | NF | TRANSACAO | VALOR | SITUAÇÃO | "_s
-                       u"DT.PEDIDO | DT.SAÍDA | DT.EMISSÃO | 503 |  |  | CANCELADA |  |  | 20/03/2024 | 501 |  | "_s
-                       u"1.500,000 | NORMAL |  |  | 10/03/2024 | CHEQUES DEVOLVIDOS | CHEQUE | DATA VENC | "_s
-                       u"VALOR | BANCO | 14 | 04/03/2024 | 40,00 | 1 | 13 | 03/03/2024 | 60,00 | 1 | 12 | "_s
-                       u"02/03/2024 | 80,00 | 1 | 11 | 01/03/2024 | 150,00 | 1"_s);
+                       u"DT.PEDIDO | DT.SAÍDA | DT.EMISSÃO | 503 |  |  | CANCELADA |  |  | 20/03/2024 09:00:00 | "_s
+                       u"501 |  | 1.500,000 | NORMAL |  |  | 10/03/2024 09:00:00 | CHEQUES DEVOLVIDOS | CHEQUE | "_s
+                       u"DATA VENC | VALOR | BANCO | 14 | 04/03/2024 | 40,00 | 1 | 13 | 03/03/2024 | 60,00 | 1 | "_s
+                       u"12 | 02/03/2024 | 80,00 | 1 | 11 | 01/03/2024 | 150,00 | 1"_s);
         QTest::newRow("clientes-ativos")
             << u"clientes-ativos"_s
             << QString(u"RELAÇÃO DE CLIENTES | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | "_s
@@ -1048,8 +1048,8 @@ private slots:
             << u"previsao"_s
             << QString(u"PREVISÃO DO PERÍODO: 01/12/2026 - 31/12/2026 | DATA: 15/12/2026 | HORA: 10:00:00 | "_s
                        u"PÁGINA: 1 | NR.NF. | DT.EMISSÃO | CÓDIGO | RAZÃO SOCIAL | VL.PREVISÃO | "_s
-                       u"REGIÃO: 10 - REGIÃO TESTE | 5001 | 02/12/2026 | 1 | ALFA MÓVEIS LTDA | 10,01 | 5002 | "_s
-                       u"31/12/2026 | 2 | BETA DECORAÇÕES | 20,02 | VALOR BRUTO PREVISÃO: 30,03"_s);
+                       u"REGIÃO: 10 - REGIÃO TESTE | 5001 | 02/12/2026 10:00:00 | 1 | ALFA MÓVEIS LTDA | 10,01 | "_s
+                       u"5002 | 31/12/2026 18:00:00 | 2 | BETA DECORAÇÕES | 20,02 | VALOR BRUTO PREVISÃO: 30,03"_s);
         QTest::newRow("pecas")
             << u"pecas"_s
             << QString(u"RESUMO DE PEÇAS FATURADAS | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | "_s
