@@ -1,15 +1,19 @@
 #include "PedidoFixture.h"
 #include "PedidosAntigosFixture.h"
 #include "client/backoffice/CargasFixture.h"
+#include "client/backoffice/ContasReceberFixture.h"
 #include "client/backoffice/RelatoriosImpressao.h"
 #include "client/backoffice/RetaguardaAntigaFixture.h"
 
 #include "client/backoffice/CargasLayout.h"
+#include "client/backoffice/ChequesDevDados.h"
+#include "client/backoffice/ChequesDevRelatorio.h"
 #include "client/backoffice/ComposicaoCarga.h"
 #include "client/backoffice/ComposicaoCargaDados.h"
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
 #include "client/backoffice/ContasReceber.h"
 #include "client/backoffice/ContasReceberDados.h"
+#include "client/backoffice/DuplicatasRelatorio.h"
 #include "client/backoffice/EnderecosCliente.h"
 #include "client/backoffice/HistoricoClientesDados.h"
 #include "client/backoffice/NFSaidaDados.h"
@@ -51,6 +55,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "support/ScreenTestContext.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGraphicsView>
 #include <QGraphicsWidget>
@@ -481,6 +486,30 @@ class tst_ApresentacaoColunas : public QObject
             opcoes.btnOk->click();
             return impresso;
         }
+        if (nome == u"duplicatas" || nome == u"cheques devolvidos") {
+            ScreenTestContext db;
+            ContasReceberFixture::prepararContexto(db);
+            const auto mostrar
+                = [&impresso](const report::ReportDocument &documento, DataSet &) { impresso = documento; };
+            if (nome == u"duplicatas") {
+                ContasReceberFixture::semearDuplicatas(db);
+                TFDuplicatasRelatorio dialogo(db.context, mostrar);
+                dialogo.edEmitida->setDate(ContasReceberFixture::Hoje);
+                dialogo.edPeriodo->SetStartDate(QDateTime(QDate(2024, 3, 1), QTime()));
+                dialogo.edPeriodo->SetEndDate(QDateTime(QDate(2024, 3, 31), QTime()));
+                dialogo.btnSelecionar->click();
+                dialogo.btnImprimir->click();
+            } else {
+                ContasReceberFixture::semearClientes(db);
+                ContasReceberFixture::semearCheques(db);
+                TFChequesDevRel dialogo(db.context, mostrar);
+                dialogo.show();
+                QApplication::setActiveWindow(&dialogo);
+                if (QTest::qWaitFor([&dialogo] { return dialogo.dados().TCRChequesDev1().isActive(); }))
+                    dialogo.btnImprimir->click();
+            }
+            return impresso;
+        }
         ScreenTestContext db;
         RelatoriosFixture::semear(db);
         return RelatoriosImpressao::imprimir(db, nome).value_or(report::ReportDocument());
@@ -900,6 +929,39 @@ private slots:
     {
         QTest::addColumn<QString>("impresso");
         QTest::addColumn<QString>("texto");
+        QTest::newRow("duplicatas")
+            << u"duplicatas"_s
+            << QString(u"RELAÇÃO DE DUPLICATAS | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | DUPLICATA | "_s
+                       u"EMISSÃO | VENCIMENTO | DIAS | VR.VENCIDAS | VR.VENCER | ABATIMENTO | COBRANÇA | "_s
+                       u"REMESSA | 1 - ALFA MÓVEIS | BLUMENAU | (47)3322-1100  | "_s
+                       u"JOÃO DA SILVA PEREIRA DE ALBUQ | 1001/1 | 01/03/2024 | 10/03/2024 | 5 | 100,10 |  | "_s
+                       u"0,00 | CARTEIRA |  | TOTAL DO CLIENTE | 100,10 | 0,00 | "_s
+                       u"RESUMO DA CARTEIRAS DE PEDIDOS | TOTAL VENCIDO...: | 100,10 | TOTAL A VENCER..: | "_s
+                       u"0,00 | TOTAL GERAL.....: | 100,10 | 4 - ALFA MÓVEIS | BLUMENAU |  |  | 1005/1 | "_s
+                       u"15/03/2024 | 11/03/2024 | 4 | 70,00 |  | 0,00 | CARTEIRA |  | TOTAL DO CLIENTE | "_s
+                       u"70,00 | 0,00 | RESUMO DA CARTEIRAS DE PEDIDOS | TOTAL VENCIDO...: | 70,00 | "_s
+                       u"TOTAL A VENCER..: | 0,00 | TOTAL GERAL.....: | 70,00 | 1 - ALFA MÓVEIS | BLUMENAU | "_s
+                       u"(47)3322-1100  | JOÃO DA SILVA PEREIRA DE ALBUQ | 1001/2 | 01/03/2024 | 15/03/2024 | "_s
+                       u"0 | 200,20 |  | 0,00 | CARTEIRA |  | 1001/3 | 01/03/2024 | 16/03/2024 | -1 |  | "_s
+                       u"300,30 | 0,00 | CARTEIRA |  | 1001/10 | 01/03/2024 | 20/03/2024 | -5 |  | 10,00 | "_s
+                       u"0,00 | CARTEIRA |  | TOTAL DO CLIENTE | 200,20 | 310,30 | "_s
+                       u"RESUMO DA CARTEIRAS DE PEDIDOS | TOTAL VENCIDO...: | 200,20 | TOTAL A VENCER..: | "_s
+                       u"310,30 | TOTAL GERAL.....: | 510,50 | 2 - BETA DECORAÇÕES | BLUMENAU | (47)3333-4444  | "_s
+                       u" | 1002/1 | 01/03/2024 | 12/03/2024 | 3 | 400,00 |  | 0,00 | CARTEIRA |  | 1002/2 | "_s
+                       u"01/03/2024 | 13/03/2024 | 2 | 0,10 |  | 0,00 | CARTEIRA |  | 1002/3 | 01/03/2024 | "_s
+                       u"14/03/2024 | 1 | 0,20 |  | 0,00 | CARTEIRA |  | TOTAL DO CLIENTE | 400,30 | 0,00 | "_s
+                       u"RESUMO DA CARTEIRAS DE PEDIDOS | TOTAL VENCIDO...: | 400,30 | TOTAL A VENCER..: | "_s
+                       u"0,00 | TOTAL GERAL.....: | 400,30"_s);
+        QTest::newRow("cheques devolvidos")
+            << u"cheques devolvidos"_s
+            << QString(u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER | DATA: 15/12/2026 | HORA: 10:00:00 | "_s
+                       u"PÁGINA: 1 | CLIENTE | CIDADE | FONE | CHEQUE | BANCO | VALOR | VENCIMENTO | "_s
+                       u"10 - REGIÃO DEZ | 1 - ALFA MÓVEIS | BLUMENAU (SC) | (47)3322-1100  | 000111 | 1 | "_s
+                       u"150,50 | 10/02/2024 | 000112 | 237 | 49,50 | 20/02/2024 | TOTAL CLIENTE-> | 200,00 | "_s
+                       u"2 - BETA DECORAÇÕES | BLUMENAU (SC) |  | 000221 | 341 | 300,00 | 05/01/2024 | "_s
+                       u"TOTAL CLIENTE-> | 300,00 | 5 - DELTA SEM ENDEREÇO |  |  | 000501 | 104 | 20,00 | "_s
+                       u"07/01/2024 | TOTAL CLIENTE-> | 20,00 | TOTAL REPRESENTANTE-> | 520,00 | TOTAL GERAL-> | "_s
+                       u"520,00"_s);
         QTest::newRow("pedido")
             << u"pedido"_s
             << QString(u"TAVIMOR | Número Pedido: 501 | Data Pedido..: 03/12/2026 | Data Emissão.:  | "_s
