@@ -15,6 +15,8 @@
 #include "client/backoffice/ContasReceberDados.h"
 #include "client/backoffice/DuplicatasRelatorio.h"
 #include "client/backoffice/EnderecosCliente.h"
+#include "client/backoffice/Etiquetas.h"
+#include "client/backoffice/EtiquetasRegras.h"
 #include "client/backoffice/HistoricoClientesDados.h"
 #include "client/backoffice/NFSaidaDados.h"
 #include "client/backoffice/PessoaDados.h"
@@ -486,6 +488,15 @@ class tst_ApresentacaoColunas : public QObject
             opcoes.btnOk->click();
             return impresso;
         }
+        if (nome == u"etiquetas") {
+            MemTable etiquetas;
+            EtiquetasRegras::CriarTabela(etiquetas);
+            etiquetas.open();
+            EtiquetasRegras::Insere(etiquetas,
+                                    { 1, u"MOVEIS SILVA"_s, u"BLUMENAU"_s, u"SC"_s, u"89010000"_s,
+                                      u"RUA XV DE NOVEMBRO, 100"_s, u"SALA 2"_s, u"CENTRO"_s, 2 });
+            return report::prepareReport(TFEtiquetas::Relatorio(&etiquetas, *EtiquetasRegras::Estoque(5160)));
+        }
         if (nome == u"duplicatas" || nome == u"cheques devolvidos") {
             ScreenTestContext db;
             ContasReceberFixture::prepararContexto(db);
@@ -929,6 +940,9 @@ private slots:
     {
         QTest::addColumn<QString>("impresso");
         QTest::addColumn<QString>("texto");
+        QTest::newRow("etiquetas")
+            << u"etiquetas"_s
+            << QString(u"MOVEIS SILVA | RUA XV DE NOVEMBRO, 100 SALA 2 | CENTRO | 89010-000 BLUMENAU/SC | Cód.: 1"_s);
         QTest::newRow("duplicatas")
             << u"duplicatas"_s
             << QString(u"RELAÇÃO DE DUPLICATAS | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | DUPLICATA | "_s
