@@ -724,7 +724,7 @@ Turno medir(Medida medida, int escala)
             turno.folhas
                 = report::prepareReport(PedidoRelatorio::Pedidos(&resumo.TResumoPedidosImpressao(),
                                                                  &resumo.TPedidoItem(), &resumo.TEnderecoCliente(),
-                                                                 &resumo.TEnderecoEntrega(), nomeEmpresa))
+                                                                 &resumo.TEnderecoEntrega(), nomeEmpresa, true))
                       .pageCount();
         }
         resumo.FecharImpressao();

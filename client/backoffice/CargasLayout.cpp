@@ -11,7 +11,8 @@ namespace CargasLayout {
 namespace {
 
 constexpr qreal kAltura = 5;
-const Format kData = Format::dateTime(DateDisplayFormat);
+// The orders' weights and volumes.
+const Format kPeso = Format::number(u"###,###,##0.000"_s);
 
 const LayoutKit &kit()
 {
@@ -94,7 +95,7 @@ Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *
     // The logo and the company's name above the load's line.
     constexpr qreal kLogo = 14;
     report.pageHeader = linha({ { 0, 70, u"COMPOSIÇÃO No.: [dbComposicao.NR_COMPOSICAO]"_s },
-                                { 75, 50, u"DATA: [dbComposicao.DT_COMPOSICAO]"_s, kData },
+                                { 75, 50, u"DATA: [dbComposicao.DT_COMPOSICAO]"_s },
                                 { 130, 60, u"REGIÃO: [dbComposicao.ID_REGIAO]"_s } },
                               true, kLogo + 1);
     report.pageHeader.add(Picture{ .rect = { 0, 0, 35, kLogo }, .source = u"dbEmpresa.LOGOTIPO"_s });
@@ -118,9 +119,9 @@ Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *
         = linha({ { 0, 10, u"[dbComposicaoPedido.SEQUENCIAENTREGA]"_s },
                   { 11, 18, u"[dbComposicaoPedido.NR_PEDIDO]"_s },
                   { 30, 15, u"[dbComposicaoPedido.QT_PECAS]"_s, {}, Qt::AlignRight },
-                  { 46, 20, u"[dbComposicaoPedido.PESOBRUTO]"_s, {}, Qt::AlignRight },
-                  { 67, 20, u"[dbComposicaoPedido.CUBICO]"_s, {}, Qt::AlignRight },
-                  { 88, 22, u"[dbComposicaoPedido.TOTALPRODUTOS]"_s, {}, Qt::AlignRight },
+                  { 46, 20, u"[dbComposicaoPedido.PESOBRUTO]"_s, kPeso, Qt::AlignRight },
+                  { 67, 20, u"[dbComposicaoPedido.CUBICO]"_s, kPeso, Qt::AlignRight },
+                  { 88, 22, u"[dbComposicaoPedido.TOTALPRODUTOS]"_s, LayoutKit::money(), Qt::AlignRight },
                   { 112, 40, u"[dbComposicaoPedido.CIDADE] - [dbComposicaoPedido.UF]"_s, {}, Qt::AlignLeft, true },
                   { 153, 37, u"[dbComposicaoPedido.RAZAO_SOCIAL]"_s, {}, Qt::AlignLeft, true } });
     ordens.footer = totais(largura,
@@ -202,7 +203,7 @@ Report Pedidos(DataSet *pedidos, const QString &periodo1, const QString &periodo
         DataBand{ .dataSet = u"TVDPedidos"_s,
                   .row = linha({ { 0, 16, u"[TVDPedidos.ROTEIRO]"_s },
                                  { 17, 22, u"[TVDPedidos.PEDIDO]"_s },
-                                 { 40, 20, u"[TVDPedidos.DTSAIDA]"_s, kData },
+                                 { 40, 20, u"[TVDPedidos.DTSAIDA]"_s },
                                  { 61, 18, u"[TVDPedidos.CODCLI]"_s },
                                  { 80, 60, u"[TVDPedidos.RAZSOC]"_s, {}, Qt::AlignLeft, false, true },
                                  { 141, 33, u"[TVDPedidos.CIDADE]"_s, {}, Qt::AlignLeft, false, true },

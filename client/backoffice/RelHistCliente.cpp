@@ -58,9 +58,15 @@ Text valor(qreal esquerda, qreal topo, qreal largura, const QString &campo, cons
     return texto(esquerda, topo, largura, campo, Format::number(formato), Qt::AlignRight);
 }
 
+// A number as its field shows it.
+Text numero(qreal esquerda, qreal topo, qreal largura, const QString &campo)
+{
+    return texto(esquerda, topo, largura, campo, {}, Qt::AlignRight);
+}
+
 Text dataTexto(qreal esquerda, qreal topo, const QString &campo)
 {
-    return texto(esquerda, topo, 22, campo, Format::dateTime(DateDisplayFormat));
+    return texto(esquerda, topo, 22, campo);
 }
 
 Line regra(qreal y)
@@ -113,7 +119,7 @@ Band blocoCliente()
         .add(texto(0, 8, Largura, u"BAIRRO...: [DBClientes.BAIRRO]"_s))
         .add(texto(0, 12, 140, u"CIDADE...: [DBCidades.CIDADE] - [DBCidades.ESTADO]"_s))
         .add(texto(140, 12, 16, u"CEP...:"_s))
-        .add(texto(156, 12, 39, u"[DBClientes.CEP]"_s, Format::mask(MascaraCep.toString())))
+        .add(texto(156, 12, 39, u"[DBClientes.CEP]"_s, Format::mask(u"00000-000;0"_s)))
         .add(texto(0, 16, 20, u"CNPJ.....:"_s))
         .add(texto(20, 16, 60, u"[DBClientes.CGC]"_s, Format::mask(u"00.000.000/0000-00;0"_s)))
         .add(texto(140, 16, 55, u"INSCR.: [DBClientes.INSCEST]"_s))
@@ -146,8 +152,7 @@ Band resumo()
             .add(texto(esquerda, 19, 22, u"N.F........:"_s))
             .add(texto(esquerda + 22, 19, 30, u"[DBClientesRes.NF%1]"_s.arg(sufixo), {}, Qt::AlignRight))
             .add(texto(esquerda, 23, 22, u"EMISSÃO....:"_s))
-            .add(texto(esquerda + 22, 23, 30, u"[DBClientesRes.DATA%1]"_s.arg(sufixo),
-                       Format::dateTime(DateDisplayFormat), Qt::AlignRight))
+            .add(texto(esquerda + 22, 23, 30, u"[DBClientesRes.DATA%1]"_s.arg(sufixo), {}, Qt::AlignRight))
             .add(texto(esquerda, 27, 22, u"VALOR......:"_s))
             .add(valor(esquerda + 22, 27, 30, u"[DBClientesRes.VALOR%1]"_s.arg(sufixo)));
     }
@@ -268,9 +273,9 @@ Report RelHistClienteBandas::relatorio(TFRelHistCliente &dialogo, TRelHistClient
     Band produto{ .height = Linha };
     produto.add(texto(0, 0, 25, campo("DBProdutosComprados", "CODREF")))
         .add(texto(26, 0, 90, campo("DBProdutosComprados", "DESCRICAO")))
-        .add(valor(117, 0, 22, campo("DBProdutosComprados", "QUANT"), u"###,##0.##"_s))
-        .add(valor(140, 0, 27, campo("DBProdutosComprados", "PVENDA")))
-        .add(valor(168, 0, 27, campo("DBProdutosComprados", "TOT_PRODUTO")));
+        .add(numero(117, 0, 22, campo("DBProdutosComprados", "QUANT")))
+        .add(numero(140, 0, 27, campo("DBProdutosComprados", "PVENDA")))
+        .add(numero(168, 0, 27, campo("DBProdutosComprados", "TOT_PRODUTO")));
     relatorio.dataBands.push_back(secao(u"DBProdutosComprados"_s, u"xProdutos"_s,
                                         cabecalhoSecao(u"xProdutos"_s, u"PRODUTOS COMPRADOS ÚLTIMOS 6 MESES"_s,
                                                        { texto(0, 0, 25, u"CÓDIGO"_s), texto(26, 0, 90, u"PRODUTO"_s),
@@ -282,7 +287,7 @@ Report RelHistClienteBandas::relatorio(TFRelHistCliente &dialogo, TRelHistClient
     Band pedido{ .height = Linha };
     pedido.add(texto(0, 0, 22, campo("DBPedidos", "PEDIDO")))
         .add(dataTexto(23, 0, campo("DBPedidos", "DTPEDIDO")))
-        .add(valor(46, 0, 27, campo("DBPedidos", "VALOR_NOTA")))
+        .add(numero(46, 0, 27, campo("DBPedidos", "VALOR_NOTA")))
         .add(texto(76, 0, 26, campo("DBPedidos", "SITUACAO")))
         .add(texto(103, 0, 20, campo("DBPedidos", "ORDPRO")))
         .add(dataTexto(124, 0, campo("DBPedidos", "DTEMISSAO")))
@@ -299,7 +304,7 @@ Report RelHistClienteBandas::relatorio(TFRelHistCliente &dialogo, TRelHistClient
 
     Band nota{ .height = Linha };
     nota.add(texto(0, 0, 20, campo("DBNotasFiscais", "NOTAFISC")))
-        .add(texto(21, 0, 22, campo("DBNotasFiscais", "CODTNS"), Format::number(u"0.####"_s)))
+        .add(texto(21, 0, 22, campo("DBNotasFiscais", "CODTNS")))
         .add(valor(44, 0, 30, campo("DBNotasFiscais", "VALOR_NOTA"), u"###,###,##0.000"_s))
         .add(texto(77, 0, 26, campo("DBNotasFiscais", "SITUACAO")))
         .add(dataTexto(104, 0, campo("DBNotasFiscais", "DTPEDIDO")))
@@ -317,7 +322,7 @@ Report RelHistClienteBandas::relatorio(TFRelHistCliente &dialogo, TRelHistClient
     Band cheque{ .height = Linha };
     cheque.add(texto(0, 0, 25, campo("DBCRChequesDev", "CHEQUE")))
         .add(dataTexto(26, 0, campo("DBCRChequesDev", "DTVENC")))
-        .add(valor(50, 0, 27, campo("DBCRChequesDev", "VALOR")))
+        .add(numero(50, 0, 27, campo("DBCRChequesDev", "VALOR")))
         .add(texto(80, 0, 20, campo("DBCRChequesDev", "BANCO")));
     relatorio.dataBands.push_back(
         secao(u"DBCRChequesDev"_s, u"xChequesdev"_s,

@@ -3,6 +3,7 @@
 #include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/HistoricoClientesDados.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
@@ -26,6 +27,8 @@ TRelHistClienteDados::TRelHistClienteDados(THistoricoClientesDados &historico, Q
     TelasLeitura::consulta(*m_TFTNFSaida, t, Regras::SqlNotasFiscais());
     TelasLeitura::consulta(*m_TCRChequesDev, t, Regras::SqlChequesDev(true));
     TelasLeitura::consulta(*m_TProdutosComprados, t, Regras::SqlProdutos(true));
+    // The products' prices as the history's list shows them.
+    TelasLeitura::formatar(*m_TProdutosComprados, { u"PVENDA"_s }, MoneyFormat);
     for (const QString &campo :
          { u"VENCIDAS"_s, u"VENCENDO"_s, u"AVENCER"_s, u"TOTALBERTO"_s, u"MEDIA_ATRASO"_s, u"VALOR_MEDIO"_s })
         m_TResumoCliente->fieldDefs().add(FieldDef{ campo, FieldType::Numeric, 0, 18, 2 });

@@ -15,9 +15,7 @@ namespace {
 constexpr qreal kLinha = 5;
 const Format kValor = Format::number(MoneyFormat);
 const Format kValorN = Format::number(u"%2.2n"_s);
-const Format kPecas = LayoutKit::count();
-const Format kData = Format::dateTime(DateDisplayFormat);
-const Format kFone = Format::mask(MascaraTelefone.toString());
+const Format kFone = Format::mask(FormatoTelefone.toString());
 
 const LayoutKit &kit()
 {
@@ -120,7 +118,7 @@ Report RelacaoClientes(DataSet *clientes)
           { texto(0, 70, u"CGC: [TClientes.CGC]"_s, Format::mask(u"00.000.000/0000-00;0"_s)),
             texto(70, 70, u"INSC. EST.:[TClientes.INSCEST]"_s),
             texto(145, 60, u"VL. ULTIMA COMPRA: [TClientes.VALOR2]"_s, kValorN),
-            texto(205, 82, u"DT. ULTIMA COMPRA: [TClientes.DATA2]"_s, kData) });
+            texto(205, 82, u"DT. ULTIMA COMPRA: [TClientes.DATA2]"_s) });
     linha(4, { texto(0, largura, u"E-MAIL: [TClientes.EMAIL]"_s) });
     bloco.add(LayoutKit::rule(bloco.height - 1, largura));
     report.dataBands.push_back(DataBand{ .dataSet = u"TClientes"_s, .row = std::move(bloco) });
@@ -168,7 +166,7 @@ Report PedidosSituacao(DataSet *pedidos)
         .dataSet = u"TPedido"_s,
         .row = faixa({ texto(0, 22, u"[TPedido.NR_PEDIDO]"_s),
                        cortando(texto(23, 80, u"[TPedido.ID_PESSOA]-[TPedido.RAZAO_SOCIAL]"_s)),
-                       texto(104, 27, u"[TPedido.DT_EMISSAO]"_s, kData), texto(132, 26, u"[TPedido.SITUACAO]"_s),
+                       texto(104, 27, u"[TPedido.DT_EMISSAO]"_s), texto(132, 26, u"[TPedido.SITUACAO]"_s),
                        texto(159, 22, u"[TPedido.VL_TOTAL_LIQUIDO]"_s, kValorN, Qt::AlignRight),
                        texto(182, 22, u"[TPedido.VL_TOTAL_BRUTO]"_s, kValorN, Qt::AlignRight),
                        texto(207, 40, u"[TPedido.DS_CONDICAO_PGTO]"_s), texto(248, 39, u"[TPedido.NOME]"_s) }) });
@@ -200,10 +198,10 @@ Report Comissao(DataSet *comissao)
     report.dataBands.push_back(
         DataBand{ .dataSet = u"TComissao"_s,
                   .row = faixa({ nove(quebrando(texto(0, 70, u"[TComissao.RAZAO_SOCIAL]"_s))),
-                                 nove(texto(72, 36, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s, kData)),
-                                 nove(texto(110, 24, u"[TComissao.VL_COMISSAO]"_s, kValor, Qt::AlignRight)),
-                                 nove(texto(137, 16, u"[TComissao.VL_12AVOS]"_s, kValor, Qt::AlignRight)),
-                                 nove(texto(156, 16, u"[TComissao.VL_IR]"_s, kValor, Qt::AlignRight)),
+                                 nove(texto(72, 36, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s)),
+                                 nove(texto(110, 24, u"[TComissao.VL_COMISSAO]"_s, {}, Qt::AlignRight)),
+                                 nove(texto(137, 16, u"[TComissao.VL_12AVOS]"_s, {}, Qt::AlignRight)),
+                                 nove(texto(156, 16, u"[TComissao.VL_IR]"_s, {}, Qt::AlignRight)),
                                  nove(texto(174, 16, u"[TComissao.VL_TOTAL]"_s, kValor, Qt::AlignRight)) }) });
     return report;
 }
@@ -219,16 +217,15 @@ Report ComissaoDocumentos(DataSet *documentos, DataSet *totais)
                                     texto(86, 20, u"PEDIDO"_s), texto(107, 22, u"VL.BASE"_s, {}, Qt::AlignRight),
                                     texto(131, 18, u"N.F."_s), texto(150, 10, u"%"_s, {}, Qt::AlignRight),
                                     texto(162, 28, u"VL.COMISSÃO"_s, {}, Qt::AlignRight) });
-    std::get<Text>(report.pageHeader.objects[0]).format = kData;
     report.dataBands.push_back(
         DataBand{ .dataSet = u"TComissaoDoc"_s,
                   .row = faixa({ texto(0, 22, u"[TComissaoDoc.ID_PESSOA]"_s),
                                  quebrando(texto(23, 62, u"[TComissaoDoc.RAZAO_SOCIAL]"_s)),
                                  texto(86, 20, u"[TComissaoDoc.NR_PEDIDO]"_s),
-                                 texto(107, 22, u"[TComissaoDoc.VL_BASE]"_s, kValor, Qt::AlignRight),
+                                 texto(107, 22, u"[TComissaoDoc.VL_BASE]"_s, {}, Qt::AlignRight),
                                  texto(131, 18, u"[TComissaoDoc.NOTAFISC]"_s),
-                                 texto(150, 10, u"[TComissaoDoc.PERC_COMISSAO]"_s, kValor, Qt::AlignRight),
-                                 texto(162, 28, u"[TComissaoDoc.VL_COMISSAO]"_s, kValor, Qt::AlignRight) }) });
+                                 texto(150, 10, u"[TComissaoDoc.PERC_COMISSAO]"_s, {}, Qt::AlignRight),
+                                 texto(162, 28, u"[TComissaoDoc.VL_COMISSAO]"_s, {}, Qt::AlignRight) }) });
     // The framed totals: each label padded to 34 characters, then "->".
     Band rodape{ .height = 4 * kLinha + 4 };
     rodape.add(Frame{ .rect = { 60, 1, 130, 4 * kLinha + 2 } });
@@ -240,7 +237,7 @@ Report ComissaoDocumentos(DataSet *documentos, DataSet *totais)
         Text linha = texto(62, 90, rotulo.leftJustified(34, u' ') + u"->"_s);
         linha.font.setFamily(u"Courier New"_s);
         rodape.add(abaixo(linha, 2 + n * kLinha));
-        rodape.add(abaixo(texto(155, 33, u"[TTotaisDoc."_s + campo + u']', kValor, Qt::AlignRight), 2 + n * kLinha));
+        rodape.add(abaixo(texto(155, 33, u"[TTotaisDoc."_s + campo + u']', {}, Qt::AlignRight), 2 + n * kLinha));
         ++n;
     }
     report.summary = std::move(rodape);
@@ -258,7 +255,6 @@ Report PrevisaoComissao(DataSet *comissao, DataSet *periodo)
         = cabecalho(u"PREVISÃO DO PERÍODO: [TPeriodo.PPERIODO1] - [TPeriodo.PPERIODO2]"_s, largura,
                     { texto(0, 22, u"NR.NF."_s), texto(23, 24, u"DT.EMISSÃO"_s), texto(48, 22, u"CÓDIGO"_s),
                       texto(71, 90, u"RAZÃO SOCIAL"_s), texto(162, 38, u"VL.PREVISÃO"_s, {}, Qt::AlignRight) });
-    std::get<Text>(report.pageHeader.objects[0]).format = kData;
     GroupBand regiao{
         .key = valueOf(u"TComissao.ID_REGIAO"_s),
         .header
@@ -268,9 +264,9 @@ Report PrevisaoComissao(DataSet *comissao, DataSet *periodo)
     };
     report.dataBands.push_back(DataBand{
         .dataSet = u"TComissao"_s,
-        .row = faixa({ texto(0, 22, u"[TComissao.NR_NOTAFISCAL]"_s), texto(23, 24, u"[TComissao.DT_EMISSAO]"_s, kData),
+        .row = faixa({ texto(0, 22, u"[TComissao.NR_NOTAFISCAL]"_s), texto(23, 24, u"[TComissao.DT_EMISSAO]"_s),
                        texto(48, 22, u"[TComissao.CODCLI]"_s), texto(71, 90, u"[TComissao.RAZSOC]"_s),
-                       texto(162, 38, u"[TComissao.VL_COMISSAO]"_s, kValor, Qt::AlignRight) }),
+                       texto(162, 38, u"[TComissao.VL_COMISSAO]"_s, {}, Qt::AlignRight) }),
         .groups = { std::move(regiao) },
         .sums = { Sum{ u"PREVISAO"_s, valueOf(u"TComissao.VL_COMISSAO"_s) } } });
     return report;
@@ -293,15 +289,14 @@ Report PecasFaturadas(DataSet *pecas, DataSet *coresProduto, const QDate &inicio
         .dataBands = { DataBand{
             .dataSet = u"TTCoresProd"_s,
             .row = faixa({ texto(0, 80, u"[TTCoresProd.DESCRICAO]"_s), texto(82, 30, u"[TTCoresProd.SIGLA]"_s),
-                           texto(114, 30, u"[TTCoresProd.QUANT]"_s, kPecas, Qt::AlignRight) }) } }
+                           texto(114, 30, u"[TTCoresProd.QUANT]"_s, {}, Qt::AlignRight) }) } }
     };
     Band rodape{ .height = 0.5 };
     rodape.subReports.push_back(std::move(coresSub));
     GroupBand produto{ .key = valueOf(u"TTPecasFaturadas.CODREF"_s),
-                       .header
-                       = faixa({ negrito(texto(0, 25, u"[TTPecasFaturadas.CODREF]"_s)),
-                                 negrito(texto(27, 110, u"[TTPecasFaturadas.DESCRICAO]"_s)),
-                                 negrito(texto(140, 30, u"[TTPecasFaturadas.QUANT]"_s, kPecas, Qt::AlignRight)) }),
+                       .header = faixa({ negrito(texto(0, 25, u"[TTPecasFaturadas.CODREF]"_s)),
+                                         negrito(texto(27, 110, u"[TTPecasFaturadas.DESCRICAO]"_s)),
+                                         negrito(texto(140, 30, u"[TTPecasFaturadas.QUANT]"_s, {}, Qt::AlignRight)) }),
                        .footer = std::move(rodape) };
     report.dataBands.push_back(DataBand{ .dataSet = u"TTPecasFaturadas"_s, .groups = { std::move(produto) } });
     return report;
@@ -332,7 +327,7 @@ Report TabelaPreco(DataSet *produtos)
     report.dataBands.push_back(DataBand{
         .dataSet = u"dbProdutos"_s,
         .row = faixa({ texto(0, 22, u"[dbProdutos.CODREF]"_s), texto(23, coluna - 50, u"[dbProdutos.DS_PRODUTO]"_s),
-                       texto(coluna - 26, 26, u"[dbProdutos.VL_PRECO_VENDA]"_s, kValor, Qt::AlignRight) }) });
+                       texto(coluna - 26, 26, u"[dbProdutos.VL_PRECO_VENDA]"_s, {}, Qt::AlignRight) }) });
     return report;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr qreal Largura = 195; // A4 less 10 mm left and 5 mm right
 constexpr qreal Linha = 4.5;
-const QString Fone = MascaraTelefone.toString();
+const QString Fone = FormatoTelefone.toString();
 
 const LayoutKit &kit()
 {

@@ -12,9 +12,7 @@ namespace PedidoRelatorio {
 namespace {
 
 constexpr qreal kLinha = 5;
-const Format kValor = Format::number(MoneyFormat);
 const Format kValorN = Format::number(u"%2.2n"_s);
-const Format kData = Format::dateTime(DateDisplayFormat);
 
 const LayoutKit &kit()
 {
@@ -57,8 +55,8 @@ Band blocoPedido(const QString &empresa, qreal largura)
     band.add(titulo);
     const QString c = u'[' + EnderecoCliente + u'.';
     band.add(texto(0, 2 * kLinha, 95, u"Número Pedido: "_s + p("NR_PEDIDO")));
-    band.add(texto(0, 3 * kLinha, 95, u"Data Pedido..: "_s + p("DT_PEDIDO"), kData));
-    band.add(texto(0, 4 * kLinha, 95, u"Data Emissão.: "_s + p("DT_EMISSAO"), kData));
+    band.add(texto(0, 3 * kLinha, 95, u"Data Pedido..: "_s + p("DT_PEDIDO")));
+    band.add(texto(0, 4 * kLinha, 95, u"Data Emissão.: "_s + p("DT_EMISSAO")));
     band.add(texto(95, 2 * kLinha, 95, u"Região: "_s + p("ID_REGIAO") + u" - "_s + p("DS_REGIAO")));
     band.add(negrito(texto(0, 6 * kLinha, largura, u"DADOS DO CLIENTE"_s)));
     band.add(texto(0, 7 * kLinha, largura, u"Cliente.....: "_s + p("ID_PESSOA") + u" - "_s + p("RAZAO_SOCIAL")));
@@ -84,14 +82,15 @@ Band blocoPedido(const QString &empresa, qreal largura)
     return band;
 }
 
-Band linhaItem()
+// The copies print the quantity in the amounts' format too.
+Band linhaItem(bool copias)
 {
     const auto i = [](const char *campo) { return u'[' + Itens + u'.' + QString::fromLatin1(campo) + u']'; };
     Band band{ .height = kLinha };
     band.add(texto(0, 0, 16, i("CODREF"), {}, Qt::AlignRight));
     band.add(texto(18, 0, 72, i("DS_PRODUTO")));
-    band.add(texto(90, 0, 18, i("QT_PRODUTO"), {}, Qt::AlignRight));
     const Format valorItem = Format::number(u"###,##0.00"_s);
+    band.add(texto(90, 0, 18, i("QT_PRODUTO"), copias ? valorItem : Format(), Qt::AlignRight));
     band.add(texto(108, 0, 22, i("VL_UNITARIO"), valorItem, Qt::AlignRight));
     band.add(texto(130, 0, 14, i("PC_IPI"), valorItem, Qt::AlignRight));
     band.add(texto(144, 0, 24, i("VL_TOTAL_LIQUIDO"), valorItem, Qt::AlignRight));
@@ -143,7 +142,7 @@ Band localEntrega(qreal largura)
 } // namespace
 
 report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoCliente, DataSet *enderecoEntrega,
-                       const QString &empresa)
+                       const QString &empresa, bool copias)
 {
     Report report;
     const qreal largura = report.page.printableWidth();
@@ -158,8 +157,8 @@ report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoClient
             return QVariant(formato.apply(contexto.value(campo)));
         };
     };
-    report.addFunction(u"CEP_CLIENTE"_s, mascara(EnderecoCliente + u".CEP"_s, MascaraCep.toString()));
-    report.addFunction(u"FONE_CLIENTE"_s, mascara(EnderecoCliente + u".NR_TELEFONE"_s, MascaraTelefone.toString()));
+    report.addFunction(u"CEP_CLIENTE"_s, mascara(EnderecoCliente + u".CEP"_s, u"00000-000;0"_s));
+    report.addFunction(u"FONE_CLIENTE"_s, mascara(EnderecoCliente + u".NR_TELEFONE"_s, FormatoTelefone.toString()));
     report.addFunction(u"CNPJ_CLIENTE"_s, mascara(Pedido + u".CNPJ"_s, u"00.000.000/0000-00;0"_s));
     report.addFunction(u"CEP_ENTREGA"_s, [campo = EnderecoEntrega + u".CEP"_s](const ReportContext &contexto) {
         return contexto.value(campo);
@@ -180,7 +179,7 @@ report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoClient
                                                      GroupBand{ .key = valueOf(Pedido + u".ID_PEDIDO"_s),
                                                                 .footer = rodapeItens(largura),
                                                                 .startNewPage = novaPagina } },
-                                         .details = { DataBand{ .dataSet = Itens, .row = linhaItem() } } });
+                                         .details = { DataBand{ .dataSet = Itens, .row = linhaItem(copias) } } });
     report.pageFooter = Band{ .height = kLinha };
     report.pageFooter.add(texto(0, 0, largura, u"SISTEMA - [DATE] - [TIME]"_s));
     report.noDataMessage = u"Não há dados para imprimir."_s;
@@ -193,7 +192,6 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     const qreal largura = report.page.printableWidth();
     report.addDataSet(u"dbResumoPedido"_s, lista);
     report.addDataSet(u"dbTotais"_s, totais);
-    const Format valor = LayoutKit::money();
     Band cabecalho{ .height = 5 * kLinha + 2 };
     cabecalho.add(negrito(texto(0, 0, largura - 50, empresa)));
     Text titulo = negrito(texto(0, kLinha, largura - 50, u"RESUMO DE PEDIDOS"_s));
@@ -215,12 +213,12 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     const Coluna colunas[] = {
         { 0, 16, u"PEDIDO"_s, r("NR_PEDIDO") },
         { 18, 42, u"CLIENTE"_s, r("ID_PESSOA") + u" "_s + r("RAZAO_SOCIAL") },
-        { 62, 19, u"DT. PEDIDO"_s, r("DT_PEDIDO"), kData },
+        { 62, 19, u"DT. PEDIDO"_s, r("DT_PEDIDO") },
         { 83, 26, u"SITUAÇÃO"_s, r("SITUACAO") },
         { 111, 19, u"PRODUÇÃO"_s, r("ORDEM_PRODUCAO") },
         { 132, 14, u"CARGA"_s, r("CARGA") },
-        { 148, 20, u"VALOR\nLÍQUIDO"_s, r("VL_TOTAL_LIQUIDO"), valor, Qt::AlignRight },
-        { 170, 20, u"VALOR\nBRUTO"_s, r("VL_TOTAL_BRUTO"), valor, Qt::AlignRight },
+        { 148, 20, u"VALOR\nLÍQUIDO"_s, r("VL_TOTAL_LIQUIDO"), {}, Qt::AlignRight },
+        { 170, 20, u"VALOR\nBRUTO"_s, r("VL_TOTAL_BRUTO"), {}, Qt::AlignRight },
     };
     const qreal topo = 3 * kLinha;
     Band linha{ .height = kLinha };
@@ -245,8 +243,8 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     Band total{ .height = 2 * kLinha };
     total.add(LayoutKit::rule(1, largura));
     total.add(negrito(texto(0, 2, 20, u"TOTAL:"_s)));
-    total.add(texto(60, 2, 65, u"Total Líquido [dbTotais.VALOR_LIQUIDO]"_s, valor));
-    total.add(texto(125, 2, 65, u"Total Bruto [dbTotais.VALOR_BRUTO]"_s, valor));
+    total.add(texto(60, 2, 65, u"Total Líquido [dbTotais.VALOR_LIQUIDO]"_s));
+    total.add(texto(125, 2, 65, u"Total Bruto [dbTotais.VALOR_BRUTO]"_s));
     report.dataBands.push_back(DataBand{ .dataSet = u"dbResumoPedido"_s, .row = std::move(linha), .footer = total });
     report.noDataMessage = u"Não há dados para imprimir."_s;
     return report;

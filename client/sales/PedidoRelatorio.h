@@ -16,8 +16,10 @@ inline const QString Itens = QStringLiteral("dbPedidoItem");
 inline const QString EnderecoCliente = QStringLiteral("dbEnderecoCliente");
 inline const QString EnderecoEntrega = QStringLiteral("dbEnderecoEntrega");
 
+// copias: the summary's "Imprimir Cópia dos pedidos", whose item lines
+// print the quantity with two decimals as well.
 report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoCliente, DataSet *enderecoEntrega,
-                       const QString &empresa);
+                       const QString &empresa, bool copias = false);
 
 // "RESUMO DE PEDIDOS": a line per order of `lista`, the totals of `totais`.
 report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa);

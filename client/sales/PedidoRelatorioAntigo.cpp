@@ -46,12 +46,6 @@ const Format &valorAntigo()
     return formato;
 }
 
-const Format &dataAntigo()
-{
-    static const Format formato = Format::dateTime(DateDisplayFormat);
-    return formato;
-}
-
 Band cabecalhoAntigo(const TContextoPedidos &contexto, qreal largura)
 {
     Band band{ .height = 58 };
@@ -63,11 +57,11 @@ Band cabecalhoAntigo(const TContextoPedidos &contexto, qreal largura)
     band.add(rotuloAntigo(0, t, 24, u"No. PEDIDO.:"_s))
         .add(textoAntigo(24, t, 40, u"[DBPedidos.PEDIDO]"_s))
         .add(rotuloAntigo(66, t, 24, u"DATA PEDIDO:"_s))
-        .add(textoAntigo(90, t, 22, u"[DBPedidos.DTPEDIDO]"_s, dataAntigo()))
+        .add(textoAntigo(90, t, 22, u"[DBPedidos.DTPEDIDO]"_s))
         .add(rotuloAntigo(114, t, 26, u"DATA EMISSÃO.:"_s))
-        .add(textoAntigo(140, t, 22, u"[DBPedidos.DTEMISSAO]"_s, dataAntigo()))
+        .add(textoAntigo(140, t, 22, u"[DBPedidos.DTEMISSAO]"_s))
         .add(rotuloAntigo(0, t + kLinhaAntigo, 24, u"DATA SISTEMA.:"_s))
-        .add(textoAntigo(24, t + kLinhaAntigo, 40, u"[DBPedidos.DTSISTEMA]"_s, dataAntigo()))
+        .add(textoAntigo(24, t + kLinhaAntigo, 40, u"[DBPedidos.DTSISTEMA]"_s))
         .add(rotuloAntigo(66, t + kLinhaAntigo, 10, u"REP:"_s))
         .add(textoAntigo(76, t + kLinhaAntigo, largura - 76, u"[DBRepresentantes.RAZSOC]"_s));
     const qreal c = 20;
@@ -82,12 +76,12 @@ Band cabecalhoAntigo(const TContextoPedidos &contexto, qreal largura)
         .add(rotuloAntigo(2, linha(3), 24, u"CIDADE.....:"_s))
         .add(textoAntigo(26, linha(3), 70, u"[DBClientes.CIDADE] - [DBClientes.ESTADO]"_s))
         .add(rotuloAntigo(100, linha(3), 18, u"CEP......:"_s))
-        .add(textoAntigo(118, linha(3), 30, u"[DBClientes.CEP]"_s, Format::mask(MascaraCep.toString())))
+        .add(textoAntigo(118, linha(3), 30, u"[DBClientes.CEP]"_s, Format::mask(u"00000-000;0"_s)))
         .add(rotuloAntigo(2, linha(4), 24, u"CNPJ.......:"_s))
         .add(textoAntigo(26, linha(4), 70, u"[DBClientes.CGC]"_s, Format::mask(u"00.000.000/0000-00;0"_s)))
         .add(rotuloAntigo(100, linha(4), 18, u"INSCR. EST:"_s))
         .add(textoAntigo(118, linha(4), 50, u"[DBClientes.INSCEST]"_s));
-    const Format fone = Format::mask(MascaraTelefone.toString());
+    const Format fone = Format::mask(FormatoTelefone.toString());
     band.add(rotuloAntigo(2, linha(5), 24, u"FONE1......:"_s))
         .add(textoAntigo(26, linha(5), 32, u"[DBClientes.FONE1]"_s, fone))
         .add(rotuloAntigo(60, linha(5), 12, u"FONE2: "_s))

@@ -7,7 +7,6 @@
 #include "client/sales/ProdutosFoto.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/LayoutKit.h"
 #include "platform/report/ReportEngine.h"
@@ -151,8 +150,8 @@ report::Report TFProdutosConsulta::Relatorio()
     relatorio.addDataSet(u"TMemProdutos"_s, TTBProdutos);
     const LayoutKit kit(5, reportFont(9));
     const auto texto = [&kit](qreal esquerda, qreal topo, qreal tamanho, QString conteudo, bool negrito = false,
-                              Qt::Alignment alinhamento = Qt::AlignLeft, Format formato = {}) {
-        const Text t = kit.text(esquerda, topo, tamanho, std::move(conteudo), std::move(formato), alinhamento);
+                              Qt::Alignment alinhamento = Qt::AlignLeft) {
+        const Text t = kit.text(esquerda, topo, tamanho, std::move(conteudo), {}, alinhamento);
         return negrito ? LayoutKit::bold(t) : t;
     };
     Band cabecalho{ .height = 30 };
@@ -178,8 +177,8 @@ report::Report TFProdutosConsulta::Relatorio()
     Band linha{ .height = 5 };
     linha.add(texto(0, 0, 20, u"[TMemProdutos.CODREF]"_s))
         .add(texto(22, 0, 110, u"[TMemProdutos.DESCRICAO]"_s))
-        .add(texto(134, 0, 30, u"[TMemProdutos.PVENDA]"_s, false, Qt::AlignRight, LayoutKit::money()))
-        .add(texto(168, 0, 30, u"[TMemProdutos.DATATAB]"_s, false, Qt::AlignLeft, Format::dateTime(DateDisplayFormat)));
+        .add(texto(134, 0, 30, u"[TMemProdutos.PVENDA]"_s, false, Qt::AlignRight))
+        .add(texto(168, 0, 30, u"[TMemProdutos.DATATAB]"_s));
     relatorio.dataBands.push_back(DataBand{ .dataSet = u"TMemProdutos"_s, .row = std::move(linha) });
     return relatorio;
 }

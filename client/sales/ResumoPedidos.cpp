@@ -268,7 +268,7 @@ void TFResumoPedidos::imprimirSemCongelar(bool copias)
     }
     const report::Report relatorio = copias
         ? PedidoRelatorio::Pedidos(&d.TResumoPedidosImpressao(), &d.TPedidoItem(), &d.TEnderecoCliente(),
-                                   &d.TEnderecoEntrega(), empresa)
+                                   &d.TEnderecoEntrega(), empresa, true)
         : PedidoRelatorio::Resumo(&d.TResumoPedidosImpressao(), &d.TResumoImpressao(), empresa);
     report::BackgroundLayout paginas(relatorio);
     if (m_visualizar) {

@@ -14,8 +14,9 @@
 // edit takes the field's display format of steps 1-2 and, without one,
 // shows the general number text ("1234,5"), not step 3:
 // 1. the screen's own format (Field::setDisplayFormat, setEditMask,
-//    setAlignment), given only where that screen shows the column unlike the
-//    rest of the program; it stays on every reopen;
+//    setAlignment; for a printout, its layout text's report::Format, for the
+//    values that format fits), given only where that screen or printout shows
+//    the column unlike the rest of the program; it stays on every reopen;
 // 2. this table, by the field's origin: the column's facts (a timestamp that
 //    holds a day shown as a date, a price kept with four decimals shown as
 //    money, a quantity showing decimals only when it has them and no

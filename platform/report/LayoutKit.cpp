@@ -68,11 +68,6 @@ Format LayoutKit::money()
     return Format::number(MoneyFormat);
 }
 
-Format LayoutKit::count()
-{
-    return Format::number(u"#,###,##0.##"_s);
-}
-
 Text LayoutKit::bold(Text text)
 {
     text.font.setBold(true);

@@ -8,7 +8,7 @@ namespace report {
 QFont reportFont(qreal points, bool bold = false, QFont base = defaultReportFont());
 
 // The pieces the layouts written in code share: a text of one line on the
-// layout's line height and font, a rule, the money and count formats,
+// layout's line height and font, a rule, the money format,
 // the date, time and page lines of a page heading, the page set-up.
 class LayoutKit
 {
@@ -36,8 +36,6 @@ public:
     void addDateTimePageLine(Band &band, qreal width, qreal top, const QFont &font) const;
 
     static Format money();
-    // A count of pieces: decimals only when it has them ("2", "2,5").
-    static Format count();
     static Text bold(Text text);
     static PageSetup pageSetup(const QMarginsF &margins, QPageLayout::Orientation orientation = QPageLayout::Portrait);
 

@@ -676,8 +676,15 @@ QString Engine::expand(const Text &text) const
         }
         out += QStringView(text.text).mid(from, open - from);
         const Binding &binding = bindingOf(QStringView(text.text).mid(open + 1, close - open - 1).trimmed());
-        const Field *field = text.format.isDefault() ? fieldOf(binding) : nullptr;
-        out += field ? field->listText() : text.format.apply(evaluate(binding));
+        // A field as the program shows it, unless the text's own format fits
+        // its value.
+        const Field *field = fieldOf(binding);
+        if (field && text.format.isDefault()) {
+            out += field->listText();
+        } else {
+            const QVariant value = field ? field->value() : evaluate(binding);
+            out += field && !text.format.fits(value) ? field->listText() : text.format.apply(value);
+        }
         from = close + 1;
     }
     return out;

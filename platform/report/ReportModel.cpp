@@ -102,6 +102,22 @@ Format Format::dateTime(QString pattern)
     return Format(Kind::DateTime, std::move(pattern));
 }
 
+bool Format::fits(const QVariant &value) const
+{
+    switch (m_kind) {
+    case Kind::Number:
+        return numberOf(value).has_value();
+    case Kind::Mask:
+        return value.isValid();
+    case Kind::DateTime:
+        return value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QTime
+            || value.typeId() == QMetaType::QDateTime;
+    case Kind::Default:
+        break;
+    }
+    return false;
+}
+
 QString Format::apply(const QVariant &value) const
 {
     if (!value.isValid())

@@ -52,11 +52,16 @@ using Condition = std::function<bool(const ReportContext &)>;
 // valueOf(u"TDuplicatas.CODCLI"_s).
 Expression valueOf(QString name);
 
-// How a text shows its placeholders' values.
+// How a text shows its placeholders' values. A field shows as the program
+// shows it everywhere (Field::listText: its column's presentation, see
+// ColumnPresentation.h), unless the text has a format of its own that fits
+// the field's value: a layout gives one only where its printout shows the
+// column unlike the rest of the program. Other values (sums, functions,
+// variables) take the text's format, else the pt_BR convention.
 class Format
 {
 public:
-    // Fields as their displayText(), other values in the pt_BR convention
+    // Fields as their listText(), other values in the pt_BR convention
     // (dates dd/MM/yyyy, numbers as FloatToStr).
     Format() = default;
     // A Delphi number format: FormatNumber for "%2.2n" specs, else
@@ -68,6 +73,10 @@ public:
     static Format dateTime(QString pattern);
 
     bool isDefault() const { return m_kind == Kind::Default; }
+    // Whether the format applies to the value: a number format to numbers,
+    // a date format to dates and times, a mask to any value; the default
+    // to none.
+    bool fits(const QVariant &value) const;
     // The text of a value; empty for NULL.
     QString apply(const QVariant &value) const;
 

@@ -1,4 +1,4 @@
-#include "RelatoriosFixture.h"
+#include "RelatoriosImpressao.h"
 
 #include "client/backoffice/ClientesRelCompras.h"
 #include "client/backoffice/ClientesRelatorio.h"
@@ -58,128 +58,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace RelatoriosRegras;
+using namespace RelatoriosImpressao;
 
 namespace {
-
-// What a report screen handed to the preview.
-using Documento = std::optional<report::ReportDocument>;
-
-// What "Exportar CSV" writes with the report last handed to the preview,
-// line by line without the byte-order mark; empty until it is asked for.
-QStringList g_csv;
-bool g_pedirCsv = false;
-
-template<typename Tela>
-void capturar(Tela &tela, Documento &documento)
-{
-    tela.setVisualizar([&documento](const report::ReportDocument &visto) { documento = visto; });
-    if constexpr (std::is_base_of_v<TFRelatorioDialogo, Tela>) {
-        if (g_pedirCsv)
-            tela.setExportar([](QAbstractItemModel &csv) {
-                g_csv = QString::fromUtf8(report::reportCsv(csv).mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
-            });
-    }
-}
-
-void periodo(TQNSelectPeriodDates &edPeriodo, QDate inicio, QDate fim)
-{
-    edPeriodo.SetStartDate(QDateTime(inicio, QTime(0, 0)));
-    edPeriodo.SetEndDate(QDateTime(fim, QTime(0, 0)));
-}
-
-// Shown and active, so that the focus moves between its widgets.
-void mostrarAtiva(QWidget &janela)
-{
-    janela.show();
-    janela.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&janela));
-}
-
-const QDate kDezembro1(2026, 12, 1);
-const QDate kDezembro31(2026, 12, 31);
-
-// Each way of printing a report of these screens, by name.
-Documento imprimir(ScreenTestContext &db, const QString &como)
-{
-    Documento documento;
-    if (como.startsWith(u"clientes")) {
-        TFClientesRelatorio tela(db.context);
-        capturar(tela, documento);
-        tela.edOrdem->setCurrentIndex(como == u"clientes-cidade" ? 1 : 0);
-        tela.edSituacao->setCurrentIndex(como == u"clientes-inativos" ? 1 : como == u"clientes-datas" ? 2 : 0);
-        if (como == u"clientes-datas") {
-            tela.edData1->setDate(QDate(2026, 11, 1));
-            tela.edData2->setDate(QDate(2026, 12, 1)); // the sale at 11:00 of the last day counts
-        }
-        if (como == u"clientes-cidade" || como == u"clientes-vazia")
-            tela.edCidade->setText(como == u"clientes-vazia" ? u"NENHUMA"_s : u"LOND"_s);
-        if (como == u"clientes-nomes") {
-            tela.edCampo1->setText(u"B"_s);
-            tela.edCampo2->setText(u"C"_s);
-        }
-        tela.btnImprimir->click();
-        return documento;
-    }
-    if (como.startsWith(u"compras")) {
-        TFClientesRelCompras tela(db.context);
-        capturar(tela, documento);
-        tela.pcListas->setCurrentIndex(como == u"compras-compraram" ? 1 : 0);
-        tela.btnSelecionar->click();
-        tela.btnImprimir->click();
-        return documento;
-    }
-    if (como.startsWith(u"pedidos")) {
-        TFRelatorioPedidoSituacao tela(db.context);
-        capturar(tela, documento);
-        periodo(*tela.edPeriodo, kDezembro1, kDezembro31);
-        tela.cbSituacoes[0]->setChecked(true); // Recebido
-        tela.cbSituacoes[3]->setChecked(true); // Faturado
-        if (como == u"pedidos-cliente")
-            tela.dbOrdem->setCurrentIndex(1);
-        if (como != u"pedidos-sem-selecao")
-            tela.btnSelecionar->click();
-        tela.btnImprimir->click();
-        return documento;
-    }
-    if (como.startsWith(u"comissao")) {
-        TFComissaoRelatorio tela(db.context);
-        capturar(tela, documento);
-        tela.show();
-        tela.pcFiltro->setCurrentIndex(como == u"comissao-documento" ? 1 : 0);
-        tela.TComissaoGrid->last(); // REPRESENTANTE UM
-        tela.btnImprimir->click();
-        return documento;
-    }
-    if (como == u"previsao") {
-        TFPrevisaoComissao tela(db.context);
-        capturar(tela, documento);
-        tela.show();
-        periodo(*tela.edPeriodo, kDezembro1, kDezembro31);
-        tela.btnImprimir->click();
-        return documento;
-    }
-    if (como.startsWith(u"pecas")) {
-        TFResPcFaturada tela(db.context);
-        capturar(tela, documento);
-        tela.edPeriodo1->setDate(kDezembro1);
-        tela.edPeriodo2->setDate(kDezembro31);
-        tela.chkImprimirCores->setChecked(como == u"pecas");
-        tela.btnSelecionar->click();
-        tela.btnImprimir->click();
-        return documento;
-    }
-    if (como == u"tabela") {
-        TFTabelaPreco tela(db.context);
-        capturar(tela, documento);
-        mostrarAtiva(tela);
-        tela.quadro->cbTabela->setFocus();
-        tela.quadro->cbTabela->setCurrentIndex(0);
-        tela.quadro->grdItens->setFocus(); // leaving the combo opens the items
-        tela.btnImprimir->click();
-        return documento;
-    }
-    qFatal("unknown report %s", qPrintable(como));
-}
 
 QString texto(const Documento &documento)
 {
@@ -436,8 +317,8 @@ private slots:
         QTest::newRow("previsao") << u"previsao"_s
                                   << QStringList{ u"PREVISÃO DO PERÍODO: 01/12/2026 - 31/12/2026"_s,
                                                   u"REGIÃO: 10 - REGIÃO TESTE"_s,
-                                                  u"5001 02/12/2026 1 ALFA MÓVEIS LTDA 10,01"_s,
-                                                  u"5002 31/12/2026 2 BETA DECORAÇÕES 20,02"_s,
+                                                  u"5001 02/12/2026 10:00:00 1 ALFA MÓVEIS LTDA 10,01"_s,
+                                                  u"5002 31/12/2026 18:00:00 2 BETA DECORAÇÕES 20,02"_s,
                                                   u"VALOR BRUTO PREVISÃO: 30,03"_s }
                                   << QStringList{ u"5003"_s, u"5004"_s, u"5005"_s };
         QTest::newRow("pecas") << u"pecas"_s
@@ -520,9 +401,11 @@ private slots:
                                                             u"1;ALFA MÓVEIS LTDA;1001;1.000,00;5001;5,00;50,00"_s,
                                                             u"2;BETA DECORAÇÕES;1002;200,00;5002;5,00;10,00"_s };
         QTest::newRow("previsao") << u"previsao"_s
-                                  << QStringList{ u"REGIÃO;NR.NF.;DT.EMISSÃO;CÓDIGO;RAZÃO SOCIAL;VL.PREVISÃO"_s,
-                                                  u"10 - REGIÃO TESTE;5001;02/12/2026;1;ALFA MÓVEIS LTDA;10,01"_s,
-                                                  u"10 - REGIÃO TESTE;5002;31/12/2026;2;BETA DECORAÇÕES;20,02"_s };
+                                  << QStringList{
+                                         u"REGIÃO;NR.NF.;DT.EMISSÃO;CÓDIGO;RAZÃO SOCIAL;VL.PREVISÃO"_s,
+                                         u"10 - REGIÃO TESTE;5001;02/12/2026 10:00:00;1;ALFA MÓVEIS LTDA;10,01"_s,
+                                         u"10 - REGIÃO TESTE;5002;31/12/2026 18:00:00;2;BETA DECORAÇÕES;20,02"_s
+                                     };
         QTest::newRow("pecas") << u"pecas"_s
                                << QStringList{ u"CODREF;DESCRICAO;QUANT"_s, u"501;ARMÁRIO AÉREO;6"_s,
                                                u"502;BALCÃO PIA;4"_s };

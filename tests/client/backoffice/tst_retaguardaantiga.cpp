@@ -1164,26 +1164,27 @@ private slots:
         const QStringList paginas = pdfPages(fixture.impressos.front());
         QCOMPARE(paginas.size(), 1);
         const QString pagina = paginas.first().simplified();
-        for (const QString &esperado : { u"MÓVEIS TAVIMOR LTDA"_s,
-                                         u"HISTÓRICO DE CLIENTE"_s,
-                                         u"DATA: 09/04/2024"_s,
-                                         u"PÁGINA: 1"_s,
-                                         u"MTZ"_s,
-                                         u"CLIENTE..: 100 - ALFA MÓVEIS"_s,
-                                         u"CEP...: 89010-000"_s,
-                                         u"CNPJ.....: 12.345.678/0001-99"_s,
-                                         u"INSCR.: 251.234.568"_s,
-                                         u"VENCIDAS...: 577,00"_s,
-                                         u"TOT.ABERTO.: 1.827,00"_s,
-                                         u"MED.ATRASO.: 0,00"_s,
-                                         u"N. COMPRAS.: 3"_s,
-                                         u"PRODUTOS COMPRADOS ÚLTIMOS 6 MESES"_s,
-                                         u"12 CADEIRA 1 250,00 250,00"_s,
-                                         u"NOTAS FISCAIS"_s,
-                                         u"503 CANCELADA 20/03/2024 501 1.500,000 NORMAL 10/03/2024"_s,
-                                         u"CHEQUES DEVOLVIDOS"_s,
-                                         u"11 01/03/2024 150,00 1"_s,
-                                         u"14 04/03/2024 40,00 1"_s })
+        for (const QString &esperado :
+             { u"MÓVEIS TAVIMOR LTDA"_s,
+               u"HISTÓRICO DE CLIENTE"_s,
+               u"DATA: 09/04/2024"_s,
+               u"PÁGINA: 1"_s,
+               u"MTZ"_s,
+               u"CLIENTE..: 100 - ALFA MÓVEIS"_s,
+               u"CEP...: 89010-000"_s,
+               u"CNPJ.....: 12.345.678/0001-99"_s,
+               u"INSCR.: 251.234.568"_s,
+               u"VENCIDAS...: 577,00"_s,
+               u"TOT.ABERTO.: 1.827,00"_s,
+               u"MED.ATRASO.: 0,00"_s,
+               u"N. COMPRAS.: 3"_s,
+               u"PRODUTOS COMPRADOS ÚLTIMOS 6 MESES"_s,
+               u"12 CADEIRA 1 250,00 250,00"_s,
+               u"NOTAS FISCAIS"_s,
+               u"503 CANCELADA 20/03/2024 09:00:00 501 1.500,000 NORMAL 10/03/2024 09:00:00"_s,
+               u"CHEQUES DEVOLVIDOS"_s,
+               u"11 01/03/2024 150,00 1"_s,
+               u"14 04/03/2024 40,00 1"_s })
             QVERIFY2(pagina.contains(esperado), qPrintable(esperado + u" in "_s + pagina));
         // one product row only, no order section, no invoice out of the period
         QVERIFY(!pagina.contains(u"MESA"_s));

@@ -1,20 +1,29 @@
 #include "PedidoFixture.h"
 #include "PedidosAntigosFixture.h"
 #include "client/backoffice/CargasFixture.h"
+#include "client/backoffice/ContasReceberFixture.h"
+#include "client/backoffice/RelatoriosImpressao.h"
 #include "client/backoffice/RetaguardaAntigaFixture.h"
 
 #include "client/backoffice/CargasLayout.h"
+#include "client/backoffice/ChequesDevDados.h"
+#include "client/backoffice/ChequesDevRelatorio.h"
 #include "client/backoffice/ComposicaoCarga.h"
 #include "client/backoffice/ComposicaoCargaDados.h"
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
 #include "client/backoffice/ContasReceber.h"
 #include "client/backoffice/ContasReceberDados.h"
+#include "client/backoffice/DuplicatasRelatorio.h"
 #include "client/backoffice/EnderecosCliente.h"
+#include "client/backoffice/Etiquetas.h"
+#include "client/backoffice/EtiquetasRegras.h"
 #include "client/backoffice/HistoricoClientesDados.h"
 #include "client/backoffice/NFSaidaDados.h"
 #include "client/backoffice/PessoaDados.h"
+#include "client/backoffice/RelHistCliente.h"
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
+#include "client/backoffice/Roteiro.h"
 #include "client/backoffice/VolumeNegocio.h"
 #include "client/backoffice/VolumeNegocioDados.h"
 #include "client/sales/AtendimentoAssistenciaDados.h"
@@ -22,11 +31,15 @@
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/CondicaoPagamentoGrupo.h"
+#include "client/sales/Pedidos.h"
 #include "client/sales/PedidosDados.h"
 #include "client/sales/PessoaHistorico.h"
 #include "client/sales/PessoaHistoricoDados.h"
+#include "client/sales/ProdutosConsulta.h"
+#include "client/sales/ResumoPedidos.h"
 #include "client/sales/VisualizarPedido.h"
 #include "client/sales/VisualizarPedidoRegras.h"
+#include "platform/core/Clock.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
@@ -40,14 +53,19 @@
 #include "qn/appframe/QNAction.h"
 #include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/edits/QNDateEdit.h"
+#include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "support/ScreenTestContext.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QGraphicsView>
 #include <QGraphicsWidget>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -180,12 +198,54 @@ QString trechoImpresso(const report::ReportDocument &documento, const QString &d
     return inicio < 0 || fim < 0 ? u"<sem "_s + de + u'>' : textos.mid(inicio, fim - inicio).join(u" | "_s);
 }
 
+// A product and its line on order 1: a quantity by halves, a weight and a
+// volume of more decimals than shown, amounts with thousands.
+void semearItemDoPedido(ScreenTestContext &db)
+{
+    db.run(u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO, PC_IPI, PESOBRUTO_TOTAL, "
+           u"CUBICO_TOTAL) VALUES (1, 'P1', 11, 'MESA', 10, 20.125, 0.333)"_s);
+    db.run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, QT_PRODUTO, "
+           u"VL_UNITARIO_ORIGINAL, VL_UNITARIO, PC_DESCONTO, VL_DESCONTO, VL_IPI, VL_ICMS, VL_ICMS_SUBST, "
+           u"VL_DESC_ICMS, VL_DESC_PISCOFINS, VL_TOTAL_BRUTO, VL_TOTAL_LIQUIDO) VALUES (1, 1, 1, 'P1', "
+           u"2.5, 1300, 1234.5, 5.04, 163.75, 308.63, 1234.56, 0.5, 12, 0, 3086.25, 3394.88)"_s);
+}
+
+// Every text a printout draws, page by page in painting order: a page's
+// texts joined by " | ", the pages by " || ".
+QString textoImpresso(const report::ReportDocument &documento)
+{
+    QStringList paginas;
+    for (int pagina = 0; pagina < documento.pageCount(); ++pagina)
+        paginas << documento.pageTexts(pagina).join(u" | "_s);
+    return paginas.join(u" || "_s);
+}
+
 // The products of the loads and orders weighed with three decimals and
 // bought by halves: a weight or volume of more decimals than shown.
 void pesosFracionados(ScreenTestContext &db)
 {
     db.run(u"UPDATE PRODUTO SET PESOBRUTO_TOTAL = 20.125, CUBICO_TOTAL = 0.333 WHERE CD_PRODUTO = 'P1'"_s);
     db.run(u"UPDATE PEDIDO_ITEM SET QT_PRODUTO = 2.5 WHERE CD_PRODUTO = 'P1'"_s);
+}
+
+// A load composed on the 15th with one order of 1250 pieces, shown by its
+// screen as the menu opens it; nullptr when the screen did not open it.
+TFComposicaoCarga *abrirCarga(ScreenTestContext &db)
+{
+    CargasFixture::semear(db);
+    pesosFracionados(db);
+    db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
+           u"DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '001/12', '2026-12-15 14:20:00', 1)"_s);
+    db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+           u"SEQUENCIAENTREGA, QT_PECAS, TOTALPRODUTOS, PESOBRUTO, CUBICO, ID_SINCRONISMO) "
+           u"VALUES (-6, -5, 101, 1, 1250, 300, 4749.75, 2.25, 0)"_s);
+    QPointer<TFComposicaoCarga> tela = &db.openScreen<TFComposicaoCarga>();
+    tela->show();
+    if (!QTest::qWaitFor([&tela] { return tela && tela->dados().TComposicaoCarga().isActive(); }))
+        return nullptr;
+    tela->dados().ReabrirCargas(-5.0);
+    tela->dados().AbrirPedidos();
+    return tela;
 }
 
 // The texts a printout draws on its first page that begin with one of
@@ -325,6 +385,145 @@ class tst_ApresentacaoColunas : public QObject
         if (nome == u"Histórico: cliente")
             return m_historico->TCliente();
         qFatal("no grid %s", qPrintable(nome));
+    }
+
+    // The named printout as its screen prints it, on a fixed small dataset.
+    report::ReportDocument imprimir(const QString &nome)
+    {
+        report::ReportDocument impresso;
+        const auto guardar = [&impresso](const report::ReportDocument &documento) { impresso = documento; };
+        if (nome == u"pedido") {
+            semearItemDoPedido(*m_db);
+            TAtendimentoPedidoDados &pedido = atendimentoPedido();
+            const bool comEntrega = pedido.PrepararRelatorio();
+            return report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
+                pedido.TConsultaPedido(), pedido.TClienteRegiao(), pedido.TPedidoItem(),
+                comEntrega ? &pedido.TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
+        }
+        if (nome == u"visualizar pedido") {
+            semearItemDoPedido(*m_db);
+            QPointer<TFVisualizarPedido> tela = &m_db->openScreen<TFVisualizarPedido>();
+            tela->VisualizarPedido(1, 1);
+            tela->setVisualizar(guardar);
+            tela->actPrint->trigger();
+            return impresso;
+        }
+        if (nome.startsWith(u"resumo")) {
+            semearItemDoPedido(*m_db);
+            m_db->run(u"UPDATE USUARIO SET BO_IMPRIMIR_RESUMO_PEDIDO = 'S'"_s);
+            m_db->run(u"UPDATE PEDIDO SET VL_TOTAL_LIQUIDO = 3394.88, VL_TOTAL_BRUTO = 3086.25, "
+                      u"VL_IPI = 308.63, VL_ICMS_SUBST = 0.5 WHERE ID_PEDIDO = 1"_s);
+            m_db->context.setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 0)); });
+            QPointer<TFResumoPedidos> tela = &m_db->openScreen<TFResumoPedidos>(qint64(1));
+            tela->Selecionar();
+            tela->setVisualizar(guardar);
+            (nome == u"resumo: cópias" ? tela->actImprimirCopia : tela->actImprimirRelacao)->trigger();
+            return impresso;
+        }
+        if (nome == u"pedido antigo" || nome == u"produtos") {
+            ScreenTestContext db;
+            semearPedidosAntigos(db);
+            db.run(u"UPDATE VDPEDIDOSPRO SET QUANT = 1500.5, PVENDA = 100.1234, TOT_PRODUTO = 150235.06 "
+                   u"WHERE PEDIDO = 500"_s);
+            db.run(u"UPDATE TBTABPRECPRO SET PVENDA = 1234.5, DATATAB = '2026-12-01' WHERE CODPRO = '010010001'"_s);
+            if (nome == u"produtos") {
+                TPedidosDados dados(db.context, contextoPedidosAntigos());
+                dados.AbrirListas();
+                dados.ReabrirPedido(500);
+                TFProdutosConsulta consulta(db.context, dados);
+                consulta.show();
+                consulta.setVisualizar(guardar);
+                consulta.bImprimir->click();
+                return impresso;
+            }
+            TServicosPedidos servicos;
+            servicos.VisualizarImpressao = guardar;
+            QPointer<TFPedidos> tela = &db.openScreen<TFPedidos>(contextoPedidosAntigos(), servicos);
+            tela->show();
+            tela->findChild<TQNEdit *>(u"edPedido"_s)->setText(u"500"_s);
+            tela->edPedidoExit();
+            tela->actPrint->trigger();
+            return impresso;
+        }
+        if (nome == u"carga") {
+            ScreenTestContext db;
+            QPointer<TFComposicaoCarga> tela = abrirCarga(db);
+            if (tela) {
+                tela->setVisualizar(guardar);
+                tela->actPrint->trigger();
+            }
+            return impresso;
+        }
+        if (nome.startsWith(u"roteiro")) {
+            ScreenTestContext db;
+            CargasFixture::semear(db);
+            TFRoteiro roteiro(db.context);
+            roteiro.setVisualizar(guardar);
+            roteiro.show();
+            roteiro.edPeriodo1->setDate(QDate(2026, 12, 1));
+            roteiro.edPeriodo2->setDate(QDate(2026, 12, 31));
+            roteiro.btnSelecionar->click();
+            if (nome == u"roteiro: pedidos")
+                roteiro.PageControl1->setCurrentWidget(roteiro.PagPedidos);
+            roteiro.btnImprimir->click();
+            return impresso;
+        }
+        if (nome == u"histórico do cliente") {
+            ScreenTestContext db;
+            RetaguardaAntigaFixture::semearHistorico(db);
+            db.context.setClock([] { return QDateTime(RetaguardaAntigaFixture::HojeDuplicatas, QTime(10, 0)); });
+            db.run(u"UPDATE FTNFSAIDAPRO SET PVENDA = 1234.5678, QUANT = 1500.5 WHERE NOTAFISC = 501"_s);
+            THistoricoClientesDados historico(db.context, RetaguardaAntigaFixture::FilialHistorico);
+            historico.setCodCli(100);
+            historico.AbrirCliente();
+            TFRelHistCliente opcoes(db.context, historico, guardar);
+            for (QCheckBox *secao :
+                 { opcoes.CDuplicatas, opcoes.CProdutos, opcoes.CPedidos, opcoes.CNotasFiscais, opcoes.cChequesDev })
+                secao->setChecked(true);
+            opcoes.PeriodoVen1->setDate(QDate(2024, 1, 1));
+            opcoes.PeriodoVen2->setDate(QDate(2024, 12, 31));
+            opcoes.PeriodoEmi1->setDate(QDate(2024, 3, 1));
+            opcoes.PeriodoEmi2->setDate(QDate(2024, 3, 31));
+            opcoes.sedQuant->setValue(2);
+            opcoes.btnOk->click();
+            return impresso;
+        }
+        if (nome == u"etiquetas") {
+            MemTable etiquetas;
+            EtiquetasRegras::CriarTabela(etiquetas);
+            etiquetas.open();
+            EtiquetasRegras::Insere(etiquetas,
+                                    { 1, u"MOVEIS SILVA"_s, u"BLUMENAU"_s, u"SC"_s, u"89010000"_s,
+                                      u"RUA XV DE NOVEMBRO, 100"_s, u"SALA 2"_s, u"CENTRO"_s, 2 });
+            return report::prepareReport(TFEtiquetas::Relatorio(&etiquetas, *EtiquetasRegras::Estoque(5160)));
+        }
+        if (nome == u"duplicatas" || nome == u"cheques devolvidos") {
+            ScreenTestContext db;
+            ContasReceberFixture::prepararContexto(db);
+            const auto mostrar
+                = [&impresso](const report::ReportDocument &documento, DataSet &) { impresso = documento; };
+            if (nome == u"duplicatas") {
+                ContasReceberFixture::semearDuplicatas(db);
+                TFDuplicatasRelatorio dialogo(db.context, mostrar);
+                dialogo.edEmitida->setDate(ContasReceberFixture::Hoje);
+                dialogo.edPeriodo->SetStartDate(QDateTime(QDate(2024, 3, 1), QTime()));
+                dialogo.edPeriodo->SetEndDate(QDateTime(QDate(2024, 3, 31), QTime()));
+                dialogo.btnSelecionar->click();
+                dialogo.btnImprimir->click();
+            } else {
+                ContasReceberFixture::semearClientes(db);
+                ContasReceberFixture::semearCheques(db);
+                TFChequesDevRel dialogo(db.context, mostrar);
+                dialogo.show();
+                QApplication::setActiveWindow(&dialogo);
+                if (QTest::qWaitFor([&dialogo] { return dialogo.dados().TCRChequesDev1().isActive(); }))
+                    dialogo.btnImprimir->click();
+            }
+            return impresso;
+        }
+        ScreenTestContext db;
+        RelatoriosFixture::semear(db);
+        return RelatoriosImpressao::imprimir(db, nome).value_or(report::ReportDocument());
     }
 
 private slots:
@@ -495,19 +694,9 @@ private slots:
     void telaDaCarga()
     {
         ScreenTestContext db;
-        CargasFixture::semear(db);
-        pesosFracionados(db);
-        db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
-               u"DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '001/12', '2026-12-15 14:20:00', 1)"_s);
-        db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
-               u"SEQUENCIAENTREGA, QT_PECAS, TOTALPRODUTOS, PESOBRUTO, CUBICO, ID_SINCRONISMO) "
-               u"VALUES (-6, -5, 101, 1, 1250, 300, 4749.75, 2.25, 0)"_s);
-        QPointer<TFComposicaoCarga> tela = &db.openScreen<TFComposicaoCarga>();
-        tela->show();
-        QTRY_VERIFY(tela->dados().TComposicaoCarga().isActive());
+        QPointer<TFComposicaoCarga> tela = abrirCarga(db);
+        QVERIFY(tela);
         TComposicaoCargaDados &dados = tela->dados();
-        dados.ReabrirCargas(-5.0);
-        dados.AbrirPedidos();
         QCOMPARE(linhas(dados.TComposicaoCarga(), { u"NR_COMPOSICAO"_s, u"DT_COMPOSICAO"_s }),
                  QStringList{ u"001/12 | 15/12/2026"_s });
         QCOMPARE(linhas(dados.TComposicaoCargaPedido(),
@@ -707,12 +896,7 @@ private slots:
     // decimals, the view's totals; and as both printouts print it.
     void itensDoPedido()
     {
-        m_db->run(u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO, PC_IPI, PESOBRUTO_TOTAL, "
-                  u"CUBICO_TOTAL) VALUES (1, 'P1', 11, 'MESA', 10, 20.125, 0.333)"_s);
-        m_db->run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, QT_PRODUTO, "
-                  u"VL_UNITARIO_ORIGINAL, VL_UNITARIO, PC_DESCONTO, VL_DESCONTO, VL_IPI, VL_ICMS, VL_ICMS_SUBST, "
-                  u"VL_DESC_ICMS, VL_DESC_PISCOFINS, VL_TOTAL_BRUTO, VL_TOTAL_LIQUIDO) VALUES (1, 1, 1, 'P1', "
-                  u"2.5, 1300, 1234.5, 5.04, 163.75, 308.63, 1234.56, 0.5, 12, 0, 3086.25, 3394.88)"_s);
+        semearItemDoPedido(*m_db);
         const QStringList colunas{ u"CODREF"_s,          u"QT_PRODUTO"_s,   u"VL_UNITARIO_ORIGINAL"_s,
                                    u"VL_UNITARIO"_s,     u"PC_DESCONTO"_s,  u"VL_DESCONTO"_s,
                                    u"PC_IPI"_s,          u"VL_IPI"_s,       u"VL_ICMS"_s,
@@ -748,6 +932,246 @@ private slots:
         QCOMPARE(trechoImpresso(visto, u"DADOS DO PRODUTO"_s, u"VALOR ICMS SUBST 0,00"_s),
                  u"DADOS DO PRODUTO | PRODUTO | QUANT | VL.UNIT | %IPI | TOTAL | COR | 11 | MESA | 2,5 | 1.234,50 | "
                  u"10,00 | 3.394,88 | "_s);
+    }
+
+    // Every printout, each page whole, on the fixtures' small data at a
+    // fixed moment.
+    void impressosInteiros_data()
+    {
+        QTest::addColumn<QString>("impresso");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("etiquetas")
+            << u"etiquetas"_s
+            << QString(u"MOVEIS SILVA | RUA XV DE NOVEMBRO, 100 SALA 2 | CENTRO | 89010-000 BLUMENAU/SC | Cód.: 1"_s);
+        QTest::newRow("duplicatas")
+            << u"duplicatas"_s
+            << QString(u"RELAÇÃO DE DUPLICATAS | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | DUPLICATA | "_s
+                       u"EMISSÃO | VENCIMENTO | DIAS | VR.VENCIDAS | VR.VENCER | ABATIMENTO | COBRANÇA | "_s
+                       u"REMESSA | 1 - ALFA MÓVEIS | BLUMENAU | (47)3322-1100  | "_s
+                       u"JOÃO DA SILVA PEREIRA DE ALBUQ | 1001/1 | 01/03/2024 | 10/03/2024 | 5 | 100,10 |  | "_s
+                       u"0,00 | CARTEIRA |  | TOTAL DO CLIENTE | 100,10 | 0,00 | "_s
+                       u"RESUMO DA CARTEIRAS DE PEDIDOS | TOTAL VENCIDO...: | 100,10 | TOTAL A VENCER..: | "_s
+                       u"0,00 | TOTAL GERAL.....: | 100,10 | 4 - ALFA MÓVEIS | BLUMENAU |  |  | 1005/1 | "_s
+                       u"15/03/2024 | 11/03/2024 | 4 | 70,00 |  | 0,00 | CARTEIRA |  | TOTAL DO CLIENTE | "_s
+                       u"70,00 | 0,00 | RESUMO DA CARTEIRAS DE PEDIDOS | TOTAL VENCIDO...: | 70,00 | "_s
+                       u"TOTAL A VENCER..: | 0,00 | TOTAL GERAL.....: | 70,00 | 1 - ALFA MÓVEIS | BLUMENAU | "_s
+                       u"(47)3322-1100  | JOÃO DA SILVA PEREIRA DE ALBUQ | 1001/2 | 01/03/2024 | 15/03/2024 | "_s
+                       u"0 | 200,20 |  | 0,00 | CARTEIRA |  | 1001/3 | 01/03/2024 | 16/03/2024 | -1 |  | "_s
+                       u"300,30 | 0,00 | CARTEIRA |  | 1001/10 | 01/03/2024 | 20/03/2024 | -5 |  | 10,00 | "_s
+                       u"0,00 | CARTEIRA |  | TOTAL DO CLIENTE | 200,20 | 310,30 | "_s
+                       u"RESUMO DA CARTEIRAS DE PEDIDOS | TOTAL VENCIDO...: | 200,20 | TOTAL A VENCER..: | "_s
+                       u"310,30 | TOTAL GERAL.....: | 510,50 | 2 - BETA DECORAÇÕES | BLUMENAU | (47)3333-4444  | "_s
+                       u" | 1002/1 | 01/03/2024 | 12/03/2024 | 3 | 400,00 |  | 0,00 | CARTEIRA |  | 1002/2 | "_s
+                       u"01/03/2024 | 13/03/2024 | 2 | 0,10 |  | 0,00 | CARTEIRA |  | 1002/3 | 01/03/2024 | "_s
+                       u"14/03/2024 | 1 | 0,20 |  | 0,00 | CARTEIRA |  | TOTAL DO CLIENTE | 400,30 | 0,00 | "_s
+                       u"RESUMO DA CARTEIRAS DE PEDIDOS | TOTAL VENCIDO...: | 400,30 | TOTAL A VENCER..: | "_s
+                       u"0,00 | TOTAL GERAL.....: | 400,30"_s);
+        QTest::newRow("cheques devolvidos")
+            << u"cheques devolvidos"_s
+            << QString(u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER | DATA: 15/12/2026 | HORA: 10:00:00 | "_s
+                       u"PÁGINA: 1 | CLIENTE | CIDADE | FONE | CHEQUE | BANCO | VALOR | VENCIMENTO | "_s
+                       u"10 - REGIÃO DEZ | 1 - ALFA MÓVEIS | BLUMENAU (SC) | (47)3322-1100  | 000111 | 1 | "_s
+                       u"150,50 | 10/02/2024 | 000112 | 237 | 49,50 | 20/02/2024 | TOTAL CLIENTE-> | 200,00 | "_s
+                       u"2 - BETA DECORAÇÕES | BLUMENAU (SC) |  | 000221 | 341 | 300,00 | 05/01/2024 | "_s
+                       u"TOTAL CLIENTE-> | 300,00 | 5 - DELTA SEM ENDEREÇO |  |  | 000501 | 104 | 20,00 | "_s
+                       u"07/01/2024 | TOTAL CLIENTE-> | 20,00 | TOTAL REPRESENTANTE-> | 520,00 | TOTAL GERAL-> | "_s
+                       u"520,00"_s);
+        QTest::newRow("pedido")
+            << u"pedido"_s
+            << QString(u"TAVIMOR | Número Pedido: 501 | Data Pedido..: 03/12/2026 | Data Emissão.:  | "_s
+                       u"DADOS DO CLIENTE | Cliente.....: 10 - MOVEIS SILVA | "_s
+                       u"Endereço....: RUA XV DE NOVEMBRO - Nr.  | Complemento.:  | Bairro......:  | "_s
+                       u"CEP.: 89010-000 | Telefone: (47)9999-90037 | Cidade/UF...: BLUMENAU - SC | "_s
+                       u"Região:  -  | CNPJ/CPF....: 12.345.678/0001-95 | Inscr.Est:  | DADOS DO PRODUTO | "_s
+                       u"PRODUTO | QUANT | COR | VL.UNIT | TOTAL | %IPI | 11 MESA | 2,5 |  | 1.234,50 | "_s
+                       u"3.394,88 | 10,00 | TOT.PRODUTOS | 3.086,25 | VLR.PEDIDO | 3.394,88 | VALOR IPI | "_s
+                       u"308,63 | DESC.ICMS | 12,00 | VALOR ICMS SUBST | 0,50 | DESCONTOS | 163,75 | "_s
+                       u"CONDIÇÕES PAGAMENTO:  | TIPO COBRANÇA:  | "_s
+                       u"LOCAL DE ENTREGA: XV DE NOVEMBRO,   -  - 89010-000 - BLUMENAU/SC | CARGA:  | "_s
+                       u"PRODUÇÃO:  | ORDEM DE COMPRA:  | MOVEIS SILVA | SISTEMA - 15/12/2026 - 10:00:00"_s);
+        QTest::newRow("visualizar pedido")
+            << u"visualizar pedido"_s
+            << QString(u" | Número Pedido: 501 | Data Pedido..: 03/12/2026 | Data Emissão.:  | Região:  -  | "_s
+                       u"DADOS DO CLIENTE | Cliente.....: 10 - MOVEIS SILVA | "_s
+                       u"Endereço....: RUA XV DE NOVEMBRO - Nr.  | Complemento.:  | CEP.: 89010-000 | "_s
+                       u"Telefone: (47)9999-90037 | Bairro......:  | Cidade/UF...: BLUMENAU - SC | "_s
+                       u"CNPJ/CPF....: 12.345.678/0001-95 | Inscr.Est:  | DADOS DO PRODUTO | PRODUTO | QUANT | "_s
+                       u"VL.UNIT | %IPI | TOTAL | COR | 11 | MESA | 2,5 | 1.234,50 | 10,00 | 3.394,88 |  | "_s
+                       u"VALOR ICMS SUBST 0,00 | VALOR IPI 0,00 | DESC.ICMS 0,00 | TOT.PRODUTOS 0,00 | "_s
+                       u"VLR.PEDIDO 0,00 | CONDIÇÕES PAGAMENTO  | TIPO COBRANÇA  | "_s
+                       u"LOCAL DE ENTREGA: RUA XV DE NOVEMBRO -   BLUMENAU 89010000  SC | ORDEM DE COMPRA:  | "_s
+                       u"CARGA:  | PRODUÇÃO:  | MOVEIS SILVA | SISTEMA - 15/12/2026 - 10:00:00"_s);
+        QTest::newRow("resumo: relação")
+            << u"resumo: relação"_s
+            << QString(u" | RESUMO DE PEDIDOS | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | PEDIDO | "_s
+                       u"CLIENTE | DT. PEDIDO | SITUAÇÃO | PRODUÇÃO | CARGA | VALOR | LÍQUIDO | VALOR | BRUTO | "_s
+                       u"501 | 10 MOVEIS SILVA | 03/12/2026 | DIGITADO |  |  | 3.394,88 | 3.086,25 | TOTAL: | "_s
+                       u"Total Líquido 3.394,88 | Total Bruto 3.086,25"_s);
+        QTest::newRow("resumo: cópias")
+            << u"resumo: cópias"_s
+            << QString(u" | Número Pedido: 501 | Data Pedido..: 03/12/2026 | Data Emissão.:  | Região:  -  | "_s
+                       u"DADOS DO CLIENTE | Cliente.....: 10 - MOVEIS SILVA | "_s
+                       u"Endereço....: RUA XV DE NOVEMBRO - Nr.  | Complemento.:  | CEP.: 89010-000 | "_s
+                       u"Telefone: (47)9999-90037 | Bairro......:  | Cidade/UF...: BLUMENAU - SC | "_s
+                       u"CNPJ/CPF....: 12.345.678/0001-95 | Inscr.Est:  | DADOS DO PRODUTO | PRODUTO | QUANT | "_s
+                       u"VL.UNIT | %IPI | TOTAL | COR | 11 | MESA | 2,50 | 1.234,50 | 10,00 | 3.394,88 |  | "_s
+                       u"VALOR ICMS SUBST 0,50 | VALOR IPI 308,63 | DESC.ICMS 0,00 | TOT.PRODUTOS 3.086,25 | "_s
+                       u"VLR.PEDIDO 3.394,88 | CONDIÇÕES PAGAMENTO  | TIPO COBRANÇA  | "_s
+                       u"LOCAL DE ENTREGA: RUA XV DE NOVEMBRO -   BLUMENAU 89010000  SC | ORDEM DE COMPRA:  | "_s
+                       u"CARGA:  | PRODUÇÃO:  | MOVEIS SILVA | SISTEMA - 15/12/2026 - 10:00:00"_s);
+        QTest::newRow("pedido antigo")
+            << u"pedido antigo"_s
+            << QString(u" | No. PEDIDO.: | 500 | DATA PEDIDO: | 14/12/2026 | DATA EMISSÃO.: | 14/12/2026 | "_s
+                       u"DATA SISTEMA.: | 14/12/2026 | REP: | REPRESENTANTE NOVE | DADOS DO CLIENTE | "_s
+                       u"CLIENTE....: | 100 - MOVEIS CENTRO | ENDEREÇO...: | ,  | BAIRRO...: |  | CIDADE.....: | "_s
+                       u"SAO PAULO - SP | CEP......: |  | CNPJ.......: | 11.222.333/0001-81 | INSCR. EST: | "_s
+                       u"ISENTO | FONE1......: |  | FONE2:  |  | FAX:  |  | ROT.: |  | ROT: |  | "_s
+                       u"DADOS DO PEDIDO | CÓD. | DESCRIÇÃO PRODUTO | UN | QUANT | VR.UNIT. | VR.TOTAL | % IPI | "_s
+                       u"CORES DOS PRODUTOS | 101 | MESA JANTAR |  | 1.500,500 | 100,12 | 150.235,06 | 10 | "_s
+                       u"2-AZU  | VR.ICMS SUBST |  | TOTAL IPI |  | TOTAL PRODUTOS | 200,00 | TOTAL PEDIDO | "_s
+                       u"220,00 | CONDICOES PAGMENTO | 30 DIAS | TIPO COBRANÇA | 1 - CARTEIRA | "_s
+                       u"LOCAL DE ENTREGA | MOVEIS CENTRO |  -  |  -  | OBSERVAÇÃO |  |  | "_s);
+        QTest::newRow("produtos")
+            << u"produtos"_s
+            << QString(u" | TABELA DE PREÇOS |  | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | REF | "_s
+                       u"PRODUTO | PREÇO VENDA | DT.TABELA | 101 | MESA JANTAR | 1.234,50 | 01/12/2026"_s);
+        QTest::newRow("carga")
+            << u"carga"_s
+            << QString(u"COMPOSIÇÃO No.: 001/12 | DATA: 15/12/2026 | REGIÃO: 10 |  | SEQ. | PEDIDO | No.PEÇAS | "_s
+                       u"BRUTO | CÚBICO | TOT. PROD | CIDADE | RAZÃO SOCIAL | 1 | 101 | 1250 | 4.749,750 | "_s
+                       u"2,250 | 300,00 | CURITIBA - PR | CLIENTE 1 | TOTAL: | 1.250 | 4.749,750 | 2,250 | "_s
+                       u"300,00 | RESUMO DOS PRODUTOS | CÓDIGO | DESCRIÇÃO | QUANTIDADE | BRUTO | CÚBICO | "_s
+                       u"TOTAL PRODUTOS | 11 | MESA | 2,5 | 50,313 | 0,833 | 90,00 | 12 | CAMA | 1 | 40,000 | "_s
+                       u"1,250 | 190,00 | TOTAL: | 4.749,750 | 2,250 | 300,00 | RESUMO DAS FAMÍLIAS | FAMÍLIA | "_s
+                       u" | QUANTIDADE | BRUTO | CÚBICO | TOTAL PRODUTOS | QUARTO |  | 1 | 40,000 | 1,250 | "_s
+                       u"190,00 | SALA |  | 2,5 | 50,313 | 0,833 | 90,00 | TOTAL: | 4.749,750 | 2,250 | 300,00"_s);
+        QTest::newRow("roteiro: cargas")
+            << u"roteiro: cargas"_s
+            << QString(u"RELAÇÃO DE CARGAS NO PERÍODO DE 01/12/2026 A 31/12/2026  | DATA: 15/12/2026 | "_s
+                       u"HORA: 10:00:00 | PÁGINA: 1 | CARGA | ITINERÁRIO | 7 | LONDRINA/PR - JOINVILLE/SC | 8 | "_s
+                       u"BLUMENAU/SC - BLUMENAU/SC"_s);
+        QTest::newRow("roteiro: pedidos")
+            << u"roteiro: pedidos"_s
+            << QString(u"RELAÇÃO DE PEDIDOS NO PERÍODO DE 01/12/2026 A 31/12/2026   | DATA: 15/12/2026 | "_s
+                       u"HORA: 10:00:00 | PÁGINA: 1 | ROTEIRO | PEDIDO | DT.SAÍDA | CLIENTE | RAZÃO SOCIAL | "_s
+                       u"CIDADE | ESTADO | 1 | 102 | 02/12/2026 | 2 | CLIENTE 2 | LONDRINA | PR | 2 | 101 | "_s
+                       u"01/12/2026 | 1 | CLIENTE 1 | CURITIBA | PR | 3 | 103 | 03/12/2026 | 3 | CLIENTE 3 | "_s
+                       u"JOINVILLE | SC"_s);
+        QTest::newRow("histórico do cliente")
+            << u"histórico do cliente"_s
+            << QString(u"MÓVEIS TAVIMOR LTDA | HISTÓRICO DE CLIENTE | DATA: 15/12/2026 | HORA: 10:00:00 | "_s
+                       u"PÁGINA: 1 | MTZ | CLIENTE..: 100 - ALFA MÓVEIS | ENDEREÇO.: RUA XV  | "_s
+                       u"BAIRRO...: CENTRO | CIDADE...: BLUMENAU - SC | CEP...: | 89010-000 | CNPJ.....: | "_s
+                       u"12.345.678/0001-99 | INSCR.: 251234568 | DUPLICATAS | COMPRAS | VENCIDAS...: | 577,00 | "_s
+                       u"VENCENDO...: | 500,00 | A VENCER...: | 750,00 | TOT.ABERTO.: | 1.827,00 | "_s
+                       u"MED.ATRASO.: | 0,00 | N. COMPRAS.: | 3 | VALOR......: | 1.000,00 | PRIMEIRA | "_s
+                       u"N.F........: | 7001 | EMISSÃO....: | 10/03/2024 | VALOR......: | 1.500,00 | ÚLTIMA | "_s
+                       u"N.F........: | 7005 | EMISSÃO....: | 01/04/2024 | VALOR......: | 250,00 | "_s
+                       u"PRODUTOS COMPRADOS ÚLTIMOS 6 MESES | CÓDIGO | PRODUTO | QUANTIDADE | VALOR UNITÁRIO | "_s
+                       u"VALOR PRODUTOS | 12 | CADEIRA | 1 | 250,00 | 250,00 | 11 | MESA | 1500,5 | 1.234,57 | "_s
+                       u" | PEDIDOS | PEDIDO | DT.PEDIDO | VALOR | SITUAÇÃO | PRODUÇÃO | DT.EMISSÃO | DT.SAÍDA | "_s
+                       u"CARGA | 9001 | 01/03/2024 | 1.000,50 | FATURADO | 77 |  |  |  | 9002 | 20/03/2024 | "_s
+                       u"200,25 | FATURADO |  |  |  |  | NOTAS FISCAIS | NF | TRANSACAO | VALOR | SITUAÇÃO | "_s
+                       u"DT.PEDIDO | DT.SAÍDA | DT.EMISSÃO | 503 |  |  | CANCELADA |  |  | 20/03/2024 09:00:00 | "_s
+                       u"501 |  | 1.500,000 | NORMAL |  |  | 10/03/2024 09:00:00 | CHEQUES DEVOLVIDOS | CHEQUE | "_s
+                       u"DATA VENC | VALOR | BANCO | 14 | 04/03/2024 | 40,00 | 1 | 13 | 03/03/2024 | 60,00 | 1 | "_s
+                       u"12 | 02/03/2024 | 80,00 | 1 | 11 | 01/03/2024 | 150,00 | 1"_s);
+        QTest::newRow("clientes-ativos")
+            << u"clientes-ativos"_s
+            << QString(u"RELAÇÃO DE CLIENTES | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | "_s
+                       u"CLIENTE: 1 - ALFA MÓVEIS LTDA | FANTASIA: ALFA | CEP: 80000000 | "_s
+                       u"ENDEREÇO: RUA XV  -  CENTRO, 100 | CIDADE: CURITIBA/PR | CONTATO: JOÃO CONTATO | "_s
+                       u"COMERCIAL: (41)3333-4444  | CELULAR: (41)9999-98888 | FAX:  | SUFRAMA:  | "_s
+                       u"CGC: 11.222.333/0001-81 | INSC. EST.:9012345678 | VL. ULTIMA COMPRA: 1.234,56 | "_s
+                       u"DT. ULTIMA COMPRA: 01/12/2026 | E-MAIL: alfa@moveis.com.br | "_s
+                       u"CLIENTE: 2 - BETA DECORAÇÕES | FANTASIA: BETA | CEP: 86000000 | "_s
+                       u"ENDEREÇO: AV BRASIL  -  VILA, 200 | CIDADE: LONDRINA/PR | CONTATO:  | COMERCIAL:  | "_s
+                       u"CELULAR:  | FAX:  | SUFRAMA:  | CGC:  | INSC. EST.: | VL. ULTIMA COMPRA: 500,00 | "_s
+                       u"DT. ULTIMA COMPRA: 01/06/2026 | E-MAIL: "_s);
+        QTest::newRow("compras-naocompraram")
+            << u"compras-naocompraram"_s
+            << QString(u"CLIENTES QUE NAO COMPRAM À MAIS DE 3 MÊS(ES) | DATA: 15/12/2026 | HORA: 10:00:00 | "_s
+                       u"PÁGINA: 1 | CÓDIGO | RAZÃO SOCIAL | CIDADE | ENDEREÇO | TELEFONE | 2 | "_s
+                       u"BETA DECORAÇÕES | LONDRINA | AV BRASIL |  | TOTAL CLIENTE-> 1"_s);
+        QTest::newRow("compras-compraram")
+            << u"compras-compraram"_s
+            << QString(u"CLIENTES QUE COMPRARAM ATÉ 3 MESES ATRÁS | DATA: 15/12/2026 | HORA: 10:00:00 | "_s
+                       u"PÁGINA: 1 | CÓDIGO | RAZÃO SOCIAL | CIDADE | ENDEREÇO | TELEFONE | 1 | "_s
+                       u"ALFA MÓVEIS LTDA | CURITIBA | RUA XV | (41)3333-4444  | TOTAL CLIENTE-> 1"_s);
+        QTest::newRow("pedidos")
+            << u"pedidos"_s
+            << QString(u"RELATÓRIO DE PEDIDO POR SITUAÇÃO | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | "_s
+                       u"Nº PEDIDO | CLIENTE | DATA EMISSÃO | SITUAÇÃO | VL. LÍQUIDO | VL. BRUTO | COND. PAG. | "_s
+                       u"MODALID. NEGOC. | 1005 | 1-ALFA MÓVEIS LTDA |  | RECEBIDO | 30,00 | 33,00 | 30 DIAS | "_s
+                       u"VENDA NORMAL | 1002 | 2-BETA DECORAÇÕES | 14/12/2026 | FATURADO | 2.000,05 | 2.200,00 | "_s
+                       u"30 DIAS | VENDA NORMAL | 1001 | 1-ALFA MÓVEIS LTDA | 10/12/2026 | RECEBIDO | 1.000,10 | "_s
+                       u"1.100,20 | 30 DIAS | VENDA NORMAL"_s);
+        QTest::newRow("comissao-mensal")
+            << u"comissao-mensal"_s
+            << QString(u"COMISSÃO | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | REPRESENTANTE | PERIODO | "_s
+                       u"VL. COMISSÃO | 12 AVOS | I.R. | TOTAL | REPRESENTANTE UM | 01/10/2026 - 31/10/2026 | "_s
+                       u"50,00 | 4,17 | 0,75 | 53,42 | REPRESENTANTE UM | 01/11/2026 - 30/11/2026 | 60,00 | "_s
+                       u"5,00 | 0,90 | 64,10"_s);
+        QTest::newRow("comissao-documento")
+            << u"comissao-documento"_s
+            << QString(u"PERÍODO: 01/11/2026 - 30/11/2026 | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | "_s
+                       u"CÓD. | RAZÃO SOCIAL | PEDIDO | VL.BASE | N.F. | % | VL.COMISSÃO | 1 | "_s
+                       u"ALFA MÓVEIS LTDA | 1001 | 1.000,00 | 5001 | 5,00 | 50,00 | 2 | BETA DECORAÇÕES | 1002 | "_s
+                       u"200,00 | 5002 | 5,00 | 10,00 | COMISSÃO                          -> | 60,00 | "_s
+                       u"1/12 AVOS DO VALOR DA COMISSÃO    -> | 5,00 | IMPOSTO DE RENDA                  -> | "_s
+                       u"0,90 | TOTAL                             -> | 64,10"_s);
+        QTest::newRow("previsao")
+            << u"previsao"_s
+            << QString(u"PREVISÃO DO PERÍODO: 01/12/2026 - 31/12/2026 | DATA: 15/12/2026 | HORA: 10:00:00 | "_s
+                       u"PÁGINA: 1 | NR.NF. | DT.EMISSÃO | CÓDIGO | RAZÃO SOCIAL | VL.PREVISÃO | "_s
+                       u"REGIÃO: 10 - REGIÃO TESTE | 5001 | 02/12/2026 10:00:00 | 1 | ALFA MÓVEIS LTDA | 10,01 | "_s
+                       u"5002 | 31/12/2026 18:00:00 | 2 | BETA DECORAÇÕES | 20,02 | VALOR BRUTO PREVISÃO: 30,03"_s);
+        QTest::newRow("pecas")
+            << u"pecas"_s
+            << QString(u"RESUMO DE PEÇAS FATURADAS | DATA: 15/12/2026 | HORA: 10:00:00 | PÁGINA: 1 | "_s
+                       u"PERIODO DE 01/12/2026 A 31/12/2026   | 501 | ARMÁRIO AÉREO | 6 | BRANCO | BR | 3 | "_s
+                       u"TABACO | TB | 3 | 502 | BALCÃO PIA | 4 | TABACO | TB | 4"_s);
+        QTest::newRow("tabela")
+            << u"tabela"_s
+            << QString(u"TABELA DE PREÇO | Pias e Tanques IPI Isento | Frete - CIF | "_s
+                       u"Armários Cozinha e Banheiro: IPI 4,00 % | PÁGINA: 1 | REF | DESCRIÇÃO PRODUTO | PREÇO | "_s
+                       u"2001 | ITEM DE TABELA 1 | 10,50 | 2002 | ITEM DE TABELA 2 | 20,50 | 2003 | "_s
+                       u"ITEM DE TABELA 3 | 30,50 | 2004 | ITEM DE TABELA 4 | 40,50 | 2005 | ITEM DE TABELA 5 | "_s
+                       u"50,50 | 2006 | ITEM DE TABELA 6 | 60,50 | 2007 | ITEM DE TABELA 7 | 70,50 | 2008 | "_s
+                       u"ITEM DE TABELA 8 | 80,50 | 2009 | ITEM DE TABELA 9 | 90,50 | 2010 | ITEM DE TABELA 10 | "_s
+                       u"100,50 | 2011 | ITEM DE TABELA 11 | 110,50 | 2012 | ITEM DE TABELA 12 | 120,50 | 2013 | "_s
+                       u"ITEM DE TABELA 13 | 130,50 | 2014 | ITEM DE TABELA 14 | 140,50 | 2015 | "_s
+                       u"ITEM DE TABELA 15 | 150,50 | 2016 | ITEM DE TABELA 16 | 160,50 | 2017 | "_s
+                       u"ITEM DE TABELA 17 | 170,50 | 2018 | ITEM DE TABELA 18 | 180,50 | 2019 | "_s
+                       u"ITEM DE TABELA 19 | 190,50 | 2020 | ITEM DE TABELA 20 | 200,50 | 2021 | "_s
+                       u"ITEM DE TABELA 21 | 210,50 | 2022 | ITEM DE TABELA 22 | 220,50 | 2023 | "_s
+                       u"ITEM DE TABELA 23 | 230,50 | 2024 | ITEM DE TABELA 24 | 240,50 | 2025 | "_s
+                       u"ITEM DE TABELA 25 | 250,50 | 2026 | ITEM DE TABELA 26 | 260,50 | 2027 | "_s
+                       u"ITEM DE TABELA 27 | 270,50 | 2028 | ITEM DE TABELA 28 | 280,50 | 2029 | "_s
+                       u"ITEM DE TABELA 29 | 290,50 | 2030 | ITEM DE TABELA 30 | 300,50 | 2031 | "_s
+                       u"ITEM DE TABELA 31 | 310,50 | 2032 | ITEM DE TABELA 32 | 320,50 | 2033 | "_s
+                       u"ITEM DE TABELA 33 | 330,50 | 2034 | ITEM DE TABELA 34 | 340,50 | REF | "_s
+                       u"DESCRIÇÃO PRODUTO | PREÇO | 2035 | ITEM DE TABELA 35 | 350,50 | 2036 | "_s
+                       u"ITEM DE TABELA 36 | 360,50 | 2037 | ITEM DE TABELA 37 | 370,50 | 2038 | "_s
+                       u"ITEM DE TABELA 38 | 380,50 | 2039 | ITEM DE TABELA 39 | 390,50 | 2040 | "_s
+                       u"ITEM DE TABELA 40 | 400,50 | 2041 | ITEM DE TABELA 41 | 410,50 | 2042 | "_s
+                       u"ITEM DE TABELA 42 | 420,50 | 2043 | ITEM DE TABELA 43 | 430,50 | 2044 | "_s
+                       u"ITEM DE TABELA 44 | 440,50 | 2045 | ITEM DE TABELA 45 | 450,50 | 2046 | "_s
+                       u"ITEM DE TABELA 46 | 460,50 | 2047 | ITEM DE TABELA 47 | 470,50 | 2048 | "_s
+                       u"ITEM DE TABELA 48 | 480,50 | 2049 | ITEM DE TABELA 49 | 490,50 | 2050 | "_s
+                       u"ITEM DE TABELA 50 | 500,50 | 2051 | ITEM DE TABELA 51 | 510,50 | 2052 | "_s
+                       u"ITEM DE TABELA 52 | 520,50 | 2053 | ITEM DE TABELA 53 | 530,50 | 2054 | "_s
+                       u"ITEM DE TABELA 54 | 540,50 | 2055 | ITEM DE TABELA 55 | 550,50 | 2056 | "_s
+                       u"ITEM DE TABELA 56 | 560,50 | 2057 | ITEM DE TABELA 57 | 570,50 | 2058 | "_s
+                       u"ITEM DE TABELA 58 | 580,50 | 2059 | ITEM DE TABELA 59 | 590,50 | 2060 | "_s
+                       u"ITEM DE TABELA 60 | 600,50"_s);
+    }
+    void impressosInteiros()
+    {
+        QFETCH(QString, impresso);
+        QFETCH(QString, texto);
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        QCOMPARE(textoImpresso(imprimir(impresso)), texto);
     }
 
     // The customer's block of the two order printouts: the postcode, the

@@ -623,7 +623,7 @@ void tst_Historico::resumoImprimeSemCongelar()
     dados.AbrirImpressao(copias);
     const QString esperado = pdfTexto(report::prepareReport(
         copias ? PedidoRelatorio::Pedidos(&dados.TResumoPedidosImpressao(), &dados.TPedidoItem(),
-                                          &dados.TEnderecoCliente(), &dados.TEnderecoEntrega(), empresa)
+                                          &dados.TEnderecoCliente(), &dados.TEnderecoEntrega(), empresa, true)
                : PedidoRelatorio::Resumo(&dados.TResumoPedidos(), &dados.TResumo(), empresa)));
     dados.FecharImpressao();
     QVERIFY(esperado.contains(copias ? u"Número Pedido: 502"_s : u"TOTAL:"_s));

@@ -553,6 +553,12 @@ private slots:
         QTest::newRow("date field") << u"[T.EMISSAO]"_s << none << u"05/03/2024"_s;
         QTest::newRow("date format") << u"[T.EMISSAO]"_s << Format::dateTime(u"dd/MM/yy"_s) << u"05/03/24"_s;
         QTest::newRow("null field") << u"<[T.NADA]>"_s << kAmount << u"<>"_s;
+        // A text's format applies to the values it fits; other fields show as
+        // the program shows them.
+        QTest::newRow("number beside a date format")
+            << u"[T.VALOR] em [T.EMISSAO]"_s << Format::dateTime(u"dd/MM/yy"_s) << u"1.234,50 em 05/03/24"_s;
+        QTest::newRow("date beside a number format")
+            << u"[T.EMISSAO]: [T.QUANT]"_s << kAmount << u"05/03/2024: 1.500,00"_s;
         QTest::newRow("system fields") << u"DATA: [DATE] HORA: [TIME] PÁGINA: [PAGE#]"_s << none
                                        << u"DATA: 15/03/2024 HORA: 10:30:05 PÁGINA: 1"_s;
         QTest::newRow("variables") << u"PERIODO DE [XPERIODO1] A [xperiodo2]"_s << none
