@@ -319,6 +319,15 @@ class tst_ApresentacaoColunas : public QObject
         }
         return *m_atendimentoPedido;
     }
+    // The order's printout as the call's order window prints it.
+    report::ReportDocument impressoDoPedido()
+    {
+        TAtendimentoPedidoDados &pedido = atendimentoPedido();
+        const bool comEntrega = pedido.PrepararRelatorio();
+        return report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
+            pedido.TConsultaPedido(), pedido.TClienteRegiao(), pedido.TPedidoItem(),
+            comEntrega ? &pedido.Enderecos().TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
+    }
     TAtendimentoAssistenciaDados &assistencia()
     {
         if (!m_assistencia) {
@@ -394,11 +403,7 @@ class tst_ApresentacaoColunas : public QObject
         const auto guardar = [&impresso](const report::ReportDocument &documento) { impresso = documento; };
         if (nome == u"pedido") {
             semearItemDoPedido(*m_db);
-            TAtendimentoPedidoDados &pedido = atendimentoPedido();
-            const bool comEntrega = pedido.PrepararRelatorio();
-            return report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
-                pedido.TConsultaPedido(), pedido.TClienteRegiao(), pedido.TPedidoItem(),
-                comEntrega ? &pedido.TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
+            return impressoDoPedido();
         }
         if (nome == u"visualizar pedido") {
             semearItemDoPedido(*m_db);
@@ -907,10 +912,7 @@ private slots:
         QCOMPARE(linhas(pedido.TPedidoItem(), colunas),
                  QStringList{ u"11 | 2,5 | 1.300,00 | 1.234,50 | 5,04 | 163,75 | 10,00 | 308,63 | 1.234,56 | 0,50 | "
                               u"12,00 | 0,00 | 50,313 | 0,833 | 3.086,25 | 3.394,88"_s });
-        const bool comEntrega = pedido.PrepararRelatorio();
-        const report::ReportDocument impresso = report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
-            pedido.TConsultaPedido(), pedido.TClienteRegiao(), pedido.TPedidoItem(),
-            comEntrega ? &pedido.Enderecos().TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
+        const report::ReportDocument impresso = impressoDoPedido();
         QCOMPARE(trechoImpresso(impresso, u"DADOS DO PRODUTO"_s,
                                 u"LOCAL DE ENTREGA: XV DE NOVEMBRO,   -  - "
                                 u"89010-000 - BLUMENAU/SC"_s),
@@ -1187,11 +1189,7 @@ private slots:
         QFETCH(QString, impresso);
         report::ReportDocument documento;
         if (impresso == u"pedido") {
-            TAtendimentoPedidoDados &pedido = atendimentoPedido();
-            const bool comEntrega = pedido.PrepararRelatorio();
-            documento = report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
-                pedido.TConsultaPedido(), pedido.TClienteRegiao(), pedido.TPedidoItem(),
-                comEntrega ? &pedido.Enderecos().TEndereco() : nullptr, pedido.TValoresPedido(), u"TAVIMOR"_s));
+            documento = impressoDoPedido();
         } else {
             QPointer<TFVisualizarPedido> tela = &m_db->openScreen<TFVisualizarPedido>();
             tela->VisualizarPedido(1, 1);
