@@ -103,6 +103,35 @@ struct BancoCliente
             .toLongLong();
     }
 
+    // Turns off the indexes no constraint owns, so that a receive runs
+    // without their upkeep (what that upkeep writes, measured apart); the
+    // number turned off.
+    int desativarIndices()
+    {
+        QStringList nomes;
+        {
+            FbTransaction leitura(attachment);
+            FbStatement indices(
+                leitura,
+                QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I "
+                               "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 "
+                               "FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)"));
+            indices.open();
+            while (indices.fetch())
+                nomes += indices.getString(0);
+        }
+        for (const QString &nome : nomes)
+            run(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(nome));
+        return int(nomes.size());
+    }
+
+    // The engine's page cache for this file, in pages.
+    qint64 paginasCache()
+    {
+        FbTransaction leitura(attachment);
+        return queryValue(leitura, QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")).toLongLong();
+    }
+
     // Empties PEDIDO_ITEM and collects the deleted versions.
     void esvaziarItens()
     {
@@ -488,36 +517,115 @@ qint64 bytesGravados(const QByteArray &campo = "wchar:")
     return 0;
 }
 
-// The bytes written while each table was received, and before the receive
-// (route check and send).
+// Sectors of 512 bytes the machine's disks have written (every process's
+// writes: the device's own counter, what reaches the disk).
+qint64 setoresDisco()
+{
+    QFile estatisticas(QStringLiteral("/proc/diskstats"));
+    if (!estatisticas.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 setores = 0;
+    for (const QByteArray &linha : estatisticas.readAll().split('\n')) {
+        const QList<QByteArray> campos = linha.simplified().split(' ');
+        // whole disks only (a partition's writes are its disk's too)
+        if (campos.size() > 9 && QFile::exists(QStringLiteral("/sys/block/") + QString::fromLatin1(campos[2])))
+            setores += campos[9].toLongLong();
+    }
+    return setores;
+}
+
+// What one phase of the receive wrote: the bytes handed to write calls, the
+// engine's page writes, the file's growth and the disks' own counter.
+struct Escrita
+{
+    qint64 bytes = 0, paginas = 0, crescimento = 0, setores = 0;
+    Escrita operator-(const Escrita &antes) const
+    {
+        return { bytes - antes.bytes, paginas - antes.paginas, crescimento - antes.crescimento,
+                 setores - antes.setores };
+    }
+    Escrita &operator+=(const Escrita &outra)
+    {
+        bytes += outra.bytes, paginas += outra.paginas, crescimento += outra.crescimento, setores += outra.setores;
+        return *this;
+    }
+};
+
+double mb(qint64 bytes)
+{
+    return double(bytes) / (1 << 20);
+}
+
+// The bytes written while each table's rows were inserted and while its
+// commit wrote, and before the receive (route check and send) and after it.
 class BytesPorTabela : public TProgressoSincronizacao
 {
 public:
+    explicit BytesPorTabela(BancoCliente &cliente)
+        : m_cliente(cliente)
+    {
+    }
     void Passo(const TPassoSincronizacao &passo) override
     {
         using enum TPassoSincronizacao::Etapa;
         if (passo.etapa == RecebimentoIniciado)
             fechar(QStringLiteral("(antes do recebimento)"));
         else if (passo.etapa == RecebendoTabela)
-            m_inicio = bytesGravados();
+            m_inicio = agora();
+        else if (passo.etapa == BaixaConcluida)
+            fechar(passo.tabela + QStringLiteral(": inserções"));
         else if (passo.etapa == TabelaRecebida)
-            fechar(passo.tabela);
+            fechar(passo.tabela + QStringLiteral(": commit"));
         else if (passo.etapa == RecebimentoConcluido)
             fechar(QStringLiteral("(depois do recebimento)"));
     }
     void AtualizarResumoEnvio() override { }
     void Pausa(int) override { }
     void ProcessarMensagens() override { }
-    QList<std::pair<qint64, QString>> tabelas;
+
+    // The phases that wrote most, then the sums by kind of phase; the bytes
+    // outside the engine's page count are its zero-filling of the file's new
+    // space, any sort file, the sync's log and the requests.
+    void imprimir(qsizetype quantas) const
+    {
+        auto ordenadas = m_fases;
+        std::sort(ordenadas.begin(), ordenadas.end(),
+                  [](const auto &a, const auto &b) { return a.second.bytes > b.second.bytes; });
+        const auto linha = [](const QString &nome, const Escrita &escrita) {
+            std::cout << "  " << qPrintable(nome) << ": " << qRound(mb(escrita.bytes)) << " MB gravados, "
+                      << escrita.paginas << " páginas (" << qRound(mb(escrita.paginas * 4096)) << " MB), "
+                      << qRound(mb(escrita.bytes - escrita.paginas * 4096)) << " MB fora das páginas, arquivo +"
+                      << qRound(mb(escrita.crescimento)) << " MB, disco " << qRound(mb(escrita.setores * 512)) << " MB"
+                      << std::endl;
+        };
+        for (qsizetype i = 0; i < std::min(quantas, ordenadas.size()); ++i)
+            linha(ordenadas[i].first, ordenadas[i].second);
+        Escrita insercoes, commits, fora;
+        for (const auto &[nome, escrita] : m_fases)
+            (nome.endsWith(QStringLiteral(": inserções"))    ? insercoes
+                 : nome.endsWith(QStringLiteral(": commit")) ? commits
+                                                             : fora)
+                += escrita;
+        linha(QStringLiteral("[inserções de todas as tabelas]"), insercoes);
+        linha(QStringLiteral("[commits de todas as tabelas]"), commits);
+        linha(QStringLiteral("[antes e depois do recebimento]"), fora);
+    }
 
 private:
+    Escrita agora()
+    {
+        return { bytesGravados(), m_cliente.paginasGravadas(), QFileInfo(m_cliente.attachment.params().database).size(),
+                 setoresDisco() };
+    }
     void fechar(const QString &nome)
     {
-        const qint64 agora = bytesGravados();
-        tabelas += { agora - m_inicio, nome };
-        m_inicio = agora;
+        const Escrita fim = agora();
+        m_fases.append({ nome, fim - m_inicio });
+        m_inicio = fim;
     }
-    qint64 m_inicio = bytesGravados();
+    BancoCliente &m_cliente;
+    QList<std::pair<QString, Escrita>> m_fases;
+    Escrita m_inicio = agora();
 };
 
 // A new client's first synchronisation, as the window's "Sincronizar" runs
@@ -526,7 +634,9 @@ private:
 // the port of a demo server already running on this machine (its own
 // process, seeded at the scale wanted: `--escala 6250` for 50,000
 // customers); without it a stand-in of this process serves the demo company
-// at scale 1. Prints each turn's time and whether it completed; a turn that
+// at scale 1. Prints each turn's time and whether it completed, its bytes
+// (as the process, the engine's counter and the disks count them) and those
+// of the phases that wrote most (a table's inserts, its commit); a turn that
 // failed synchronises again on the same client, which must complete and
 // leave the main user the login needs.
 void BM_PrimeiraSincronizacao(benchmark::State &state)
@@ -539,6 +649,10 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
     int falhas = 0;
     for (auto _ : state) {
         BancoCliente cliente;
+        // TAVIMOR_BENCH_SEM_INDICES: the receive without the upkeep of the
+        // indexes no constraint owns (a measure, not the client's way)
+        if (qEnvironmentVariableIsSet("TAVIMOR_BENCH_SEM_INDICES"))
+            std::cout << "índices desativados: " << cliente.desativarIndices() << std::endl;
         QTemporaryDir pasta;
         TSincronismoIni ini{ pasta.filePath(QStringLiteral("SINCRONISMO.INI")) };
         TdmAtualizacaoDadosDM dm{ servicosDemo() };
@@ -546,11 +660,13 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
                          cliente.attachment.defaultTransaction()))
             return state.SkipWithError("login refused");
         TSincronizacao sincronizacao{ cliente.attachment, dm, ini, 77, QStringLiteral("1.0.0.0") };
-        BytesPorTabela porTabela;
+        BytesPorTabela porTabela(cliente);
         sincronizacao.setProgresso(&porTabela);
         QList<TFalhaSincronismo> erros;
-        const qint64 antes = bytesGravados(), contadosAntes = bytesGravados("write_bytes:");
+        const qint64 antes = bytesGravados(), contadosAntes = bytesGravados("write_bytes:"),
+                     paginasAntes = cliente.paginasGravadas(), setoresAntes = setoresDisco();
         const double ms = 1000 * BenchSupport::timed([&] { erros = sincronizacao.Executar({}); });
+        const qint64 paginas = cliente.paginasGravadas() - paginasAntes, setores = setoresDisco() - setoresAntes;
         const double gravados = double(bytesGravados() - antes);
         const double contados = double(bytesGravados("write_bytes:") - contadosAntes);
         const double arquivo = double(QFileInfo(cliente.attachment.params().database).size());
@@ -561,10 +677,11 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
         std::cout << "primeira sincronização: " << qRound(ms) << " ms, "
                   << (erros.isEmpty() ? std::string("concluída") : "falhou: " + textos(erros)) << ", "
                   << qRound(gravados / (1 << 20)) << " MB gravados (" << qRound(contados / (1 << 20))
-                  << " MB contados pelo sistema), arquivo " << qRound(arquivo / (1 << 20)) << " MB" << std::endl;
-        std::sort(porTabela.tabelas.begin(), porTabela.tabelas.end(), std::greater<>());
-        for (const auto &[bytes, nome] : porTabela.tabelas.mid(0, 8))
-            std::cout << "  " << qPrintable(nome) << ": " << qRound(double(bytes) / (1 << 20)) << " MB" << std::endl;
+                  << " MB contados pelo sistema), " << paginas << " páginas gravadas pelo motor ("
+                  << qRound(mb(paginas * 4096)) << " MB), discos " << qRound(mb(setores * 512)) << " MB, arquivo "
+                  << qRound(arquivo / (1 << 20)) << " MB, cache do motor " << cliente.paginasCache() << " páginas"
+                  << std::endl;
+        porTabela.imprimir(10);
         if (!erros.isEmpty()) {
             ++falhas;
             if (!dm.Conectar(QStringLiteral("127.0.0.1"), porta != 0 ? porta : propria->servidor->port(),
