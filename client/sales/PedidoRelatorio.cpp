@@ -31,7 +31,7 @@ Text texto(qreal left, qreal top, qreal width, QString conteudo, Format format =
 // The summary's list: eight columns across the page in a smaller type.
 const LayoutKit &kitLista()
 {
-    static const LayoutKit k(kLinha, reportFont(9));
+    static const LayoutKit k(kLinha, reportFont(8));
     return k;
 }
 
@@ -201,7 +201,10 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     cabecalho.add(titulo);
     kit().addDateTimePage(cabecalho, largura - 45);
     // Each column with room for its caption and its longest value, 2 mm
-    // apart; a longer name ends in "…", a longer number wraps.
+    // apart: a notebook's own order number (16 characters), a date, "A
+    // PROGRAMAR", six-digit production and load numbers, 999.999,99; the
+    // customer takes the rest, a name of some 25 letters whole beside its code.
+    // A longer name ends in "…", a longer number wraps.
     struct Coluna
     {
         qreal left;
@@ -213,14 +216,14 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     };
     const auto r = [](const char *campo) { return u"[dbResumoPedido."_s + QString::fromLatin1(campo) + u']'; };
     const Coluna colunas[] = {
-        { 0, 16, u"PEDIDO"_s, r("NR_PEDIDO") },
-        { 18, 42, u"CLIENTE"_s, r("ID_PESSOA") + u" "_s + r("RAZAO_SOCIAL") },
-        { 62, 19, u"DT. PEDIDO"_s, r("DT_PEDIDO"), kData },
-        { 83, 26, u"SITUAÇÃO"_s, r("SITUACAO") },
-        { 111, 19, u"PRODUÇÃO"_s, r("ORDEM_PRODUCAO") },
-        { 132, 14, u"CARGA"_s, r("CARGA") },
-        { 148, 20, u"VALOR\nLÍQUIDO"_s, r("VL_TOTAL_LIQUIDO"), valor, Qt::AlignRight },
-        { 170, 20, u"VALOR\nBRUTO"_s, r("VL_TOTAL_BRUTO"), valor, Qt::AlignRight },
+        { 0, 25, u"PEDIDO"_s, r("NR_PEDIDO") },
+        { 27, 54.5, u"CLIENTE"_s, r("ID_PESSOA") + u" "_s + r("RAZAO_SOCIAL") },
+        { 83.5, 16.5, u"DT. PEDIDO"_s, r("DT_PEDIDO"), kData },
+        { 102, 21.5, u"SITUAÇÃO"_s, r("SITUACAO") },
+        { 125.5, 16.5, u"PRODUÇÃO"_s, r("ORDEM_PRODUCAO") },
+        { 144, 11, u"CARGA"_s, r("CARGA") },
+        { 157, 15.5, u"VALOR\nLÍQUIDO"_s, r("VL_TOTAL_LIQUIDO"), valor, Qt::AlignRight },
+        { 174.5, 15.5, u"VALOR\nBRUTO"_s, r("VL_TOTAL_BRUTO"), valor, Qt::AlignRight },
     };
     const qreal topo = 3 * kLinha;
     Band linha{ .height = kLinha };
