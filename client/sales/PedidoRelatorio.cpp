@@ -200,10 +200,11 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     titulo.font.setPointSizeF(12);
     cabecalho.add(titulo);
     kit().addDateTimePage(cabecalho, largura - 45);
-    // Each column with room for its caption and its longest value, 2 mm
-    // apart: a notebook's own order number (16 characters), a date, "A
-    // PROGRAMAR", six-digit production and load numbers, 999.999,99; the
-    // customer takes the rest, a name of some 25 letters whole beside its code.
+    // Each column with room for its caption and its longest value, and a
+    // millimetre to spare for the screen's type, 2 mm apart: a notebook's
+    // own order number (16 characters), a date, "A PROGRAMAR", six-digit
+    // production and load numbers, 999.999,99; the customer takes the rest,
+    // a name of some 22 letters whole beside its code.
     // A longer name ends in "…", a longer number wraps.
     struct Coluna
     {
@@ -216,12 +217,12 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     };
     const auto r = [](const char *campo) { return u"[dbResumoPedido."_s + QString::fromLatin1(campo) + u']'; };
     const Coluna colunas[] = {
-        { 0, 25, u"PEDIDO"_s, r("NR_PEDIDO") },
-        { 27, 54.5, u"CLIENTE"_s, r("ID_PESSOA") + u" "_s + r("RAZAO_SOCIAL") },
-        { 83.5, 16.5, u"DT. PEDIDO"_s, r("DT_PEDIDO"), kData },
-        { 102, 21.5, u"SITUAÇÃO"_s, r("SITUACAO") },
-        { 125.5, 16.5, u"PRODUÇÃO"_s, r("ORDEM_PRODUCAO") },
-        { 144, 11, u"CARGA"_s, r("CARGA") },
+        { 0, 26, u"PEDIDO"_s, r("NR_PEDIDO") },
+        { 28, 49.5, u"CLIENTE"_s, r("ID_PESSOA") + u" "_s + r("RAZAO_SOCIAL") },
+        { 79.5, 17.5, u"DT. PEDIDO"_s, r("DT_PEDIDO"), kData },
+        { 99, 22, u"SITUAÇÃO"_s, r("SITUACAO") },
+        { 123, 18, u"PRODUÇÃO"_s, r("ORDEM_PRODUCAO") },
+        { 143, 12, u"CARGA"_s, r("CARGA") },
         { 157, 15.5, u"VALOR\nLÍQUIDO"_s, r("VL_TOTAL_LIQUIDO"), valor, Qt::AlignRight },
         { 174.5, 15.5, u"VALOR\nBRUTO"_s, r("VL_TOTAL_BRUTO"), valor, Qt::AlignRight },
     };

@@ -859,10 +859,10 @@ void tst_Historico::resumoColunasNaoSeTocam()
     const qsizetype primeiro = impressos.indexOf(u"-261217191902243"_s);
     QVERIFY2(primeiro > 0, qPrintable(impressos.join(u" | "_s)));
     QCOMPARE(impressos.mid(primeiro, 3 * 8).join(u" | "_s),
-             u"-261217191902243 | 10 CASA & CONFORTO COMÉRCIO D… | 31/03/2024 | A PROGRAMAR | 123456 | "
+             u"-261217191902243 | 10 CASA & CONFORTO COMÉRCI… | 31/03/2024 | A PROGRAMAR | 123456 | "
              u"654321 | 999.999,99 | 999.999,99 | "
              u"502 | 11 MÓVEIS ALVORADA LTDA | 15/03/2024 | PROGRAMADO | 123456 | 654321 | 999.999,99 | 999.999,99 | "
-             u"503 | 10 CASA & CONFORTO COMÉRCIO D… | 02/03/2024 | CANCELADO | 123456 | 654321 | "
+             u"503 | 10 CASA & CONFORTO COMÉRCI… | 02/03/2024 | CANCELADO | 123456 | 654321 | "
              u"999.999,99 | 999.999,99"_s);
     QCOMPARE(impressos.value(primeiro + 3 * 8), u"TOTAL:"_s);
     const QList<report::TextItem> textos = textItems(*documento, 0);
