@@ -133,7 +133,8 @@ Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *
     report.dataBands.push_back(std::move(ordens));
 
     // The two summaries: a title under a dashed rule, their columns, their
-    // lines and the load's totals again.
+    // lines and the load's "TOTAL:" line again, its pieces included; the
+    // last column ends 1.5 mm inside the line's frame.
     const auto resumo = [&](const QString &dataSet, const QString &titulo, Coluna primeira, Coluna segunda,
                             const QString &campo1, const QString &campo2) {
         DataBand band{ .dataSet = dataSet };
@@ -143,7 +144,7 @@ Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *
                                { 94, 20, u"QUANTIDADE"_s, {}, Qt::AlignRight },
                                { 115, 22, u"BRUTO"_s, {}, Qt::AlignRight },
                                { 138, 22, u"CÚBICO"_s, {}, Qt::AlignRight },
-                               { 161, 29, u"TOTAL PRODUTOS"_s, {}, Qt::AlignRight } },
+                               { 159.5, 29, u"TOTAL PRODUTOS"_s, {}, Qt::AlignRight } },
                              true, band.header.height);
         band.header.height = colunas.height;
         for (ReportObject &objeto : colunas.objects)
@@ -153,12 +154,13 @@ Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *
                            { 94, 20, u"[%1.QT_PRODUTO]"_s.arg(dataSet), {}, Qt::AlignRight },
                            { 115, 22, u"[%1.PESO_BRUTO]"_s.arg(dataSet), {}, Qt::AlignRight },
                            { 138, 22, u"[%1.CUBICO_TOTAL]"_s.arg(dataSet), {}, Qt::AlignRight },
-                           { 167, 23, u"[%1.TOTALPRODUTOS]"_s.arg(dataSet), {}, Qt::AlignRight } });
+                           { 165.5, 23, u"[%1.TOTALPRODUTOS]"_s.arg(dataSet), {}, Qt::AlignRight } });
         band.footer = totais(largura,
                              { { 1, 28, u"TOTAL:"_s },
+                               { 94, 20, u"[dbTotal.QUANT_PECAS]"_s, {}, Qt::AlignRight },
                                { 115, 22, u"[dbTotal.PESO_BRUTO]"_s, {}, Qt::AlignRight },
                                { 138, 22, u"[dbTotal.CUBICO]"_s, {}, Qt::AlignRight },
-                               { 167, 23, u"[dbTotal.TOTALPRO]"_s, {}, Qt::AlignRight } });
+                               { 165.5, 23, u"[dbTotal.TOTALPRO]"_s, {}, Qt::AlignRight } });
         return band;
     };
     report.dataBands.push_back(resumo(u"dbResumoProduto"_s, u"RESUMO DOS PRODUTOS"_s, { 0, 20, u"CÓDIGO"_s },

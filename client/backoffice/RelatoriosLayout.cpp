@@ -30,14 +30,6 @@ Text texto(qreal left, qreal width, QString conteudo, Format format = {}, Qt::Al
 
 constexpr auto negrito = &LayoutKit::bold;
 
-// A text longer than its column wraps and its line grows.
-Text quebrando(Text text)
-{
-    text.wordWrap = true;
-    text.stretch = Stretch::ActualHeight;
-    return text;
-}
-
 // A text longer than its column ends in an ellipsis at its edge.
 Text cortando(Text text)
 {
@@ -194,10 +186,11 @@ Report Comissao(DataSet *comissao)
                                     nove(texto(137, 16, u"12 AVOS"_s, {}, Qt::AlignRight)),
                                     nove(texto(156, 16, u"I.R."_s, {}, Qt::AlignRight)),
                                     nove(texto(174, 16, u"TOTAL"_s, {}, Qt::AlignRight)) });
-    // A representative's name of the usual length in one line; a longer one wraps.
+    // One line a period: a representative's name of the usual length
+    // whole, a longer one cut with "…" at its column's edge.
     report.dataBands.push_back(
         DataBand{ .dataSet = u"TComissao"_s,
-                  .row = faixa({ nove(quebrando(texto(0, 70, u"[TComissao.RAZAO_SOCIAL]"_s))),
+                  .row = faixa({ nove(cortando(texto(0, 70, u"[TComissao.RAZAO_SOCIAL]"_s))),
                                  nove(texto(72, 36, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s)),
                                  nove(texto(110, 24, u"[TComissao.VL_COMISSAO]"_s, {}, Qt::AlignRight)),
                                  nove(texto(137, 16, u"[TComissao.VL_12AVOS]"_s, {}, Qt::AlignRight)),
@@ -220,7 +213,7 @@ Report ComissaoDocumentos(DataSet *documentos, DataSet *totais)
     report.dataBands.push_back(
         DataBand{ .dataSet = u"TComissaoDoc"_s,
                   .row = faixa({ texto(0, 22, u"[TComissaoDoc.ID_PESSOA]"_s),
-                                 quebrando(texto(23, 62, u"[TComissaoDoc.RAZAO_SOCIAL]"_s)),
+                                 cortando(texto(23, 62, u"[TComissaoDoc.RAZAO_SOCIAL]"_s)),
                                  texto(86, 20, u"[TComissaoDoc.NR_PEDIDO]"_s),
                                  texto(107, 22, u"[TComissaoDoc.VL_BASE]"_s, {}, Qt::AlignRight),
                                  texto(131, 18, u"[TComissaoDoc.NOTAFISC]"_s),

@@ -29,7 +29,7 @@ Text texto(qreal left, qreal top, qreal width, QString conteudo, Format format =
 // The summary's list: eight columns across the page in a smaller type.
 const LayoutKit &kitLista()
 {
-    static const LayoutKit k(kLinha, reportFont(9));
+    static const LayoutKit k(kLinha, reportFont(8));
     return k;
 }
 
@@ -198,8 +198,12 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     titulo.font.setPointSizeF(12);
     cabecalho.add(titulo);
     kit().addDateTimePage(cabecalho, largura - 45);
-    // Each column with room for its caption and its longest value, 2 mm
-    // apart; a longer name ends in "…", a longer number wraps.
+    // Each column with room for its caption and its longest value, and a
+    // millimetre to spare for the screen's type, 2 mm apart: a notebook's
+    // own order number (16 characters), a date, "A PROGRAMAR", a six-digit
+    // production number, a four-digit load, 999.999,99; the customer takes the rest,
+    // a name of some 22 letters whole beside its code.
+    // A longer name ends in "…", a longer number wraps.
     struct Coluna
     {
         qreal left;
@@ -211,14 +215,14 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     };
     const auto r = [](const char *campo) { return u"[dbResumoPedido."_s + QString::fromLatin1(campo) + u']'; };
     const Coluna colunas[] = {
-        { 0, 16, u"PEDIDO"_s, r("NR_PEDIDO") },
-        { 18, 42, u"CLIENTE"_s, r("ID_PESSOA") + u" "_s + r("RAZAO_SOCIAL") },
-        { 62, 19, u"DT. PEDIDO"_s, r("DT_PEDIDO") },
-        { 83, 26, u"SITUAÇÃO"_s, r("SITUACAO") },
-        { 111, 19, u"PRODUÇÃO"_s, r("ORDEM_PRODUCAO") },
-        { 132, 14, u"CARGA"_s, r("CARGA") },
-        { 148, 20, u"VALOR\nLÍQUIDO"_s, r("VL_TOTAL_LIQUIDO"), {}, Qt::AlignRight },
-        { 170, 20, u"VALOR\nBRUTO"_s, r("VL_TOTAL_BRUTO"), {}, Qt::AlignRight },
+        { 0, 26, u"PEDIDO"_s, r("NR_PEDIDO") },
+        { 28, 49.5, u"CLIENTE"_s, r("ID_PESSOA") + u" "_s + r("RAZAO_SOCIAL") },
+        { 79.5, 17.5, u"DT. PEDIDO"_s, r("DT_PEDIDO") },
+        { 99, 22, u"SITUAÇÃO"_s, r("SITUACAO") },
+        { 123, 18, u"PRODUÇÃO"_s, r("ORDEM_PRODUCAO") },
+        { 143, 12, u"CARGA"_s, r("CARGA") },
+        { 157, 15.5, u"VALOR\nLÍQUIDO"_s, r("VL_TOTAL_LIQUIDO"), {}, Qt::AlignRight },
+        { 174.5, 15.5, u"VALOR\nBRUTO"_s, r("VL_TOTAL_BRUTO"), {}, Qt::AlignRight },
     };
     const qreal topo = 3 * kLinha;
     Band linha{ .height = kLinha };

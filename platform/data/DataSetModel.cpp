@@ -140,6 +140,7 @@ bool DataSetModel::mayShow(const Field &field) const
 
 void DataSetModel::buildColumns()
 {
+    rememberLabels();
     m_columns.clear();
     m_columnEntry.clear();
     const DataSet *set = dataSet();
@@ -152,6 +153,7 @@ void DataSetModel::buildColumns()
                 m_columnEntry.append(int(i));
             }
         }
+        rememberLabels();
         return;
     }
     if (!set && m_link->dataSet() && m_link->dataSet()->fieldDefs().isEmpty())
@@ -173,6 +175,15 @@ void DataSetModel::buildColumns()
             m_columns.append(field);
             m_columnEntry.append(int(i));
         }
+    }
+    rememberLabels();
+}
+
+void DataSetModel::rememberLabels()
+{
+    for (qsizetype column = 0; column < m_columns.size(); ++column) {
+        if (const Field *field = m_columns[column]; field && m_columnEntry[column] >= 0)
+            m_shownLabels.insert(field->fieldName().toUpper(), field->displayLabel());
     }
 }
 
@@ -535,7 +546,12 @@ QString DataSetModel::caption(int section) const
         return m_columnList[entry].caption;
     if (field)
         return field->displayLabel();
-    return entry >= 0 ? m_columnList[entry].fieldName : QString();
+    if (entry < 0)
+        return QString();
+    // Detached from its dataset (while another thread reads it): the label
+    // the column showed.
+    const QString &fieldName = m_columnList[entry].fieldName;
+    return m_shownLabels.value(fieldName.toUpper(), fieldName);
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -33,7 +33,8 @@ struct DataSetModelColumn
 // first opens (its fieldDefs() still empty) the columns are those of the
 // fields the program declared (addField), with no rows: the headers show as
 // they will; a listed column keeps its place and caption while the dataset
-// is closed. Cells show Field::listText under the column's caption.
+// is closed or the data source is left without it. Cells show
+// Field::listText under the column's caption.
 // Rows are the records the dataset has read, plus the record being
 // inserted, at its insert position, from insert()/append() until it is posted
 // or cancelled.
@@ -148,6 +149,9 @@ private:
     QString caption(int section) const;
     void reset();
     void buildColumns();
+    // Keeps the labels the listed columns' fields show, for when the fields
+    // cannot be reached.
+    void rememberLabels();
     // A column shows the field, or would if it were visible.
     bool mayShow(const Field &field) const;
     void takeFetchedRows();
@@ -168,6 +172,7 @@ private:
     QList<DataSetModelColumn> m_columnList; // set by the program; empty: the visible fields
     QList<QPointer<Field>> m_columns;
     QList<int> m_columnEntry; // the m_columnList entry of each column, -1 without a list
+    QHash<QString, QString> m_shownLabels; // by upper-case field name: a listed column's last label
     QHash<QString, QHash<int, QVariant>> m_headerRoles; // by upper-case field name
     int m_rowCount = 0; // dataset rows shown (the insert row aside)
     int m_insertRow = -1;

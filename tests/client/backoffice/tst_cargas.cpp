@@ -593,16 +593,17 @@ private slots:
     }
 
     // The load 002/12 with orders 103 and 101, printed as the screen prints it.
-    static QList<report::ReportDocument> imprimirCarga(ScreenTestContext &db)
+    static QList<report::ReportDocument> imprimirCarga(ScreenTestContext &db, const QString &totalProdutos = u"300"_s)
     {
         db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
                "DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '002/12', '2026-12-15', 1)"_s);
         for (const auto &[id, pedido, seq] : { std::tuple{ -6, 103, 1 }, std::tuple{ -7, 101, 2 } })
             db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
                    "SEQUENCIAENTREGA, QT_PECAS, PESOBRUTO, CUBICO, TOTALPRODUTOS) VALUES (%1, -5, %2, %3, 3, 80, "
-                   "2.25, 300)"_s.arg(id)
+                   "2.25, %4)"_s.arg(id)
                        .arg(pedido)
-                       .arg(seq));
+                       .arg(seq)
+                       .arg(totalProdutos));
         QImage logo(40, 16, QImage::Format_RGB32);
         logo.fill(Qt::darkBlue);
         QByteArray png;
@@ -664,6 +665,47 @@ private slots:
                     nome << texto->text;
             }
         QCOMPARE(nome.join(u' '), longo);
+    }
+
+    // The three framed "TOTAL:" lines (the orders' and the two summaries')
+    // each print the load's pieces, weight, cubage and products, and no
+    // text comes within a millimetre of a frame's side.
+    void loadReportTotalsWholeInTheirFrames()
+    {
+        ScreenTestContext db;
+        semear(db);
+        const QList<report::ReportDocument> documentos = imprimirCarga(db, u"4017.75"_s);
+        QCOMPARE(documentos.size(), 1);
+        QStringList totais;
+        for (const QString &linha : linhasPdf(documentos[0]))
+            if (linha.startsWith(u"TOTAL:"_s))
+                totais << linha;
+        QCOMPARE(totais, QStringList(3, u"TOTAL: 6 160,000 4,500 8.035,50"_s));
+        // Texts measured as the report measures them.
+        QImage dispositivo(1, 1, QImage::Format_Mono);
+        dispositivo.setDotsPerMeterX(qRound(report::kMeasureDpi / report::kMillimetresPerInch * 1000));
+        dispositivo.setDotsPerMeterY(dispositivo.dotsPerMeterX());
+        const auto &itens = documentos[0].pages()[0].items;
+        for (const report::PageItem &item : itens) {
+            const auto *lado = std::get_if<report::LineItem>(&item);
+            if (!lado || qAbs(lado->line.dx()) > 0.01)
+                continue;
+            const qreal x = lado->line.x1();
+            const qreal topo = qMin(lado->line.y1(), lado->line.y2());
+            const qreal base = qMax(lado->line.y1(), lado->line.y2());
+            for (const report::PageItem &outro : itens) {
+                const auto *texto = std::get_if<report::TextItem>(&outro);
+                if (!texto || texto->text.isEmpty() || texto->rect.bottom() <= topo || texto->rect.top() >= base)
+                    continue;
+                const qreal largura = QFontMetricsF(texto->font, &dispositivo).horizontalAdvance(texto->text)
+                    / (report::kMeasureDpi / report::kMillimetresPerInch);
+                const qreal inicio
+                    = texto->alignment & Qt::AlignRight ? texto->rect.right() - largura : texto->rect.left();
+                const qreal fim = inicio + largura;
+                QVERIFY2(fim + 1 <= x + 0.01 || inicio - 1 >= x - 0.01,
+                         qPrintable(texto->text + u" touches its frame"_s));
+            }
+        }
     }
 
     // Every stock fits its Letter sheet with the published layout.

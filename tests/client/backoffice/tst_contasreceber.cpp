@@ -25,6 +25,7 @@
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNSelectPeriodDates.h"
+#include "support/GridText.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
@@ -351,8 +352,9 @@ private slots:
 
     // "Selecionar" reads and "Imprimir" lays out off the window's thread,
     // the grid detached meanwhile and the window painted under the
-    // hourglass (a timer fires while each is held); the pages are those
-    // laid out on the window's thread.
+    // hourglass (a timer fires while each is held), its captions those it
+    // shows from the start; the pages are those laid out on the window's
+    // thread.
     void instalmentsDialogPrintsWithoutFreezing()
     {
         // The pages compared are printed at two moments: they print one time.
@@ -367,6 +369,11 @@ private slots:
                                           impressas = linhasPdf(documento);
                                       });
         QueryDataSet &duplicatas = dialogo.dados().TDuplicatas();
+        const QString titulos = u"Cód. | Razão Social | Nota Fiscal | Nº Duplicata | Data Vencimento | "
+                                u"Valores Vencidos | Valores a Vencer | Cidade | Tipo Cobrança | Nº Dias | "
+                                u"Nº Nota Fiscal | Modelo | Série | Tipo Baixa | Nº Cheque"_s;
+        QCOMPARE(GridText::headers(*dialogo.GComissaoView).join(u" | "_s), titulos);
+        QStringList titulosNaEspera;
         dialogo.edEmitida->setDate(Hoje);
         dialogo.edPeriodo->SetStartDate(QDateTime(QDate(2024, 3, 1), QTime()));
         dialogo.edPeriodo->SetEndDate(QDateTime(QDate(2024, 3, 31), QTime()));
@@ -389,6 +396,7 @@ private slots:
             QTimer::singleShot(0, &dialogo, [&] {
                 const QCursor *cursor = QGuiApplication::overrideCursor();
                 ampulheta = cursor && cursor->shape() == Qt::WaitCursor;
+                titulosNaEspera << GridText::headers(*dialogo.GComissaoView).join(u" | "_s);
                 atendido = true;
             });
         };
@@ -415,6 +423,7 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(impressas, esperadas);
         QCOMPARE(dialogo.GComissaoView->dataSource()->dataSet(), &duplicatas);
+        QCOMPARE(titulosNaEspera, QStringList(2, titulos));
     }
 
     // "Exportar CSV" of the receivables and returned-cheques reports: the

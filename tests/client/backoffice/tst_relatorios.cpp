@@ -1169,47 +1169,47 @@ private slots:
         QVERIFY(titulos);
     }
 
-    // A name longer than its column wraps within it and its line grows:
-    // every text fits its box, all of the name is printed and nothing
-    // overlaps it.
-    void comissaoNomeLongoQuebra_data()
+    // A name longer than its column is cut with "…" at the column's edge:
+    // each row stays one line, printed whole (its texts in order), every
+    // text within its box and none over another.
+    void comissaoNomeLongoCortado_data()
     {
         QTest::addColumn<QString>("como");
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("nome");
-        QTest::addColumn<int>("linhas"); // rows printing it
+        QTest::addColumn<QString>("linhas"); // the rows' texts from the first cut name on
         const QString representante = u"REPRESENTAÇÕES COMERCIAIS DO LITORAL NORTE CATARINENSE LTDA"_s;
         const QString cliente = u"CASA & CONFORTO COMÉRCIO DE MÓVEIS E DECORAÇÕES LTDA"_s;
         QTest::newRow("mensal") << u"comissao-mensal"_s
                                 << u"UPDATE COMISSAO SET RAZAO_SOCIAL = '%1' WHERE ID_PESSOA = 90"_s.arg(representante)
-                                << representante << 2;
+                                << u"REPRESENTAÇÕES COMERCIAIS DO LITO… | 01/10/2026 - 31/10/2026 | 50,00 | 4,17 | "
+                                   u"0,75 | 53,42 | REPRESENTAÇÕES COMERCIAIS DO LITO… | 01/11/2026 - 30/11/2026 | "
+                                   u"60,00 | 5,00 | 0,90 | 64,10"_s;
         QTest::newRow("documento") << u"comissao-documento"_s
                                    << u"UPDATE COMISSAO_DOCUMENTO SET RAZAO_SOCIAL = '%1' WHERE NOTAFISC = 5001"_s.arg(
                                           cliente)
-                                   << cliente << 1;
+                                   << u"1 | CASA & CONFORTO COMÉRCIO D… | 1001 | 1.000,00 | 5001 | 5,00 | 50,00 | "
+                                      u"2 | BETA DECORAÇÕES | 1002 | 200,00 | 5002 | 5,00 | 10,00"_s;
     }
-    void comissaoNomeLongoQuebra()
+    void comissaoNomeLongoCortado()
     {
         QFETCH(QString, como);
         QFETCH(QString, sql);
-        QFETCH(QString, nome);
-        QFETCH(int, linhas);
+        QFETCH(QString, linhas);
         m_db->run(sql);
         const Documento documento = imprimir(*m_db, como);
         QVERIFY(documento);
-        QList<report::TextItem> doNome, outros;
-        for (const report::TextItem &item : textItems(*documento, 0)) {
+        const QList<report::TextItem> itens = textItems(*documento, 0);
+        QStringList textos;
+        for (const report::TextItem &item : itens) {
             QVERIFY2(item.width <= item.rect.width() + 0.01, qPrintable(item.text));
-            (nome.contains(item.text) && item.text.size() > 2 ? doNome : outros).append(item);
+            for (const report::TextItem &outro : itens)
+                QVERIFY2(&outro == &item || !item.rect.intersects(outro.rect),
+                         qPrintable(item.text + u" / "_s + outro.text));
+            textos << item.text;
         }
-        QStringList impresso;
-        for (const report::TextItem &item : std::as_const(doNome)) {
-            for (const report::TextItem &outro : std::as_const(outros))
-                QVERIFY2(!item.rect.intersects(outro.rect), qPrintable(item.text + u" / "_s + outro.text));
-            impresso.append(item.text);
-        }
-        QVERIFY(impresso.size() > linhas);
-        QCOMPARE(impresso.join(u' '), QStringList(linhas, nome).join(u' '));
+        const qsizetype primeiro = textos.indexOf(linhas.section(u" | "_s, 0, 0));
+        QVERIFY2(primeiro >= 0, qPrintable(textos.join(u" | "_s)));
+        QCOMPARE(textos.mid(primeiro, linhas.count(u" | "_s) + 1).join(u" | "_s), linhas);
     }
 
     void periodoSemDocumentosNaoOferecido()

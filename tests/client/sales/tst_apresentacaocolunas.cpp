@@ -724,10 +724,10 @@ private slots:
                  u"TOTAL: | 1.250 | 4.749,750 | 2,250 | 300,00 | "
                  u"RESUMO DOS PRODUTOS | CÓDIGO | DESCRIÇÃO | QUANTIDADE | BRUTO | CÚBICO | TOTAL PRODUTOS | "
                  u"11 | MESA | 2,5 | 50,313 | 0,833 | 90,00 | 12 | CAMA | 1 | 40,000 | 1,250 | 190,00 | "
-                 u"TOTAL: | 4.749,750 | 2,250 | 300,00 | "
+                 u"TOTAL: | 1.250 | 4.749,750 | 2,250 | 300,00 | "
                  u"RESUMO DAS FAMÍLIAS | FAMÍLIA |  | QUANTIDADE | BRUTO | CÚBICO | TOTAL PRODUTOS | "
                  u"QUARTO |  | 1 | 40,000 | 1,250 | 190,00 | SALA |  | 2,5 | 50,313 | 0,833 | 90,00 | "
-                 u"TOTAL: | 4.749,750 | 2,250 | 300,00"_s);
+                 u"TOTAL: | 1.250 | 4.749,750 | 2,250 | 300,00"_s);
     }
 
     // The number edits bound to a field, on the screens that have them: each

@@ -832,24 +832,39 @@ std::pair<qreal, qreal> extensao(const report::TextItem &item)
 
 } // namespace
 
-// The list's columns with the longest values the summary holds: every text
-// whole within its box, at least a millimetre from its neighbours on the
-// line, the customer's long name cut with "…" in its column.
+// The list's columns with the longest values the summary holds (a
+// notebook's own order number, a name of 20 letters): each line whole, one
+// text a column; every text whole within its box, at least a millimetre
+// from its neighbours on the line, the customer's long name cut with "…" in
+// its column.
 void tst_Historico::resumoColunasNaoSeTocam()
 {
     ScreenTestContext db;
     cenarioResumo(db);
     const QString nome = u"CASA & CONFORTO COMÉRCIO DE MÓVEIS E DECORAÇÕES DO LITORAL NORTE LTDA"_s;
     db.run(u"UPDATE CLIENTE SET RAZAO_SOCIAL = '%1' WHERE ID_PESSOA = 10"_s.arg(nome));
+    db.run(u"UPDATE CLIENTE SET RAZAO_SOCIAL = 'MÓVEIS ALVORADA LTDA' WHERE ID_PESSOA = 11"_s);
     db.run(u"UPDATE PEDIDO SET VL_TOTAL_LIQUIDO = 999999.99, VL_TOTAL_BRUTO = 999999.99, ORDEM_PRODUCAO = 123456, "
            u"CARGA = 654321, SITUACAO = CASE ID_PEDIDO WHEN 1 THEN 'A PROGRAMAR' WHEN 2 THEN 'PROGRAMADO' "
            u"ELSE 'CANCELADO' END"_s);
+    db.run(u"UPDATE PEDIDO SET NR_PEDIDO = -261217191902243 WHERE ID_PEDIDO = 1"_s);
     auto &resumo = db.openScreen<TFResumoPedidos>(qint64(1));
     std::optional<report::ReportDocument> documento;
     resumo.setVisualizar([&documento](const report::ReportDocument &impresso) { documento = impresso; });
     resumo.Selecionar();
+    resumo.Ordenar(u"NR_PEDIDO"_s);
     resumo.actImprimirRelacao->trigger();
     QVERIFY(documento);
+    const QStringList impressos = documento->pageTexts(0);
+    const qsizetype primeiro = impressos.indexOf(u"-261217191902243"_s);
+    QVERIFY2(primeiro > 0, qPrintable(impressos.join(u" | "_s)));
+    QCOMPARE(impressos.mid(primeiro, 3 * 8).join(u" | "_s),
+             u"-261217191902243 | 10 CASA & CONFORTO COMÉRCI… | 31/03/2024 | A PROGRAMAR | 123456 | "
+             u"654321 | 999.999,99 | 999.999,99 | "
+             u"502 | 11 MÓVEIS ALVORADA LTDA | 15/03/2024 | PROGRAMADO | 123456 | 654321 | 999.999,99 | 999.999,99 | "
+             u"503 | 10 CASA & CONFORTO COMÉRCI… | 02/03/2024 | CANCELADO | 123456 | 654321 | "
+             u"999.999,99 | 999.999,99"_s);
+    QCOMPARE(impressos.value(primeiro + 3 * 8), u"TOTAL:"_s);
     const QList<report::TextItem> textos = textItems(*documento, 0);
     int cortados = 0;
     for (const report::TextItem &item : textos) {
