@@ -3,10 +3,11 @@
 // run. Each turn times, with the engine's page fetches beside it:
 //
 // - relacao: "Relação de clientes" for the whole region ("RAZÃO SOCIAL",
-//   "TODOS"): the report's statement opened and the report laid out from
-//   it into the preview, as "Imprimir" does (pages counted; the statement's
-//   own part as consulta_ms_med, the first page painted in the preview as
-//   primeira_ms_med, the whole layout as ms);
+//   "TODOS"): the report's statement opened and read off the window's
+//   thread and the report laid out from it into the preview, as "Imprimir"
+//   does (pages counted; the statement's own part as consulta_ms_med, the
+//   first page painted in the preview as primeira_ms_med, the whole layout
+//   as ms);
 // - compras: both lists of "Compras de Clientes" (bought and did not buy in
 //   the last three months), every row read, as their report prints them;
 // - ultimas: "Últimas Compras" of "Compras de Clientes" (each customer's
@@ -15,8 +16,9 @@
 //   are compared whole with those of the statement it replaced;
 // - situacao: "Relatório de pedidos por situação" printed for the busiest
 //   month of the region's orders with every status ticked, ordered by date:
-//   the printout's statement opened and the report laid out into the
-//   preview, as "Imprimir" does after "Selecionar" (pages counted; the
+//   the printout's statement opened off the window's thread and the report
+//   laid out into the preview, as "Imprimir" does after "Selecionar" (pages
+//   counted; the
 //   statement with its rows read as consulta_ms_med, the first page painted
 //   as primeira_ms_med); once per scale, before the clock, its
 //   rows are compared whole, on the printed columns, with the grid's
@@ -37,15 +39,20 @@
 //   its documents and totals read and the report prepared;
 // - receber: "Relação das Duplicatas em Aberto" for every open instalment
 //   of the region (due from 60 days ago to 60 days ahead, invoices issued
-//   until today): "Selecionar" and the report prepared;
+//   until today): "Selecionar" off the window's thread, every row read
+//   (consulta_ms_med), then "Imprimir": the report laid out into the
+//   preview;
 // - cheques: "Relatório de cheques devolvidos a receber" of the region, its
 //   list read and its report prepared;
 // - resumo_rel: "Resumo dos Pedidos" > "Imprimir Relação" for the region's
-//   busiest month of orders: the list and totals read, read again for the
-//   printout and the report prepared;
+//   busiest month of orders, the list and totals opened as "Selecionar"
+//   opens them before the clock: the report laid out into the preview from
+//   that list (the rows the grid has not read read by the layout);
+// - resumo_rel_razao: the same after a click on "Razão Social" (the list
+//   opened in that order before the clock);
 // - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
-//   region's orders: the list read, read again for the printout with each
-//   order's items and addresses following it, and the copies prepared.
+//   region's orders, the list opened before the clock: the copies laid out
+//   into the preview from it, each order's items and addresses following.
 // - imprimir_nao, imprimir_sim: "Compras de Clientes" > "Imprimir" on the
 //   inner tab "Não Compraram" / "Compraram", the list already read as the
 //   grid shows it: the report laid out into the preview off the window's
@@ -60,9 +67,10 @@
 //   preview, before the clock): the PDF written as the preview writes it,
 //   the pages printed as the preview prints them once its dialog is
 //   answered, to a printer writing PDF, both off the window's thread.
-//   These seven also give the longest stretch in which the window's thread
-//   did not turn its event loop (ocupada_ms_max, the meter's 5 ms beat
-//   included).
+//   These, and relacao, situacao, receber and the resumo_ ones, also give
+//   the longest stretch in which the window's thread did not turn its event
+//   loop (ocupada_ms_max, the meter's 5 ms beat included) and the CPU time
+//   the window's thread spent (janela_cpu_ms_med).
 // - razao, cnpj, contido: the customer search for one customer's name by
 //   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
 //   by "Contido na Razão Social", each as the search opens it.
@@ -121,6 +129,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <ctime>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -152,6 +161,7 @@ enum Medida {
     ResumoAbrir,
     ResumoRazao,
     ResumoBruto,
+    ResumoRelRazao,
     PreviaPdf,
     PreviaImprimir,
     Razao,
@@ -159,12 +169,13 @@ enum Medida {
     Contido,
     Medidas
 };
-const std::array<const char *, Medidas> nomes{ "relacao",       "compras",      "ultimas",      "situacao",
-                                               "compras_rel",   "previsao",     "pecas",        "comissao",
-                                               "comissao_doc",  "receber",      "cheques",      "resumo_rel",
-                                               "resumo_copias", "imprimir_nao", "imprimir_sim", "resumo_abrir",
-                                               "resumo_razao",  "resumo_bruto", "previa_pdf",   "previa_imprimir",
-                                               "razao",         "cnpj",         "contido" };
+const std::array<const char *, Medidas> nomes{
+    "relacao",         "compras",      "ultimas",       "situacao",         "compras_rel",
+    "previsao",        "pecas",        "comissao",      "comissao_doc",     "receber",
+    "cheques",         "resumo_rel",   "resumo_copias", "imprimir_nao",     "imprimir_sim",
+    "resumo_abrir",    "resumo_razao", "resumo_bruto",  "resumo_rel_razao", "previa_pdf",
+    "previa_imprimir", "razao",        "cnpj",          "contido"
+};
 
 QList<int> escalas()
 {
@@ -500,10 +511,19 @@ struct Turno
     double consultaMs = 0; // of `ms`, the statement's rows read
     double primeiraMs = 0; // of `ms`, until the preview painted the first page
     double ocupadaMs = 0; // the longest stretch the window's thread did not turn its event loop
+    double janelaCpuMs = 0; // the window's thread's CPU time
     qint64 paginas = 0;
     int linhas = 0;
     int folhas = 0;
 };
+
+// This thread's CPU time.
+double cpuDaThreadMs()
+{
+    timespec agora{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &agora);
+    return double(agora.tv_sec) * 1e3 + double(agora.tv_nsec) / 1e6;
+}
 
 // One of the turns' times, turn by turn.
 std::vector<double> tempos(const std::vector<Turno> &medidos, double Turno::*tempo)
@@ -545,10 +565,10 @@ Turno medir(Medida medida, int escala)
         ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, kDaRegiao + u" AND SITUACAO = 'NORMAL'"_s)
         : medida == Pecas ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, u"SITUACAO = 'NORMAL'"_s)
                           : std::pair<QDate, QDate>();
-    const qint64 empresa = medida == Pecas || medida == ResumoRel || medida == ResumoCopias
-        ? ultimasCompras(demo).parametros.front().second.toLongLong()
-        : 0;
-    const auto [inicioPedidos, fimPedidos] = medida == ResumoRel
+    const bool impressoResumo = medida == ResumoRel || medida == ResumoRelRazao || medida == ResumoCopias;
+    const qint64 empresa
+        = medida == Pecas || impressoResumo ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
+    const auto [inicioPedidos, fimPedidos] = medida == ResumoRel || medida == ResumoRelRazao
         ? mesMaisCheio(demo, escala, u"PEDIDO"_s, u"DT_PEDIDO"_s, kDaRegiao)
         : medida == ResumoCopias ? std::pair{ diaMaisCheio(demo, escala), diaMaisCheio(demo, escala) }
                                  : std::pair<QDate, QDate>();
@@ -588,12 +608,28 @@ Turno medir(Medida medida, int escala)
         if (medida != ResumoAbrir)
             lista->AbrirLista(inicioResumo, fimResumo, QVariant(), QString());
     }
+    // The summary's list as "Selecionar" (and a header's click) opens it.
+    QString nomeEmpresa;
+    if (impressoResumo) {
+        lista = std::make_unique<TResumoPedidosDados>(contexto, empresa);
+        lista->AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao,
+                          medida == ResumoRelRazao ? *ResumoPedidosRegras::Ordenacao(u"RAZAO_SOCIAL"_s) : QString());
+        nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(transacao, empresa);
+    }
+    const bool janela = medida == Relacao || medida == Situacao || medida == Receber || impressoResumo
+        || (medida >= ImprimirNao && medida <= PreviaImprimir);
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
+    std::optional<Ocupacao> ocupacao;
+    if (janela)
+        ocupacao.emplace();
+    const double cpuAntes = cpuDaThreadMs();
     switch (medida) {
     case Relacao: {
-        abrir(query, relacaoDaRegiao());
-        turno.linhas = lerTodas(query);
+        runOffThread([&] {
+            abrir(query, relacaoDaRegiao());
+            turno.linhas = lerTodas(query);
+        });
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         turno.folhas = mostrarNaPrevia(RelatoriosLayout::RelacaoClientes(&query), inicio, turno.primeiraMs);
         break;
@@ -612,8 +648,10 @@ Turno medir(Medida medida, int escala)
         turno.linhas = lerTodas(query);
         break;
     case Situacao: {
-        abrir(query, consulta);
-        turno.linhas = lerTodas(query);
+        runOffThread([&] {
+            abrir(query, consulta);
+            turno.linhas = lerTodas(query);
+        });
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
         turno.folhas = mostrarNaPrevia(RelatoriosLayout::PedidosSituacao(&query), inicio, turno.primeiraMs);
         break;
@@ -689,11 +727,13 @@ Turno medir(Medida medida, int escala)
     case Receber: {
         TDuplicatasDados duplicatas(contexto);
         const QDate hoje = contexto.today();
-        duplicatas.Selecionar(EmpresaDemo::Regiao, hoje.addDays(-60), hoje.addDays(60), hoje);
-        turno.linhas = lerTodas(duplicatas.TDuplicatas());
+        runOffThread([&] {
+            duplicatas.Selecionar(EmpresaDemo::Regiao, hoje.addDays(-60), hoje.addDays(60), hoje);
+            turno.linhas = lerTodas(duplicatas.TDuplicatas());
+        });
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
-        turno.folhas
-            = report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(duplicatas.TDuplicatas())).pageCount();
+        turno.folhas = mostrarNaPrevia(RelatoriosReceber::RelatorioDuplicatas(duplicatas.TDuplicatas()), inicio,
+                                       turno.primeiraMs);
         break;
     }
     case Cheques: {
@@ -708,34 +748,24 @@ Turno medir(Medida medida, int escala)
         break;
     }
     case ResumoRel:
+    case ResumoRelRazao:
     case ResumoCopias: {
-        TResumoPedidosDados resumo(contexto, empresa);
-        resumo.AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao, QString());
-        turno.linhas = lerTodas(resumo.TResumoPedidos());
-        turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
-        const QString nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(transacao, empresa);
-        // As the screen prints: the list read again for the printout.
-        resumo.AbrirImpressao(medida == ResumoCopias);
-        if (medida == ResumoRel) {
-            turno.folhas = report::prepareReport(PedidoRelatorio::Resumo(&resumo.TResumoPedidosImpressao(),
-                                                                         &resumo.TResumoImpressao(), nomeEmpresa))
-                               .pageCount();
-        } else {
-            turno.folhas
-                = report::prepareReport(PedidoRelatorio::Pedidos(&resumo.TResumoPedidosImpressao(),
-                                                                 &resumo.TPedidoItem(), &resumo.TEnderecoCliente(),
-                                                                 &resumo.TEnderecoEntrega(), nomeEmpresa, true))
-                      .pageCount();
-        }
-        resumo.FecharImpressao();
+        // As the screen prints: from the list "Selecionar" opened.
+        const bool copias = medida == ResumoCopias;
+        lista->AbrirImpressao(copias);
+        QueryDataSet &pedidos = lista->TResumoPedidos();
+        turno.folhas = mostrarNaPrevia(copias ? PedidoRelatorio::Pedidos(&pedidos, &lista->TPedidoItem(),
+                                                                         &lista->TEnderecoCliente(),
+                                                                         &lista->TEnderecoEntrega(), nomeEmpresa, true)
+                                              : PedidoRelatorio::Resumo(&pedidos, &lista->TResumo(), nomeEmpresa),
+                                       inicio, turno.primeiraMs);
+        lista->FecharImpressao();
         break;
     }
     case ImprimirNao:
     case ImprimirSim: {
-        Ocupacao ocupacao;
         turno.folhas = mostrarNaPrevia(RelatoriosLayout::ClientesCompras(&query, medida == ImprimirSim, 3), inicio,
                                        turno.primeiraMs);
-        turno.ocupadaMs = ocupacao.maximaMs();
         break;
     }
     case ResumoAbrir:
@@ -744,16 +774,12 @@ Turno medir(Medida medida, int escala)
         const QString ordem = medida == ResumoAbrir ? QString()
             : medida == ResumoRazao                 ? *ResumoPedidosRegras::Ordenacao(u"RAZAO_SOCIAL"_s)
                                                     : *ResumoPedidosRegras::Ordenacao(u"VL_TOTAL_BRUTO"_s);
-        Ocupacao ocupacao;
         runOffThread([&, de = inicioResumo, ate = fimResumo] { lista->AbrirLista(de, ate, QVariant(), ordem); });
-        turno.ocupadaMs = ocupacao.maximaMs();
         break;
     }
     case PreviaPdf: {
-        Ocupacao ocupacao;
         if (!previa->savePdf(pasta.filePath(u"relacao.pdf"_s)))
             qFatal("previa_pdf: %s", qPrintable(previa->statusText()));
-        turno.ocupadaMs = ocupacao.maximaMs();
         turno.folhas = previa->pageCount();
         break;
     }
@@ -761,10 +787,8 @@ Turno medir(Medida medida, int escala)
         QPrinter impressora(QPrinter::HighResolution);
         impressora.setOutputFormat(QPrinter::PdfFormat);
         impressora.setOutputFileName(pasta.filePath(u"impressa.pdf"_s));
-        Ocupacao ocupacao;
         bool impressa = false;
         runOffThread([&] { impressa = report::printReport(paginasLongas->document(), impressora); });
-        turno.ocupadaMs = ocupacao.maximaMs();
         if (!impressa)
             qFatal("previa_imprimir: not printed");
         turno.folhas = previa->pageCount();
@@ -785,6 +809,10 @@ Turno medir(Medida medida, int escala)
         break;
     }
     turno.ms = BenchSupport::seconds(inicio) * 1000;
+    if (ocupacao) {
+        turno.ocupadaMs = ocupacao->maximaMs();
+        turno.janelaCpuMs = cpuDaThreadMs() - cpuAntes;
+    }
     if (lista)
         turno.linhas = lista->TResumoPedidos().recordCount();
     query.close();
@@ -823,8 +851,10 @@ void BM_Regiao(benchmark::State &state)
         state.counters["consulta_ms_med"] = BenchSupport::median(consulta);
     if (medidos.back().primeiraMs > 0)
         state.counters["primeira_ms_med"] = BenchSupport::median(primeira);
-    if (const std::vector<double> ocupada = tempos(medidos, &Turno::ocupadaMs); medidos.back().ocupadaMs > 0)
+    if (const std::vector<double> ocupada = tempos(medidos, &Turno::ocupadaMs); medidos.back().ocupadaMs > 0) {
         state.counters["ocupada_ms_max"] = *std::max_element(ocupada.begin(), ocupada.end());
+        state.counters["janela_cpu_ms_med"] = BenchSupport::median(tempos(medidos, &Turno::janelaCpuMs));
+    }
     state.counters["pico_mb"] = BenchSupport::peakResidentMegabytes();
     state.counters["carga"] = BenchSupport::carga();
 }
@@ -855,9 +885,12 @@ void imprimirCrescimento()
             }
             if (medidos.back().ocupadaMs > 0) {
                 const std::vector<double> ocupada = tempos(medidos, &Turno::ocupadaMs);
+                const std::vector<double> cpu = tempos(medidos, &Turno::janelaCpuMs);
                 std::cout << "; a janela ocupada no máximo " << *std::min_element(ocupada.begin(), ocupada.end())
                           << " / " << BenchSupport::median(ocupada) << " / "
-                          << *std::max_element(ocupada.begin(), ocupada.end()) << " ms";
+                          << *std::max_element(ocupada.begin(), ocupada.end()) << " ms, CPU da janela "
+                          << *std::min_element(cpu.begin(), cpu.end()) << " / " << BenchSupport::median(cpu) << " / "
+                          << *std::max_element(cpu.begin(), cpu.end()) << " ms";
             }
             std::cout << "\n";
         }

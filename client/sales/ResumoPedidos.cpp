@@ -252,30 +252,31 @@ void TFResumoPedidos::actImprimirCopiaExecute()
 }
 
 // A month of a region's orders is thousands of pages, a busy day's copies
-// tens of thousands: the list is read again for the printout alone (the
-// copies' details following it) and laid out off the window's thread, the
-// preview showing from its first page on. Walked in the grid's dataset, the
-// grid followed every row on the window's thread.
+// tens of thousands: laid out off the window's thread from the rows the grid
+// shows, in its order (the rest read as the layout comes to them; the copies'
+// details following), the grid and the totals left without them meanwhile;
+// the preview shows from the first page on.
 void TFResumoPedidos::imprimirSemCongelar(bool copias)
 {
     TResumoPedidosDados &d = *m_dados;
     const QString empresa = nomeEmpresa();
-    const auto fechar = qScopeGuard([&d] { d.FecharImpressao(); });
     {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        runOffThread([&d, copias] { d.AbrirImpressao(copias); });
+        // The enabling rules read the list: not while the layout walks it.
+        const QScopedValueRollback imprimindo(m_lendo, true);
+        const auto fechar = qScopeGuard([&d] { d.FecharImpressao(); });
+        d.AbrirImpressao(copias); // the current order's items and addresses
+        const report::Report relatorio = copias
+            ? PedidoRelatorio::Pedidos(&d.TResumoPedidos(), &d.TPedidoItem(), &d.TEnderecoCliente(),
+                                       &d.TEnderecoEntrega(), empresa, true)
+            : PedidoRelatorio::Resumo(&d.TResumoPedidos(), &d.TResumo(), empresa);
+        report::BackgroundLayout paginas(relatorio);
+        if (m_visualizar) {
+            paginas.waitForEnd();
+            paginas.raiseError();
+            mostrar(paginas.document());
+        } else if (!report::previewReport(paginas, this)) {
+            context().Mensagem(paginas.document().noDataMessage(), QNMessageDlg::mtWarning);
+        }
     }
-    const report::Report relatorio = copias
-        ? PedidoRelatorio::Pedidos(&d.TResumoPedidosImpressao(), &d.TPedidoItem(), &d.TEnderecoCliente(),
-                                   &d.TEnderecoEntrega(), empresa, true)
-        : PedidoRelatorio::Resumo(&d.TResumoPedidosImpressao(), &d.TResumoImpressao(), empresa);
-    report::BackgroundLayout paginas(relatorio);
-    if (m_visualizar) {
-        paginas.waitForEnd();
-        paginas.raiseError();
-        mostrar(paginas.document());
-    } else if (!report::previewReport(paginas, this)) {
-        context().Mensagem(paginas.document().noDataMessage(), QNMessageDlg::mtWarning);
-    }
+    templateControlEnableActions();
 }

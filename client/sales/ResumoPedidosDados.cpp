@@ -24,20 +24,16 @@ TResumoPedidosDados::TResumoPedidosDados(const TDataContext &context, qint64 idE
     , m_TEnderecoCliente(novaConsulta(this, "TEnderecoCliente"))
     , m_TEnderecoEntrega(novaConsulta(this, "TEnderecoEntrega"))
     , m_TConfiguracao(novaConsulta(this, "TConfiguracao"))
-    , m_TResumoPedidosImpressao(novaConsulta(this, "TResumoPedidosImpressao"))
-    , m_TResumoImpressao(novaConsulta(this, "TResumoImpressao"))
-    , m_dsResumoImpressao(named(new DataSource(m_TResumoPedidosImpressao, this), "dsResumoImpressao"))
+    , m_dsResumoImpressao(named(new DataSource(m_TResumoPedidos, this), "dsResumoImpressao"))
     , m_idEmpresa(idEmpresa)
 {
     FbTransaction &t = context.transaction();
     consulta(*m_TResumoPedidos, t, RegrasResumo::SqlPedidos(false));
     consulta(*m_TResumo, t, RegrasResumo::SqlTotais(false));
-    consulta(*m_TResumoPedidosImpressao, t, RegrasResumo::SqlPedidos(false));
-    consulta(*m_TResumoImpressao, t, RegrasResumo::SqlTotais(false));
     consulta(*m_TRegiao, t, u"SELECT ID_REGIAO, DS_REGIAO FROM REGIAO ORDER BY ID_REGIAO"_s);
     consulta(*m_TConfiguracao, t, u"SELECT * FROM USUARIO ORDER BY ID_USUARIO"_s);
     consulta(*m_THistPedidoBloqueado, t, VisualizarPedidoRegras::SqlHistorico());
-    // The copies' details follow the printout's list while it prints.
+    // The copies' details follow the list while they are open (a printout).
     consulta(*m_TPedidoItem, t, VisualizarPedidoRegras::SqlItens(), m_dsResumoImpressao, u"ID_PEDIDO;CD_EMPRESA"_s,
              u"PID_PEDIDO;PID_EMPRESA"_s);
     consulta(*m_TEnderecoCliente, t, VisualizarPedidoRegras::SqlEnderecoCliente(), m_dsResumoImpressao, u"ID_PESSOA"_s,
@@ -65,42 +61,36 @@ QList<std::pair<QString, QVariant>> TResumoPedidosDados::AbrirRegioes()
 void TResumoPedidosDados::AbrirLista(const QDate &de, const QDate &ate, const QVariant &regiao, const QString &ordem)
 {
     const bool comRegiao = !regiao.isNull();
-    m_lista = { RegrasResumo::SqlPedidos(comRegiao, ordem), de, ate, regiao };
-    abrir(*m_TResumoPedidos, m_lista);
+    abrir(*m_TResumoPedidos, RegrasResumo::SqlPedidos(comRegiao, ordem), de, ate, regiao);
     // The totals belong to the selection, not to an ordering.
-    if (ordem.isEmpty()) {
-        m_totais = { RegrasResumo::SqlTotais(comRegiao), de, ate, regiao };
-        abrir(*m_TResumo, m_totais);
-    }
+    if (ordem.isEmpty())
+        abrir(*m_TResumo, RegrasResumo::SqlTotais(comRegiao), de, ate, regiao);
 }
 
 void TResumoPedidosDados::AbrirImpressao(bool copias)
 {
-    abrir(*m_TResumoPedidosImpressao, m_lista);
-    if (!m_totais.sql.isEmpty())
-        abrir(*m_TResumoImpressao, m_totais);
-    if (copias) {
-        for (QueryDataSet *detalhe : { m_TPedidoItem, m_TEnderecoCliente, m_TEnderecoEntrega })
-            detalhe->open();
-    }
+    if (!copias)
+        return;
+    for (QueryDataSet *detalhe : { m_TPedidoItem, m_TEnderecoCliente, m_TEnderecoEntrega })
+        detalhe->open();
 }
 
 void TResumoPedidosDados::FecharImpressao()
 {
-    for (QueryDataSet *dados :
-         { m_TPedidoItem, m_TEnderecoCliente, m_TEnderecoEntrega, m_TResumoPedidosImpressao, m_TResumoImpressao })
-        dados->close();
+    for (QueryDataSet *detalhe : { m_TPedidoItem, m_TEnderecoCliente, m_TEnderecoEntrega })
+        detalhe->close();
 }
 
-void TResumoPedidosDados::abrir(QueryDataSet &dados, const TLeitura &leitura) const
+void TResumoPedidosDados::abrir(QueryDataSet &dados, const QString &sql, const QDate &de, const QDate &ate,
+                                const QVariant &regiao) const
 {
     dados.close();
-    dados.setSql(leitura.sql);
+    dados.setSql(sql);
     dados.paramByName(u"CD_EMPRESA").setValue(m_idEmpresa);
-    dados.paramByName(u"PPERIODO1").setValue(leitura.de.startOfDay());
-    dados.paramByName(u"PPERIODO2").setValue(leitura.ate.startOfDay());
-    if (!leitura.regiao.isNull())
-        dados.paramByName(u"PID_REGIAO").setValue(leitura.regiao);
+    dados.paramByName(u"PPERIODO1").setValue(de.startOfDay());
+    dados.paramByName(u"PPERIODO2").setValue(ate.startOfDay());
+    if (!regiao.isNull())
+        dados.paramByName(u"PID_REGIAO").setValue(regiao);
     dados.open();
 }
 

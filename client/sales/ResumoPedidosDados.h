@@ -28,9 +28,9 @@ public:
     // that order (the selection's when empty); a selection (no order) reads
     // the totals again too.
     void AbrirLista(const QDate &de, const QDate &ate, const QVariant &regiao, const QString &ordem);
-    // The list and its totals read again, as last read, for a printout
-    // alone (no widget follows them), with the copies' details following
-    // that list when asked. Closed again by FecharImpressao.
+    // The copies' details opened, following the list as a printout walks
+    // it; closed again by FecharImpressao. The printouts walk the rows the
+    // list has read, in its order, and read the rest: nothing is read again.
     void AbrirImpressao(bool copias);
     void FecharImpressao();
     // Whether the user prints the summary and the copies.
@@ -50,8 +50,6 @@ public:
     QueryDataSet &TEnderecoCliente() const { return *m_TEnderecoCliente; }
     QueryDataSet &TEnderecoEntrega() const { return *m_TEnderecoEntrega; }
     QueryDataSet &TConfiguracao() const { return *m_TConfiguracao; }
-    QueryDataSet &TResumoPedidosImpressao() const { return *m_TResumoPedidosImpressao; }
-    QueryDataSet &TResumoImpressao() const { return *m_TResumoImpressao; }
 
 private:
     QueryDataSet *const m_TResumoPedidos;
@@ -64,19 +62,11 @@ private:
     QueryDataSet *const m_TEnderecoCliente;
     QueryDataSet *const m_TEnderecoEntrega;
     QueryDataSet *const m_TConfiguracao;
-    QueryDataSet *const m_TResumoPedidosImpressao;
-    QueryDataSet *const m_TResumoImpressao;
+    // The list's source for the copies' details alone: the grid's is left
+    // without the list while a printout walks it.
     DataSource *const m_dsResumoImpressao;
     qint64 m_idEmpresa;
-    // The statements and values the list and the totals were last read with.
-    struct TLeitura
-    {
-        QString sql;
-        QDate de, ate;
-        QVariant regiao;
-    };
-    TLeitura m_lista;
-    TLeitura m_totais;
 
-    void abrir(QueryDataSet &dados, const TLeitura &leitura) const;
+    void abrir(QueryDataSet &dados, const QString &sql, const QDate &de, const QDate &ate,
+               const QVariant &regiao) const;
 };

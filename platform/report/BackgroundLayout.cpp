@@ -31,7 +31,7 @@ BackgroundLayout::BackgroundLayout(const Report &report, QObject *parent)
             }
             // One call takes every page finished until it runs.
             if (first)
-                QMetaObject::invokeMethod(this, &BackgroundLayout::takePages, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, &BackgroundLayout::schedulePages, Qt::QueuedConnection);
             return !m_stop;
         };
         try {
@@ -42,6 +42,8 @@ BackgroundLayout::BackgroundLayout(const Report &report, QObject *parent)
         }
     }));
     connect(m_thread.get(), &QThread::finished, this, &BackgroundLayout::ended);
+    m_taker.setSingleShot(true);
+    connect(&m_taker, &QTimer::timeout, this, &BackgroundLayout::takePages);
     m_thread->start();
 }
 
@@ -52,8 +54,21 @@ BackgroundLayout::~BackgroundLayout()
     m_detached.reset();
 }
 
+// The pages join the document a few times a second, not as each comes:
+// every batch repaints what shows them on the window's thread.
+void BackgroundLayout::schedulePages()
+{
+    constexpr qint64 kEveryMs = 250;
+    const qint64 since = m_taken.isValid() ? m_taken.elapsed() : kEveryMs;
+    if (since >= kEveryMs)
+        takePages();
+    else if (!m_taker.isActive())
+        m_taker.start(int(kEveryMs - since));
+}
+
 void BackgroundLayout::takePages()
 {
+    m_taken.start();
     std::vector<ReportPage> pages;
     {
         const QMutexLocker lock(&m_mutex);
@@ -69,6 +84,7 @@ void BackgroundLayout::takePages()
 
 void BackgroundLayout::ended()
 {
+    m_taker.stop();
     m_thread->wait();
     takePages();
     m_document.fillTotalPages();

@@ -2,8 +2,10 @@
 
 #include "platform/report/ReportDocument.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <exception>
@@ -19,9 +21,10 @@ namespace report {
 struct Report;
 
 // Lays a report out on a thread of its own. The pages join document(), on
-// the thread that made this object, as they are finished, so that the first
-// ones can be shown while the rest is laid out; the number of pages goes into
-// them when the layout ends. The report and its datasets must outlive this
+// the thread that made this object, as they are finished (the first at once,
+// then at most four times a second), so that the first ones can be shown
+// while the rest is laid out; the number of pages goes into them when the
+// layout ends. The report and its datasets must outlive this
 // object and are the layout's alone while it runs: the data sources that
 // follow them (and their details) are left without them until it ends, and
 // nothing else may read or move them meanwhile. Destroying it stops the
@@ -52,6 +55,7 @@ signals:
     void finished();
 
 private:
+    void schedulePages();
     void takePages();
     void ended();
     void waitUntil(const std::function<bool()> &done);
@@ -62,6 +66,8 @@ private:
     bool m_running = true; // until ended() took the last pages
     std::atomic<bool> m_stop = false;
     std::unique_ptr<QThread> m_thread;
+    QTimer m_taker; // takes the pages that came since the last take
+    QElapsedTimer m_taken;
 
     mutable QMutex m_mutex; // guards the three below
     std::vector<ReportPage> m_pending; // finished, not yet in m_document

@@ -30,6 +30,7 @@
 #include "support/ScreenTestContext.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QProcess>
@@ -424,6 +425,74 @@ private slots:
         QCOMPARE(impressas, esperadas);
         QCOMPARE(dialogo.GComissaoView->dataSource()->dataSet(), &duplicatas);
         QCOMPARE(titulosNaEspera, QStringList(2, titulos));
+    }
+
+    // The window's close button given while "Selecionar" or "Imprimir" waits
+    // (the close the window system sends, delivered during the wait or posted
+    // to come after it) is dropped: the dialog stays open with its rows, and
+    // the printout is shown.
+    void instalmentsDialogKeepsOpenThroughAWait_data()
+    {
+        QTest::addColumn<bool>("imprimir");
+        QTest::addColumn<bool>("postado");
+        QTest::newRow("Selecionar, fechar enviado") << false << false;
+        QTest::newRow("Selecionar, fechar postado") << false << true;
+        QTest::newRow("Imprimir, fechar enviado") << true << false;
+        QTest::newRow("Imprimir, fechar postado") << true << true;
+    }
+
+    void instalmentsDialogKeepsOpenThroughAWait()
+    {
+        QFETCH(bool, imprimir);
+        QFETCH(bool, postado);
+        ScreenTestContext db;
+        prepararContexto(db);
+        semearDuplicatas(db);
+        int previstos = 0;
+        TFDuplicatasRelatorio dialogo(db.context,
+                                      [&previstos](const report::ReportDocument &, DataSet &) { ++previstos; });
+        QueryDataSet &duplicatas = dialogo.dados().TDuplicatas();
+        dialogo.edEmitida->setDate(Hoje);
+        dialogo.edPeriodo->SetStartDate(QDateTime(QDate(2024, 3, 1), QTime()));
+        dialogo.edPeriodo->SetEndDate(QDateTime(QDate(2024, 3, 31), QTime()));
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        if (imprimir)
+            dialogo.btnSelecionar->click();
+
+        std::atomic<bool> fechado = false;
+        bool esperou = false;
+        // Holds the work on its thread until the close was given.
+        const auto segurar = [&](DataSet &) {
+            if (QThread::currentThread() == dialogo.thread() || esperou)
+                return;
+            QDeadlineTimer limite(10000);
+            while (!fechado && !limite.hasExpired())
+                QThread::msleep(5);
+            esperou = fechado;
+        };
+        duplicatas.addCallback(imprimir ? DataSetCallback::BeforeScroll : DataSetCallback::BeforeOpen, segurar);
+        QTimer::singleShot(0, &dialogo, [&] {
+            // What the window system's close button gives the window.
+            if (postado) {
+                QCoreApplication::postEvent(dialogo.windowHandle(), new QCloseEvent);
+            } else {
+                QCloseEvent fechar;
+                QCoreApplication::sendEvent(dialogo.windowHandle(), &fechar);
+            }
+            fechado = true;
+        });
+        QTest::mouseClick(imprimir ? dialogo.btnImprimir : dialogo.btnSelecionar, Qt::LeftButton);
+        QVERIFY(esperou);
+        QCoreApplication::processEvents();
+        QVERIFY(dialogo.isVisible());
+        QCOMPARE(dialogo.result(), 0);
+        QCOMPARE(dialogo.GComissaoView->model()->rowCount(), 8);
+        QCOMPARE(previstos, imprimir ? 1 : 0);
+        // Closed afterwards, it closes.
+        QCloseEvent fechar;
+        QCoreApplication::sendEvent(dialogo.windowHandle(), &fechar);
+        QVERIFY(!dialogo.isVisible());
     }
 
     // "Exportar CSV" of the receivables and returned-cheques reports: the

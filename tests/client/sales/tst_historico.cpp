@@ -593,10 +593,11 @@ QMdiSubWindow *resumoNaJanela(JanelaPrincipalTeste &principal, ScreenTestContext
 
 } // namespace
 
-// "Imprimir Relação" and "Imprimir Cópia dos pedidos" on the ribbon read the
-// list (and the copies' details) again and lay it out off the window's thread
-// (a timer fires while each is held), under the hourglass, the grid's rows
-// untouched; the pages are those laid out on the window's thread.
+// "Imprimir Relação" and "Imprimir Cópia dos pedidos" on the ribbon lay the
+// rows the grid shows out off the window's thread, in the grid's order,
+// reading nothing again (a timer fires while the layout is held), under the
+// hourglass, the grid without its rows meanwhile and on its row afterwards;
+// the pages are those laid out on the window's thread.
 void tst_Historico::resumoImprimeSemCongelar_data()
 {
     QTest::addColumn<bool>("copias");
@@ -622,8 +623,8 @@ void tst_Historico::resumoImprimeSemCongelar()
     const QString empresa = AtendimentoPedidoRelatorio::NomeEmpresa(db.context.transaction(), 1);
     dados.AbrirImpressao(copias);
     const QString esperado = pdfTexto(report::prepareReport(
-        copias ? PedidoRelatorio::Pedidos(&dados.TResumoPedidosImpressao(), &dados.TPedidoItem(),
-                                          &dados.TEnderecoCliente(), &dados.TEnderecoEntrega(), empresa, true)
+        copias ? PedidoRelatorio::Pedidos(&dados.TResumoPedidos(), &dados.TPedidoItem(), &dados.TEnderecoCliente(),
+                                          &dados.TEnderecoEntrega(), empresa, true)
                : PedidoRelatorio::Resumo(&dados.TResumoPedidos(), &dados.TResumo(), empresa)));
     dados.FecharImpressao();
     QVERIFY(esperado.contains(copias ? u"Número Pedido: 502"_s : u"TOTAL:"_s));
@@ -631,49 +632,42 @@ void tst_Historico::resumoImprimeSemCongelar()
     tela->setVisualizar([&](const report::ReportDocument &documento) { impressos.append(pdfTexto(documento)); });
 
     std::atomic<bool> atendido = false;
-    int seguros = 0;
-    int ampulhetas = 0;
-    const auto timer = [&] {
-        QTimer::singleShot(0, tela, [&] {
-            const QCursor *cursor = QGuiApplication::overrideCursor();
-            ampulhetas += cursor && cursor->shape() == Qt::WaitCursor ? 1 : 0;
-            atendido = true;
-        });
-    };
-    // Holds the read, then the layout, on their threads until the window's timer ran.
-    const auto segurar = [&](DataSet &) {
-        if (QThread::currentThread() == tela->thread())
+    bool esperou = false;
+    bool solta = false;
+    bool ampulheta = false;
+    int lidas = 0;
+    QueryDataSet &pedidos = dados.TResumoPedidos();
+    pedidos.addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) { ++lidas; });
+    // Holds the layout on its thread until the window's timer ran.
+    pedidos.addCallback(DataSetCallback::BeforeScroll, [&](DataSet &) {
+        if (QThread::currentThread() == tela->thread() || esperou)
             return;
+        solta = !tela->grdResumo->dataSource()->dataSet();
         QDeadlineTimer limite(10000);
         while (!atendido && !limite.hasExpired())
             QThread::msleep(5);
-        seguros += atendido ? 1 : 0;
-        atendido = false;
-        if (seguros == 1)
-            timer();
-    };
-    timer();
-    bool lida = false;
-    dados.TResumoPedidosImpressao().addCallback(DataSetCallback::BeforeOpen, [&](DataSet &linhas) {
-        lida = true;
-        segurar(linhas);
+        esperou = atendido;
     });
-    dados.TResumoPedidosImpressao().addCallback(DataSetCallback::BeforeScroll, [&](DataSet &linhas) {
-        if (lida)
-            segurar(linhas);
-        lida = false;
+    QTimer::singleShot(0, tela, [&] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        ampulheta = cursor && cursor->shape() == Qt::WaitCursor;
+        atendido = true;
     });
     auto *imprimir = qobject_cast<QToolButton *>(
         tela->barImpressao->mergedWith()->widgetForAction(copias ? tela->actImprimirCopia : tela->actImprimirRelacao));
     QVERIFY(imprimir && imprimir->isEnabled());
     QTest::mouseClick(imprimir, Qt::LeftButton);
-    QCOMPARE(seguros, 2);
-    QCOMPARE(ampulhetas, 2);
+    QVERIFY(esperou);
+    QVERIFY(solta);
+    QVERIFY(ampulheta);
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(impressos, QStringList{ esperado });
-    QCOMPARE(dados.TResumoPedidos().recNo(), 2);
-    QVERIFY(!dados.TResumoPedidosImpressao().isActive());
+    QCOMPARE(lidas, 0);
+    QCOMPARE(tela->grdResumo->dataSource()->dataSet(), &pedidos);
+    QCOMPARE(tela->grdResumo->model()->rowCount(), 3);
+    QCOMPARE(pedidos.recNo(), 2);
     QVERIFY(!dados.TPedidoItem().isActive());
+    QVERIFY(tela->actImprimirRelacao->isEnabled());
 }
 
 // A click on a column's header reads the list again in that order on a
