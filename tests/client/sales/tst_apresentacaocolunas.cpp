@@ -1044,9 +1044,11 @@ private slots:
                        u"2,250 | 300,00 | CURITIBA - PR | CLIENTE 1 | TOTAL: | 1.250 | 4.749,750 | 2,250 | "_s
                        u"300,00 | RESUMO DOS PRODUTOS | CÓDIGO | DESCRIÇÃO | QUANTIDADE | BRUTO | CÚBICO | "_s
                        u"TOTAL PRODUTOS | 11 | MESA | 2,5 | 50,313 | 0,833 | 90,00 | 12 | CAMA | 1 | 40,000 | "_s
-                       u"1,250 | 190,00 | TOTAL: | 4.749,750 | 2,250 | 300,00 | RESUMO DAS FAMÍLIAS | FAMÍLIA | "_s
+                       u"1,250 | 190,00 | TOTAL: | 1.250 | 4.749,750 | 2,250 | 300,00 | RESUMO DAS FAMÍLIAS | "_s
+                       u"FAMÍLIA | "_s
                        u" | QUANTIDADE | BRUTO | CÚBICO | TOTAL PRODUTOS | QUARTO |  | 1 | 40,000 | 1,250 | "_s
-                       u"190,00 | SALA |  | 2,5 | 50,313 | 0,833 | 90,00 | TOTAL: | 4.749,750 | 2,250 | 300,00"_s);
+                       u"190,00 | SALA |  | 2,5 | 50,313 | 0,833 | 90,00 | TOTAL: | 1.250 | 4.749,750 | 2,250 | "_s
+                       u"300,00"_s);
         QTest::newRow("roteiro: cargas")
             << u"roteiro: cargas"_s
             << QString(u"RELAÇÃO DE CARGAS NO PERÍODO DE 01/12/2026 A 31/12/2026  | DATA: 15/12/2026 | "_s
