@@ -2,6 +2,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/middleware/MiddlewareClient.h"
 #include "platform/middleware/Wire.h"
+#include "schema/TabelasSincronismo.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
@@ -14,7 +15,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -111,6 +114,81 @@ QString resposta(quint16 porta, const QByteArray &token, int codigo, const Wire:
     const int status = readRawHttpReply(*conexao, &corpo, 60000);
     return status == 200 ? Wire::decodeParams(corpo).value(u"RESPOSTA").toString() : QString::number(status);
 }
+
+// One user's sends from several equipments, one after another on each for
+// as long as it lives: start, the rows, "Finalizar", each request on a
+// connection of its own, waited for without blocking. What any answered
+// but "OK", or a connection ended unanswered, is kept.
+class EnviosEmLaco : public QObject
+{
+public:
+    EnviosEmLaco(quint16 porta, const QList<QByteArray> &tokens, qint64 linhas)
+        : m_porta(porta)
+        , m_linhas(linhas)
+    {
+        for (qsizetype i = 0; i < tokens.size(); ++i)
+            m_equipamentos.push_back(Equipamento{ tokens[i], 501 + i, 0, 0, {} });
+        for (Equipamento &equipamento : m_equipamentos)
+            proximo(equipamento);
+    }
+
+    int finalizados = 0;
+    QStringList falhas;
+
+private:
+    struct Equipamento
+    {
+        QByteArray token;
+        qint64 numero = 0;
+        int passo = 0;
+        qint64 rodada = 0;
+        std::unique_ptr<QTcpSocket> conexao;
+    };
+
+    void proximo(Equipamento &equipamento)
+    {
+        const qint64 sincronismo = equipamento.numero * 1000 + equipamento.rodada;
+        const Wire::Params params = equipamento.passo == 0 ? iniciar(equipamento.numero, sincronismo)
+            : equipamento.passo == 1 ? clientes(equipamento.numero, 20, -sincronismo * m_linhas - 1, m_linhas)
+                                     : finalizar(equipamento.numero, sincronismo);
+        equipamento.conexao = pedir(m_porta, equipamento.token, equipamento.passo == 2 ? 9004 : 9001, params);
+        QTcpSocket *conexao = equipamento.conexao.get();
+        auto recebido = std::make_shared<QByteArray>();
+        auto respondido = std::make_shared<bool>(false);
+        connect(conexao, &QIODevice::readyRead, this, [this, &equipamento, conexao, recebido, respondido] {
+            *recebido += conexao->readAll();
+            const qsizetype fim = recebido->indexOf("\r\n\r\n");
+            const qsizetype tamanho = recebido->toLower().indexOf("content-length:");
+            if (fim < 0 || tamanho < 0)
+                return;
+            const qsizetype corpo
+                = recebido->mid(tamanho + 15, recebido->indexOf("\r\n", tamanho) - tamanho - 15).trimmed().toLongLong();
+            if (recebido->size() < fim + 4 + corpo)
+                return;
+            const QString texto = recebido->startsWith("HTTP/1.1 200")
+                ? Wire::decodeParams(Wire::inflate(recebido->mid(fim + 4, corpo), 1 << 20))
+                      .value(u"RESPOSTA")
+                      .toString()
+                : QString::fromLatin1(recebido->left(12));
+            *respondido = true;
+            if (texto != u"OK")
+                falhas += texto;
+            finalizados += equipamento.passo == 2;
+            equipamento.passo = (equipamento.passo + 1) % 3;
+            equipamento.rodada += equipamento.passo == 0;
+            QMetaObject::invokeMethod(
+                this, [this, &equipamento] { proximo(equipamento); }, Qt::QueuedConnection);
+        });
+        connect(conexao, &QAbstractSocket::disconnected, this, [this, respondido, numero = equipamento.numero] {
+            if (!*respondido)
+                falhas += u"equipamento %1: conexão encerrada sem resposta"_s.arg(numero);
+        });
+    }
+
+    quint16 m_porta;
+    qint64 m_linhas;
+    std::deque<Equipamento> m_equipamentos;
+};
 
 } // namespace
 
@@ -244,6 +322,57 @@ private slots:
                        u"SELECT COUNT(*) FROM SERVIDOR_TRANSACAO WHERE ID_EQUIPAMENTO = 78 AND ID_SINCRONISMO = 1"_s)
                 .toInt(),
             1);
+    }
+
+    // OUTRO sends from eight equipments in a loop while DEMO synchronises
+    // (its login and every table), on a server whose connections may wait
+    // half a second for a header or in silence: every send is answered, and
+    // every download of DEMO's is served, each within seconds.
+    void sendLoopLeavesSyncServed()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.headerMs = 500;
+        limites.idleMs = 500;
+        servidor.setConnectionLimits(limites);
+        const quint16 porta = servidor.listen();
+        QList<QByteArray> tokens;
+        for (int i = 0; i < 8; ++i)
+            tokens += token(porta, u"OUTRO"_s, u"OUTRA"_s);
+        QVERIFY(!tokens.contains(QByteArray()));
+        EnviosEmLaco envios(porta, tokens, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(envios.finalizados > 0, 60000);
+
+        TMiddlewareClient demo;
+        demo.setServer(u"127.0.0.1"_s, porta);
+        QCOMPARE(demo.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        QStringList falhas;
+        qint64 maisLonga = 0;
+        int baixadas = 0;
+        for (const TSyncronismTable &tabela : MontarTabelasSincronismo()) {
+            if (tabela.ImportActionName.isEmpty())
+                continue;
+            QElapsedTimer tempo;
+            tempo.start();
+            const auto sql = demo.request(9000, { { u"ACTION_NAME"_s, tabela.ImportActionName } });
+            try {
+                if (!sql || sql->value(u"RESPOSTA").toString() != u"OK")
+                    throw std::runtime_error(qPrintable(demo.lastError()));
+                demo.openDataSet(
+                    sql->value(u"SQL").toString(), {}, [](const QList<Wire::Column> &) {}, [](const QVariantList &) {});
+                ++baixadas;
+            } catch (const std::exception &erro) {
+                falhas += tabela.ImportActionName + u": "_s + QString::fromUtf8(erro.what());
+            }
+            maisLonga = std::max(maisLonga, tempo.elapsed());
+        }
+        qInfo("DEMO's %d downloads: the longest %lld ms; OUTRO's sends finished meanwhile: %d", baixadas,
+              static_cast<long long>(maisLonga), envios.finalizados);
+        QCOMPARE(falhas, QStringList());
+        QVERIFY2(maisLonga < 5000, qPrintable(QString::number(maisLonga)));
+        // Each equipment's "Finalizar" waited its turn, past the silence allowed, and was answered.
+        QTRY_VERIFY_WITH_TIMEOUT(envios.finalizados >= 8 || !envios.falhas.isEmpty(), 120000);
+        QCOMPARE(envios.falhas, QStringList());
     }
 };
 
