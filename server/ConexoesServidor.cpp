@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -59,7 +60,12 @@ public:
                                         std::tuple{ &m_idleTimer, limits.idleMs, "conexão ociosa" } }) {
             timer->setSingleShot(true);
             timer->setInterval(ms);
-            connect(timer, &QTimer::timeout, this, [this, what = what] {
+            connect(timer, &QTimer::timeout, this, [this, timer = timer, what = what] {
+                // A request whose answer has not begun is the server's wait, not the client's.
+                if (unread() || (timer == &m_idleTimer && m_answered < m_requests && m_socket->bytesToWrite() == 0)) {
+                    timer->start();
+                    return;
+                }
                 qWarning("Conexão de %s encerrada: %s", qPrintable(m_socket->peerAddress().toString()), what);
                 m_socket->abort();
             });
@@ -79,6 +85,8 @@ public:
         m_idleTimer.start();
         m_floorTimer.setInterval(limits.floorMs);
         connect(&m_floorTimer, &QTimer::timeout, this, [this] {
+            if (unread())
+                return;
             if (m_floorBytes * 1000 < m_limits.floorBytesPerSecond * m_limits.floorMs) {
                 qWarning("Conexão de %s encerrada: corpo do pedido chegando devagar demais",
                          qPrintable(m_socket->peerAddress().toString()));
@@ -134,6 +142,15 @@ public:
 
 private:
     static constexpr qsizetype MaxHeadSize = 64 * 1024;
+
+    // Bytes arrived that the event loop has not read yet: it was busy past
+    // a timer's time (a timer due meanwhile fires before the socket is
+    // read), so the connection is not judged slow or idle on it.
+    bool unread() const
+    {
+        int waiting = 0;
+        return ::ioctl(int(m_socket->socketDescriptor()), FIONREAD, &waiting) == 0 && waiting > 0;
+    }
 
     // What arrived since the last time, past what the server left unread. A
     // body's bytes are only counted, never copied here; a head's are peeked

@@ -17,8 +17,12 @@ class QTcpSocket;
 // keep open, and what the replies waiting to be written may hold.
 struct TConnectionLimits
 {
+    // Judged on what the server has read: bytes that arrived while it was
+    // busy past a limit are read before the connection is judged.
     int headerMs = 10000; // a request's header, whole, from its first byte
-    int idleMs = 120000; // nothing received or sent; a body still arriving is not idle
+    // Nothing received or sent; a body still arriving is not idle, nor a
+    // request whose answer has not begun (a send waiting for its apply).
+    int idleMs = 120000;
     int handshakeMs = 5000; // TLS
     int perAddress = 256;
     int total = 1024;

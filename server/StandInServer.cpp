@@ -51,6 +51,7 @@ TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
 TStandInServer::~TStandInServer()
 {
     m_silent.clear();
+    m_applying.clear();
     m_http.reset();
 }
 
@@ -218,7 +219,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     digest.addData(QByteArray(path.toUtf8() + '\n'));
     digest.addData(request.body());
     const QByteArray requestDigest = digest.result();
-    if (answerCopy(id, requestDigest, session, responder))
+    if (answerCopy(token, id, requestDigest, session, responder))
         return;
 
     int status = 200;
@@ -263,36 +264,45 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             status = 500;
             reply = errorBody(fault.text);
         } else if (path == u"/pedido") {
-            // A send finished is applied off this thread, answered when it is.
-            auto held = std::make_shared<std::pair<std::unique_ptr<QHttpServerResponder>, QPointer<QTcpSocket>>>();
-            const auto later
-                = [this, held, token, id, path, fault](std::exception_ptr error, const Wire::Params &answer) {
-                      int status = 200;
-                      QByteArray reply;
-                      try {
-                          if (error)
-                              std::rethrow_exception(error);
-                          reply = Wire::encodeParams(answer);
-                      } catch (...) {
-                          std::tie(status, reply) = failureAnswer(path);
-                      }
-                      if (!held->second)
-                          return;
-                      if (fault.kind == TStandInFault::DropAfter) {
-                          held->second->abort();
-                          return;
-                      }
-                      if (TStandInSession *later = m_sessions.find(token))
-                          m_sessions.keepReply(*later, id, status, reply);
-                      QTimer::singleShot(fault.delayMs, this, [held, status, reply] {
-                          if (held->second)
-                              sendReply(*held->first, status, reply);
-                      });
-                  };
+            // A send finished is applied off this thread, answered when it
+            // is, and so are the copies of its request that came meanwhile.
+            const auto waiting = std::make_shared<Waiting>();
+            const QByteArray key = token + '\n' + id;
+            const auto later = [this, waiting, key, token, id, path, fault, user](std::exception_ptr error,
+                                                                                  const Wire::Params &answer) {
+                int status = 200;
+                QByteArray reply;
+                try {
+                    if (error)
+                        std::rethrow_exception(error);
+                    reply = Wire::encodeParams(answer);
+                } catch (...) {
+                    std::tie(status, reply) = failureAnswer(path);
+                }
+                if (const auto copies = m_applying.constFind(key); copies != m_applying.cend() && *copies == waiting)
+                    m_applying.erase(copies);
+                if (TStandInSession *later = m_sessions.find(token))
+                    m_sessions.keepReply(*later, id, status, reply);
+                for (const std::shared_ptr<Held> &held : std::as_const(*waiting)) {
+                    if (!held->socket)
+                        continue;
+                    if (fault.kind == TStandInFault::DropAfter) {
+                        held->socket->abort();
+                        continue;
+                    }
+                    QTimer::singleShot(fault.delayMs, this, [this, held, status, reply, user] {
+                        if (!held->socket)
+                            return;
+                        const TStandInConnections::Charge charge(m_connections, held->socket, user);
+                        sendReply(held->responder, status, reply);
+                    });
+                }
+            };
             const Wire::Params answer = m_actions.handle(*session, record.code, params, body, later);
             if (answer.isEmpty()) {
-                held->second = responder.socket();
-                held->first = std::make_unique<QHttpServerResponder>(std::move(responder));
+                waiting->append(std::make_shared<Held>(responder));
+                if (!id.isEmpty())
+                    m_applying.insert(key, waiting);
                 return;
             }
             reply = Wire::encodeParams(answer);
@@ -332,8 +342,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     sendReply(responder, status, reply, wait);
 }
 
-bool TStandInServer::answerCopy(const QByteArray &id, const QByteArray &digest, TStandInSession *session,
-                                QHttpServerResponder &responder)
+bool TStandInServer::answerCopy(const QByteArray &token, const QByteArray &id, const QByteArray &digest,
+                                TStandInSession *session, QHttpServerResponder &responder)
 {
     if (id.isEmpty())
         return false;
@@ -354,6 +364,11 @@ bool TStandInServer::answerCopy(const QByteArray &id, const QByteArray &digest, 
         sendReply(responder, cached->status, cached->reply);
     if ((cached && cached->done) || earlier->kind != TStandInFault::None)
         return true;
+    // Its request still being applied: answered with it.
+    if (const auto applying = m_applying.constFind(token + '\n' + id); cached && applying != m_applying.cend()) {
+        (*applying)->append(std::make_shared<Held>(responder));
+        return true;
+    }
     m_sessions.forget(*session, id); // never answered, or its reply not kept: handled afresh
     return false;
 }

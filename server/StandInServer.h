@@ -10,7 +10,9 @@
 #include "server/StandInSessoes.h"
 
 #include <QDateTime>
+#include <QHttpServerResponder>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -18,7 +20,7 @@
 
 class QHttpServer;
 class QHttpServerRequest;
-class QHttpServerResponder;
+class QTcpSocket;
 class QTimer;
 
 // A stand-in for the company server, speaking the wire of Wire.h over Qt
@@ -166,9 +168,9 @@ private:
     // Recorded without the bytes a request carried.
     void keepRecord(TStandInRequest &record);
     // Answers a copy of a request already handled (a login: `session` null)
-    // with the same fault or the reply already made; false when it is to be
-    // handled afresh.
-    bool answerCopy(const QByteArray &id, const QByteArray &digest, TStandInSession *session,
+    // with the same fault or the reply already made, or once its send is
+    // applied; false when it is to be handled afresh.
+    bool answerCopy(const QByteArray &token, const QByteArray &id, const QByteArray &digest, TStandInSession *session,
                     QHttpServerResponder &responder);
     // Streams the reply of /consulta or /historico (after the fault's delay, a /consulta).
     void streamReply(TStandInSession &session, const QByteArray &token, const TStandInRequest &record,
@@ -184,6 +186,20 @@ private:
     std::function<TStandInFault(const TStandInRequest &)> m_faults;
     QList<std::shared_ptr<QHttpServerResponder>> m_silent;
     QHash<QByteArray, TStandInFault> m_loginFaults; // by X-Pedido: a resent login copy meets the same fault
+    // A request answered later, and the connection it came on.
+    struct Held
+    {
+        explicit Held(QHttpServerResponder &from)
+            : socket(from.socket())
+            , responder(std::move(from))
+        {
+        }
+        QPointer<QTcpSocket> socket;
+        QHttpServerResponder responder;
+    };
+    using Waiting = QList<std::shared_ptr<Held>>;
+    // The requests whose send is being applied, by token and X-Pedido: the request, then its copies.
+    QHash<QByteArray, std::shared_ptr<Waiting>> m_applying;
     qsizetype m_maxBodySize = DefaultMaxBodySize;
     QTimer *m_sweep = nullptr;
     TStandInConnections m_connections;

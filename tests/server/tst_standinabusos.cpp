@@ -2,6 +2,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/middleware/MiddlewareClient.h"
 #include "platform/middleware/Wire.h"
+#include "schema/TabelasSincronismo.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
@@ -14,7 +15,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -47,16 +50,60 @@ int statusDe(const QString &endereco, quint16 porta, const QString &usuario, con
     return readRawHttpReply(*conexao, nullptr, 10000);
 }
 
-// A coded request with the token written on a connection of its own.
-std::unique_ptr<QTcpSocket> pedir(quint16 porta, const QByteArray &token, int codigo, const Wire::Params &params)
+// A coded request with the token (and a request number, when given)
+// written on a connection of its own.
+std::unique_ptr<QTcpSocket> pedir(quint16 porta, const QByteArray &token, int codigo, const Wire::Params &params,
+                                  const QByteArray &numero = {})
 {
     auto conexao = std::make_unique<QTcpSocket>();
     conexao->connectToHost(QHostAddress::LocalHost, porta);
     const QByteArray corpo = Wire::encodeRequest(codigo, params);
     conexao->write(
         "POST /pedido HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/cbor\r\nAuthorization: Bearer " + token
+        + (numero.isEmpty() ? QByteArray() : "\r\nX-Pedido: " + numero)
         + "\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo);
     return conexao;
+}
+
+// The steps of a send: started, `linhas` new customers of a region staged
+// (keys from `primeira` down), finished.
+Wire::Params iniciar(qint64 equipamento, qint64 sincronismo)
+{
+    return { { u"ACTION_NAME"_s, u"Iniciar TRANSACAO 2.21"_s },
+             { u"${PID_EQUIPAMENTO}"_s, equipamento },
+             { u"${PID_SINCRONISMO}"_s, sincronismo } };
+}
+
+Wire::Params clientes(qint64 equipamento, qint64 regiao, qint64 primeira, qint64 linhas)
+{
+    QByteArray dados;
+    Wire::DataSetWriter escritor(&dados);
+    escritor.begin({ Wire::Column{ u"ID_PESSOA"_s, u"integer"_s }, Wire::Column{ u"ID_REGIAO"_s, u"integer"_s } });
+    for (qint64 i = 0; i < linhas; ++i)
+        escritor.addRow({ primeira - i, regiao });
+    escritor.end();
+    return { { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
+             { u"DATASET"_s, dados },
+             { u"${PID_EQUIPAMENTO}"_s, equipamento },
+             { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
+             { u"PARAM_1"_s, u"ID_PESSOA"_s },
+             { u"PARAM_2"_s, u"ID_REGIAO"_s } };
+}
+
+Wire::Params finalizar(qint64 equipamento, qint64 sincronismo)
+{
+    return { { u"ACTION_NAME"_s, u"Finalizar TRANSACAO"_s },
+             { u"${PID_EQUIPAMENTO}"_s, equipamento },
+             { u"${PID_SINCRONISMO}"_s, sincronismo } };
+}
+
+// The token of a login from the loopback address; empty when refused.
+QByteArray token(quint16 porta, const QString &usuario, const QString &senha)
+{
+    const auto conexao = logarDe(u"127.0.0.1"_s, porta, usuario, senha);
+    QByteArray corpo;
+    readRawHttpReply(*conexao, &corpo, 10000);
+    return Wire::decodeMap(corpo).value(u"token"_s).toString().toLatin1();
 }
 
 // The answer's RESPOSTA of a coded request, waited for.
@@ -67,6 +114,81 @@ QString resposta(quint16 porta, const QByteArray &token, int codigo, const Wire:
     const int status = readRawHttpReply(*conexao, &corpo, 60000);
     return status == 200 ? Wire::decodeParams(corpo).value(u"RESPOSTA").toString() : QString::number(status);
 }
+
+// One user's sends from several equipments, one after another on each for
+// as long as it lives: start, the rows, "Finalizar", each request on a
+// connection of its own, waited for without blocking. What any answered
+// but "OK", or a connection ended unanswered, is kept.
+class EnviosEmLaco : public QObject
+{
+public:
+    EnviosEmLaco(quint16 porta, const QList<QByteArray> &tokens, qint64 linhas)
+        : m_porta(porta)
+        , m_linhas(linhas)
+    {
+        for (qsizetype i = 0; i < tokens.size(); ++i)
+            m_equipamentos.push_back(Equipamento{ tokens[i], 501 + i, 0, 0, {} });
+        for (Equipamento &equipamento : m_equipamentos)
+            proximo(equipamento);
+    }
+
+    int finalizados = 0;
+    QStringList falhas;
+
+private:
+    struct Equipamento
+    {
+        QByteArray token;
+        qint64 numero = 0;
+        int passo = 0;
+        qint64 rodada = 0;
+        std::unique_ptr<QTcpSocket> conexao;
+    };
+
+    void proximo(Equipamento &equipamento)
+    {
+        const qint64 sincronismo = equipamento.numero * 1000 + equipamento.rodada;
+        const Wire::Params params = equipamento.passo == 0 ? iniciar(equipamento.numero, sincronismo)
+            : equipamento.passo == 1 ? clientes(equipamento.numero, 20, -sincronismo * m_linhas - 1, m_linhas)
+                                     : finalizar(equipamento.numero, sincronismo);
+        equipamento.conexao = pedir(m_porta, equipamento.token, equipamento.passo == 2 ? 9004 : 9001, params);
+        QTcpSocket *conexao = equipamento.conexao.get();
+        auto recebido = std::make_shared<QByteArray>();
+        auto respondido = std::make_shared<bool>(false);
+        connect(conexao, &QIODevice::readyRead, this, [this, &equipamento, conexao, recebido, respondido] {
+            *recebido += conexao->readAll();
+            const qsizetype fim = recebido->indexOf("\r\n\r\n");
+            const qsizetype tamanho = recebido->toLower().indexOf("content-length:");
+            if (fim < 0 || tamanho < 0)
+                return;
+            const qsizetype corpo
+                = recebido->mid(tamanho + 15, recebido->indexOf("\r\n", tamanho) - tamanho - 15).trimmed().toLongLong();
+            if (recebido->size() < fim + 4 + corpo)
+                return;
+            const QString texto = recebido->startsWith("HTTP/1.1 200")
+                ? Wire::decodeParams(Wire::inflate(recebido->mid(fim + 4, corpo), 1 << 20))
+                      .value(u"RESPOSTA")
+                      .toString()
+                : QString::fromLatin1(recebido->left(12));
+            *respondido = true;
+            if (texto != u"OK")
+                falhas += texto;
+            finalizados += equipamento.passo == 2;
+            equipamento.passo = (equipamento.passo + 1) % 3;
+            equipamento.rodada += equipamento.passo == 0;
+            QMetaObject::invokeMethod(
+                this, [this, &equipamento] { proximo(equipamento); }, Qt::QueuedConnection);
+        });
+        connect(conexao, &QAbstractSocket::disconnected, this, [this, respondido, numero = equipamento.numero] {
+            if (!*respondido)
+                falhas += u"equipamento %1: conexão encerrada sem resposta"_s.arg(numero);
+        });
+    }
+
+    quint16 m_porta;
+    qint64 m_linhas;
+    std::deque<Equipamento> m_equipamentos;
+};
 
 } // namespace
 
@@ -139,41 +261,15 @@ private slots:
     void sendAppliedWhileOthersServed()
     {
         const quint16 porta = m_servidor->port();
-        const auto token = [porta](const QString &usuario, const QString &senha) {
-            const auto conexao = logarDe(u"127.0.0.1"_s, porta, usuario, senha);
-            QByteArray corpo;
-            readRawHttpReply(*conexao, &corpo, 10000);
-            return Wire::decodeMap(corpo).value(u"token"_s).toString().toLatin1();
-        };
-        const QByteArray demo = token(u"DEMO"_s, u"DEMO"_s);
-        const QByteArray outro = token(u"OUTRO"_s, u"OUTRA"_s);
+        const QByteArray demo = token(porta, u"DEMO"_s, u"DEMO"_s);
+        const QByteArray outro = token(porta, u"OUTRO"_s, u"OUTRA"_s);
         QVERIFY(!demo.isEmpty() && !outro.isEmpty());
-        const Wire::Params transacao{ { u"${PID_EQUIPAMENTO}"_s, 77 }, { u"${PID_SINCRONISMO}"_s, 1 } };
-        Wire::Params iniciar{ { u"ACTION_NAME"_s, u"Iniciar TRANSACAO 2.21"_s } };
-        for (const Wire::Param &param : transacao.list())
-            iniciar.add(param.name, param.value);
         const Wire::Params rota{ { u"ACTION_NAME"_s, u"Verificar ROTA"_s } };
         const QString rotas = resposta(porta, outro, 9004, rota);
         QVERIFY2(rotas.startsWith(u"OK;"_s), qPrintable(rotas));
-        QCOMPARE(resposta(porta, demo, 9001, iniciar), u"OK"_s);
-        QByteArray linhas;
-        Wire::DataSetWriter escritor(&linhas);
-        escritor.begin({ Wire::Column{ u"ID_PESSOA"_s, u"integer"_s }, Wire::Column{ u"ID_REGIAO"_s, u"integer"_s } });
-        for (qint64 i = 0; i < 50000; ++i)
-            escritor.addRow({ -7000001 - i, qint64(10) });
-        escritor.end();
-        QCOMPARE(resposta(porta, demo, 9001,
-                          { { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
-                            { u"DATASET"_s, linhas },
-                            { u"${PID_EQUIPAMENTO}"_s, 77 },
-                            { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
-                            { u"PARAM_1"_s, u"ID_PESSOA"_s },
-                            { u"PARAM_2"_s, u"ID_REGIAO"_s } }),
-                 u"OK"_s);
-        Wire::Params finalizar{ { u"ACTION_NAME"_s, u"Finalizar TRANSACAO"_s } };
-        for (const Wire::Param &param : transacao.list())
-            finalizar.add(param.name, param.value);
-        const auto envio = pedir(porta, demo, 9004, finalizar);
+        QCOMPARE(resposta(porta, demo, 9001, iniciar(77, 1)), u"OK"_s);
+        QCOMPARE(resposta(porta, demo, 9001, clientes(77, 10, -7000001, 50000)), u"OK"_s);
+        const auto envio = pedir(porta, demo, 9004, finalizar(77, 1));
         QVERIFY(envio->waitForBytesWritten(5000)); // read before OUTRO's requests
 
         QElapsedTimer tempo;
@@ -192,6 +288,90 @@ private slots:
             QVERIFY2(espera < 1000, qPrintable(QString::number(espera)));
         FbTransaction leitura(m_servidor->database());
         QCOMPARE(queryValue(leitura, u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA <= -7000001"_s).toInt(), 50000);
+    }
+
+    // "Finalizar" sent again while its send is applied: a copy of the
+    // request (the same X-Pedido, as the client's network layer resends it)
+    // gets the request's answer once the send is applied; another request
+    // finds the transaction no longer open (409). The send is written once.
+    void finishResentWhileApplied()
+    {
+        const quint16 porta = m_servidor->port();
+        const QByteArray demo = token(porta, u"DEMO"_s, u"DEMO"_s);
+        QCOMPARE(resposta(porta, demo, 9001, iniciar(78, 1)), u"OK"_s);
+        QCOMPARE(resposta(porta, demo, 9001, clientes(78, 10, -6100001, 50000)), u"OK"_s);
+        const auto envio = pedir(porta, demo, 9004, finalizar(78, 1), "fin-78");
+        QTRY_COMPARE(m_servidor->stagedSends(), 0); // taken for its apply
+        const auto copia = pedir(porta, demo, 9004, finalizar(78, 1), "fin-78");
+        const auto outro = pedir(porta, demo, 9004, finalizar(78, 1), "fin-78b");
+        QByteArray corpo;
+        QCOMPARE(readRawHttpReply(*outro, &corpo, 60000), 409);
+        QCOMPARE(Wire::decodeMap(corpo).value(u"erro"_s).toString(), u"Transação não iniciada."_s);
+        QVERIFY2(envio->bytesAvailable() == 0, "applied before its copies came");
+        for (QTcpSocket *conexao : { envio.get(), copia.get() }) {
+            QCOMPARE(readRawHttpReply(*conexao, &corpo, 120000), 200);
+            QCOMPARE(Wire::decodeParams(corpo).value(u"RESPOSTA").toString(), u"OK"_s);
+        }
+        FbTransaction leitura(m_servidor->database());
+        QCOMPARE(queryValue(leitura, u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA BETWEEN -6150000 AND -6100001"_s)
+                     .toInt(),
+                 50000);
+        QCOMPARE(
+            queryValue(leitura,
+                       u"SELECT COUNT(*) FROM SERVIDOR_TRANSACAO WHERE ID_EQUIPAMENTO = 78 AND ID_SINCRONISMO = 1"_s)
+                .toInt(),
+            1);
+    }
+
+    // OUTRO sends from eight equipments in a loop while DEMO synchronises
+    // (its login and every table), on a server whose connections may wait
+    // half a second for a header or in silence: every send is answered, and
+    // every download of DEMO's is served, each within seconds.
+    void sendLoopLeavesSyncServed()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.headerMs = 500;
+        limites.idleMs = 500;
+        servidor.setConnectionLimits(limites);
+        const quint16 porta = servidor.listen();
+        QList<QByteArray> tokens;
+        for (int i = 0; i < 8; ++i)
+            tokens += token(porta, u"OUTRO"_s, u"OUTRA"_s);
+        QVERIFY(!tokens.contains(QByteArray()));
+        EnviosEmLaco envios(porta, tokens, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(envios.finalizados > 0, 60000);
+
+        TMiddlewareClient demo;
+        demo.setServer(u"127.0.0.1"_s, porta);
+        QCOMPARE(demo.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        QStringList falhas;
+        qint64 maisLonga = 0;
+        int baixadas = 0;
+        for (const TSyncronismTable &tabela : MontarTabelasSincronismo()) {
+            if (tabela.ImportActionName.isEmpty())
+                continue;
+            QElapsedTimer tempo;
+            tempo.start();
+            const auto sql = demo.request(9000, { { u"ACTION_NAME"_s, tabela.ImportActionName } });
+            try {
+                if (!sql || sql->value(u"RESPOSTA").toString() != u"OK")
+                    throw std::runtime_error(qPrintable(demo.lastError()));
+                demo.openDataSet(
+                    sql->value(u"SQL").toString(), {}, [](const QList<Wire::Column> &) {}, [](const QVariantList &) {});
+                ++baixadas;
+            } catch (const std::exception &erro) {
+                falhas += tabela.ImportActionName + u": "_s + QString::fromUtf8(erro.what());
+            }
+            maisLonga = std::max(maisLonga, tempo.elapsed());
+        }
+        qInfo("DEMO's %d downloads: the longest %lld ms; OUTRO's sends finished meanwhile: %d", baixadas,
+              static_cast<long long>(maisLonga), envios.finalizados);
+        QCOMPARE(falhas, QStringList());
+        QVERIFY2(maisLonga < 5000, qPrintable(QString::number(maisLonga)));
+        // Each equipment's "Finalizar" waited its turn, past the silence allowed, and was answered.
+        QTRY_VERIFY_WITH_TIMEOUT(envios.finalizados >= 8 || !envios.falhas.isEmpty(), 120000);
+        QCOMPARE(envios.falhas, QStringList());
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -191,6 +192,50 @@ private slots:
         const qsizetype ultima = lido.lastIndexOf("HTTP/1.1 ");
         QCOMPARE(lido.mid(ultima, lido.indexOf("\r\n", ultima) - ultima), "HTTP/1.1 429 Too Many Requests");
         QVERIFY(lido.count("HTTP/1.1 401") <= 32);
+    }
+
+    // The server's thread busy past a connection's time while its request
+    // arrives (a timer due meanwhile fires before the socket is read): the
+    // first request of a new connection and the next one of a connection
+    // answered are read and answered, not ended as late.
+    void busyServerEndsNoConnection_data()
+    {
+        QTest::addColumn<int>("anteriores");
+        QTest::newRow("primeiro pedido") << 0;
+        QTest::newRow("pedido seguinte") << 1;
+    }
+    void busyServerEndsNoConnection()
+    {
+        QFETCH(int, anteriores);
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.headerMs = 200;
+        limites.idleMs = 200;
+        servidor.setConnectionLimits(limites);
+        QVERIFY(servidor.listen() != 0);
+        const QByteArray sair = pedido("/logout", Wire::deflate(Wire::encodeMap({})));
+        QTcpSocket conexao;
+        conexao.connectToHost(QHostAddress::LocalHost, servidor.port());
+        QVERIFY(conexao.waitForConnected(5000));
+        QTest::qWait(50); // accepted
+        for (int i = 0; i < anteriores; ++i) {
+            conexao.write(sair);
+            QCOMPARE(readRawHttpReply(conexao, nullptr, 10000), 401);
+        }
+        // Busy in a posted call with a timer due: the timers fire right after it, before any socket is read.
+        QTimer due;
+        due.setSingleShot(true);
+        due.start(1);
+        QMetaObject::invokeMethod(
+            this,
+            [&conexao, &sair] {
+                conexao.write(sair);
+                conexao.flush();
+                QThread::msleep(400);
+            },
+            Qt::QueuedConnection);
+        QThread::msleep(5);
+        QCOMPARE(readRawHttpReply(conexao, nullptr, 10000), 401);
     }
 
     // A login the company's column cannot hold (past its 250 characters) is
