@@ -9,7 +9,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class DataSourcesDetached;
 class QThread;
@@ -21,11 +20,14 @@ struct Report;
 // Lays a report out on a thread of its own. The pages join document(), on
 // the thread that made this object, as they are finished, so that the first
 // ones can be shown while the rest is laid out; the number of pages goes into
-// them when the layout ends. The report and its datasets must outlive this
+// them when the layout ends. They are spooled (PageSpool): the memory the
+// document takes does not grow with its pages. The report and its datasets must outlive this
 // object and are the layout's alone while it runs: the data sources that
 // follow them (and their details) are left without them until it ends, and
 // nothing else may read or move them meanwhile. Destroying it stops the
 // layout and waits for its thread.
+class PageSpool;
+
 class BackgroundLayout : public QObject
 {
     Q_OBJECT
@@ -62,9 +64,11 @@ private:
     bool m_running = true; // until ended() took the last pages
     std::atomic<bool> m_stop = false;
     std::unique_ptr<QThread> m_thread;
+    std::shared_ptr<PageSpool> m_spool;
 
-    mutable QMutex m_mutex; // guards the three below
-    std::vector<ReportPage> m_pending; // finished, not yet in m_document
+    mutable QMutex m_mutex; // guards the four below
+    int m_finished = 0; // pages in m_spool
+    bool m_taking = false; // a call of takePages is on its way
     bool m_hasData = false;
     std::exception_ptr m_error;
 };

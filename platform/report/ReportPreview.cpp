@@ -73,7 +73,8 @@ void paintPageInto(QPainter &painter, const ReportDocument &document, int page, 
     // paintReportPage measures millimetres in the device's dots.
     const qreal scale = target.width() / (document.paperSize().width() * dotsPerMm(*painter.device()));
     painter.scale(scale, scale);
-    const ReportPage &reportPage = document.pages()[page];
+    const std::shared_ptr<const ReportPage> held = document.page(page);
+    const ReportPage &reportPage = *held;
     paintReportPage(painter, reportPage);
     if (hit && hit->page == page) {
         const auto &item = std::get<TextItem>(reportPage.items[hit->item]);
@@ -671,7 +672,7 @@ bool ReportPreview::find(const QString &text, bool backward)
     if (pageCount() == 0)
         return false;
     // Where the search starts: just past the hit, or the current page's edge.
-    FindHit from{ currentPage(), backward ? int(m_document.pages()[currentPage()].items.size()) - 1 : 0, -1, 0 };
+    FindHit from{ currentPage(), backward ? int(m_document.page(currentPage())->items.size()) - 1 : 0, -1, 0 };
     if (m_hit && m_hit->page == currentPage() && text.compare(m_findText, Qt::CaseInsensitive) == 0)
         from = *m_hit;
     else
@@ -681,7 +682,8 @@ bool ReportPreview::find(const QString &text, bool backward)
     const int pages = pageCount();
     for (int step = 0; step <= pages; ++step) {
         const int page = backward ? (from.page - step + pages) % pages : (from.page + step) % pages;
-        const std::vector<PageItem> &items = m_document.pages()[page].items;
+        const std::shared_ptr<const ReportPage> held = m_document.page(page);
+        const std::vector<PageItem> &items = held->items;
         const int count = int(items.size());
         for (int i = step == 0 ? from.item : (backward ? count - 1 : 0); backward ? i >= 0 : i < count;
              backward ? --i : ++i) {
@@ -754,8 +756,9 @@ QString ReportPreview::reportTitle() const
         return m_document.title();
     // The first page's largest text: the report's own title.
     const TextItem *largest = nullptr;
-    if (pageCount() > 0) {
-        for (const PageItem &item : m_document.pages().front().items) {
+    const std::shared_ptr<const ReportPage> first = pageCount() > 0 ? m_document.page(0) : nullptr;
+    if (first) {
+        for (const PageItem &item : first->items) {
             const auto *text = std::get_if<TextItem>(&item);
             if (text && !text->text.trimmed().isEmpty()
                 && (!largest || text->font.pointSizeF() > largest->font.pointSizeF()))

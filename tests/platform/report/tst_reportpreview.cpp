@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -961,6 +962,94 @@ private slots:
         }
         QCOMPARE(preview.pageCount(), pages);
         QCOMPARE(preview.lblPageCount->text(), u"de %1"_s.arg(pages));
+    }
+
+    // Pages laid out off the window's thread are kept in a temporary file
+    // (in memory when none can be made) and read back whole: every
+    // primitive, font, colour and picture as the report laid out at once,
+    // the number of pages in them; the file goes with the layout.
+    void spooledPagesReadBackAsLaidOut_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file") << true;
+        QTest::newRow("no temporary folder") << false;
+    }
+
+    void spooledPagesReadBackAsLaidOut()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir temporary;
+        const QString spoolFolder = folder ? temporary.path() : temporary.filePath(u"none"_s);
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", spoolFolder.toLocal8Bit());
+        const auto restore = qScopeGuard([&tmpdir] { qputenv("TMPDIR", tmpdir); });
+
+        QList<QVariantList> rows;
+        for (int line = 1; line <= 150; ++line)
+            rows.append({ line, u"LINHA %1 ÇÃO"_s.arg(line) });
+        const auto table
+            = memTable({ { u"NUMERO"_s, FieldType::Integer }, { u"TEXTO"_s, FieldType::String, 20 } }, rows);
+        QImage logo(20, 10, QImage::Format_RGB32);
+        logo.fill(QColor(200, 30, 40));
+        QFont bold(u"Arial"_s);
+        bold.setPointSize(14);
+        bold.setBold(true);
+        Report report;
+        report.addDataSet(u"LINHAS"_s, table.get());
+        report.pageHeader.height = 20;
+        report.pageHeader.add(Picture{ .rect = { 0, 0, 30, 15 }, .image = logo })
+            .add(Text{ .rect = { 40, 0, 120, 8 }, .text = u"RELAÇÃO"_s, .font = bold, .color = Qt::darkBlue })
+            .add(Frame{ .rect = { 0, 16, 190, 3 },
+                        .stroke = Stroke{ .width = 0.3, .style = Qt::DashLine, .color = Qt::darkGreen },
+                        .fill = QColor(216, 216, 216) })
+            .add(Line{ .from = { 0, 19.5 }, .to = { 190, 19.5 }, .stroke = Stroke{ .style = Qt::DotLine } });
+        report.pageFooter.height = 5;
+        report.pageFooter.add(Text{ .rect = { 120, 0, 70, 5 }, .text = u"Página [PAGE#] de [TOTALPAGES#]"_s });
+        DataBand lines{ .dataSet = u"LINHAS"_s };
+        lines.row.height = 6;
+        lines.row.color = QColor(240, 240, 200);
+        lines.row.add(Text{ .rect = { 0, 0, 100, 5 }, .text = u"[LINHAS.TEXTO]"_s, .color = Qt::darkRed });
+        report.dataBands.push_back(std::move(lines));
+        const ReportDocument whole = prepareReport(report);
+        QVERIFY(whole.pageCount() > 3);
+
+        // Every primitive with what dump() leaves out.
+        const auto full = [&logo](const ReportDocument &document) {
+            QString out = document.dump();
+            for (int page = 0; page < document.pageCount(); ++page) {
+                const auto held = document.page(page);
+                for (const PageItem &item : held->items) {
+                    if (const auto *text = std::get_if<TextItem>(&item))
+                        out += u"%1 %2 %3 %4\n"_s.arg(text->font.toString(), text->color.name())
+                                   .arg(int(text->alignment))
+                                   .arg(text->width);
+                    else if (const auto *line = std::get_if<LineItem>(&item))
+                        out += line->stroke.color.name() + u'\n';
+                    else if (const auto *image = std::get_if<ImageItem>(&item))
+                        out += image->image == logo ? u"logo\n"_s : u"another picture\n"_s;
+                }
+            }
+            return out;
+        };
+        auto layout = std::make_unique<BackgroundLayout>(report);
+        layout->waitForEnd();
+        QCOMPARE(layout->document().pageCount(), whole.pageCount());
+        QCOMPARE(full(layout->document()), full(whole));
+        QCOMPARE(full(layout->document().inMemory()), full(whole));
+        QCOMPARE(layout->document().inMemory().pages().size(), std::size_t(whole.pageCount()));
+        // Files open in the folder, named or not (Linux makes them unnamed).
+        const auto files = [&temporary] {
+            int open = 0;
+            for (const QFileInfo &fd :
+                 QDir(u"/proc/self/fd"_s).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                open += fd.symLinkTarget().startsWith(temporary.path() + u'/');
+            return open;
+        };
+        QCOMPARE(files(), folder ? 1 : 0);
+        layout.reset();
+        QCOMPARE(files(), 0);
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // Closed before the layout ends, the preview goes at once and the layout
