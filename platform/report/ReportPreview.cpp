@@ -419,6 +419,10 @@ void ReportPreview::pagesAdded()
         m_thumbnailPages->insertRows(known, pageCount() - known);
         for (int page = known; page < pageCount(); ++page)
             m_thumbnailPages->setData(m_thumbnailPages->index(page), QString::number(page + 1));
+        // Now, not when the list's delayed layout gets its turn: while pages
+        // keep coming the event loop may not give it one.
+        lstThumbnails->doItemsLayout();
+        lstThumbnails->viewport()->update();
     }
     {
         const QSignalBlocker blocker(edPage);

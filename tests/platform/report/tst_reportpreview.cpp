@@ -196,6 +196,21 @@ int inkedPixels(ReportPreview &preview)
     return count;
 }
 
+// Pixels of a page's thumbnail darker than the paper, its frame left out.
+int thumbnailInk(ReportPreview &preview, int page)
+{
+    QListView &list = *preview.lstThumbnails;
+    list.scrollTo(list.model()->index(page, 0));
+    const QRect cell = list.visualRect(list.model()->index(page, 0));
+    const QImage image = list.viewport()->grab(cell).toImage();
+    int count = 0;
+    for (int y = 8; y < image.height() - list.fontMetrics().height() - 8; ++y) {
+        for (int x = image.width() / 2 - 45; x < image.width() / 2 + 45; ++x)
+            count += qGray(image.pixel(x, y)) < 245;
+    }
+    return count;
+}
+
 } // namespace
 
 class tst_ReportPreview : public QObject
@@ -874,6 +889,7 @@ private slots:
         const int pagesHeld = held.pagesBefore(300);
         QVERIFY(pagesHeld >= 2 && pagesHeld + 2 <= held.whole.pageCount());
         BackgroundLayout layout(held.report);
+        const auto unblock = qScopeGuard([&held] { held.release.release(); }); // also when a check fails
         QVERIFY(held.reached.tryAcquire(1, 10000));
         ReportPreview preview(layout);
         preview.resize(1000, 760);
@@ -884,6 +900,9 @@ private slots:
         QCOMPARE(preview.lblPageCount->text(), u"de %1…"_s.arg(pagesHeld));
         QCOMPARE(preview.lstThumbnails->model()->rowCount(), pagesHeld);
         QVERIFY(inkedPixels(preview) > 100);
+        // Each thumbnail shows its page as it comes.
+        for (int page = 0; page < pagesHeld; ++page)
+            QVERIFY2(thumbnailInk(preview, page) > 20, qPrintable(QString::number(page)));
         QVERIFY(preview.actNext->isEnabled());
         preview.setCurrentPage(pagesHeld - 1);
         QVERIFY(!preview.actNext->isEnabled());
@@ -907,6 +926,30 @@ private slots:
         QVERIFY(!preview.actLast->isEnabled());
         QCOMPARE(layout.document().pageTexts(0).last(), u"Página 1 de %1"_s.arg(pages));
         QCOMPARE(layout.document().dump(), held.whole.dump());
+    }
+
+    // While pages keep coming, the thumbnails are laid out as their pages
+    // come in, to be painted with them, not when the event loop is idle
+    // again, which may be only when the layout ends.
+    void thumbnailsShowThePagesAsTheyCome()
+    {
+        HeldReport held(30000, 29000);
+        BackgroundLayout layout(held.report);
+        const auto unblock = qScopeGuard([&held] { held.release.release(); });
+        ReportPreview preview(layout);
+        // The thumbnails as laid out when pages come: more than the list
+        // shows make it scroll.
+        int laidOut = -1;
+        connect(&layout, &BackgroundLayout::pagesAdded, &preview, [&] {
+            if (laidOut < 0 && preview.pageCount() >= 60)
+                laidOut = preview.lstThumbnails->verticalScrollBar()->maximum();
+        });
+        preview.resize(1000, 760);
+        preview.show();
+        QTRY_COMPARE_WITH_TIMEOUT(held.lastLine.load(), 29000, 60000);
+        QTRY_COMPARE(preview.pageCount(), held.pagesBefore(29000));
+        QVERIFY(layout.isRunning());
+        QVERIFY2(laidOut > 0, qPrintable(QString::number(laidOut)));
     }
 
     // Saving the PDF, printing and find wait for the whole report.
