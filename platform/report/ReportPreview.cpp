@@ -33,6 +33,7 @@
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -42,6 +43,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -840,11 +842,32 @@ void ReportPreview::print()
         first = std::clamp(printer.fromPage(), 1, pageCount()) - 1;
         last = std::clamp(printer.toPage(), first + 1, pageCount()) - 1;
     }
-    const Written written
+    // A print to a file goes to another one beside it, put in its place once
+    // whole: a cancelled or failed one leaves no file (one there stays).
+    const QString target = printer.outputFileName();
+    std::optional<QTemporaryFile> partial;
+    if (!target.isEmpty()) {
+        partial.emplace(target + u".XXXXXX"_s);
+        if (!partial->open()) {
+            setStatus(u"Não foi possível imprimir."_s);
+            return;
+        }
+        printer.setOutputFileName(partial->fileName());
+        partial->close();
+    }
+    Written written
         = writePages(last - first + 1, [this, &printer, first, last](const std::function<bool(int)> &going) {
               return paintReportDocument(m_document, printer, first, last,
                                          [&going, first](int page) { return going(page - first); });
           });
+    if (partial && written == Written::Done) {
+        std::error_code error;
+        std::filesystem::rename(partial->fileName().toStdU16String(), target.toStdU16String(), error);
+        if (error)
+            written = Written::Failed;
+        else
+            partial->setAutoRemove(false); // it is the target now
+    }
     setStatus(written == Written::Done         ? QString()
                   : written == Written::Failed ? u"Não foi possível imprimir."_s
                                                : u"Impressão cancelada."_s);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -575,6 +576,72 @@ private slots:
         for (const QStringList &lines : pages)
             expected << lines.join(u"\n"_s) + u"\n\n"_s;
         QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()), expected.join(u'\f') + u'\f');
+    }
+
+    // "Imprimir" to a file writes off the window's thread as "Salvar PDF"
+    // does: whole, the file holds every page and nothing is left beside it;
+    // cancelled, the file there before stays as it was and nothing else is
+    // left, not even a part.
+    void printToAFileCancelledLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("whole") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void printToAFileCancelledLeavesNoFile()
+    {
+        QFETCH(bool, cancel);
+        QList<QStringList> pages;
+        for (int page = 1; page <= 1500; ++page)
+            pages << QStringList(25, u"PÁGINA %1"_s.arg(page));
+        const ReportDocument doc = document(pages);
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(u"relatorio.pdf"_s);
+        {
+            QFile before(fileName);
+            QVERIFY(before.open(QIODevice::WriteOnly));
+            before.write("antes");
+        }
+
+        bool cancelled = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &preview, [&] {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dialog->printer()->setOutputFileName(fileName);
+                dialog->done(QDialog::Accepted); // as the dialog leaves the printer
+            } else if (cancel && !cancelled && preview.pbWriting->isVisible() && preview.pbWriting->value() > 0) {
+                cancelled = true;
+                QTest::mouseClick(preview.btnCancel, Qt::LeftButton);
+            }
+        });
+        answer.start(10);
+        QTest::mouseClick(button(preview, preview.actPrint), Qt::LeftButton);
+        answer.stop();
+
+        QCOMPARE(cancelled, cancel);
+        QCOMPARE(preview.statusText(), cancel ? u"Impressão cancelada."_s : QString());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList{ u"relatorio.pdf"_s });
+        QFile printed(fileName);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QByteArray content = printed.readAll();
+        if (cancel) {
+            QCOMPARE(content, QByteArray("antes"));
+            return;
+        }
+        QVERIFY(content.startsWith("%PDF"));
+        const QString pdfinfo = QStandardPaths::findExecutable(u"pdfinfo"_s);
+        if (pdfinfo.isEmpty())
+            return;
+        QProcess info;
+        info.start(pdfinfo, { fileName });
+        QVERIFY(info.waitForFinished(60000));
+        const QRegularExpression count(u"^Pages:\\s+(\\d+)$"_s, QRegularExpression::MultilineOption);
+        QCOMPARE(count.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1), u"1500"_s);
     }
 
     void saveFailureSaysSo()
