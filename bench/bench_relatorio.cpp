@@ -8,7 +8,9 @@
 // about 1,600 and 10,000 pages) laid out into a shown preview, as
 // "Imprimir" shows it, to its last page: the process's peak resident memory
 // over the rows alone (preview_MB), with the preview open and paged to its
-// last page and back, and what it wrote to the disk (written_MB). The
+// last page and back, and what it wrote to the disk (written_MB); then a
+// find that goes round every page without a hit (find_ms; find_memory_ms
+// over the same pages held in memory, as the preview kept them before). The
 // target: no growth with the pages laid out (the pages are kept out of
 // memory, only those shown are read back).
 //
@@ -233,6 +235,12 @@ void BM_PreviaMemoria(benchmark::State &state)
             state.counters["preview_MB"] = BenchSupport::peakResidentMegabytes() - linhas;
             state.counters["open_MB"] = BenchSupport::residentMegabytes() - linhas;
             state.counters["written_MB"] = escritosMegabytes() - escritos;
+            // Find going round every page without a hit: each one read back.
+            state.counters["find_ms"] = 1000 * BenchSupport::timed([&] { previa.find(u"NÃO HÁ"_s); });
+            // The same over the pages all in memory, as the preview kept them before.
+            const ReportDocument todas = paginas.document().inMemory();
+            ReportPreview naMemoria(todas);
+            state.counters["find_memory_ms"] = 1000 * BenchSupport::timed([&] { naMemoria.find(u"NÃO HÁ"_s); });
         }
     }
 }

@@ -685,38 +685,52 @@ bool ReportPreview::find(const QString &text, bool backward)
         from.position = backward ? INT_MAX : -1;
     m_findText = text;
 
-    const int pages = pageCount();
-    for (int step = 0; step <= pages; ++step) {
-        const int page = backward ? (from.page - step + pages) % pages : (from.page + step) % pages;
-        const std::shared_ptr<const ReportPage> held = m_document.page(page);
-        const std::vector<PageItem> &items = held->items;
-        const int count = int(items.size());
-        for (int i = step == 0 ? from.item : (backward ? count - 1 : 0); backward ? i >= 0 : i < count;
-             backward ? --i : ++i) {
-            const auto *item = std::get_if<TextItem>(&items[i]);
-            if (!item)
-                continue;
-            const bool startItem = step == 0 && i == from.item;
-            int position = -1;
-            if (backward) {
-                if (!startItem || from.position == INT_MAX)
-                    position = item->text.lastIndexOf(text, -1, Qt::CaseInsensitive);
-                else if (from.position > 0)
-                    position = item->text.lastIndexOf(text, from.position - 1, Qt::CaseInsensitive);
-            } else {
-                position = item->text.indexOf(text, startItem ? from.position + 1 : 0, Qt::CaseInsensitive);
-            }
-            if (position >= 0) {
-                m_hit = FindHit{ page, i, position, int(text.size()) };
-                m_view->setHit(m_hit);
-                m_view->reveal(page, item->rect);
-                setStatus({});
-                return true;
+    // Pages are read back one by one: off the window's thread, which keeps
+    // painting under the busy cursor.
+    std::optional<FindHit> hit;
+    QRectF hitRect;
+    const auto search = [&] {
+        const int pages = pageCount();
+        for (int step = 0; step <= pages; ++step) {
+            const int page = backward ? (from.page - step + pages) % pages : (from.page + step) % pages;
+            const std::shared_ptr<const ReportPage> held = m_document.page(page);
+            const std::vector<PageItem> &items = held->items;
+            const int count = int(items.size());
+            for (int i = step == 0 ? from.item : (backward ? count - 1 : 0); backward ? i >= 0 : i < count;
+                 backward ? --i : ++i) {
+                const auto *item = std::get_if<TextItem>(&items[i]);
+                if (!item)
+                    continue;
+                const bool startItem = step == 0 && i == from.item;
+                int position = -1;
+                if (backward) {
+                    if (!startItem || from.position == INT_MAX)
+                        position = item->text.lastIndexOf(text, -1, Qt::CaseInsensitive);
+                    else if (from.position > 0)
+                        position = item->text.lastIndexOf(text, from.position - 1, Qt::CaseInsensitive);
+                } else {
+                    position = item->text.indexOf(text, startItem ? from.position + 1 : 0, Qt::CaseInsensitive);
+                }
+                if (position >= 0) {
+                    hit = FindHit{ page, i, position, int(text.size()) };
+                    hitRect = item->rect;
+                    return;
+                }
             }
         }
+    };
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        runOffThread(search);
     }
-    m_hit.reset();
+    m_hit = hit;
     m_view->setHit(m_hit);
+    if (hit) {
+        m_view->reveal(hit->page, hitRect);
+        setStatus({});
+        return true;
+    }
     setStatus(u"Texto não encontrado."_s);
     return false;
 }
