@@ -3,6 +3,17 @@
 // places with QPainter on a QPdfWriter directly. BM_RelatorioSobreBruto
 // gives the ratio (target: at most 1.3).
 //
+// BM_PreviaMemoria: the same report as the demo company's region gives it
+// at 8,000 and 50,000 customers (three instalments each: 24,000 and 150,000,
+// about 1,600 and 10,000 pages) laid out into a shown preview, as
+// "Imprimir" shows it, to its last page: the process's peak resident memory
+// over the rows alone (preview_MB), with the preview open and paged to its
+// last page and back, and what it wrote to the disk (written_MB); then a
+// find that goes round every page without a hit (find_ms; find_memory_ms
+// over the same pages held in memory, as the preview kept them before). The
+// target: no growth with the pages laid out (the pages are kept out of
+// memory, only those shown are read back).
+//
 // The process keeps the client's heap settings: under the C library's
 // defaults the PDF writer's per-page buffers are mapped and faulted in anew
 // for each page or not, depending on what the other side freed before.
@@ -10,12 +21,14 @@
 
 #include "client/backoffice/RelatoriosReceber.h"
 #include "platform/data/MemTable.h"
+#include "platform/report/BackgroundLayout.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
@@ -34,7 +47,7 @@ const int kParcelas = BenchSupport::size(20000, 240);
 constexpr int kPorCliente = 12;
 
 // The columns the report prints, as the receivables list gives them.
-std::unique_ptr<MemTable> parcelas()
+std::unique_ptr<MemTable> parcelas(int quantas = kParcelas, int porCliente = kPorCliente)
 {
     auto tabela = std::make_unique<MemTable>();
     auto &defs = tabela->fieldDefs();
@@ -54,8 +67,8 @@ std::unique_ptr<MemTable> parcelas()
     tabela->createTable();
     tabela->open();
     const QDate hoje(2024, 3, 15);
-    for (int i = 0; i < kParcelas; ++i) {
-        const int cliente = i / kPorCliente + 1;
+    for (int i = 0; i < quantas; ++i) {
+        const int cliente = i / porCliente + 1;
         const QDate vencimento = hoje.addDays(i % 120 - 60);
         const Numeric valor(10000 + 37 * i, 2);
         tabela->append();
@@ -181,8 +194,60 @@ void BM_RelatorioSobreBruto(benchmark::State &state)
     state.counters["ratio"] = turnos.ratio();
 }
 
+// Bytes the process has written so far (files and pipes), in megabytes.
+double escritosMegabytes()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linha : io.readAll().split('\n'))
+        if (linha.startsWith("wchar:"))
+            return linha.mid(6).trimmed().toDouble() / (1024.0 * 1024.0);
+    return 0;
+}
+
+void BM_PreviaMemoria(benchmark::State &state)
+{
+    const int clientes = BenchSupport::size(int(state.range(0)), int(state.range(0)) / 100);
+    const std::unique_ptr<MemTable> tabela = parcelas(clientes * 3, 3);
+    const Report relatorio = RelatoriosReceber::RelatorioDuplicatas(*tabela);
+    BenchSupport::settle();
+    for (auto _ : state) {
+        const double linhas = BenchSupport::residentMegabytes();
+        const double escritos = escritosMegabytes();
+        BenchSupport::resetPeak();
+        {
+            BackgroundLayout paginas(relatorio);
+            paginas.waitForFirstPage();
+            ReportPreview previa(paginas);
+            previa.resize(1366, 768);
+            previa.show();
+            BenchSupport::settle();
+            previa.actLast->trigger(); // waits for the layout
+            BenchSupport::settle();
+            previa.repaint();
+            previa.setCurrentPage(0);
+            BenchSupport::settle();
+            previa.repaint();
+            state.counters["pages"] = previa.pageCount();
+            state.counters["rows_MB"] = linhas;
+            state.counters["peak_MB"] = BenchSupport::peakResidentMegabytes();
+            state.counters["preview_MB"] = BenchSupport::peakResidentMegabytes() - linhas;
+            state.counters["open_MB"] = BenchSupport::residentMegabytes() - linhas;
+            state.counters["written_MB"] = escritosMegabytes() - escritos;
+            // Find going round every page without a hit: each one read back.
+            state.counters["find_ms"] = 1000 * BenchSupport::timed([&] { previa.find(u"NÃO HÁ"_s); });
+            // The same over the pages all in memory, as the preview kept them before.
+            const ReportDocument todas = paginas.document().inMemory();
+            ReportPreview naMemoria(todas);
+            state.counters["find_memory_ms"] = 1000 * BenchSupport::timed([&] { naMemoria.find(u"NÃO HÁ"_s); });
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_PreviaMemoria)->Arg(8000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RelatorioSobreBruto)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -191,5 +256,5 @@ BENCHMARK(BM_RelatorioParaPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks<QGuiApplication>(argc, argv); // fonts for the layout and the PDF
+    return BenchSupport::runBenchmarks<QApplication>(argc, argv); // fonts for the layout, the PDF and the preview
 }

@@ -273,7 +273,7 @@ void TFResumoPedidos::imprimirSemCongelar(bool copias)
         if (m_visualizar) {
             paginas.waitForEnd();
             paginas.raiseError();
-            mostrar(paginas.document());
+            mostrar(paginas.document().inMemory());
         } else if (!report::previewReport(paginas, this)) {
             context().Mensagem(paginas.document().noDataMessage(), QNMessageDlg::mtWarning);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/core/OffThread.h"
 #include "platform/data/DataSource.h"
+#include "platform/report/PageSpool.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 
@@ -17,20 +18,23 @@ BackgroundLayout::BackgroundLayout(const Report &report, QObject *parent)
     : QObject(parent)
     , m_report(report)
     , m_document(report.page.size, report.page.orientation)
+    , m_spool(std::make_shared<PageSpool>())
 {
     m_document.setNoDataMessage(report.noDataMessage);
+    m_document.setSpooledPages(m_spool, 0);
     m_detached = std::make_unique<DataSourcesDetached>(report.dataSets());
     m_thread.reset(QThread::create([this] {
         const PageSink sink = [this](ReportPage &&page, bool hasData) {
-            bool first = false;
+            const int finished = m_spool->append(ReportPage(std::move(page))); // gone once kept
+            bool take = false;
             {
                 const QMutexLocker lock(&m_mutex);
-                first = m_pending.empty();
-                m_pending.push_back(std::move(page));
+                m_finished = finished;
                 m_hasData = hasData;
+                take = !std::exchange(m_taking, true);
             }
             // One call takes every page finished until it runs.
-            if (first)
+            if (take)
                 QMetaObject::invokeMethod(this, &BackgroundLayout::schedulePages, Qt::QueuedConnection);
             return !m_stop;
         };
@@ -69,16 +73,16 @@ void BackgroundLayout::schedulePages()
 void BackgroundLayout::takePages()
 {
     m_taken.start();
-    std::vector<ReportPage> pages;
+    int finished = 0;
     {
         const QMutexLocker lock(&m_mutex);
-        pages.swap(m_pending);
+        finished = m_finished;
+        m_taking = false;
         m_document.setHasData(m_hasData);
     }
-    if (pages.empty())
+    if (finished == m_document.pageCount())
         return;
-    auto &document = m_document.pages();
-    document.insert(document.end(), std::make_move_iterator(pages.begin()), std::make_move_iterator(pages.end()));
+    m_document.setSpooledPages(m_spool, finished);
     emit pagesAdded();
 }
 

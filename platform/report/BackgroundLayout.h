@@ -11,7 +11,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class DataSourcesDetached;
 class QThread;
@@ -24,11 +23,14 @@ struct Report;
 // the thread that made this object, as they are finished (the first at once,
 // then at most four times a second), so that the first ones can be shown
 // while the rest is laid out; the number of pages goes into them when the
-// layout ends. The report and its datasets must outlive this
+// layout ends. They are spooled (PageSpool): the memory the document takes
+// does not grow with its pages. The report and its datasets must outlive this
 // object and are the layout's alone while it runs: the data sources that
 // follow them (and their details) are left without them until it ends, and
 // nothing else may read or move them meanwhile. Destroying it stops the
 // layout and waits for its thread.
+class PageSpool;
+
 class BackgroundLayout : public QObject
 {
     Q_OBJECT
@@ -68,9 +70,11 @@ private:
     std::unique_ptr<QThread> m_thread;
     QTimer m_taker; // takes the pages that came since the last take
     QElapsedTimer m_taken;
+    std::shared_ptr<PageSpool> m_spool;
 
-    mutable QMutex m_mutex; // guards the three below
-    std::vector<ReportPage> m_pending; // finished, not yet in m_document
+    mutable QMutex m_mutex; // guards the four below
+    int m_finished = 0; // pages in m_spool
+    bool m_taking = false; // a call of takePages is on its way
     bool m_hasData = false;
     std::exception_ptr m_error;
 };

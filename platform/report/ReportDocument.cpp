@@ -1,5 +1,7 @@
 #include "platform/report/ReportDocument.h"
 
+#include "platform/report/PageSpool.h"
+
 namespace report {
 
 namespace {
@@ -68,6 +70,10 @@ QString describe(const ImageItem &item)
 
 void ReportDocument::fillTotalPages()
 {
+    if (m_spool) {
+        m_spool->setTotalPages(pageCount());
+        return;
+    }
     const QString totalPages = QString::number(pageCount());
     for (ReportPage &page : m_pages) {
         for (PageItem &item : page.items) {
@@ -83,6 +89,31 @@ ReportDocument::ReportDocument(const QPageSize &pageSize, QPageLayout::Orientati
 {
 }
 
+std::shared_ptr<const ReportPage> ReportDocument::page(int index) const
+{
+    if (m_spool)
+        return m_spool->page(index);
+    return { std::shared_ptr<const ReportPage>(), &m_pages.at(index) }; // owned by the document
+}
+
+void ReportDocument::setSpooledPages(std::shared_ptr<PageSpool> spool, int count)
+{
+    m_pages.clear();
+    m_spool = std::move(spool);
+    m_spooledPages = count;
+}
+
+ReportDocument ReportDocument::inMemory() const
+{
+    ReportDocument copy = *this;
+    if (m_spool) {
+        copy.m_spool.reset();
+        for (int i = 0; i < pageCount(); ++i)
+            copy.m_pages.push_back(*page(i));
+    }
+    return copy;
+}
+
 QSizeF ReportDocument::paperSize() const
 {
     return pageLayout().fullRect(QPageLayout::Millimeter).size();
@@ -96,7 +127,8 @@ QPageLayout ReportDocument::pageLayout() const
 QStringList ReportDocument::pageTexts(int page) const
 {
     QStringList texts;
-    for (const PageItem &item : m_pages.at(page).items) {
+    const std::shared_ptr<const ReportPage> held = this->page(page);
+    for (const PageItem &item : held->items) {
         if (const auto *text = std::get_if<TextItem>(&item))
             texts.append(text->text);
     }
@@ -112,7 +144,8 @@ QString ReportDocument::dump() const
                    .arg(i + 1)
                    .arg(pageCount())
                    .arg(QString::number(paper.width(), 'g', 6), QString::number(paper.height(), 'g', 6));
-        for (const PageItem &item : m_pages[i].items)
+        const std::shared_ptr<const ReportPage> held = page(i);
+        for (const PageItem &item : held->items)
             out += std::visit([](const auto &primitive) { return describe(primitive); }, item) + u'\n';
     }
     return out;

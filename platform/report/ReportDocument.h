@@ -9,10 +9,13 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <variant>
 #include <vector>
 
 namespace report {
+
+class PageSpool;
 
 // Laid-out report pages: positioned primitives in millimetres from the
 // paper's top-left corner, ready for any painter.
@@ -79,9 +82,18 @@ public:
     // The paper with no margins, for printers and PDF writers.
     QPageLayout pageLayout() const;
 
+    // The pages kept in memory: a document laid out at once or made by
+    // hand. A spooled document has none here.
     std::vector<ReportPage> &pages() { return m_pages; }
     const std::vector<ReportPage> &pages() const { return m_pages; }
-    int pageCount() const { return int(m_pages.size()); }
+    int pageCount() const { return m_spool ? m_spooledPages : int(m_pages.size()); }
+    // A page wherever it is kept, held for as long as the answer lives (also
+    // on another thread).
+    std::shared_ptr<const ReportPage> page(int index) const;
+    // The pages are the first `count` of `spool`'s from now on.
+    void setSpooledPages(std::shared_ptr<PageSpool> spool, int count);
+    // A copy with every page in pages().
+    ReportDocument inMemory() const;
 
     // The report's title, for the file name its preview offers; empty: the
     // preview takes the first page's largest text.
@@ -113,6 +125,8 @@ private:
     QPageSize m_pageSize{ QPageSize::A4 };
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     std::vector<ReportPage> m_pages;
+    std::shared_ptr<PageSpool> m_spool; // where the pages are instead, when set
+    int m_spooledPages = 0;
     bool m_hasData = false;
     QString m_noDataMessage;
     QString m_title;

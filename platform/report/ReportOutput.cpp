@@ -155,7 +155,7 @@ bool paintReportDocument(const ReportDocument &document, QPagedPaintDevice &devi
         }
         if (i > first && !device.newPage())
             return false;
-        paintReportPage(painter, document.pages()[i]);
+        paintReportPage(painter, *document.page(i));
     }
     return painter.end();
 }
@@ -236,7 +236,7 @@ bool showReport(const Report &report, QWidget *parent, const CaptureReport &capt
     if (capture) {
         pages.waitForEnd();
         pages.raiseError();
-        capture(pages.document());
+        capture(pages.document().inMemory());
         source.setDataSet(rows);
         if (csv && rows)
             csv(model);

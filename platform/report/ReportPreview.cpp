@@ -33,6 +33,7 @@
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -42,6 +43,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -73,7 +75,8 @@ void paintPageInto(QPainter &painter, const ReportDocument &document, int page, 
     // paintReportPage measures millimetres in the device's dots.
     const qreal scale = target.width() / (document.paperSize().width() * dotsPerMm(*painter.device()));
     painter.scale(scale, scale);
-    const ReportPage &reportPage = document.pages()[page];
+    const std::shared_ptr<const ReportPage> held = document.page(page);
+    const ReportPage &reportPage = *held;
     paintReportPage(painter, reportPage);
     if (hit && hit->page == page) {
         const auto &item = std::get<TextItem>(reportPage.items[hit->item]);
@@ -418,6 +421,10 @@ void ReportPreview::pagesAdded()
         m_thumbnailPages->insertRows(known, pageCount() - known);
         for (int page = known; page < pageCount(); ++page)
             m_thumbnailPages->setData(m_thumbnailPages->index(page), QString::number(page + 1));
+        // Now, not when the list's delayed layout gets its turn: while pages
+        // keep coming the event loop may not give it one.
+        lstThumbnails->doItemsLayout();
+        lstThumbnails->viewport()->update();
     }
     {
         const QSignalBlocker blocker(edPage);
@@ -671,44 +678,59 @@ bool ReportPreview::find(const QString &text, bool backward)
     if (pageCount() == 0)
         return false;
     // Where the search starts: just past the hit, or the current page's edge.
-    FindHit from{ currentPage(), backward ? int(m_document.pages()[currentPage()].items.size()) - 1 : 0, -1, 0 };
+    FindHit from{ currentPage(), backward ? int(m_document.page(currentPage())->items.size()) - 1 : 0, -1, 0 };
     if (m_hit && m_hit->page == currentPage() && text.compare(m_findText, Qt::CaseInsensitive) == 0)
         from = *m_hit;
     else
         from.position = backward ? INT_MAX : -1;
     m_findText = text;
 
-    const int pages = pageCount();
-    for (int step = 0; step <= pages; ++step) {
-        const int page = backward ? (from.page - step + pages) % pages : (from.page + step) % pages;
-        const std::vector<PageItem> &items = m_document.pages()[page].items;
-        const int count = int(items.size());
-        for (int i = step == 0 ? from.item : (backward ? count - 1 : 0); backward ? i >= 0 : i < count;
-             backward ? --i : ++i) {
-            const auto *item = std::get_if<TextItem>(&items[i]);
-            if (!item)
-                continue;
-            const bool startItem = step == 0 && i == from.item;
-            int position = -1;
-            if (backward) {
-                if (!startItem || from.position == INT_MAX)
-                    position = item->text.lastIndexOf(text, -1, Qt::CaseInsensitive);
-                else if (from.position > 0)
-                    position = item->text.lastIndexOf(text, from.position - 1, Qt::CaseInsensitive);
-            } else {
-                position = item->text.indexOf(text, startItem ? from.position + 1 : 0, Qt::CaseInsensitive);
-            }
-            if (position >= 0) {
-                m_hit = FindHit{ page, i, position, int(text.size()) };
-                m_view->setHit(m_hit);
-                m_view->reveal(page, item->rect);
-                setStatus({});
-                return true;
+    // Pages are read back one by one: off the window's thread, which keeps
+    // painting under the busy cursor.
+    std::optional<FindHit> hit;
+    QRectF hitRect;
+    const auto search = [&] {
+        const int pages = pageCount();
+        for (int step = 0; step <= pages; ++step) {
+            const int page = backward ? (from.page - step + pages) % pages : (from.page + step) % pages;
+            const std::shared_ptr<const ReportPage> held = m_document.page(page);
+            const std::vector<PageItem> &items = held->items;
+            const int count = int(items.size());
+            for (int i = step == 0 ? from.item : (backward ? count - 1 : 0); backward ? i >= 0 : i < count;
+                 backward ? --i : ++i) {
+                const auto *item = std::get_if<TextItem>(&items[i]);
+                if (!item)
+                    continue;
+                const bool startItem = step == 0 && i == from.item;
+                int position = -1;
+                if (backward) {
+                    if (!startItem || from.position == INT_MAX)
+                        position = item->text.lastIndexOf(text, -1, Qt::CaseInsensitive);
+                    else if (from.position > 0)
+                        position = item->text.lastIndexOf(text, from.position - 1, Qt::CaseInsensitive);
+                } else {
+                    position = item->text.indexOf(text, startItem ? from.position + 1 : 0, Qt::CaseInsensitive);
+                }
+                if (position >= 0) {
+                    hit = FindHit{ page, i, position, int(text.size()) };
+                    hitRect = item->rect;
+                    return;
+                }
             }
         }
+    };
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        runOffThread(search);
     }
-    m_hit.reset();
+    m_hit = hit;
     m_view->setHit(m_hit);
+    if (hit) {
+        m_view->reveal(hit->page, hitRect);
+        setStatus({});
+        return true;
+    }
     setStatus(u"Texto não encontrado."_s);
     return false;
 }
@@ -754,8 +776,9 @@ QString ReportPreview::reportTitle() const
         return m_document.title();
     // The first page's largest text: the report's own title.
     const TextItem *largest = nullptr;
-    if (pageCount() > 0) {
-        for (const PageItem &item : m_document.pages().front().items) {
+    const std::shared_ptr<const ReportPage> first = pageCount() > 0 ? m_document.page(0) : nullptr;
+    if (first) {
+        for (const PageItem &item : first->items) {
             const auto *text = std::get_if<TextItem>(&item);
             if (text && !text->text.trimmed().isEmpty()
                 && (!largest || text->font.pointSizeF() > largest->font.pointSizeF()))
@@ -833,11 +856,32 @@ void ReportPreview::print()
         first = std::clamp(printer.fromPage(), 1, pageCount()) - 1;
         last = std::clamp(printer.toPage(), first + 1, pageCount()) - 1;
     }
-    const Written written
+    // A print to a file goes to another one beside it, put in its place once
+    // whole: a cancelled or failed one leaves no file (one there stays).
+    const QString target = printer.outputFileName();
+    std::optional<QTemporaryFile> partial;
+    if (!target.isEmpty()) {
+        partial.emplace(target + u".XXXXXX"_s);
+        if (!partial->open()) {
+            setStatus(u"Não foi possível imprimir."_s);
+            return;
+        }
+        printer.setOutputFileName(partial->fileName());
+        partial->close();
+    }
+    Written written
         = writePages(last - first + 1, [this, &printer, first, last](const std::function<bool(int)> &going) {
               return paintReportDocument(m_document, printer, first, last,
                                          [&going, first](int page) { return going(page - first); });
           });
+    if (partial && written == Written::Done) {
+        std::error_code error;
+        std::filesystem::rename(partial->fileName().toStdU16String(), target.toStdU16String(), error);
+        if (error)
+            written = Written::Failed;
+        else
+            partial->setAutoRemove(false); // it is the target now
+    }
     setStatus(written == Written::Done         ? QString()
                   : written == Written::Failed ? u"Não foi possível imprimir."_s
                                                : u"Impressão cancelada."_s);

@@ -106,7 +106,9 @@ public:
     // Finds text without regard to case, after the current hit (before it,
     // backward), or from the current page for a new text or when the user
     // left the hit's page, going round the document once. A hit shows its page with the text highlighted; without
-    // one the status says "Texto não encontrado." and answers false.
+    // one the status says "Texto não encontrado." and answers false. The
+    // pages are searched off the window's thread, which keeps painting
+    // under the busy cursor.
     bool find(const QString &text, bool backward = false);
     std::optional<FindHit> findHit() const;
 

@@ -24,10 +24,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -191,6 +193,21 @@ int inkedPixels(ReportPreview &preview)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
             count += qGray(image.pixel(x, y)) < 60;
+    }
+    return count;
+}
+
+// Pixels of a page's thumbnail darker than the paper, its frame left out.
+int thumbnailInk(ReportPreview &preview, int page)
+{
+    QListView &list = *preview.lstThumbnails;
+    list.scrollTo(list.model()->index(page, 0));
+    const QRect cell = list.visualRect(list.model()->index(page, 0));
+    const QImage image = list.viewport()->grab(cell).toImage();
+    int count = 0;
+    for (int y = 8; y < image.height() - list.fontMetrics().height() - 8; ++y) {
+        for (int x = image.width() / 2 - 45; x < image.width() / 2 + 45; ++x)
+            count += qGray(image.pixel(x, y)) < 245;
     }
     return count;
 }
@@ -561,6 +578,72 @@ private slots:
         QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()), expected.join(u'\f') + u'\f');
     }
 
+    // "Imprimir" to a file writes off the window's thread as "Salvar PDF"
+    // does: whole, the file holds every page and nothing is left beside it;
+    // cancelled, the file there before stays as it was and nothing else is
+    // left, not even a part.
+    void printToAFileCancelledLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("whole") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void printToAFileCancelledLeavesNoFile()
+    {
+        QFETCH(bool, cancel);
+        QList<QStringList> pages;
+        for (int page = 1; page <= 1500; ++page)
+            pages << QStringList(25, u"PÁGINA %1"_s.arg(page));
+        const ReportDocument doc = document(pages);
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(u"relatorio.pdf"_s);
+        {
+            QFile before(fileName);
+            QVERIFY(before.open(QIODevice::WriteOnly));
+            before.write("antes");
+        }
+
+        bool cancelled = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &preview, [&] {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dialog->printer()->setOutputFileName(fileName);
+                dialog->done(QDialog::Accepted); // as the dialog leaves the printer
+            } else if (cancel && !cancelled && preview.pbWriting->isVisible() && preview.pbWriting->value() > 0) {
+                cancelled = true;
+                QTest::mouseClick(preview.btnCancel, Qt::LeftButton);
+            }
+        });
+        answer.start(10);
+        QTest::mouseClick(button(preview, preview.actPrint), Qt::LeftButton);
+        answer.stop();
+
+        QCOMPARE(cancelled, cancel);
+        QCOMPARE(preview.statusText(), cancel ? u"Impressão cancelada."_s : QString());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList{ u"relatorio.pdf"_s });
+        QFile printed(fileName);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QByteArray content = printed.readAll();
+        if (cancel) {
+            QCOMPARE(content, QByteArray("antes"));
+            return;
+        }
+        QVERIFY(content.startsWith("%PDF"));
+        const QString pdfinfo = QStandardPaths::findExecutable(u"pdfinfo"_s);
+        if (pdfinfo.isEmpty())
+            return;
+        QProcess info;
+        info.start(pdfinfo, { fileName });
+        QVERIFY(info.waitForFinished(60000));
+        const QRegularExpression count(u"^Pages:\\s+(\\d+)$"_s, QRegularExpression::MultilineOption);
+        QCOMPARE(count.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1), u"1500"_s);
+    }
+
     void saveFailureSaysSo()
     {
         const ReportDocument doc = document({ { u"linha"_s } });
@@ -873,6 +956,7 @@ private slots:
         const int pagesHeld = held.pagesBefore(300);
         QVERIFY(pagesHeld >= 2 && pagesHeld + 2 <= held.whole.pageCount());
         BackgroundLayout layout(held.report);
+        const auto unblock = qScopeGuard([&held] { held.release.release(); }); // also when a check fails
         QVERIFY(held.reached.tryAcquire(1, 10000));
         ReportPreview preview(layout);
         preview.resize(1000, 760);
@@ -883,6 +967,9 @@ private slots:
         QCOMPARE(preview.lblPageCount->text(), u"de %1…"_s.arg(pagesHeld));
         QCOMPARE(preview.lstThumbnails->model()->rowCount(), pagesHeld);
         QVERIFY(inkedPixels(preview) > 100);
+        // Each thumbnail shows its page as it comes.
+        for (int page = 0; page < pagesHeld; ++page)
+            QVERIFY2(thumbnailInk(preview, page) > 20, qPrintable(QString::number(page)));
         QVERIFY(preview.actNext->isEnabled());
         preview.setCurrentPage(pagesHeld - 1);
         QVERIFY(!preview.actNext->isEnabled());
@@ -906,6 +993,30 @@ private slots:
         QVERIFY(!preview.actLast->isEnabled());
         QCOMPARE(layout.document().pageTexts(0).last(), u"Página 1 de %1"_s.arg(pages));
         QCOMPARE(layout.document().dump(), held.whole.dump());
+    }
+
+    // While pages keep coming, the thumbnails are laid out as their pages
+    // come in, to be painted with them, not when the event loop is idle
+    // again, which may be only when the layout ends.
+    void thumbnailsShowThePagesAsTheyCome()
+    {
+        HeldReport held(30000, 29000);
+        BackgroundLayout layout(held.report);
+        const auto unblock = qScopeGuard([&held] { held.release.release(); });
+        ReportPreview preview(layout);
+        // The thumbnails as laid out when pages come: more than the list
+        // shows make it scroll.
+        int laidOut = -1;
+        connect(&layout, &BackgroundLayout::pagesAdded, &preview, [&] {
+            if (laidOut < 0 && preview.pageCount() >= 60)
+                laidOut = preview.lstThumbnails->verticalScrollBar()->maximum();
+        });
+        preview.resize(1000, 760);
+        preview.show();
+        QTRY_COMPARE_WITH_TIMEOUT(held.lastLine.load(), 29000, 60000);
+        QTRY_COMPARE(preview.pageCount(), held.pagesBefore(29000));
+        QVERIFY(layout.isRunning());
+        QVERIFY2(laidOut > 0, qPrintable(QString::number(laidOut)));
     }
 
     // Saving the PDF, printing and find wait for the whole report.
@@ -961,6 +1072,94 @@ private slots:
         }
         QCOMPARE(preview.pageCount(), pages);
         QCOMPARE(preview.lblPageCount->text(), u"de %1"_s.arg(pages));
+    }
+
+    // Pages laid out off the window's thread are kept in a temporary file
+    // (in memory when none can be made) and read back whole: every
+    // primitive, font, colour and picture as the report laid out at once,
+    // the number of pages in them; the file goes with the layout.
+    void spooledPagesReadBackAsLaidOut_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file") << true;
+        QTest::newRow("no temporary folder") << false;
+    }
+
+    void spooledPagesReadBackAsLaidOut()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir temporary;
+        const QString spoolFolder = folder ? temporary.path() : temporary.filePath(u"none"_s);
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", spoolFolder.toLocal8Bit());
+        const auto restore = qScopeGuard([&tmpdir] { qputenv("TMPDIR", tmpdir); });
+
+        QList<QVariantList> rows;
+        for (int line = 1; line <= 150; ++line)
+            rows.append({ line, u"LINHA %1 ÇÃO"_s.arg(line) });
+        const auto table
+            = memTable({ { u"NUMERO"_s, FieldType::Integer }, { u"TEXTO"_s, FieldType::String, 20 } }, rows);
+        QImage logo(20, 10, QImage::Format_RGB32);
+        logo.fill(QColor(200, 30, 40));
+        QFont bold(u"Arial"_s);
+        bold.setPointSize(14);
+        bold.setBold(true);
+        Report report;
+        report.addDataSet(u"LINHAS"_s, table.get());
+        report.pageHeader.height = 20;
+        report.pageHeader.add(Picture{ .rect = { 0, 0, 30, 15 }, .image = logo })
+            .add(Text{ .rect = { 40, 0, 120, 8 }, .text = u"RELAÇÃO"_s, .font = bold, .color = Qt::darkBlue })
+            .add(Frame{ .rect = { 0, 16, 190, 3 },
+                        .stroke = Stroke{ .width = 0.3, .style = Qt::DashLine, .color = Qt::darkGreen },
+                        .fill = QColor(216, 216, 216) })
+            .add(Line{ .from = { 0, 19.5 }, .to = { 190, 19.5 }, .stroke = Stroke{ .style = Qt::DotLine } });
+        report.pageFooter.height = 5;
+        report.pageFooter.add(Text{ .rect = { 120, 0, 70, 5 }, .text = u"Página [PAGE#] de [TOTALPAGES#]"_s });
+        DataBand lines{ .dataSet = u"LINHAS"_s };
+        lines.row.height = 6;
+        lines.row.color = QColor(240, 240, 200);
+        lines.row.add(Text{ .rect = { 0, 0, 100, 5 }, .text = u"[LINHAS.TEXTO]"_s, .color = Qt::darkRed });
+        report.dataBands.push_back(std::move(lines));
+        const ReportDocument whole = prepareReport(report);
+        QVERIFY(whole.pageCount() > 3);
+
+        // Every primitive with what dump() leaves out.
+        const auto full = [&logo](const ReportDocument &document) {
+            QString out = document.dump();
+            for (int page = 0; page < document.pageCount(); ++page) {
+                const auto held = document.page(page);
+                for (const PageItem &item : held->items) {
+                    if (const auto *text = std::get_if<TextItem>(&item))
+                        out += u"%1 %2 %3 %4\n"_s.arg(text->font.toString(), text->color.name())
+                                   .arg(int(text->alignment))
+                                   .arg(text->width);
+                    else if (const auto *line = std::get_if<LineItem>(&item))
+                        out += line->stroke.color.name() + u'\n';
+                    else if (const auto *image = std::get_if<ImageItem>(&item))
+                        out += image->image == logo ? u"logo\n"_s : u"another picture\n"_s;
+                }
+            }
+            return out;
+        };
+        auto layout = std::make_unique<BackgroundLayout>(report);
+        layout->waitForEnd();
+        QCOMPARE(layout->document().pageCount(), whole.pageCount());
+        QCOMPARE(full(layout->document()), full(whole));
+        QCOMPARE(full(layout->document().inMemory()), full(whole));
+        QCOMPARE(layout->document().inMemory().pages().size(), std::size_t(whole.pageCount()));
+        // Files open in the folder, named or not (Linux makes them unnamed).
+        const auto files = [&temporary] {
+            int open = 0;
+            for (const QFileInfo &fd :
+                 QDir(u"/proc/self/fd"_s).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                open += fd.symLinkTarget().startsWith(temporary.path() + u'/');
+            return open;
+        };
+        QCOMPARE(files(), folder ? 1 : 0);
+        layout.reset();
+        QCOMPARE(files(), 0);
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // Closed before the layout ends, the preview goes at once and the layout
