@@ -894,6 +894,10 @@ ReportPreview::Written ReportPreview::writePages(int pages,
     std::atomic<bool> cancelled = false;
     pbWriting->setRange(0, std::max(1, pages));
     pbWriting->setValue(0);
+    // Its text on one line, at its widest.
+    const QString widest = u"Página %1 de %1"_s.arg(pbWriting->maximum());
+    pbWriting->setMinimumWidth(
+        std::min(pbWriting->maximumWidth(), pbWriting->fontMetrics().horizontalAdvance(widest) + 32));
     pbWriting->show();
     btnCancel->setEnabled(true);
     btnCancel->show();

@@ -536,6 +536,7 @@ private slots:
         int turns = 0;
         QString progress;
         bool busy = false;
+        bool fits = false;
         bool printIgnored = true;
         QTimer beat;
         connect(&beat, &QTimer::timeout, &preview, [&] {
@@ -544,6 +545,9 @@ private slots:
             if (++turns > 1)
                 return;
             progress = preview.pbWriting->text();
+            // The text on one line: as wide as the widest it will show.
+            fits = preview.pbWriting->contentsRect().width()
+                > preview.pbWriting->fontMetrics().horizontalAdvance(u"Página 1500 de 1500"_s);
             busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
             QTest::mouseClick(button(preview, preview.actPrint), Qt::LeftButton); // dropped
             printIgnored = !qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
@@ -556,6 +560,7 @@ private slots:
 
         QVERIFY(turns > 0);
         QVERIFY2(QRegularExpression(u"^Página \\d+ de 1500$"_s).match(progress).hasMatch(), qPrintable(progress));
+        QVERIFY(fits);
         QVERIFY(busy);
         QVERIFY(printIgnored);
         QVERIFY(!QGuiApplication::overrideCursor());
