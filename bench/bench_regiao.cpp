@@ -62,12 +62,16 @@
 //   it, off the window's thread;
 // - resumo_razao, resumo_bruto: a click on the header of "Razão Social" /
 //   "Valor Bruto" of that list: the list read again in that order, so.
+// - receber_abrir: "Contas a receber" opened: every customer's receivables
+//   summed and their grand totals read as the screen reads them when shown,
+//   off the window's thread.
 // - previa_pdf, previa_imprimir: "Salvar PDF" / "Imprimir" of the preview
 //   of "Relação de clientes" for the whole region (laid out, into a shown
 //   preview, before the clock): the PDF written as the preview writes it,
 //   the pages printed as the preview prints them once its dialog is
 //   answered, to a printer writing PDF, both off the window's thread.
-//   These, and relacao, situacao, receber and the resumo_ ones, also give
+//   These, and relacao, situacao, receber, receber_abrir and the resumo_
+//   ones, also give
 //   the longest stretch in which the window's thread did not turn its event
 //   loop (ocupada_ms_max, the meter's 5 ms beat included) and the CPU time
 //   the window's thread spent (janela_cpu_ms_med).
@@ -95,6 +99,7 @@
 
 #include "client/backoffice/ChequesDevDados.h"
 #include "client/backoffice/ClientesConsultaRegras.h"
+#include "client/backoffice/ContasReceberDados.h"
 #include "client/backoffice/DuplicatasDados.h"
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosReceber.h"
@@ -161,6 +166,7 @@ enum Medida {
     ResumoAbrir,
     ResumoRazao,
     ResumoBruto,
+    ReceberAbrir,
     ResumoRelRazao,
     PreviaPdf,
     PreviaImprimir,
@@ -169,13 +175,13 @@ enum Medida {
     Contido,
     Medidas
 };
-const std::array<const char *, Medidas> nomes{
-    "relacao",         "compras",      "ultimas",       "situacao",         "compras_rel",
-    "previsao",        "pecas",        "comissao",      "comissao_doc",     "receber",
-    "cheques",         "resumo_rel",   "resumo_copias", "imprimir_nao",     "imprimir_sim",
-    "resumo_abrir",    "resumo_razao", "resumo_bruto",  "resumo_rel_razao", "previa_pdf",
-    "previa_imprimir", "razao",        "cnpj",          "contido"
-};
+const std::array<const char *, Medidas> nomes{ "relacao",       "compras",         "ultimas",       "situacao",
+                                               "compras_rel",   "previsao",        "pecas",         "comissao",
+                                               "comissao_doc",  "receber",         "cheques",       "resumo_rel",
+                                               "resumo_copias", "imprimir_nao",    "imprimir_sim",  "resumo_abrir",
+                                               "resumo_razao",  "resumo_bruto",    "receber_abrir", "resumo_rel_razao",
+                                               "previa_pdf",    "previa_imprimir", "razao",         "cnpj",
+                                               "contido" };
 
 QList<int> escalas()
 {
@@ -608,6 +614,9 @@ Turno medir(Medida medida, int escala)
         if (medida != ResumoAbrir)
             lista->AbrirLista(inicioResumo, fimResumo, QVariant(), QString());
     }
+    std::unique_ptr<TContasReceberDados> contas;
+    if (medida == ReceberAbrir)
+        contas = std::make_unique<TContasReceberDados>(contexto);
     // The summary's list as "Selecionar" (and a header's click) opens it.
     QString nomeEmpresa;
     if (impressoResumo) {
@@ -777,6 +786,9 @@ Turno medir(Medida medida, int escala)
         runOffThread([&, de = inicioResumo, ate = fimResumo] { lista->AbrirLista(de, ate, QVariant(), ordem); });
         break;
     }
+    case ReceberAbrir:
+        runOffThread([&] { contas->Abrir(); });
+        break;
     case PreviaPdf: {
         if (!previa->savePdf(pasta.filePath(u"relacao.pdf"_s)))
             qFatal("previa_pdf: %s", qPrintable(previa->statusText()));

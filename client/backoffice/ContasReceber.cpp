@@ -2,7 +2,7 @@
 
 #include "client/backoffice/ContasReceberDados.h"
 #include "platform/data/DataSource.h"
-#include "qn/appframe/QNTemplateControl.h"
+#include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -70,7 +72,6 @@ TFContasReceber::TFContasReceber(const TScreenContext &context, QWidget *parent)
     setObjectName(u"FContasReceber"_s);
     setWindowTitle(u"Contas a receber"_s);
     montarTela();
-    templateControl->setOpenDataSetOnShowForm(true);
 }
 
 TFContasReceber::~TFContasReceber() = default;
@@ -130,6 +131,19 @@ void TFContasReceber::montarTela()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(GPedidoDBTableView, 1);
     layout->addLayout(totais);
+}
+
+// Every customer's receivables summed takes seconds in a large region: read
+// once the screen shows, the grid and the totals without rows meanwhile.
+void TFContasReceber::showEvent(QShowEvent *event)
+{
+    TFStandardTemplateForm::showEvent(event);
+    if (std::exchange(m_lido, true))
+        return;
+    TContasReceberDados &dados = *m_dados;
+    runShowingErrors([&] {
+        readOffThread({ &dados.TContasPrincipal(), &dados.TTotalGeral() }, [&dados] { dados.Abrir(); });
+    });
 }
 
 void TFContasReceber::templateControlEnableActions()

@@ -30,6 +30,11 @@ public:
     TQNDBNumber *const edChequeDev;
     TQNDBNumber *const edTotalGeral;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void montarTela();
+
+    bool m_lido = false;
 };

@@ -44,14 +44,24 @@ TContasReceberDados::TContasReceberDados(const TDataContext &context, QObject *p
     m_TTotalGeral->setSql(ContasReceberRegras::SqlTotalGeral());
     ContasReceberRegras::DeclararCampos(*m_TTotalGeral);
     camposValor(*m_TTotalGeral, quatro + QStringList{ u"VL_TOTAL"_s });
-    // The totals belong to the moment of the list.
-    connect(m_TContasPrincipal, &DataSet::afterOpen, this, [this] {
-        m_TTotalGeral->close();
-        m_TTotalGeral->open();
-    });
+    // The totals belong to the moment of the list: read with it, on the
+    // thread that reads it.
+    connect(
+        m_TContasPrincipal, &DataSet::afterOpen, this,
+        [this] {
+            m_TTotalGeral->close();
+            m_TTotalGeral->open();
+        },
+        Qt::DirectConnection);
 }
 
 TContasReceberDados::~TContasReceberDados() = default;
+
+void TContasReceberDados::Abrir()
+{
+    m_TContasPrincipal->close();
+    m_TContasPrincipal->open();
+}
 
 void TContasReceberDados::Fechar()
 {

@@ -18,6 +18,8 @@ public:
     explicit TContasReceberDados(const TDataContext &context, QObject *parent = nullptr);
     ~TContasReceberDados() override;
 
+    // The list read again, and the totals with it.
+    void Abrir();
     // The totals, then the list, closed.
     void Fechar();
 

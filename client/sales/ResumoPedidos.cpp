@@ -8,7 +8,6 @@
 #include "client/sales/TelasHistorico.h"
 #include "client/sales/VisualizarPedido.h"
 #include "platform/Exception.h"
-#include "platform/core/OffThread.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
@@ -25,7 +24,6 @@
 #include "ui_ResumoPedidos.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -153,18 +151,10 @@ void TFResumoPedidos::abrirLista(const QString &ordem)
     const QVariant regiao = cbRegiao->currentText().isEmpty() ? QVariant() : cbRegiao->currentData();
     const QDate de = edPeriodo1->date();
     const QDate ate = edPeriodo2->date();
-    // A month of a region's orders, sorted by a column, takes seconds: read
-    // off the window's thread under the hourglass, the grid and the totals
-    // without their rows meanwhile.
+    // A month of a region's orders, sorted by a column, takes seconds: the
+    // grid and the totals without their rows meanwhile.
     TResumoPedidosDados &d = *m_dados;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    {
-        const DataSourcesDetached soltos({ &d.TResumoPedidos(), &d.TResumo() });
-        const QScopedValueRollback lendo(m_lendo, true);
-        runOffThread([&] { d.AbrirLista(de, ate, regiao, ordem); });
-    }
-    templateControlEnableActions();
+    readOffThread({ &d.TResumoPedidos(), &d.TResumo() }, [&] { d.AbrirLista(de, ate, regiao, ordem); });
 }
 
 void TFResumoPedidos::showEvent(QShowEvent *event)

@@ -70,7 +70,7 @@ private:
     std::function<void(QWidget *)> m_abrir;
     Visualizar m_visualizar;
     bool m_selecionado = false;
-    // The list is read on a thread of its own: the enabling rules, which
-    // read it, wait until it is read.
+    // The printouts walk the list on a thread of their own: the enabling
+    // rules, which read it, wait until they are laid out.
     bool m_lendo = false;
 };

@@ -1,6 +1,7 @@
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include "platform/Exception.h"
+#include "platform/core/OffThread.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -17,11 +18,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -275,6 +278,18 @@ void TFStandardTemplateForm::runShowingErrors(const std::function<void()> &step)
     }
 }
 
+void TFStandardTemplateForm::readOffThread(const QList<DataSet *> &dataSets, const std::function<void()> &work)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    {
+        const DataSourcesDetached detached(dataSets);
+        const QScopedValueRollback reading(m_reading, true);
+        runOffThread(work);
+    }
+    templateControlEnableActions();
+}
+
 void TFStandardTemplateForm::detachDataSets()
 {
     // Its own datasets and those of its data module.
@@ -442,7 +457,7 @@ void TFStandardTemplateForm::FormClose(QCloseEvent &event)
 
 void TFStandardTemplateForm::templateControlEnableActions()
 {
-    if (!m_enableActions)
+    if (!boEnableActions())
         return;
     BeginUpdateToolbar();
     const auto end = qScopeGuard([this] { EndUpdateToolbar(); });

@@ -14,6 +14,7 @@ class Bar;
 }
 class QActionGroup;
 class QCloseEvent;
+class DataSet;
 class DataSource;
 class TQNAction;
 class TQNActionForm;
@@ -115,8 +116,9 @@ public:
     // For descendants.
     bool OnSelect() const { return m_onSelect; }
     void setOnSelect(bool onSelect) { m_onSelect = onSelect; }
-    // The enabling rules run; set once configured.
-    bool boEnableActions() const { return m_enableActions; }
+    // The enabling rules run: set once configured, and not while the
+    // screen's data is read off the window's thread (readOffThread).
+    bool boEnableActions() const { return m_enableActions && !m_reading; }
 
 protected:
     // For descendants' own actions and bars. An action runs its handler and a
@@ -145,6 +147,13 @@ protected:
     // once the module is made: the form's context and templateControl take
     // that transaction.
     void setTransaction(FbTransaction &transaction);
+    // A read of the screen's lists that takes seconds (a list opened,
+    // reopened in another order): `work` runs on a thread of its own under
+    // the hourglass, the windows painting and the user's input dropped
+    // meanwhile; the data sources that follow `dataSets` are left without
+    // them and the enabling rules wait until it is done, then run. `work`
+    // touches no widget. Its error goes on to the caller.
+    void readOffThread(const QList<DataSet *> &dataSets, const std::function<void()> &work);
     // For a descendant's destructor: the datasets it owns as children (its
     // own or its data module's) outlive its members, so nothing of theirs may
     // reach the form any more.
@@ -184,6 +193,7 @@ private:
     std::optional<TScreenContext> m_context;
     bool m_onSelect = false;
     bool m_enableActions = false;
+    bool m_reading = false;
     TQNStandardFormRules m_rules;
     bool m_loaded = false;
     QMetaObject::Connection m_mdiActivation;

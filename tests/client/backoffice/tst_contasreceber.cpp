@@ -20,22 +20,27 @@
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/ui/Bar.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNSelectPeriodDates.h"
 #include "support/GridText.h"
+#include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -101,6 +106,27 @@ QString impresso(const QVariant &valor)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor.value<Numeric>().toDouble(), 'f', 2);
 }
 
+// A customer with only cheques, one with every date class, the due-today
+// split at midnight; a person without a customer row.
+void semearRecebiveis(ScreenTestContext &db)
+{
+    db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (1, 'BETA')"_s);
+    db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (2, 'ALFA')"_s);
+    const QStringList vencimentos
+        = { u"CURRENT_DATE - 1"_s, u"CAST(CURRENT_DATE AS TIMESTAMP)"_s,
+            u"DATEADD(10 HOUR TO CAST(CURRENT_DATE AS TIMESTAMP))"_s, u"CURRENT_DATE + 30"_s };
+    const QList<std::tuple<int, int, const char *>> contas
+        = { { 2, 0, "10.10" }, { 2, 0, "0.20" },  { 2, 1, "20.00" },
+            { 2, 2, "30.00" }, { 2, 3, "40.00" }, { 9, 0, "1000.00" } };
+    int id = 0;
+    for (const auto &[pessoa, vencimento, valor] : contas)
+        db.run(u"INSERT INTO CONTASRECEBER (ID_CONTASRECEBER, ID_PESSOA, DT_VENCIMENTO, VL_DUPLICATA) "
+               u"VALUES (%1, %2, %3, %4)"_s.arg(++id)
+                   .arg(pessoa)
+                   .arg(vencimentos[vencimento], QLatin1StringView(valor)));
+    db.run(u"INSERT INTO CHEQUEDEVOLVIDO (ID_CHEQUEDEVOLVIDO, ID_PESSOA, VL_CHEQUE) VALUES (1, 1, 55.55)"_s);
+}
+
 // The screen shown with its list open; it releases itself when closed.
 struct TelaAberta
 {
@@ -132,28 +158,11 @@ class tst_ContasReceber : public QObject
 private slots:
     void initTestCase() { new TQNTransactionControlManager(&m_principal); }
 
-    // A customer with only cheques, one with every date class, the due-today
-    // split at midnight; a person without a customer row counts only in the
-    // totals.
+    // A person without a customer row counts only in the totals.
     void receivablesByCustomer()
     {
         ScreenTestContext db;
-        db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (1, 'BETA')"_s);
-        db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (2, 'ALFA')"_s);
-        const QStringList vencimentos
-            = { u"CURRENT_DATE - 1"_s, u"CAST(CURRENT_DATE AS TIMESTAMP)"_s,
-                u"DATEADD(10 HOUR TO CAST(CURRENT_DATE AS TIMESTAMP))"_s, u"CURRENT_DATE + 30"_s };
-        const QList<std::tuple<int, int, const char *>> contas
-            = { { 2, 0, "10.10" }, { 2, 0, "0.20" },  { 2, 1, "20.00" },
-                { 2, 2, "30.00" }, { 2, 3, "40.00" }, { 9, 0, "1000.00" } };
-        int id = 0;
-        for (const auto &[pessoa, vencimento, valor] : contas)
-            db.run(u"INSERT INTO CONTASRECEBER (ID_CONTASRECEBER, ID_PESSOA, DT_VENCIMENTO, VL_DUPLICATA) "
-                   u"VALUES (%1, %2, %3, %4)"_s.arg(++id)
-                       .arg(pessoa)
-                       .arg(vencimentos[vencimento], QLatin1StringView(valor)));
-        db.run(u"INSERT INTO CHEQUEDEVOLVIDO (ID_CHEQUEDEVOLVIDO, ID_PESSOA, VL_CHEQUE) VALUES (1, 1, 55.55)"_s);
-
+        semearRecebiveis(db);
         TelaAberta aberta(db);
         TFContasReceber &tela = *aberta.tela;
         DataSet &lista = tela.dados().TContasPrincipal();
@@ -168,6 +177,89 @@ private slots:
         QVERIFY(!tela.IsToolBarVisible(tela.toolBarPrint));
         QVERIFY(!tela.IsToolBarVisible(tela.toolBarActionEdit));
         QVERIFY(!tela.IsToolBarVisible(tela.toolBarSave));
+    }
+
+    // Opened as the menu opens it (a maximized child of the main form's
+    // area), the screen reads its list and totals on a thread of its own
+    // under the hourglass, the window painted and the grid and the totals
+    // without rows meanwhile (a timer fires while the read is held); a click
+    // on the ribbon's "Fechar", Esc and the window's close button given then
+    // run nothing; the grid and the totals show the rows whole afterwards.
+    void receivablesOpenWithoutFreezing()
+    {
+        ScreenTestContext db;
+        semearRecebiveis(db);
+        const MessageAnswers respostas;
+        const ShownErrors erros;
+        JanelaPrincipalTeste principal;
+        QVERIFY(QTest::qWaitForWindowExposed(&principal.janela));
+        QPointer<TFContasReceber> tela = &db.openScreen<TFContasReceber>();
+        auto *janela = new QMdiSubWindow;
+        janela->setAttribute(Qt::WA_DeleteOnClose);
+        principal.area->addSubWindow(janela);
+        janela->setWidget(tela);
+        const auto fechar = qScopeGuard([janela = QPointer(janela)] { delete janela; });
+
+        std::atomic<bool> atendido = false;
+        bool esperou = false;
+        bool solta = false;
+        bool ampulheta = false;
+        bool clicado = false;
+        QStringList naEspera;
+        tela->dados().TContasPrincipal().addCallback(DataSetCallback::BeforeOpen, [&](DataSet &) {
+            if (QThread::currentThread() == tela->thread())
+                return;
+            solta = !tela->GPedidoDBTableView->dataSource()->dataSet() && !tela->edTotalGeral->dataSource()->dataSet();
+            QDeadlineTimer limite(10000);
+            while (!atendido && !limite.hasExpired())
+                QThread::msleep(5);
+            esperou = atendido;
+        });
+        QTimer::singleShot(0, tela, [&] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            ampulheta = cursor && cursor->shape() == Qt::WaitCursor;
+            naEspera << QString::number(tela->GPedidoDBTableView->model()->rowCount()) << tela->edTotalGeral->text();
+            if (const ui::Bar *barra = tela->toolBarClose->mergedWith()) {
+                QTest::mouseClick(barra->widgetForAction(tela->actClose), Qt::LeftButton);
+                clicado = true;
+            }
+            QTest::keyClick(tela->GPedidoDBTableView, Qt::Key_Escape);
+            QCloseEvent fecho;
+            QCoreApplication::sendEvent(principal.janela.windowHandle(), &fecho);
+            atendido = true;
+        });
+        tela->show();
+        janela->showMaximized();
+        principal.area->setActiveSubWindow(janela);
+        QVERIFY(esperou);
+        QVERIFY(solta);
+        QVERIFY(ampulheta);
+        QVERIFY(clicado);
+        QCOMPARE(naEspera, QStringList({ u"0"_s, u"0"_s }));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCoreApplication::processEvents();
+        QVERIFY(tela);
+        QVERIFY(principal.janela.isVisible());
+        QCOMPARE(tela->GPedidoDBTableView->dataSource()->dataSet(), &tela->dados().TContasPrincipal());
+        QStringList linhas;
+        const QAbstractItemModel &modelo = *tela->GPedidoDBTableView->model();
+        for (int linha = 0; linha < modelo.rowCount(); ++linha) {
+            QStringList celulas;
+            for (int coluna = 0; coluna < modelo.columnCount(); ++coluna)
+                celulas << GridText::cell(*tela->GPedidoDBTableView, linha, coluna);
+            linhas << celulas.join(u" | "_s);
+        }
+        QCOMPARE(
+            linhas,
+            QStringList({ u"2 | ALFA | 10,30 | 20,00 | 70,00 | 0,00"_s, u"1 | BETA | 0,00 | 0,00 | 0,00 | 55,55"_s }));
+        QStringList totais;
+        for (const TQNDBNumber *total :
+             { tela->edVencido, tela->edVencendo, tela->edAVencer, tela->edChequeDev, tela->edTotalGeral })
+            totais << total->text();
+        QCOMPARE(totais.join(u" | "_s), u"1.010,30 | 20,00 | 70,00 | 55,55 | 1.155,85"_s);
+        QVERIFY(tela->actClose->isEnabled());
+        QCOMPARE(respostas.texts(), QStringList());
+        QCOMPARE(erros.messages, QStringList());
     }
 
     void receivablesEmpty()
