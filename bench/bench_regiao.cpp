@@ -65,13 +65,20 @@
 // - receber_abrir: "Contas a receber" opened: every customer's receivables
 //   summed and their grand totals read as the screen reads them when shown,
 //   off the window's thread.
+// - abrir_atendimento, abrir_pedido, abrir_clientes, abrir_carga,
+//   abrir_volume: "Atendimento", an order of the call viewed ("Visualizar
+//   Pedido", the region's order with the most items), "Clientes",
+//   "Formação de cargas" (2,000 loads of 30 orders composed, added once per
+//   scale before the clock: the demo composes none) and "Volume de
+//   negócio" opened as the menu opens them (made, shown maximized in the
+//   main form's area and painted), each screen's own reads on show with it.
 // - previa_pdf, previa_imprimir: "Salvar PDF" / "Imprimir" of the preview
 //   of "Relação de clientes" for the whole region (laid out, into a shown
 //   preview, before the clock): the PDF written as the preview writes it,
 //   the pages printed as the preview prints them once its dialog is
 //   answered, to a printer writing PDF, both off the window's thread.
-//   These, and relacao, situacao, receber, receber_abrir and the resumo_
-//   ones, also give
+//   These, and relacao, situacao, receber, receber_abrir, the resumo_ and
+//   the abrir_ ones, also give
 //   the longest stretch in which the window's thread did not turn its event
 //   loop (ocupada_ms_max, the meter's 5 ms beat included) and the CPU time
 //   the window's thread spent (janela_cpu_ms_med).
@@ -99,11 +106,18 @@
 
 #include "client/backoffice/ChequesDevDados.h"
 #include "client/backoffice/ClientesConsultaRegras.h"
+#include "client/backoffice/ComposicaoCarga.h"
+#include "client/backoffice/ComposicaoCargaRegras.h"
 #include "client/backoffice/ContasReceberDados.h"
 #include "client/backoffice/DuplicatasDados.h"
+#include "client/backoffice/Pessoa.h"
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosReceber.h"
 #include "client/backoffice/RelatoriosRegras.h"
+#include "client/backoffice/VolumeNegocio.h"
+#include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoDados.h"
+#include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/PedidoRelatorio.h"
 #include "client/sales/ResumoPedidosDados.h"
@@ -121,17 +135,23 @@
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
+#include "qn/appframe/QNTransactionControlManager.h"
 #include "server/EmpresaDemoAreas.h"
 #include "support/FbTestDatabase.h"
+#include "support/JanelaPrincipalTeste.h"
 #include "support/UltimaCompraAntes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <ctime>
@@ -167,6 +187,11 @@ enum Medida {
     ResumoRazao,
     ResumoBruto,
     ReceberAbrir,
+    AbrirAtendimento,
+    AbrirPedido,
+    AbrirClientes,
+    AbrirCarga,
+    AbrirVolume,
     ResumoRelRazao,
     PreviaPdf,
     PreviaImprimir,
@@ -175,13 +200,14 @@ enum Medida {
     Contido,
     Medidas
 };
-const std::array<const char *, Medidas> nomes{ "relacao",       "compras",         "ultimas",       "situacao",
-                                               "compras_rel",   "previsao",        "pecas",         "comissao",
-                                               "comissao_doc",  "receber",         "cheques",       "resumo_rel",
-                                               "resumo_copias", "imprimir_nao",    "imprimir_sim",  "resumo_abrir",
-                                               "resumo_razao",  "resumo_bruto",    "receber_abrir", "resumo_rel_razao",
-                                               "previa_pdf",    "previa_imprimir", "razao",         "cnpj",
-                                               "contido" };
+const std::array<const char *, Medidas> nomes{
+    "relacao",      "compras",         "ultimas",       "situacao",      "compras_rel",
+    "previsao",     "pecas",           "comissao",      "comissao_doc",  "receber",
+    "cheques",      "resumo_rel",      "resumo_copias", "imprimir_nao",  "imprimir_sim",
+    "resumo_abrir", "resumo_razao",    "resumo_bruto",  "receber_abrir", "abrir_atendimento",
+    "abrir_pedido", "abrir_clientes",  "abrir_carga",   "abrir_volume",  "resumo_rel_razao",
+    "previa_pdf",   "previa_imprimir", "razao",         "cnpj",          "contido"
+};
 
 QList<int> escalas()
 {
@@ -268,6 +294,12 @@ RelatoriosRegras::TConsulta ultimasCompras(BancoDemo &demo)
                                .toLongLong();
     leitura.commit();
     return RelatoriosRegras::ClientesUltimaCompra(empresa, EmpresaDemo::Regiao);
+}
+
+// The company of the region, as the menu logs it.
+qint64 empresaDemo(BancoDemo &demo)
+{
+    return ultimasCompras(demo).parametros.front().second.toLongLong();
 }
 
 // Its rows are those of the statement it replaced, whole and in order:
@@ -431,6 +463,63 @@ QVariantList periodoComissaoDaRegiao(BancoDemo &demo, int escala)
     return chave;
 }
 
+// The demo composes no loads: once per scale, before the clock, a
+// notebook's years of them are added, 2,000 loads of 30 of the region's
+// orders (with items) each, all sent.
+void cargasCompostas(BancoDemo &demo, int escala)
+{
+    static QSet<int> semeadas;
+    if (semeadas.contains(escala))
+        return;
+    semeadas.insert(escala);
+    FbTransaction escrita(demo.attachment);
+    FbStatement pedidos(escrita,
+                        u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+                        "SEQUENCIAENTREGA, QT_PECAS, CUBICO, PESOBRUTO, TOTALPRODUTOS, ID_SINCRONISMO) "
+                        "SELECT ID_PEDIDO, 900000 + (N - 1) / 30, ID_PEDIDO, MOD(N - 1, 30) + 1, 10, 1.5, 120, 1000, 0 "
+                        "FROM (SELECT FIRST 60000 ID_PEDIDO, ROW_NUMBER() OVER (ORDER BY ID_PEDIDO) AS N FROM PEDIDO "
+                        "WHERE %1 AND EXISTS (SELECT 1 FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = PEDIDO.ID_PEDIDO) "
+                        "ORDER BY ID_PEDIDO)"_s.arg(kDaRegiao));
+    pedidos.execute();
+    FbStatement cargas(escrita,
+                       u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
+                       "DT_COMPOSICAO, BO_ENVIAR, BO_ENVIADO, BO_COPIAR, ID_SINCRONISMO) "
+                       "SELECT ID_COMPOSICAOCARGA, %1, %2, (ID_COMPOSICAOCARGA - 899999) || '/' || "
+                       "EXTRACT(MONTH FROM CURRENT_DATE), CURRENT_TIMESTAMP, 'S', 'S', 'N', 0 "
+                       "FROM COMPOSICAOCARGAPEDIDO WHERE ID_COMPOSICAOCARGA >= 900000 GROUP BY ID_COMPOSICAOCARGA"_s
+                           .arg(empresaDemo(demo))
+                           .arg(EmpresaDemo::Regiao));
+    cargas.execute();
+    escrita.commit();
+    // The load's summaries give the rows of the inner joins they were, whole
+    // and in order.
+    FbTransaction leitura(demo.attachment);
+    QueryDataSet resumo;
+    resumo.setTransaction(&leitura);
+    resumo.setReadOnly(true);
+    const auto linhas = [&resumo](const QString &sql) {
+        resumo.close();
+        resumo.setSql(sql);
+        resumo.paramByName(u"PID_COMPOSICAOCARGA").setValue(900000);
+        resumo.open();
+        return linhasInteiras(resumo);
+    };
+    for (const QString &sql :
+         { ComposicaoCargaRegras::SqlResumoProduto(), ComposicaoCargaRegras::SqlResumoFamilia() }) {
+        QString interno = sql;
+        interno.replace(u"LEFT JOIN"_s, u"JOIN"_s).replace(u" AND PR.CD_PRODUTO IS NOT NULL"_s, QString());
+        std::cout << "abrir_carga escala " << escala
+                  << ", o plano de antes: " << FbStatement(leitura, interno).plan().toStdString()
+                  << "\n  e o de agora: " << FbStatement(leitura, sql).plan().toStdString() << std::endl;
+        const QStringList novas = linhas(sql);
+        if (novas != linhas(interno) || novas.isEmpty())
+            qFatal("abrir_carga at scale %d: the load's summary is not that of the inner joins (%lld rows)", escala,
+                   qint64(novas.size()));
+    }
+    resumo.close();
+    leitura.commit();
+}
+
 // The report laid out as "Imprimir" shows it: on a thread of its own, the
 // preview painting its first page as soon as it is in (`primeiraMs` from
 // `inicio`); answers the pages once the layout ends.
@@ -510,6 +599,53 @@ private:
     qint64 m_ultima = 0;
     double m_maxima = 0;
 };
+
+// The main form's frame the screens open in (its ribbon over the MDI area,
+// the editing locks' manager), made once, gone before the application.
+std::unique_ptr<JanelaPrincipalTeste> principal;
+
+JanelaPrincipalTeste &janelaPrincipal()
+{
+    if (!principal) {
+        principal = std::make_unique<JanelaPrincipalTeste>();
+        new TQNTransactionControlManager(&principal->janela);
+        if (!QTest::qWaitForWindowExposed(&principal->janela))
+            qFatal("the main form was not exposed");
+    }
+    return *principal;
+}
+
+// As the main form opens a screen of its menu: a maximized child of its area,
+// then painted. Answers its window.
+QMdiSubWindow *abrirComoOMenu(QWidget *tela)
+{
+    QMdiArea &area = *janelaPrincipal().area;
+    auto *janela = new QMdiSubWindow;
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    area.addSubWindow(janela);
+    janela->setWidget(tela);
+    tela->show();
+    janela->showMaximized();
+    area.setActiveSubWindow(janela);
+    QCoreApplication::processEvents(); // laid out and painted
+    return janela;
+}
+
+// The region's order with the most items, once per scale.
+qint64 pedidoMaisItens(BancoDemo &demo, int escala)
+{
+    static std::map<int, qint64> pedidos;
+    if (const auto achado = pedidos.find(escala); achado != pedidos.end())
+        return achado->second;
+    FbTransaction leitura(demo.attachment);
+    const qint64 pedido = queryValue(leitura,
+                                     u"SELECT FIRST 1 I.ID_PEDIDO FROM PEDIDO_ITEM I JOIN PEDIDO P ON P.ID_PEDIDO = "
+                                     "I.ID_PEDIDO WHERE P."_s
+                                         + kDaRegiao + u" GROUP BY I.ID_PEDIDO ORDER BY COUNT(*) DESC, 1"_s)
+                              .toLongLong();
+    leitura.commit();
+    return pedidos[escala] = pedido;
+}
 
 struct Turno
 {
@@ -617,6 +753,17 @@ Turno medir(Medida medida, int escala)
     std::unique_ptr<TContasReceberDados> contas;
     if (medida == ReceberAbrir)
         contas = std::make_unique<TContasReceberDados>(contexto);
+    // A screen as the menu opens it: over the context of the main form.
+    const TScreenContext telaContexto = demo.contexto.withTransaction(transacao);
+    QPointer<QMdiSubWindow> telaAberta;
+    std::unique_ptr<TAtendimentoDados> chamada;
+    const qint64 pedidoVisto = medida == AbrirPedido ? pedidoMaisItens(demo, escala) : 0;
+    if (medida == AbrirPedido)
+        chamada = std::make_unique<TAtendimentoDados>(telaContexto, empresaDemo(demo), nullptr);
+    if (medida == AbrirCarga)
+        cargasCompostas(demo, escala);
+    if (medida >= AbrirAtendimento && medida <= AbrirVolume)
+        janelaPrincipal();
     // The summary's list as "Selecionar" (and a header's click) opens it.
     QString nomeEmpresa;
     if (impressoResumo) {
@@ -789,6 +936,28 @@ Turno medir(Medida medida, int escala)
     case ReceberAbrir:
         runOffThread([&] { contas->Abrir(); });
         break;
+    case AbrirAtendimento: {
+        TServicosAtendimento servicos;
+        servicos.IdEmpresaLogado = empresaDemo(demo);
+        telaAberta = abrirComoOMenu(new TFAtendimento(telaContexto, std::move(servicos), nullptr));
+        break;
+    }
+    case AbrirPedido:
+        telaAberta = abrirComoOMenu(TFAtendimentoPedido::AbrirVisualizarPedido(telaContexto, *chamada, pedidoVisto));
+        break;
+    case AbrirClientes: {
+        TServicosPessoa servicos;
+        servicos.IdRegiaoLogado = [] { return double(EmpresaDemo::Regiao); };
+        servicos.ExisteRotaHoje = [] { return true; };
+        telaAberta = abrirComoOMenu(new TFPessoa(telaContexto, std::move(servicos)));
+        break;
+    }
+    case AbrirCarga:
+        telaAberta = abrirComoOMenu(new TFComposicaoCarga(telaContexto));
+        break;
+    case AbrirVolume:
+        telaAberta = abrirComoOMenu(new TFVolumeNegocio(telaContexto));
+        break;
     case PreviaPdf: {
         if (!previa->savePdf(pasta.filePath(u"relacao.pdf"_s)))
             qFatal("previa_pdf: %s", qPrintable(previa->statusText()));
@@ -825,6 +994,8 @@ Turno medir(Medida medida, int escala)
         turno.ocupadaMs = ocupacao->maximaMs();
         turno.janelaCpuMs = cpuDaThreadMs() - cpuAntes;
     }
+    delete telaAberta; // its destructor, not a close: nothing is asked
+    chamada.reset();
     if (lista)
         turno.linhas = lista->TResumoPedidos().recordCount();
     query.close();
@@ -945,6 +1116,7 @@ int main(int argc, char **argv)
                                                            },
                                                        .after =
                                                            [] {
+                                                               principal.reset();
                                                                bancos.clear();
                                                                imprimirCrescimento();
                                                            } });
