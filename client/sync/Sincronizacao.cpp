@@ -687,15 +687,19 @@ void TSincronizacao::ReceberDados()
             if (localMaisAntiga) {
                 EsvaziarTabela(tabela);
                 BaixarTabela(tabela);
-                FbStatement data(m_transacao,
-                                 u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = :DT_SINCRONISMO "
-                                 u"WHERE ID_TABELASINCRONISMO = :ID_TABELASINCRONISMO"_s);
-                data.setDateTime(u"DT_SINCRONISMO", listada.data);
-                data.setInt64(u"ID_TABELASINCRONISMO", idLinha);
-                data.execute();
             }
             // A large table's pages are written here: seconds at a region's full size.
-            aguardar([this] { m_transacao.commitRetaining(); });
+            aguardar([&] {
+                if (localMaisAntiga) {
+                    FbStatement data(m_transacao,
+                                     u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = :DT_SINCRONISMO "
+                                     u"WHERE ID_TABELASINCRONISMO = :ID_TABELASINCRONISMO"_s);
+                    data.setDateTime(u"DT_SINCRONISMO", listada.data);
+                    data.setInt64(u"ID_TABELASINCRONISMO", idLinha);
+                    data.execute();
+                }
+                m_transacao.commitRetaining();
+            });
             if (localMaisAntiga)
                 m_recebidas += tabela.TableName;
             passo(TabelaRecebida, tabela.DisplayLabel, ++posicao, total);
