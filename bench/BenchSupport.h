@@ -189,6 +189,8 @@ public:
         beat();
         return m_longest;
     }
+    // `nsecs` just spent on the benchmark's own measuring: not the thread's stretch.
+    void leaveOut(qint64 nsecs) { m_last += nsecs; }
 
 private:
     void beat()

@@ -665,9 +665,14 @@ private:
     }
     void fechar(const QString &nome)
     {
+        QElapsedTimer medindo;
+        medindo.start();
         const Escrita fim = agora();
         m_fases.append({ nome, fim - m_inicio });
         m_inicio = fim;
+        // the engine's counters are read in a snapshot that takes up to a second or so
+        if (m_ocupacao)
+            m_ocupacao->leaveOut(medindo.nsecsElapsed());
     }
     BancoCliente &m_cliente;
     QList<std::pair<QString, Escrita>> m_fases;
