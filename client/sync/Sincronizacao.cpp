@@ -686,6 +686,11 @@ void TSincronizacao::ReceberDados()
             const bool localMaisAntiga = listada.data.isValid() && (!dataLocal.isValid() || dataLocal < listada.data);
             if (localMaisAntiga) {
                 EsvaziarTabela(tabela);
+                if (m_interromper) {
+                    // "Interromper" while the table was emptied: it stays as it was.
+                    aguardar([this] { m_transacao.rollbackRetaining(); });
+                    break;
+                }
                 BaixarTabela(tabela);
             }
             // A large table's pages are written here: seconds at a region's full size.
