@@ -600,6 +600,7 @@ public:
     // As the window: its events go through here, the engine's long steps
     // off its thread.
     void ProcessarMensagens() override { QCoreApplication::processEvents(); }
+    void MensagensEntreLinhas() override { ProcessarMensagens(); }
     void Aguardar(const std::function<void()> &trabalho) override { runOffThreadTakingInput(trabalho); }
 
     // The longest stretch of the receive in ms, and where it began and ended.

@@ -42,10 +42,9 @@ using textossincronismo::Suporte;
     throw Exception(texto);
 }
 
-// The rows a table's download hands to the engine at a time, off the
-// window's thread: a few tenths of a second at most when every insert also
-// writes pages.
-constexpr int LinhasPorLote = 200;
+// The most time between two turns of the window's events while a table's
+// rows are written.
+constexpr int IntervaloMensagensMs = 50;
 
 // The text of a key, to compare rows of one table.
 QString textoChave(const QVariantList &valores)
@@ -779,33 +778,12 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
         }
     }
 
+    m_mensagens.start();
     std::unique_ptr<FbStatement> inserir;
     QList<int> posicoesChave;
     QList<int> posicoesBlob;
     int posicao = 0;
     int total = 0; // the rows the server said it sends; 0: not said
-    // A piece of the transfer holds thousands of rows: they are inserted a
-    // batch at a time while the window takes its events.
-    struct Linha
-    {
-        QVariantList valores;
-        QList<QByteArray> blobs;
-    };
-    QList<Linha> lote;
-    const auto gravarLote = [&] {
-        if (lote.isEmpty())
-            return;
-        aguardar([&] {
-            for (const Linha &linha : std::as_const(lote)) {
-                for (int i = 0; i < linha.valores.size(); ++i)
-                    inserir->setValue(i, linha.valores[i]);
-                for (int b = 0; b < linha.blobs.size(); ++b)
-                    inserir->setBytes(int(linha.valores.size()) + b, linha.blobs[b]);
-                inserir->execute();
-            }
-        });
-        lote.clear();
-    };
     abrirAcao(
         tabela.ImportActionName,
         [this](const QString &sql) {
@@ -855,6 +833,12 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
         },
         [&](const QVariantList &linha) {
             ++posicao;
+            // A piece of the transfer holds thousands of rows: the window
+            // takes its events between them, not only between the pieces.
+            if (m_progresso && m_mensagens.hasExpired(IntervaloMensagensMs)) {
+                m_progresso->MensagensEntreLinhas();
+                m_mensagens.restart();
+            }
             if (!mantidas.isEmpty() && !posicoesChave.isEmpty()) {
                 QVariantList valores;
                 for (int i : posicoesChave)
@@ -865,23 +849,22 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
             // The count every thousand rows, not the label's work per row.
             if (posicao % 1000 == 1)
                 passo(Gravando, tabela.DisplayLabel, posicao, total);
-            Linha gravada{ linha, {} };
+            for (int i = 0; i < linha.size(); ++i)
+                inserir->setValue(i, linha[i]);
             for (int b = 0; b < tabela.BlobsToImport.size(); ++b) {
                 const TSyncronismBlob &blob = tabela.BlobsToImport[b];
                 const QVariant chaveBlob = linha[posicoesBlob[b]];
-                gravada.blobs += chaveBlob.isNull()
+                const QByteArray conteudo = chaveBlob.isNull()
                     ? QByteArray()
                     : m_dm.ClienteSocket().fetchBlob(blob.TableBlobServer, blob.ColumnBlobServer, blob.PkBlobServer,
                                                      chaveBlob.metaType() == QMetaType::fromType<Numeric>()
                                                          ? chaveBlob.value<Numeric>().scaled()
                                                          : chaveBlob.toLongLong());
+                inserir->setBytes(int(linha.size()) + b, conteudo);
             }
-            lote += std::move(gravada);
-            if (lote.size() >= LinhasPorLote)
-                gravarLote();
+            inserir->execute();
         },
         [&](qint64 linhas) { total = int(std::min<qint64>(linhas, std::numeric_limits<int>::max())); });
-    gravarLote();
     if (posicao > 0)
         passo(Gravando, tabela.DisplayLabel, posicao, std::max(total, posicao));
     passo(BaixaConcluida, tabela.DisplayLabel, posicao, posicao);

@@ -7,6 +7,7 @@
 #include "schema/TabelasSincronismo.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 
@@ -59,11 +60,13 @@ public:
     virtual void Pausa(int ms) = 0;
     // Lets waiting window events through.
     virtual void ProcessarMensagens() = 0;
-    // Engine work that may take long (a table emptied, a batch of its rows,
-    // its commit, the undo of a table that failed), run whole: the window
-    // runs it off its thread and takes its events meanwhile ("Interromper"
-    // among them). By default run here, so that a run's steps do not
-    // depend on its speed.
+    // Between the rows a table's download writes, a few times a second:
+    // lets waiting window events through ("Interromper" among them). By
+    // default nothing, so that a run's steps do not depend on its speed.
+    virtual void MensagensEntreLinhas() { }
+    // Engine work that may take seconds (a table emptied, its commit, the
+    // undo of a table that failed), run whole: the window runs it off its
+    // thread and takes its events meanwhile. By default run here.
     virtual void Aguardar(const std::function<void()> &trabalho) { trabalho(); }
 };
 
@@ -171,6 +174,7 @@ private:
     QHash<QString, QStringList> m_colunas;
     QStringList m_recebidas;
     bool m_interromper = false;
+    QElapsedTimer m_mensagens; // since the window's events were last let through between rows
 };
 
 // A server error as the error dialog shows it: without the prefixes

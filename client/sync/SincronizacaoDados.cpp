@@ -465,6 +465,11 @@ void TFSincronizacaoDados::ProcessarMensagens()
     QCoreApplication::processEvents();
 }
 
+void TFSincronizacaoDados::MensagensEntreLinhas()
+{
+    ProcessarMensagens();
+}
+
 // While the engine works the window answers as in the waits for the
 // server: "Interromper" is taken (the run stops after this step), a close
 // is refused, "Conectar", "Desconectar" and "Sincronizar" are disabled;
