@@ -567,39 +567,6 @@ int pesquisar(QueryDataSet &query, ClientesConsultaRegras::TOpcao opcao, const Q
     return lerTodas(query);
 }
 
-// The longest stretch, in ms, in which this thread did not turn its event
-// loop while the meter lived: the gap between two beats of a 5 ms timer.
-class Ocupacao
-{
-public:
-    Ocupacao()
-    {
-        m_batida.setTimerType(Qt::PreciseTimer);
-        m_batida.setInterval(5);
-        QObject::connect(&m_batida, &QTimer::timeout, [this] { bater(); });
-        m_relogio.start();
-        m_batida.start();
-    }
-    double maximaMs()
-    {
-        bater();
-        return m_maxima;
-    }
-
-private:
-    void bater()
-    {
-        const qint64 agora = m_relogio.nsecsElapsed();
-        m_maxima = std::max(m_maxima, double(agora - m_ultima) / 1e6);
-        m_ultima = agora;
-    }
-
-    QTimer m_batida;
-    QElapsedTimer m_relogio;
-    qint64 m_ultima = 0;
-    double m_maxima = 0;
-};
-
 // The main form's frame the screens open in (its ribbon over the MDI area,
 // the editing locks' manager), made once, gone before the application.
 std::unique_ptr<JanelaPrincipalTeste> principal;
@@ -776,7 +743,7 @@ Turno medir(Medida medida, int escala)
         || (medida >= ImprimirNao && medida <= PreviaImprimir);
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
-    std::optional<Ocupacao> ocupacao;
+    std::optional<BenchSupport::BusyStretch> ocupacao;
     if (janela)
         ocupacao.emplace();
     const double cpuAntes = cpuDaThreadMs();
@@ -991,7 +958,7 @@ Turno medir(Medida medida, int escala)
     }
     turno.ms = BenchSupport::seconds(inicio) * 1000;
     if (ocupacao) {
-        turno.ocupadaMs = ocupacao->maximaMs();
+        turno.ocupadaMs = ocupacao->longestMs();
         turno.janelaCpuMs = cpuDaThreadMs() - cpuAntes;
     }
     delete telaAberta; // its destructor, not a close: nothing is asked
