@@ -53,6 +53,8 @@
 // - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
 //   region's orders, the list opened before the clock: the copies laid out
 //   into the preview from it, each order's items and addresses following.
+//   The summary's printouts have a grid over the list shown, as the screen
+//   has, left without it while the layout walks it.
 // - imprimir_nao, imprimir_sim: "Compras de Clientes" > "Imprimir" on the
 //   inner tab "Não Compraram" / "Compraram", the list already read as the
 //   grid shows it: the report laid out into the preview off the window's
@@ -112,6 +114,7 @@
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosReceber.h"
 #include "client/backoffice/RelatoriosRegras.h"
+#include "client/backoffice/TelasLeitura.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/PedidoRelatorio.h"
 #include "client/sales/ResumoPedidosDados.h"
@@ -129,6 +132,7 @@
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "server/EmpresaDemoAreas.h"
 #include "support/FbTestDatabase.h"
 #include "support/UltimaCompraAntes.h"
@@ -711,6 +715,21 @@ Turno medir(Medida medida, int escala)
         lista->AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao,
                           razaoResumo ? *ResumoPedidosRegras::Ordenacao(u"RAZAO_SOCIAL"_s) : QString());
         nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(transacao, empresa);
+    }
+    // The screen's grid over that list, shown: left without it while the
+    // layout walks it, given it back as the layout ends or stops.
+    std::optional<TQNcxGridDBTableView> grade;
+    if (impressoResumo) {
+        grade.emplace();
+        TelasLeitura::gradeLeitura(*grade, &lista->dsResumoPedido(), u"ID_PEDIDO"_s,
+                                   { { u"NR_PEDIDO"_s, u"Nr Pedido"_s, 70 },
+                                     { u"RAZAO_SOCIAL"_s, u"Razão Social"_s, 200 },
+                                     { u"DT_PEDIDO"_s, u"Data pedido"_s, 90 },
+                                     { u"SITUACAO"_s, u"Situação"_s, 90 },
+                                     { u"VL_TOTAL_BRUTO"_s, u"Valor Bruto"_s, 90 } });
+        grade->resize(1000, 500);
+        grade->show();
+        grade->grab();
     }
     // The receivables the dialog holds while it is open.
     std::optional<TDuplicatasDados> duplicatas;
