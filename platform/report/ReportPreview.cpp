@@ -201,12 +201,14 @@ private:
             std::rotate(m_pictures.begin(), kept, kept + 1);
             return m_pictures.front().second;
         }
-        QImage image((size * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        // Opaque, the paper's pixels whole: copied to the list as they are,
+        // not blended (which Qt does on its thread pool, waited for).
+        QImage image((size * ratio).toSize(), QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
         constexpr qreal kInchesPerMetre = 1 / 0.0254;
         image.setDotsPerMeterX(qRound(device.logicalDpiX() * kInchesPerMetre));
         image.setDotsPerMeterY(qRound(device.logicalDpiY() * kInchesPerMetre));
-        image.fill(Qt::transparent);
+        image.fill(Qt::white);
         {
             QPainter painter(&image);
             paintPageInto(painter, m_document, page, QRectF(QPointF(), size), std::nullopt);
