@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QThread>
+#include <QThreadPool>
 
 #include <exception>
 #include <memory>
@@ -93,4 +94,10 @@ void runOffThread(const std::function<void()> &work, QObject *stillTakesInput)
     thread->wait();
     if (error)
         std::rethrow_exception(error);
+}
+
+void releaseOffThread(std::shared_ptr<void> held)
+{
+    if (held)
+        QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }

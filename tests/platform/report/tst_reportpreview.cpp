@@ -1177,8 +1177,8 @@ private slots:
             return open;
         };
         QCOMPARE(files(), folder ? 1 : 0);
-        layout.reset();
-        QCOMPARE(files(), 0);
+        layout.reset(); // the file closed off the window's thread, at once
+        QTRY_COMPARE(files(), 0);
         QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
     }
