@@ -23,6 +23,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -189,6 +190,12 @@ public:
         beat();
         return m_longest;
     }
+    // The longest stretch since the last mark, ended now.
+    double markMs()
+    {
+        beat();
+        return std::exchange(m_sinceMark, 0);
+    }
     // `nsecs` just spent on the benchmark's own measuring: not the thread's stretch.
     void leaveOut(qint64 nsecs) { m_last += nsecs; }
 
@@ -198,6 +205,7 @@ private:
         const qint64 now = m_clock.nsecsElapsed();
         const double gap = double(now - m_last) / 1e6;
         m_longest = std::max(m_longest, gap);
+        m_sinceMark = std::max(m_sinceMark, gap);
         m_last = now;
         if (m_onStretch && gap > m_limit)
             m_onStretch(gap);
@@ -207,6 +215,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     double m_longest = 0;
+    double m_sinceMark = 0;
     double m_limit;
     std::function<void(double)> m_onStretch;
 };

@@ -53,6 +53,8 @@
 // - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
 //   region's orders, the list opened before the clock: the copies laid out
 //   into the preview from it, each order's items and addresses following.
+//   The summary's printouts have a grid over the list shown, as the screen
+//   has, left without it while the layout walks it.
 // - imprimir_nao, imprimir_sim: "Compras de Clientes" > "Imprimir" on the
 //   inner tab "Não Compraram" / "Compraram", the list already read as the
 //   grid shows it: the report laid out into the preview off the window's
@@ -77,11 +79,19 @@
 //   preview, before the clock): the PDF written as the preview writes it,
 //   the pages printed as the preview prints them once its dialog is
 //   answered, to a printer writing PDF, both off the window's thread.
+// - receber_fechar, resumo_fechar: receber and resumo_rel_razao with their
+//   preview closed a second after its first page, while the layout goes on.
 //   These, and relacao, situacao, receber, receber_abrir, the resumo_ and
 //   the abrir_ ones, also give
 //   the longest stretch in which the window's thread did not turn its event
 //   loop (ocupada_ms_max, the meter's 5 ms beat included) and the CPU time
 //   the window's thread spent (janela_cpu_ms_med).
+//   The printouts open their preview modal as the client does and close it
+//   by its "Fechar" once the last page is in (ms is until then), and give
+//   that stretch apart until the first page is painted
+//   (ocupada_mostrar_ms_max), while the rest of the pages come
+//   (ocupada_folhas_ms_max) and from the close to the end of the turn, all
+//   the printout made let go (ocupada_fechar_ms_max).
 // - razao, cnpj, contido: the customer search for one customer's name by
 //   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
 //   by "Contido na Razão Social", each as the search opens it.
@@ -114,6 +124,7 @@
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosReceber.h"
 #include "client/backoffice/RelatoriosRegras.h"
+#include "client/backoffice/TelasLeitura.h"
 #include "client/backoffice/VolumeNegocio.h"
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoDados.h"
@@ -136,6 +147,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "server/EmpresaDemoAreas.h"
 #include "support/FbTestDatabase.h"
 #include "support/JanelaPrincipalTeste.h"
@@ -145,6 +157,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -160,6 +173,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 using namespace Qt::StringLiterals;
 
@@ -195,18 +209,21 @@ enum Medida {
     ResumoRelRazao,
     PreviaPdf,
     PreviaImprimir,
+    ReceberFechar,
+    ResumoFechar,
     Razao,
     Cnpj,
     Contido,
     Medidas
 };
 const std::array<const char *, Medidas> nomes{
-    "relacao",      "compras",         "ultimas",       "situacao",      "compras_rel",
-    "previsao",     "pecas",           "comissao",      "comissao_doc",  "receber",
-    "cheques",      "resumo_rel",      "resumo_copias", "imprimir_nao",  "imprimir_sim",
-    "resumo_abrir", "resumo_razao",    "resumo_bruto",  "receber_abrir", "abrir_atendimento",
-    "abrir_pedido", "abrir_clientes",  "abrir_carga",   "abrir_volume",  "resumo_rel_razao",
-    "previa_pdf",   "previa_imprimir", "razao",         "cnpj",          "contido"
+    "relacao",      "compras",         "ultimas",        "situacao",      "compras_rel",
+    "previsao",     "pecas",           "comissao",       "comissao_doc",  "receber",
+    "cheques",      "resumo_rel",      "resumo_copias",  "imprimir_nao",  "imprimir_sim",
+    "resumo_abrir", "resumo_razao",    "resumo_bruto",   "receber_abrir", "abrir_atendimento",
+    "abrir_pedido", "abrir_clientes",  "abrir_carga",    "abrir_volume",  "resumo_rel_razao",
+    "previa_pdf",   "previa_imprimir", "receber_fechar", "resumo_fechar", "razao",
+    "cnpj",         "contido"
 };
 
 QList<int> escalas()
@@ -520,21 +537,96 @@ void cargasCompostas(BancoDemo &demo, int escala)
     leitura.commit();
 }
 
-// The report laid out as "Imprimir" shows it: on a thread of its own, the
-// preview painting its first page as soon as it is in (`primeiraMs` from
-// `inicio`); answers the pages once the layout ends.
-int mostrarNaPrevia(const report::Report &relatorio, BenchSupport::Clock::time_point inicio, double &primeiraMs)
+struct Turno
 {
-    report::BackgroundLayout paginas(relatorio);
-    paginas.waitForFirstPage();
-    report::ReportPreview previa(paginas);
-    previa.show();
-    previa.grab(); // the first page painted
-    primeiraMs = BenchSupport::seconds(inicio) * 1000;
-    paginas.waitForEnd();
-    paginas.raiseError();
-    return paginas.document().pageCount();
-}
+    double ms = 0;
+    double consultaMs = 0; // of `ms`, the statement's rows read
+    double primeiraMs = 0; // of `ms`, until the preview painted the first page
+    double fimMs = 0; // until the preview had the last page
+    double ocupadaMs = 0; // the longest stretch the window's thread did not turn its event loop
+    // Of ocupadaMs, with a preview: until its first page was painted, while
+    // the pages came, and from its close to the end of the turn.
+    double mostrarOcupadaMs = 0;
+    double folhasOcupadaMs = 0;
+    double fecharOcupadaMs = 0;
+    double janelaCpuMs = 0; // the window's thread's CPU time
+    qint64 paginas = 0;
+    int linhas = 0;
+    int folhas = 0;
+};
+
+// Watches the preview a printout opens, modal, as the client opens it: the
+// first paint of its pages (primeiraMs from `inicio`) and its last page in
+// (the count without its ellipsis, fimMs). Closes it by its "Fechar" as a
+// user does, once the last page is in, or `fecharAposMs` after the first
+// paint while the layout goes on. The window's longest stretches are told
+// apart: until the first paint, while the pages come, and from the close on
+// (the caller takes that one at the end of the turn).
+class Previa : public QObject
+{
+public:
+    Previa(BenchSupport::Clock::time_point inicio, Turno &turno, BenchSupport::BusyStretch *ocupacao, int fecharAposMs)
+        : m_inicio(inicio)
+        , m_turno(turno)
+        , m_ocupacao(ocupacao)
+        , m_fecharAposMs(fecharAposMs)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_olhar.setInterval(5);
+        connect(&m_olhar, &QTimer::timeout, this, [this] { olhar(); });
+        m_olhar.start();
+    }
+    ~Previa() override { QCoreApplication::instance()->removeEventFilter(this); }
+    Previa(const Previa &) = delete;
+    Previa &operator=(const Previa &) = delete;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Paint && !m_previa && objeto->parent()
+            && objeto->parent()->objectName() == u"pgView"_s) {
+            m_previa = qobject_cast<report::ReportPreview *>(static_cast<QWidget *>(objeto)->window());
+            QTimer::singleShot(0, this, [this] { pintada(); }); // once the paint is done
+        }
+        return false;
+    }
+
+private:
+    void pintada()
+    {
+        m_turno.primeiraMs = BenchSupport::seconds(m_inicio) * 1000;
+        if (m_ocupacao)
+            m_turno.mostrarOcupadaMs = m_ocupacao->markMs();
+        if (m_fecharAposMs >= 0)
+            QTimer::singleShot(m_fecharAposMs, this, [this] { fechar(); });
+    }
+    void olhar()
+    {
+        if (!m_previa || m_turno.primeiraMs == 0 || m_turno.fimMs > 0 || m_previa->lblPageCount->text().endsWith(u'…'))
+            return;
+        m_turno.fimMs = BenchSupport::seconds(m_inicio) * 1000;
+        if (m_fecharAposMs < 0)
+            fechar();
+    }
+    void fechar()
+    {
+        if (!m_previa || m_fechada)
+            return;
+        m_fechada = true;
+        if (m_ocupacao)
+            m_turno.folhasOcupadaMs = m_ocupacao->markMs();
+        m_turno.folhas = m_previa->pageCount();
+        m_previa->actClose->trigger();
+    }
+
+    const BenchSupport::Clock::time_point m_inicio;
+    Turno &m_turno;
+    BenchSupport::BusyStretch *const m_ocupacao;
+    const int m_fecharAposMs;
+    QPointer<report::ReportPreview> m_previa;
+    QTimer m_olhar;
+    bool m_fechada = false;
+};
 
 // The name and CNPJ of one customer: the first customer's of the copy `copia`.
 std::pair<QString, QString> clienteRaro(BancoDemo &demo, int copia)
@@ -614,18 +706,6 @@ qint64 pedidoMaisItens(BancoDemo &demo, int escala)
     return pedidos[escala] = pedido;
 }
 
-struct Turno
-{
-    double ms = 0;
-    double consultaMs = 0; // of `ms`, the statement's rows read
-    double primeiraMs = 0; // of `ms`, until the preview painted the first page
-    double ocupadaMs = 0; // the longest stretch the window's thread did not turn its event loop
-    double janelaCpuMs = 0; // the window's thread's CPU time
-    qint64 paginas = 0;
-    int linhas = 0;
-    int folhas = 0;
-};
-
 // This thread's CPU time.
 double cpuDaThreadMs()
 {
@@ -674,10 +754,11 @@ Turno medir(Medida medida, int escala)
         ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, kDaRegiao + u" AND SITUACAO = 'NORMAL'"_s)
         : medida == Pecas ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, u"SITUACAO = 'NORMAL'"_s)
                           : std::pair<QDate, QDate>();
-    const bool impressoResumo = medida == ResumoRel || medida == ResumoRelRazao || medida == ResumoCopias;
+    const bool razaoResumo = medida == ResumoRelRazao || medida == ResumoFechar; // sorted by "Razão Social"
+    const bool impressoResumo = medida == ResumoRel || razaoResumo || medida == ResumoCopias;
     const qint64 empresa
         = medida == Pecas || impressoResumo ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
-    const auto [inicioPedidos, fimPedidos] = medida == ResumoRel || medida == ResumoRelRazao
+    const auto [inicioPedidos, fimPedidos] = medida == ResumoRel || razaoResumo
         ? mesMaisCheio(demo, escala, u"PEDIDO"_s, u"DT_PEDIDO"_s, kDaRegiao)
         : medida == ResumoCopias ? std::pair{ diaMaisCheio(demo, escala), diaMaisCheio(demo, escala) }
                                  : std::pair<QDate, QDate>();
@@ -736,16 +817,43 @@ Turno medir(Medida medida, int escala)
     if (impressoResumo) {
         lista = std::make_unique<TResumoPedidosDados>(contexto, empresa);
         lista->AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao,
-                          medida == ResumoRelRazao ? *ResumoPedidosRegras::Ordenacao(u"RAZAO_SOCIAL"_s) : QString());
+                          razaoResumo ? *ResumoPedidosRegras::Ordenacao(u"RAZAO_SOCIAL"_s) : QString());
         nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(transacao, empresa);
     }
-    const bool janela = medida == Relacao || medida == Situacao || medida == Receber || impressoResumo
-        || (medida >= ImprimirNao && medida <= PreviaImprimir);
+    // The screen's grid over that list, shown: left without it while the
+    // layout walks it, given it back as the layout ends or stops.
+    std::optional<TQNcxGridDBTableView> grade;
+    if (impressoResumo) {
+        grade.emplace();
+        TelasLeitura::gradeLeitura(*grade, &lista->dsResumoPedido(), u"ID_PEDIDO"_s,
+                                   { { u"NR_PEDIDO"_s, u"Nr Pedido"_s, 70 },
+                                     { u"RAZAO_SOCIAL"_s, u"Razão Social"_s, 200 },
+                                     { u"DT_PEDIDO"_s, u"Data pedido"_s, 90 },
+                                     { u"SITUACAO"_s, u"Situação"_s, 90 },
+                                     { u"VL_TOTAL_BRUTO"_s, u"Valor Bruto"_s, 90 } });
+        grade->resize(1000, 500);
+        grade->show();
+        grade->grab();
+    }
+    // The receivables the dialog holds while it is open.
+    std::optional<TDuplicatasDados> duplicatas;
+    if (medida == Receber || medida == ReceberFechar)
+        duplicatas.emplace(contexto);
+    const bool receber = medida == Receber || medida == ReceberFechar;
+    const bool mostraPrevia = medida == Relacao || medida == Situacao || receber || impressoResumo
+        || medida == ImprimirNao || medida == ImprimirSim;
+    const bool janela = mostraPrevia || (medida >= ResumoAbrir && medida <= PreviaImprimir);
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     std::optional<BenchSupport::BusyStretch> ocupacao;
     if (janela)
         ocupacao.emplace();
+    // The preview closed once the last page is in, or a second after its
+    // first page, during the layout.
+    std::optional<Previa> vigia;
+    if (mostraPrevia)
+        vigia.emplace(inicio, turno, ocupacao ? &*ocupacao : nullptr,
+                      medida == ReceberFechar || medida == ResumoFechar ? 1000 : -1);
     const double cpuAntes = cpuDaThreadMs();
     switch (medida) {
     case Relacao: {
@@ -754,7 +862,7 @@ Turno medir(Medida medida, int escala)
             turno.linhas = lerTodas(query);
         });
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
-        turno.folhas = mostrarNaPrevia(RelatoriosLayout::RelacaoClientes(&query), inicio, turno.primeiraMs);
+        report::showReport(RelatoriosLayout::RelacaoClientes(&query), nullptr);
         break;
     }
     case Compras:
@@ -776,7 +884,7 @@ Turno medir(Medida medida, int escala)
             turno.linhas = lerTodas(query);
         });
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
-        turno.folhas = mostrarNaPrevia(RelatoriosLayout::PedidosSituacao(&query), inicio, turno.primeiraMs);
+        report::showReport(RelatoriosLayout::PedidosSituacao(&query), nullptr);
         break;
     }
     case ComprasRel:
@@ -847,16 +955,15 @@ Turno medir(Medida medida, int escala)
         turno.folhas = report::prepareReport(RelatoriosLayout::ComissaoDocumentos(&query, &totais)).pageCount();
         break;
     }
-    case Receber: {
-        TDuplicatasDados duplicatas(contexto);
+    case Receber:
+    case ReceberFechar: {
         const QDate hoje = contexto.today();
         runOffThread([&] {
-            duplicatas.Selecionar(EmpresaDemo::Regiao, hoje.addDays(-60), hoje.addDays(60), hoje);
-            turno.linhas = lerTodas(duplicatas.TDuplicatas());
+            duplicatas->Selecionar(EmpresaDemo::Regiao, hoje.addDays(-60), hoje.addDays(60), hoje);
+            turno.linhas = lerTodas(duplicatas->TDuplicatas());
         });
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
-        turno.folhas = mostrarNaPrevia(RelatoriosReceber::RelatorioDuplicatas(duplicatas.TDuplicatas()), inicio,
-                                       turno.primeiraMs);
+        report::showReport(RelatoriosReceber::RelatorioDuplicatas(duplicatas->TDuplicatas()), nullptr);
         break;
     }
     case Cheques: {
@@ -872,25 +979,27 @@ Turno medir(Medida medida, int escala)
     }
     case ResumoRel:
     case ResumoRelRazao:
-    case ResumoCopias: {
+    case ResumoCopias:
+    case ResumoFechar: {
         // As the screen prints: from the list "Selecionar" opened.
         const bool copias = medida == ResumoCopias;
         lista->AbrirImpressao(copias);
         QueryDataSet &pedidos = lista->TResumoPedidos();
-        turno.folhas = mostrarNaPrevia(copias ? PedidoRelatorio::Pedidos(&pedidos, &lista->TPedidoItem(),
-                                                                         &lista->TEnderecoCliente(),
-                                                                         &lista->TEnderecoEntrega(), nomeEmpresa, true)
-                                              : PedidoRelatorio::Resumo(&pedidos, &lista->TResumo(), nomeEmpresa),
-                                       inicio, turno.primeiraMs);
+        {
+            const report::Report relatorio = copias
+                ? PedidoRelatorio::Pedidos(&pedidos, &lista->TPedidoItem(), &lista->TEnderecoCliente(),
+                                           &lista->TEnderecoEntrega(), nomeEmpresa, true)
+                : PedidoRelatorio::Resumo(&pedidos, &lista->TResumo(), nomeEmpresa);
+            report::BackgroundLayout paginas(relatorio);
+            report::previewReport(paginas);
+        }
         lista->FecharImpressao();
         break;
     }
     case ImprimirNao:
-    case ImprimirSim: {
-        turno.folhas = mostrarNaPrevia(RelatoriosLayout::ClientesCompras(&query, medida == ImprimirSim, 3), inicio,
-                                       turno.primeiraMs);
+    case ImprimirSim:
+        report::showReport(RelatoriosLayout::ClientesCompras(&query, medida == ImprimirSim, 3), nullptr);
         break;
-    }
     case ResumoAbrir:
     case ResumoRazao:
     case ResumoBruto: {
@@ -956,8 +1065,13 @@ Turno medir(Medida medida, int escala)
     case Medidas:
         break;
     }
-    turno.ms = BenchSupport::seconds(inicio) * 1000;
+    // A printout's time is to its last page in the preview.
+    turno.ms = turno.fimMs > 0 && medida != ReceberFechar && medida != ResumoFechar
+        ? turno.fimMs
+        : BenchSupport::seconds(inicio) * 1000;
     if (ocupacao) {
+        if (vigia)
+            turno.fecharOcupadaMs = ocupacao->markMs();
         turno.ocupadaMs = ocupacao->longestMs();
         turno.janelaCpuMs = cpuDaThreadMs() - cpuAntes;
     }
@@ -1005,6 +1119,15 @@ void BM_Regiao(benchmark::State &state)
         state.counters["ocupada_ms_max"] = *std::max_element(ocupada.begin(), ocupada.end());
         state.counters["janela_cpu_ms_med"] = BenchSupport::median(tempos(medidos, &Turno::janelaCpuMs));
     }
+    if (medidos.back().primeiraMs > 0) {
+        const auto maxima = [&medidos](double Turno::*tempo) {
+            const std::vector<double> lidos = tempos(medidos, tempo);
+            return *std::max_element(lidos.begin(), lidos.end());
+        };
+        state.counters["ocupada_mostrar_ms_max"] = maxima(&Turno::mostrarOcupadaMs);
+        state.counters["ocupada_folhas_ms_max"] = maxima(&Turno::folhasOcupadaMs);
+        state.counters["ocupada_fechar_ms_max"] = maxima(&Turno::fecharOcupadaMs);
+    }
     state.counters["pico_mb"] = BenchSupport::peakResidentMegabytes();
     state.counters["carga"] = BenchSupport::carga();
 }
@@ -1041,6 +1164,19 @@ void imprimirCrescimento()
                           << *std::max_element(ocupada.begin(), ocupada.end()) << " ms, CPU da janela "
                           << *std::min_element(cpu.begin(), cpu.end()) << " / " << BenchSupport::median(cpu) << " / "
                           << *std::max_element(cpu.begin(), cpu.end()) << " ms";
+            }
+            if (medidos.back().primeiraMs > 0) {
+                const auto faixa = [&turnosDaEscala = medidos](double Turno::*tempo) {
+                    const std::vector<double> lidos = tempos(turnosDaEscala, tempo);
+                    std::ostringstream texto;
+                    texto << std::fixed << std::setprecision(1) << *std::min_element(lidos.begin(), lidos.end())
+                          << " / " << BenchSupport::median(lidos) << " / "
+                          << *std::max_element(lidos.begin(), lidos.end());
+                    return texto.str();
+                };
+                std::cout << " (até a primeira folha " << faixa(&Turno::mostrarOcupadaMs) << ", com as folhas chegando "
+                          << faixa(&Turno::folhasOcupadaMs) << ", ao fechar a prévia " << faixa(&Turno::fecharOcupadaMs)
+                          << " ms)";
             }
             std::cout << "\n";
         }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QThread>
+#include <QThreadPool>
 
 #include <exception>
 #include <memory>
@@ -108,4 +109,10 @@ void runOffThread(const std::function<void()> &work, QObject *stillTakesInput)
 void runOffThreadTakingInput(const std::function<void()> &work)
 {
     onItsOwnThread(work, [](QEventLoop &loop) { loop.exec(); });
+}
+
+void releaseOffThread(std::shared_ptr<void> held)
+{
+    if (held)
+        QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }

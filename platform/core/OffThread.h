@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QEventLoop;
 class QObject;
@@ -22,3 +23,9 @@ void runOffThreadTakingInput(const std::function<void()> &work);
 // window's close button) is dropped, not delivered once the wait is over;
 // only `stillTakesInput` and its children (a wait's "Cancelar") take it.
 void waitWithoutInput(QEventLoop &loop, QObject *stillTakesInput = nullptr);
+
+// Lets `held` go on a thread of the program's pool, so that what its
+// destruction costs (a large file closed, which waits for the disk while
+// its pages are being written out) is not this thread's. The program waits
+// for it as it ends.
+void releaseOffThread(std::shared_ptr<void> held);

@@ -197,13 +197,20 @@ int inkedPixels(ReportPreview &preview)
     return count;
 }
 
-// Pixels of a page's thumbnail darker than the paper, its frame left out.
-int thumbnailInk(ReportPreview &preview, int page)
+// A page's thumbnail as the list shows it.
+QImage thumbnail(ReportPreview &preview, int page)
 {
     QListView &list = *preview.lstThumbnails;
     list.scrollTo(list.model()->index(page, 0));
     const QRect cell = list.visualRect(list.model()->index(page, 0));
-    const QImage image = list.viewport()->grab(cell).toImage();
+    return list.viewport()->grab(cell).toImage();
+}
+
+// Pixels of a page's thumbnail darker than the paper, its frame left out.
+int thumbnailInk(ReportPreview &preview, int page)
+{
+    const QListView &list = *preview.lstThumbnails;
+    const QImage image = thumbnail(preview, page);
     int count = 0;
     for (int y = 8; y < image.height() - list.fontMetrics().height() - 8; ++y) {
         for (int x = image.width() / 2 - 45; x < image.width() / 2 + 45; ++x)
@@ -998,6 +1005,15 @@ private slots:
         QVERIFY(!preview.actLast->isEnabled());
         QCOMPARE(layout.document().pageTexts(0).last(), u"Página 1 de %1"_s.arg(pages));
         QCOMPARE(layout.document().dump(), held.whole.dump());
+        // The thumbnails shown before the count came show it now, as a
+        // preview of the whole report does.
+        ReportPreview whole(layout.document());
+        whole.resize(preview.size());
+        whole.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&whole));
+        whole.setCurrentPage(preview.currentPage());
+        for (const int page : { 0, pagesHeld - 1 })
+            QCOMPARE(thumbnail(preview, page), thumbnail(whole, page));
     }
 
     // While pages keep coming, the thumbnails are laid out as their pages
@@ -1161,8 +1177,8 @@ private slots:
             return open;
         };
         QCOMPARE(files(), folder ? 1 : 0);
-        layout.reset();
-        QCOMPARE(files(), 0);
+        layout.reset(); // the file closed off the window's thread, at once
+        QTRY_COMPARE(files(), 0);
         QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
     }
