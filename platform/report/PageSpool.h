@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,8 @@ namespace report {
 // Finished pages kept out of memory: each one packed, compressed and added
 // to a temporary file, unnamed where the system allows (kept in memory,
 // compressed, when no file can be made), read back when asked for, the last
-// ones read kept at hand. Fonts, colours and pictures are kept once each.
+// ones read kept at hand. Fonts, colours, pictures and lengths are kept once
+// each.
 // Any thread may use it.
 class PageSpool
 {
@@ -40,11 +42,15 @@ public:
     void setTotalPages(int total);
 
 private:
+    class Packer;
+    class Unpacker;
+
     QByteArray pack(const ReportPage &page);
     ReportPage unpack(const QByteArray &packed) const;
     QByteArray stored(int index) const;
     template<typename Value>
     static quint16 indexIn(QList<Value> &values, const Value &value);
+    quint16 lengthIndex(qreal length);
 
     mutable QMutex m_mutex; // guards everything below
     std::unique_ptr<QTemporaryFile> m_file; // null: m_inMemory keeps the pages
@@ -53,6 +59,11 @@ private:
     QList<QFont> m_fonts;
     QList<QColor> m_colors;
     QList<QImage> m_images;
+    // Coordinates and sizes, each kept once: a page's are mostly those of the
+    // page before.
+    QList<qreal> m_lengths;
+    std::unordered_map<quint64, quint16> m_lengthIndex; // by the length's bits
+    qsizetype m_lastPacked = 0; // the size of the last page packed
     QString m_totalPages; // empty until known
     mutable std::vector<std::pair<int, std::shared_ptr<const ReportPage>>> m_recent; // the last read first
 };
