@@ -587,6 +587,7 @@ private:
     ReportDocument m_document;
     const QDateTime m_now;
     const PageSink *const m_sink; // takes each finished page; null: they stay in m_document
+    std::size_t m_pageItems = 0; // on the last page finished
     bool m_hasData = false; // the main data has rows
     TextMeasure m_measure;
 
@@ -747,9 +748,9 @@ void Engine::startPage()
     const PageSetup &setup = m_report.page;
     auto &pages = m_document.pages();
     const bool firstPage = pages.empty();
-    // Pages of a report hold about as many items as the one before.
-    const std::size_t expected = firstPage ? 0 : pages.back().items.size();
-    pages.emplace_back().items.reserve(expected);
+    // Pages of a report hold about as many items as the one before (gone
+    // to the sink, if any, by now).
+    pages.emplace_back().items.reserve(m_pageItems);
     qreal y = setup.margins.top();
     const qreal title = firstPage ? printFixedBand(m_report.title, setup.margins.left(), y, setup.printableWidth()) : 0;
     y += title;
@@ -771,6 +772,7 @@ void Engine::finishPage()
     const QPointF offset(0, paperBottom() - height);
     for (std::size_t i = first; i < items.size(); ++i)
         translate(items[i], offset);
+    m_pageItems = items.size();
     // The page is left in place empty, so that the page count stays right.
     if (m_sink && !(*m_sink)(std::move(m_document.pages().back()), m_hasData))
         throw Stopped{};
