@@ -50,6 +50,8 @@
 //   that list (the rows the grid has not read read by the layout);
 // - resumo_rel_razao: the same after a click on "Razão Social" (the list
 //   opened in that order before the clock);
+// - resumo_ler: the rows of resumo_rel's list that "Selecionar" left unread
+//   read alone, without a layout: what the printout's rows cost;
 // - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
 //   region's orders, the list opened before the clock: the copies laid out
 //   into the preview from it, each order's items and addresses following.
@@ -170,6 +172,7 @@ enum Medida {
     ResumoRelRazao,
     PreviaPdf,
     PreviaImprimir,
+    ResumoLer,
     Razao,
     Cnpj,
     Contido,
@@ -180,8 +183,8 @@ const std::array<const char *, Medidas> nomes{ "relacao",       "compras",      
                                                "comissao_doc",  "receber",         "cheques",       "resumo_rel",
                                                "resumo_copias", "imprimir_nao",    "imprimir_sim",  "resumo_abrir",
                                                "resumo_razao",  "resumo_bruto",    "receber_abrir", "resumo_rel_razao",
-                                               "previa_pdf",    "previa_imprimir", "razao",         "cnpj",
-                                               "contido" };
+                                               "previa_pdf",    "previa_imprimir", "resumo_ler",    "razao",
+                                               "cnpj",          "contido" };
 
 QList<int> escalas()
 {
@@ -571,10 +574,11 @@ Turno medir(Medida medida, int escala)
         ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, kDaRegiao + u" AND SITUACAO = 'NORMAL'"_s)
         : medida == Pecas ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, u"SITUACAO = 'NORMAL'"_s)
                           : std::pair<QDate, QDate>();
-    const bool impressoResumo = medida == ResumoRel || medida == ResumoRelRazao || medida == ResumoCopias;
+    const bool impressoResumo
+        = medida == ResumoRel || medida == ResumoRelRazao || medida == ResumoCopias || medida == ResumoLer;
     const qint64 empresa
         = medida == Pecas || impressoResumo ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
-    const auto [inicioPedidos, fimPedidos] = medida == ResumoRel || medida == ResumoRelRazao
+    const auto [inicioPedidos, fimPedidos] = medida == ResumoRel || medida == ResumoRelRazao || medida == ResumoLer
         ? mesMaisCheio(demo, escala, u"PEDIDO"_s, u"DT_PEDIDO"_s, kDaRegiao)
         : medida == ResumoCopias ? std::pair{ diaMaisCheio(demo, escala), diaMaisCheio(demo, escala) }
                                  : std::pair<QDate, QDate>();
@@ -771,6 +775,9 @@ Turno medir(Medida medida, int escala)
         lista->FecharImpressao();
         break;
     }
+    case ResumoLer:
+        lerTodas(lista->TResumoPedidos());
+        break;
     case ImprimirNao:
     case ImprimirSim: {
         turno.folhas = mostrarNaPrevia(RelatoriosLayout::ClientesCompras(&query, medida == ImprimirSim, 3), inicio,
