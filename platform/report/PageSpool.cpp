@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QMutexLocker>
 #include <QTemporaryFile>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -275,6 +278,35 @@ ReportPage PageSpool::unpack(const QByteArray &packed) const
     return page;
 }
 
+// As qCompress writes it (the size, then the zlib stream), for qUncompress.
+QByteArray PageSpool::compress(const QByteArray &packed)
+{
+    const QMutexLocker lock(&m_compressing);
+    if (!m_deflate) {
+        m_deflate = { new z_stream{}, [](z_stream *stream) {
+                         deflateEnd(stream);
+                         delete stream;
+                     } };
+        if (deflateInit(m_deflate.get(), kCompression) != Z_OK) {
+            m_deflate.reset();
+            return qCompress(packed, kCompression);
+        }
+    } else if (deflateReset(m_deflate.get()) != Z_OK) {
+        return qCompress(packed, kCompression);
+    }
+    constexpr qsizetype kSize = sizeof(quint32);
+    QByteArray out(kSize + qsizetype(deflateBound(m_deflate.get(), uLong(packed.size()))), Qt::Uninitialized);
+    qToBigEndian(quint32(packed.size()), out.data());
+    m_deflate->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    m_deflate->avail_in = uInt(packed.size());
+    m_deflate->next_out = reinterpret_cast<Bytef *>(out.data() + kSize);
+    m_deflate->avail_out = uInt(out.size() - kSize);
+    if (deflate(m_deflate.get(), Z_FINISH) != Z_STREAM_END)
+        return qCompress(packed, kCompression);
+    out.truncate(kSize + qsizetype(m_deflate->total_out));
+    return out;
+}
+
 int PageSpool::append(const ReportPage &page)
 {
     QByteArray packed;
@@ -282,7 +314,7 @@ int PageSpool::append(const ReportPage &page)
         const QMutexLocker lock(&m_mutex); // the fonts, colours and pictures
         packed = pack(page);
     }
-    packed = qCompress(packed, kCompression);
+    packed = compress(packed);
     const QMutexLocker lock(&m_mutex);
     if (m_file) {
         const qint64 offset = m_places.empty() ? 0 : m_places.back().first + m_places.back().second;

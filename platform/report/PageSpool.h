@@ -16,6 +16,8 @@
 #include <vector>
 
 class QTemporaryFile;
+struct z_stream_s;
+using z_stream = z_stream_s;
 
 namespace report {
 
@@ -51,6 +53,7 @@ private:
     template<typename Value>
     static quint16 indexIn(QList<Value> &values, const Value &value);
     quint16 lengthIndex(qreal length);
+    QByteArray compress(const QByteArray &packed);
 
     mutable QMutex m_mutex; // guards everything below
     std::unique_ptr<QTemporaryFile> m_file; // null: m_inMemory keeps the pages
@@ -64,6 +67,10 @@ private:
     QList<qreal> m_lengths;
     std::unordered_map<quint64, quint16> m_lengthIndex; // by the length's bits
     qsizetype m_lastPacked = 0; // the size of the last page packed
+    // One compressor for every page: made anew for each, its tables were
+    // a good part of the page's cost.
+    QMutex m_compressing; // guards m_deflate
+    std::unique_ptr<z_stream, void (*)(z_stream *)> m_deflate{ nullptr, nullptr };
     QString m_totalPages; // empty until known
     mutable std::vector<std::pair<int, std::shared_ptr<const ReportPage>>> m_recent; // the last read first
 };
