@@ -75,8 +75,10 @@
 //   These, and relacao, situacao, receber, receber_abrir and the resumo_
 //   ones, also give
 //   the longest stretch in which the window's thread did not turn its event
-//   loop (ocupada_ms_max, the meter's 5 ms beat included) and the CPU time
-//   the window's thread spent (janela_cpu_ms_med).
+//   loop (ocupada_ms_max, the meter's 5 ms beat included), the CPU time
+//   the window's thread spent (janela_cpu_ms_med) and that of the process's
+//   other threads (fora_cpu_ms_med: the layout's, mostly), which a busy
+//   machine stretches less than the wall clock.
 // - razao, cnpj, contido: the customer search for one customer's name by
 //   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
 //   by "Contido na Razão Social", each as the search opens it.
@@ -521,16 +523,17 @@ struct Turno
     double primeiraMs = 0; // of `ms`, until the preview painted the first page
     double ocupadaMs = 0; // the longest stretch the window's thread did not turn its event loop
     double janelaCpuMs = 0; // the window's thread's CPU time
+    double foraCpuMs = 0; // the other threads' (the layout's, mostly)
     qint64 paginas = 0;
     int linhas = 0;
     int folhas = 0;
 };
 
-// This thread's CPU time.
-double cpuDaThreadMs()
+// This thread's CPU time, or the whole process's.
+double cpuMs(clockid_t relogio = CLOCK_THREAD_CPUTIME_ID)
 {
     timespec agora{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &agora);
+    clock_gettime(relogio, &agora);
     return double(agora.tv_sec) * 1e3 + double(agora.tv_nsec) / 1e6;
 }
 
@@ -636,7 +639,8 @@ Turno medir(Medida medida, int escala)
     std::optional<Ocupacao> ocupacao;
     if (janela)
         ocupacao.emplace();
-    const double cpuAntes = cpuDaThreadMs();
+    const double cpuAntes = cpuMs();
+    const double processoAntes = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     switch (medida) {
     case Relacao: {
         runOffThread([&] {
@@ -830,7 +834,8 @@ Turno medir(Medida medida, int escala)
     turno.ms = BenchSupport::seconds(inicio) * 1000;
     if (ocupacao) {
         turno.ocupadaMs = ocupacao->maximaMs();
-        turno.janelaCpuMs = cpuDaThreadMs() - cpuAntes;
+        turno.janelaCpuMs = cpuMs() - cpuAntes;
+        turno.foraCpuMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processoAntes - turno.janelaCpuMs;
     }
     if (lista)
         turno.linhas = lista->TResumoPedidos().recordCount();
@@ -873,6 +878,7 @@ void BM_Regiao(benchmark::State &state)
     if (const std::vector<double> ocupada = tempos(medidos, &Turno::ocupadaMs); medidos.back().ocupadaMs > 0) {
         state.counters["ocupada_ms_max"] = *std::max_element(ocupada.begin(), ocupada.end());
         state.counters["janela_cpu_ms_med"] = BenchSupport::median(tempos(medidos, &Turno::janelaCpuMs));
+        state.counters["fora_cpu_ms_med"] = BenchSupport::median(tempos(medidos, &Turno::foraCpuMs));
     }
     state.counters["pico_mb"] = BenchSupport::peakResidentMegabytes();
     state.counters["carga"] = BenchSupport::carga();
@@ -910,6 +916,10 @@ void imprimirCrescimento()
                           << *std::max_element(ocupada.begin(), ocupada.end()) << " ms, CPU da janela "
                           << *std::min_element(cpu.begin(), cpu.end()) << " / " << BenchSupport::median(cpu) << " / "
                           << *std::max_element(cpu.begin(), cpu.end()) << " ms";
+                const std::vector<double> fora = tempos(medidos, &Turno::foraCpuMs);
+                std::cout << ", CPU fora da janela " << *std::min_element(fora.begin(), fora.end()) << " / "
+                          << BenchSupport::median(fora) << " / " << *std::max_element(fora.begin(), fora.end())
+                          << " ms";
             }
             std::cout << "\n";
         }
