@@ -50,6 +50,8 @@
 //   that list (the rows the grid has not read read by the layout);
 // - resumo_rel_razao: the same after a click on "Razão Social" (the list
 //   opened in that order before the clock);
+// - resumo_ler: the rows of resumo_rel's list that "Selecionar" left unread
+//   read alone, without a layout: what the printout's rows cost;
 // - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
 //   region's orders, the list opened before the clock: the copies laid out
 //   into the preview from it, each order's items and addresses following.
@@ -85,7 +87,9 @@
 //   the abrir_ ones, also give
 //   the longest stretch in which the window's thread did not turn its event
 //   loop (ocupada_ms_max, the meter's 5 ms beat included) and the CPU time
-//   the window's thread spent (janela_cpu_ms_med).
+//   the window's thread spent (janela_cpu_ms_med) and that of the process's
+//   other threads (fora_cpu_ms_med: the layout's, mostly), which a busy
+//   machine stretches less than the wall clock.
 //   The printouts open their preview modal as the client does and close it
 //   by its "Fechar" once the last page is in (ms is until then), and give
 //   that stretch apart until the first page is painted
@@ -211,19 +215,22 @@ enum Medida {
     PreviaImprimir,
     ReceberFechar,
     ResumoFechar,
+    ResumoLer,
     Razao,
     Cnpj,
     Contido,
     Medidas
 };
 const std::array<const char *, Medidas> nomes{
-    "relacao",      "compras",         "ultimas",        "situacao",      "compras_rel",
-    "previsao",     "pecas",           "comissao",       "comissao_doc",  "receber",
-    "cheques",      "resumo_rel",      "resumo_copias",  "imprimir_nao",  "imprimir_sim",
-    "resumo_abrir", "resumo_razao",    "resumo_bruto",   "receber_abrir", "abrir_atendimento",
-    "abrir_pedido", "abrir_clientes",  "abrir_carga",    "abrir_volume",  "resumo_rel_razao",
-    "previa_pdf",   "previa_imprimir", "receber_fechar", "resumo_fechar", "razao",
-    "cnpj",         "contido"
+    "relacao",          "compras",        "ultimas",         "situacao",
+    "compras_rel",      "previsao",       "pecas",           "comissao",
+    "comissao_doc",     "receber",        "cheques",         "resumo_rel",
+    "resumo_copias",    "imprimir_nao",   "imprimir_sim",    "resumo_abrir",
+    "resumo_razao",     "resumo_bruto",   "receber_abrir",   "abrir_atendimento",
+    "abrir_pedido",     "abrir_clientes", "abrir_carga",     "abrir_volume",
+    "resumo_rel_razao", "previa_pdf",     "previa_imprimir", "receber_fechar",
+    "resumo_fechar",    "resumo_ler",     "razao",           "cnpj",
+    "contido"
 };
 
 QList<int> escalas()
@@ -550,6 +557,7 @@ struct Turno
     double folhasOcupadaMs = 0;
     double fecharOcupadaMs = 0;
     double janelaCpuMs = 0; // the window's thread's CPU time
+    double foraCpuMs = 0; // the other threads' (the layout's, mostly)
     qint64 paginas = 0;
     int linhas = 0;
     int folhas = 0;
@@ -706,11 +714,11 @@ qint64 pedidoMaisItens(BancoDemo &demo, int escala)
     return pedidos[escala] = pedido;
 }
 
-// This thread's CPU time.
-double cpuDaThreadMs()
+// This thread's CPU time, or the whole process's.
+double cpuMs(clockid_t relogio = CLOCK_THREAD_CPUTIME_ID)
 {
     timespec agora{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &agora);
+    clock_gettime(relogio, &agora);
     return double(agora.tv_sec) * 1e3 + double(agora.tv_nsec) / 1e6;
 }
 
@@ -756,9 +764,10 @@ Turno medir(Medida medida, int escala)
                           : std::pair<QDate, QDate>();
     const bool razaoResumo = medida == ResumoRelRazao || medida == ResumoFechar; // sorted by "Razão Social"
     const bool impressoResumo = medida == ResumoRel || razaoResumo || medida == ResumoCopias;
+    const bool listaResumo = impressoResumo || medida == ResumoLer; // the month's list opened before the clock
     const qint64 empresa
-        = medida == Pecas || impressoResumo ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
-    const auto [inicioPedidos, fimPedidos] = medida == ResumoRel || razaoResumo
+        = medida == Pecas || listaResumo ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
+    const auto [inicioPedidos, fimPedidos] = medida == ResumoRel || razaoResumo || medida == ResumoLer
         ? mesMaisCheio(demo, escala, u"PEDIDO"_s, u"DT_PEDIDO"_s, kDaRegiao)
         : medida == ResumoCopias ? std::pair{ diaMaisCheio(demo, escala), diaMaisCheio(demo, escala) }
                                  : std::pair<QDate, QDate>();
@@ -814,7 +823,7 @@ Turno medir(Medida medida, int escala)
         janelaPrincipal();
     // The summary's list as "Selecionar" (and a header's click) opens it.
     QString nomeEmpresa;
-    if (impressoResumo) {
+    if (listaResumo) {
         lista = std::make_unique<TResumoPedidosDados>(contexto, empresa);
         lista->AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao,
                           razaoResumo ? *ResumoPedidosRegras::Ordenacao(u"RAZAO_SOCIAL"_s) : QString());
@@ -842,7 +851,7 @@ Turno medir(Medida medida, int escala)
     const bool receber = medida == Receber || medida == ReceberFechar;
     const bool mostraPrevia = medida == Relacao || medida == Situacao || receber || impressoResumo
         || medida == ImprimirNao || medida == ImprimirSim;
-    const bool janela = mostraPrevia || (medida >= ResumoAbrir && medida <= PreviaImprimir);
+    const bool janela = mostraPrevia || (medida >= ResumoAbrir && medida <= PreviaImprimir) || medida == ResumoLer;
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     std::optional<BenchSupport::BusyStretch> ocupacao;
@@ -854,7 +863,8 @@ Turno medir(Medida medida, int escala)
     if (mostraPrevia)
         vigia.emplace(inicio, turno, ocupacao ? &*ocupacao : nullptr,
                       medida == ReceberFechar || medida == ResumoFechar ? 1000 : -1);
-    const double cpuAntes = cpuDaThreadMs();
+    const double cpuAntes = cpuMs();
+    const double processoAntes = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     switch (medida) {
     case Relacao: {
         runOffThread([&] {
@@ -996,6 +1006,9 @@ Turno medir(Medida medida, int escala)
         lista->FecharImpressao();
         break;
     }
+    case ResumoLer:
+        lerTodas(lista->TResumoPedidos());
+        break;
     case ImprimirNao:
     case ImprimirSim:
         report::showReport(RelatoriosLayout::ClientesCompras(&query, medida == ImprimirSim, 3), nullptr);
@@ -1073,7 +1086,8 @@ Turno medir(Medida medida, int escala)
         if (vigia)
             turno.fecharOcupadaMs = ocupacao->markMs();
         turno.ocupadaMs = ocupacao->longestMs();
-        turno.janelaCpuMs = cpuDaThreadMs() - cpuAntes;
+        turno.janelaCpuMs = cpuMs() - cpuAntes;
+        turno.foraCpuMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processoAntes - turno.janelaCpuMs;
     }
     delete telaAberta; // its destructor, not a close: nothing is asked
     chamada.reset();
@@ -1118,6 +1132,7 @@ void BM_Regiao(benchmark::State &state)
     if (const std::vector<double> ocupada = tempos(medidos, &Turno::ocupadaMs); medidos.back().ocupadaMs > 0) {
         state.counters["ocupada_ms_max"] = *std::max_element(ocupada.begin(), ocupada.end());
         state.counters["janela_cpu_ms_med"] = BenchSupport::median(tempos(medidos, &Turno::janelaCpuMs));
+        state.counters["fora_cpu_ms_med"] = BenchSupport::median(tempos(medidos, &Turno::foraCpuMs));
     }
     if (medidos.back().primeiraMs > 0) {
         const auto maxima = [&medidos](double Turno::*tempo) {
@@ -1164,6 +1179,10 @@ void imprimirCrescimento()
                           << *std::max_element(ocupada.begin(), ocupada.end()) << " ms, CPU da janela "
                           << *std::min_element(cpu.begin(), cpu.end()) << " / " << BenchSupport::median(cpu) << " / "
                           << *std::max_element(cpu.begin(), cpu.end()) << " ms";
+                const std::vector<double> fora = tempos(medidos, &Turno::foraCpuMs);
+                std::cout << ", CPU fora da janela " << *std::min_element(fora.begin(), fora.end()) << " / "
+                          << BenchSupport::median(fora) << " / " << *std::max_element(fora.begin(), fora.end())
+                          << " ms";
             }
             if (medidos.back().primeiraMs > 0) {
                 const auto faixa = [&turnosDaEscala = medidos](double Turno::*tempo) {

@@ -5,6 +5,7 @@
 #include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/report/BackgroundLayout.h"
+#include "platform/report/PageSpool.h"
 #include "platform/report/ReportColumns.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
@@ -1181,6 +1182,84 @@ private slots:
         QTRY_COMPARE(files(), 0);
         QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // A spooled page reads back bit for bit: texts beyond Latin-1, empty or
+    // holding the page count's mark, lengths of every sign and fraction, and
+    // more distinct lengths than the spool keeps once.
+    void spooledPagesKeepEveryValueExactly()
+    {
+        const auto exact = [](qreal value) { return QString::asprintf("%a", value); };
+        const auto box = [&exact](const QRectF &rect) {
+            return exact(rect.x()) + u' ' + exact(rect.y()) + u' ' + exact(rect.width()) + u' ' + exact(rect.height());
+        };
+        const auto describe = [&](const ReportPage &page) {
+            QStringList out;
+            for (const PageItem &item : page.items) {
+                if (const auto *text = std::get_if<TextItem>(&item))
+                    out += u"text %1 [%2] %3 %4 %5 %6"_s
+                               .arg(box(text->rect), text->text, text->font.toString(),
+                                    text->color.name(QColor::HexArgb))
+                               .arg(int(text->alignment))
+                               .arg(exact(text->width));
+                else if (const auto *line = std::get_if<LineItem>(&item))
+                    out += u"line %1 %2 %3 %4 %5 %6 %7"_s
+                               .arg(exact(line->line.x1()), exact(line->line.y1()), exact(line->line.x2()),
+                                    exact(line->line.y2()), exact(line->stroke.width))
+                               .arg(int(line->stroke.style))
+                               .arg(line->stroke.color.name(QColor::HexArgb));
+                else if (const auto *rect = std::get_if<RectItem>(&item))
+                    out += u"rect %1 %2"_s.arg(box(rect->rect), rect->fill.name(QColor::HexArgb));
+                else if (const auto *image = std::get_if<ImageItem>(&item))
+                    out += u"image %1 %2x%3 %4"_s.arg(box(image->rect))
+                               .arg(image->image.width())
+                               .arg(image->image.height())
+                               .arg(image->image.pixel(0, 0));
+            }
+            return out;
+        };
+        QFont bold(u"Arial"_s, 14);
+        bold.setBold(true);
+        const QFont fonts[] = { QFont(u"Arial"_s, 8), bold };
+        const QColor colors[] = { Qt::black, QColor(10, 20, 30, 40) };
+        QImage logo(3, 2, QImage::Format_ARGB32);
+        logo.fill(QColor(200, 30, 40));
+        const QString texts[] = { u"RELAÇÃO Nº 5"_s, u"€ 1.234,56 — ✓ 日本"_s, u"ŁÓDŹ"_s, QString(),
+                                  u"Página "_s + kTotalPagesMark + u" de "_s + kTotalPagesMark };
+        std::vector<ReportPage> pages(3);
+        constexpr int kItems = 70000; // more lengths than the spool keeps an index of
+        for (int i = 0; i < kItems; ++i) {
+            const qreal x = 0.1 * i + 1.0 / 3;
+            std::vector<PageItem> &items = pages[i % 3].items;
+            switch (i % 4) {
+            case 0:
+            case 1:
+                items.push_back(TextItem{ QRectF(x, -x, 1e-9 * i, 297 - x), texts[(i / 4) % 5], fonts[i % 2],
+                                          colors[(i / 4) % 2], Qt::Alignment(i % 2 ? Qt::AlignRight : Qt::AlignHCenter),
+                                          i % 3 ? x / 7 : -1 });
+                break;
+            case 2:
+                items.push_back(LineItem{ QLineF(-0.0, x, 1e300, -x), Stroke{ x, Qt::DashDotLine, colors[1] } });
+                break;
+            default:
+                items.push_back(i % 8 == 3 ? PageItem(RectItem{ QRectF(x, x, 0, -0.0), colors[0] })
+                                           : PageItem(ImageItem{ QRectF(0, 0, x, x), logo }));
+            }
+        }
+        PageSpool spool;
+        for (const ReportPage &page : pages)
+            spool.append(page);
+        QCOMPARE(spool.count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(describe(*spool.page(i)), describe(pages[i]));
+        // The page count's mark read back as the count, once it is known.
+        spool.setTotalPages(12);
+        ReportPage counted = pages[0];
+        for (PageItem &item : counted.items) {
+            if (auto *text = std::get_if<TextItem>(&item))
+                text->text.replace(kTotalPagesMark, u"12"_s);
+        }
+        QCOMPARE(describe(*spool.page(0)), describe(counted));
     }
 
     // Closed before the layout ends, the preview goes at once and the layout
