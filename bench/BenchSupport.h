@@ -9,8 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -21,6 +23,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -165,6 +168,57 @@ double timed(Work &&work)
     work();
     return seconds(start);
 }
+
+// The longest stretch, in ms, in which this thread did not turn its event
+// loop while the meter lived: the gap between two beats of a 5 ms timer.
+// `onStretch`, when given, hears every gap over `limitMs` as it ends.
+class BusyStretch
+{
+public:
+    explicit BusyStretch(double limitMs = 0, std::function<void(double ms)> onStretch = {})
+        : m_limit(limitMs)
+        , m_onStretch(std::move(onStretch))
+    {
+        m_beat.setTimerType(Qt::PreciseTimer);
+        m_beat.setInterval(5);
+        QObject::connect(&m_beat, &QTimer::timeout, [this] { beat(); });
+        m_clock.start();
+        m_beat.start();
+    }
+    double longestMs()
+    {
+        beat();
+        return m_longest;
+    }
+    // The longest stretch since the last mark, ended now.
+    double markMs()
+    {
+        beat();
+        return std::exchange(m_sinceMark, 0);
+    }
+    // `nsecs` just spent on the benchmark's own measuring: not the thread's stretch.
+    void leaveOut(qint64 nsecs) { m_last += nsecs; }
+
+private:
+    void beat()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const double gap = double(now - m_last) / 1e6;
+        m_longest = std::max(m_longest, gap);
+        m_sinceMark = std::max(m_sinceMark, gap);
+        m_last = now;
+        if (m_onStretch && gap > m_limit)
+            m_onStretch(gap);
+    }
+
+    QTimer m_beat;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_longest = 0;
+    double m_sinceMark = 0;
+    double m_limit;
+    std::function<void(double)> m_onStretch;
+};
 
 // The window a screen's editing lock asks, with the lock's manager
 // (TQNTransactionControlManager), made once per process as the main form's.

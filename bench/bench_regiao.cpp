@@ -50,9 +50,13 @@
 //   that list (the rows the grid has not read read by the layout);
 // - resumo_rel_razao: the same after a click on "Razão Social" (the list
 //   opened in that order before the clock);
+// - resumo_ler: the rows of resumo_rel's list that "Selecionar" left unread
+//   read alone, without a layout: what the printout's rows cost;
 // - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
 //   region's orders, the list opened before the clock: the copies laid out
 //   into the preview from it, each order's items and addresses following.
+//   The summary's printouts have a grid over the list shown, as the screen
+//   has, left without it while the layout walks it.
 // - imprimir_nao, imprimir_sim: "Compras de Clientes" > "Imprimir" on the
 //   inner tab "Não Compraram" / "Compraram", the list already read as the
 //   grid shows it: the report laid out into the preview off the window's
@@ -65,16 +69,33 @@
 // - receber_abrir: "Contas a receber" opened: every customer's receivables
 //   summed and their grand totals read as the screen reads them when shown,
 //   off the window's thread.
+// - abrir_atendimento, abrir_pedido, abrir_clientes, abrir_carga,
+//   abrir_volume: "Atendimento", an order of the call viewed ("Visualizar
+//   Pedido", the region's order with the most items), "Clientes",
+//   "Formação de cargas" (2,000 loads of 30 orders composed, added once per
+//   scale before the clock: the demo composes none) and "Volume de
+//   negócio" opened as the menu opens them (made, shown maximized in the
+//   main form's area and painted), each screen's own reads on show with it.
 // - previa_pdf, previa_imprimir: "Salvar PDF" / "Imprimir" of the preview
 //   of "Relação de clientes" for the whole region (laid out, into a shown
 //   preview, before the clock): the PDF written as the preview writes it,
 //   the pages printed as the preview prints them once its dialog is
 //   answered, to a printer writing PDF, both off the window's thread.
-//   These, and relacao, situacao, receber, receber_abrir and the resumo_
-//   ones, also give
+// - receber_fechar, resumo_fechar: receber and resumo_rel_razao with their
+//   preview closed a second after its first page, while the layout goes on.
+//   These, and relacao, situacao, receber, receber_abrir, the resumo_ and
+//   the abrir_ ones, also give
 //   the longest stretch in which the window's thread did not turn its event
 //   loop (ocupada_ms_max, the meter's 5 ms beat included) and the CPU time
-//   the window's thread spent (janela_cpu_ms_med).
+//   the window's thread spent (janela_cpu_ms_med) and that of the process's
+//   other threads (fora_cpu_ms_med: the layout's, mostly), which a busy
+//   machine stretches less than the wall clock.
+//   The printouts open their preview modal as the client does and close it
+//   by its "Fechar" once the last page is in (ms is until then), and give
+//   that stretch apart until the first page is painted
+//   (ocupada_mostrar_ms_max), while the rest of the pages come
+//   (ocupada_folhas_ms_max) and from the close to the end of the turn, all
+//   the printout made let go (ocupada_fechar_ms_max).
 // - razao, cnpj, contido: the customer search for one customer's name by
 //   "Razão Social", its CNPJ by "CNPJ" and its name less the first letter
 //   by "Contido na Razão Social", each as the search opens it.
@@ -99,11 +120,19 @@
 
 #include "client/backoffice/ChequesDevDados.h"
 #include "client/backoffice/ClientesConsultaRegras.h"
+#include "client/backoffice/ComposicaoCarga.h"
+#include "client/backoffice/ComposicaoCargaRegras.h"
 #include "client/backoffice/ContasReceberDados.h"
 #include "client/backoffice/DuplicatasDados.h"
+#include "client/backoffice/Pessoa.h"
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosReceber.h"
 #include "client/backoffice/RelatoriosRegras.h"
+#include "client/backoffice/TelasLeitura.h"
+#include "client/backoffice/VolumeNegocio.h"
+#include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoDados.h"
+#include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/PedidoRelatorio.h"
 #include "client/sales/ResumoPedidosDados.h"
@@ -121,17 +150,25 @@
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "server/EmpresaDemoAreas.h"
 #include "support/FbTestDatabase.h"
+#include "support/JanelaPrincipalTeste.h"
 #include "support/UltimaCompraAntes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <ctime>
@@ -140,6 +177,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 using namespace Qt::StringLiterals;
 
@@ -167,21 +205,33 @@ enum Medida {
     ResumoRazao,
     ResumoBruto,
     ReceberAbrir,
+    AbrirAtendimento,
+    AbrirPedido,
+    AbrirClientes,
+    AbrirCarga,
+    AbrirVolume,
     ResumoRelRazao,
     PreviaPdf,
     PreviaImprimir,
+    ReceberFechar,
+    ResumoFechar,
+    ResumoLer,
     Razao,
     Cnpj,
     Contido,
     Medidas
 };
-const std::array<const char *, Medidas> nomes{ "relacao",       "compras",         "ultimas",       "situacao",
-                                               "compras_rel",   "previsao",        "pecas",         "comissao",
-                                               "comissao_doc",  "receber",         "cheques",       "resumo_rel",
-                                               "resumo_copias", "imprimir_nao",    "imprimir_sim",  "resumo_abrir",
-                                               "resumo_razao",  "resumo_bruto",    "receber_abrir", "resumo_rel_razao",
-                                               "previa_pdf",    "previa_imprimir", "razao",         "cnpj",
-                                               "contido" };
+const std::array<const char *, Medidas> nomes{
+    "relacao",          "compras",        "ultimas",         "situacao",
+    "compras_rel",      "previsao",       "pecas",           "comissao",
+    "comissao_doc",     "receber",        "cheques",         "resumo_rel",
+    "resumo_copias",    "imprimir_nao",   "imprimir_sim",    "resumo_abrir",
+    "resumo_razao",     "resumo_bruto",   "receber_abrir",   "abrir_atendimento",
+    "abrir_pedido",     "abrir_clientes", "abrir_carga",     "abrir_volume",
+    "resumo_rel_razao", "previa_pdf",     "previa_imprimir", "receber_fechar",
+    "resumo_fechar",    "resumo_ler",     "razao",           "cnpj",
+    "contido"
+};
 
 QList<int> escalas()
 {
@@ -268,6 +318,12 @@ RelatoriosRegras::TConsulta ultimasCompras(BancoDemo &demo)
                                .toLongLong();
     leitura.commit();
     return RelatoriosRegras::ClientesUltimaCompra(empresa, EmpresaDemo::Regiao);
+}
+
+// The company of the region, as the menu logs it.
+qint64 empresaDemo(BancoDemo &demo)
+{
+    return ultimasCompras(demo).parametros.front().second.toLongLong();
 }
 
 // Its rows are those of the statement it replaced, whole and in order:
@@ -431,21 +487,154 @@ QVariantList periodoComissaoDaRegiao(BancoDemo &demo, int escala)
     return chave;
 }
 
-// The report laid out as "Imprimir" shows it: on a thread of its own, the
-// preview painting its first page as soon as it is in (`primeiraMs` from
-// `inicio`); answers the pages once the layout ends.
-int mostrarNaPrevia(const report::Report &relatorio, BenchSupport::Clock::time_point inicio, double &primeiraMs)
+// The demo composes no loads: once per scale, before the clock, a
+// notebook's years of them are added, 2,000 loads of 30 of the region's
+// orders (with items) each, all sent.
+void cargasCompostas(BancoDemo &demo, int escala)
 {
-    report::BackgroundLayout paginas(relatorio);
-    paginas.waitForFirstPage();
-    report::ReportPreview previa(paginas);
-    previa.show();
-    previa.grab(); // the first page painted
-    primeiraMs = BenchSupport::seconds(inicio) * 1000;
-    paginas.waitForEnd();
-    paginas.raiseError();
-    return paginas.document().pageCount();
+    static QSet<int> semeadas;
+    if (semeadas.contains(escala))
+        return;
+    semeadas.insert(escala);
+    FbTransaction escrita(demo.attachment);
+    FbStatement pedidos(escrita,
+                        u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+                        "SEQUENCIAENTREGA, QT_PECAS, CUBICO, PESOBRUTO, TOTALPRODUTOS, ID_SINCRONISMO) "
+                        "SELECT ID_PEDIDO, 900000 + (N - 1) / 30, ID_PEDIDO, MOD(N - 1, 30) + 1, 10, 1.5, 120, 1000, 0 "
+                        "FROM (SELECT FIRST 60000 ID_PEDIDO, ROW_NUMBER() OVER (ORDER BY ID_PEDIDO) AS N FROM PEDIDO "
+                        "WHERE %1 AND EXISTS (SELECT 1 FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = PEDIDO.ID_PEDIDO) "
+                        "ORDER BY ID_PEDIDO)"_s.arg(kDaRegiao));
+    pedidos.execute();
+    FbStatement cargas(escrita,
+                       u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
+                       "DT_COMPOSICAO, BO_ENVIAR, BO_ENVIADO, BO_COPIAR, ID_SINCRONISMO) "
+                       "SELECT ID_COMPOSICAOCARGA, %1, %2, (ID_COMPOSICAOCARGA - 899999) || '/' || "
+                       "EXTRACT(MONTH FROM CURRENT_DATE), CURRENT_TIMESTAMP, 'S', 'S', 'N', 0 "
+                       "FROM COMPOSICAOCARGAPEDIDO WHERE ID_COMPOSICAOCARGA >= 900000 GROUP BY ID_COMPOSICAOCARGA"_s
+                           .arg(empresaDemo(demo))
+                           .arg(EmpresaDemo::Regiao));
+    cargas.execute();
+    escrita.commit();
+    // The load's summaries give the rows of the inner joins they were, whole
+    // and in order.
+    FbTransaction leitura(demo.attachment);
+    QueryDataSet resumo;
+    resumo.setTransaction(&leitura);
+    resumo.setReadOnly(true);
+    const auto linhas = [&resumo](const QString &sql) {
+        resumo.close();
+        resumo.setSql(sql);
+        resumo.paramByName(u"PID_COMPOSICAOCARGA").setValue(900000);
+        resumo.open();
+        return linhasInteiras(resumo);
+    };
+    for (const QString &sql :
+         { ComposicaoCargaRegras::SqlResumoProduto(), ComposicaoCargaRegras::SqlResumoFamilia() }) {
+        QString interno = sql;
+        interno.replace(u"LEFT JOIN"_s, u"JOIN"_s).replace(u" AND PR.CD_PRODUTO IS NOT NULL"_s, QString());
+        std::cout << "abrir_carga escala " << escala
+                  << ", o plano de antes: " << FbStatement(leitura, interno).plan().toStdString()
+                  << "\n  e o de agora: " << FbStatement(leitura, sql).plan().toStdString() << std::endl;
+        const QStringList novas = linhas(sql);
+        if (novas != linhas(interno) || novas.isEmpty())
+            qFatal("abrir_carga at scale %d: the load's summary is not that of the inner joins (%lld rows)", escala,
+                   qint64(novas.size()));
+    }
+    resumo.close();
+    leitura.commit();
 }
+
+struct Turno
+{
+    double ms = 0;
+    double consultaMs = 0; // of `ms`, the statement's rows read
+    double primeiraMs = 0; // of `ms`, until the preview painted the first page
+    double fimMs = 0; // until the preview had the last page
+    double ocupadaMs = 0; // the longest stretch the window's thread did not turn its event loop
+    // Of ocupadaMs, with a preview: until its first page was painted, while
+    // the pages came, and from its close to the end of the turn.
+    double mostrarOcupadaMs = 0;
+    double folhasOcupadaMs = 0;
+    double fecharOcupadaMs = 0;
+    double janelaCpuMs = 0; // the window's thread's CPU time
+    double foraCpuMs = 0; // the other threads' (the layout's, mostly)
+    qint64 paginas = 0;
+    int linhas = 0;
+    int folhas = 0;
+};
+
+// Watches the preview a printout opens, modal, as the client opens it: the
+// first paint of its pages (primeiraMs from `inicio`) and its last page in
+// (the count without its ellipsis, fimMs). Closes it by its "Fechar" as a
+// user does, once the last page is in, or `fecharAposMs` after the first
+// paint while the layout goes on. The window's longest stretches are told
+// apart: until the first paint, while the pages come, and from the close on
+// (the caller takes that one at the end of the turn).
+class Previa : public QObject
+{
+public:
+    Previa(BenchSupport::Clock::time_point inicio, Turno &turno, BenchSupport::BusyStretch *ocupacao, int fecharAposMs)
+        : m_inicio(inicio)
+        , m_turno(turno)
+        , m_ocupacao(ocupacao)
+        , m_fecharAposMs(fecharAposMs)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_olhar.setInterval(5);
+        connect(&m_olhar, &QTimer::timeout, this, [this] { olhar(); });
+        m_olhar.start();
+    }
+    ~Previa() override { QCoreApplication::instance()->removeEventFilter(this); }
+    Previa(const Previa &) = delete;
+    Previa &operator=(const Previa &) = delete;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Paint && !m_previa && objeto->parent()
+            && objeto->parent()->objectName() == u"pgView"_s) {
+            m_previa = qobject_cast<report::ReportPreview *>(static_cast<QWidget *>(objeto)->window());
+            QTimer::singleShot(0, this, [this] { pintada(); }); // once the paint is done
+        }
+        return false;
+    }
+
+private:
+    void pintada()
+    {
+        m_turno.primeiraMs = BenchSupport::seconds(m_inicio) * 1000;
+        if (m_ocupacao)
+            m_turno.mostrarOcupadaMs = m_ocupacao->markMs();
+        if (m_fecharAposMs >= 0)
+            QTimer::singleShot(m_fecharAposMs, this, [this] { fechar(); });
+    }
+    void olhar()
+    {
+        if (!m_previa || m_turno.primeiraMs == 0 || m_turno.fimMs > 0 || m_previa->lblPageCount->text().endsWith(u'…'))
+            return;
+        m_turno.fimMs = BenchSupport::seconds(m_inicio) * 1000;
+        if (m_fecharAposMs < 0)
+            fechar();
+    }
+    void fechar()
+    {
+        if (!m_previa || m_fechada)
+            return;
+        m_fechada = true;
+        if (m_ocupacao)
+            m_turno.folhasOcupadaMs = m_ocupacao->markMs();
+        m_turno.folhas = m_previa->pageCount();
+        m_previa->actClose->trigger();
+    }
+
+    const BenchSupport::Clock::time_point m_inicio;
+    Turno &m_turno;
+    BenchSupport::BusyStretch *const m_ocupacao;
+    const int m_fecharAposMs;
+    QPointer<report::ReportPreview> m_previa;
+    QTimer m_olhar;
+    bool m_fechada = false;
+};
 
 // The name and CNPJ of one customer: the first customer's of the copy `copia`.
 std::pair<QString, QString> clienteRaro(BancoDemo &demo, int copia)
@@ -478,56 +667,58 @@ int pesquisar(QueryDataSet &query, ClientesConsultaRegras::TOpcao opcao, const Q
     return lerTodas(query);
 }
 
-// The longest stretch, in ms, in which this thread did not turn its event
-// loop while the meter lived: the gap between two beats of a 5 ms timer.
-class Ocupacao
+// The main form's frame the screens open in (its ribbon over the MDI area,
+// the editing locks' manager), made once, gone before the application.
+std::unique_ptr<JanelaPrincipalTeste> principal;
+
+JanelaPrincipalTeste &janelaPrincipal()
 {
-public:
-    Ocupacao()
-    {
-        m_batida.setTimerType(Qt::PreciseTimer);
-        m_batida.setInterval(5);
-        QObject::connect(&m_batida, &QTimer::timeout, [this] { bater(); });
-        m_relogio.start();
-        m_batida.start();
+    if (!principal) {
+        principal = std::make_unique<JanelaPrincipalTeste>();
+        new TQNTransactionControlManager(&principal->janela);
+        if (!QTest::qWaitForWindowExposed(&principal->janela))
+            qFatal("the main form was not exposed");
     }
-    double maximaMs()
-    {
-        bater();
-        return m_maxima;
-    }
+    return *principal;
+}
 
-private:
-    void bater()
-    {
-        const qint64 agora = m_relogio.nsecsElapsed();
-        m_maxima = std::max(m_maxima, double(agora - m_ultima) / 1e6);
-        m_ultima = agora;
-    }
-
-    QTimer m_batida;
-    QElapsedTimer m_relogio;
-    qint64 m_ultima = 0;
-    double m_maxima = 0;
-};
-
-struct Turno
+// As the main form opens a screen of its menu: a maximized child of its area,
+// then painted. Answers its window.
+QMdiSubWindow *abrirComoOMenu(QWidget *tela)
 {
-    double ms = 0;
-    double consultaMs = 0; // of `ms`, the statement's rows read
-    double primeiraMs = 0; // of `ms`, until the preview painted the first page
-    double ocupadaMs = 0; // the longest stretch the window's thread did not turn its event loop
-    double janelaCpuMs = 0; // the window's thread's CPU time
-    qint64 paginas = 0;
-    int linhas = 0;
-    int folhas = 0;
-};
+    QMdiArea &area = *janelaPrincipal().area;
+    auto *janela = new QMdiSubWindow;
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    area.addSubWindow(janela);
+    janela->setWidget(tela);
+    tela->show();
+    janela->showMaximized();
+    area.setActiveSubWindow(janela);
+    QCoreApplication::processEvents(); // laid out and painted
+    return janela;
+}
 
-// This thread's CPU time.
-double cpuDaThreadMs()
+// The region's order with the most items, once per scale.
+qint64 pedidoMaisItens(BancoDemo &demo, int escala)
+{
+    static std::map<int, qint64> pedidos;
+    if (const auto achado = pedidos.find(escala); achado != pedidos.end())
+        return achado->second;
+    FbTransaction leitura(demo.attachment);
+    const qint64 pedido = queryValue(leitura,
+                                     u"SELECT FIRST 1 I.ID_PEDIDO FROM PEDIDO_ITEM I JOIN PEDIDO P ON P.ID_PEDIDO = "
+                                     "I.ID_PEDIDO WHERE P."_s
+                                         + kDaRegiao + u" GROUP BY I.ID_PEDIDO ORDER BY COUNT(*) DESC, 1"_s)
+                              .toLongLong();
+    leitura.commit();
+    return pedidos[escala] = pedido;
+}
+
+// This thread's CPU time, or the whole process's.
+double cpuMs(clockid_t relogio = CLOCK_THREAD_CPUTIME_ID)
 {
     timespec agora{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &agora);
+    clock_gettime(relogio, &agora);
     return double(agora.tv_sec) * 1e3 + double(agora.tv_nsec) / 1e6;
 }
 
@@ -571,10 +762,12 @@ Turno medir(Medida medida, int escala)
         ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, kDaRegiao + u" AND SITUACAO = 'NORMAL'"_s)
         : medida == Pecas ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, u"SITUACAO = 'NORMAL'"_s)
                           : std::pair<QDate, QDate>();
-    const bool impressoResumo = medida == ResumoRel || medida == ResumoRelRazao || medida == ResumoCopias;
+    const bool razaoResumo = medida == ResumoRelRazao || medida == ResumoFechar; // sorted by "Razão Social"
+    const bool impressoResumo = medida == ResumoRel || razaoResumo || medida == ResumoCopias;
+    const bool listaResumo = impressoResumo || medida == ResumoLer; // the month's list opened before the clock
     const qint64 empresa
-        = medida == Pecas || impressoResumo ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
-    const auto [inicioPedidos, fimPedidos] = medida == ResumoRel || medida == ResumoRelRazao
+        = medida == Pecas || listaResumo ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
+    const auto [inicioPedidos, fimPedidos] = medida == ResumoRel || razaoResumo || medida == ResumoLer
         ? mesMaisCheio(demo, escala, u"PEDIDO"_s, u"DT_PEDIDO"_s, kDaRegiao)
         : medida == ResumoCopias ? std::pair{ diaMaisCheio(demo, escala), diaMaisCheio(demo, escala) }
                                  : std::pair<QDate, QDate>();
@@ -617,22 +810,61 @@ Turno medir(Medida medida, int escala)
     std::unique_ptr<TContasReceberDados> contas;
     if (medida == ReceberAbrir)
         contas = std::make_unique<TContasReceberDados>(contexto);
+    // A screen as the menu opens it: over the context of the main form.
+    const TScreenContext telaContexto = demo.contexto.withTransaction(transacao);
+    QPointer<QMdiSubWindow> telaAberta;
+    std::unique_ptr<TAtendimentoDados> chamada;
+    const qint64 pedidoVisto = medida == AbrirPedido ? pedidoMaisItens(demo, escala) : 0;
+    if (medida == AbrirPedido)
+        chamada = std::make_unique<TAtendimentoDados>(telaContexto, empresaDemo(demo), nullptr);
+    if (medida == AbrirCarga)
+        cargasCompostas(demo, escala);
+    if (medida >= AbrirAtendimento && medida <= AbrirVolume)
+        janelaPrincipal();
     // The summary's list as "Selecionar" (and a header's click) opens it.
     QString nomeEmpresa;
-    if (impressoResumo) {
+    if (listaResumo) {
         lista = std::make_unique<TResumoPedidosDados>(contexto, empresa);
         lista->AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao,
-                          medida == ResumoRelRazao ? *ResumoPedidosRegras::Ordenacao(u"RAZAO_SOCIAL"_s) : QString());
+                          razaoResumo ? *ResumoPedidosRegras::Ordenacao(u"RAZAO_SOCIAL"_s) : QString());
         nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(transacao, empresa);
     }
-    const bool janela = medida == Relacao || medida == Situacao || medida == Receber || impressoResumo
-        || (medida >= ImprimirNao && medida <= PreviaImprimir);
+    // The screen's grid over that list, shown: left without it while the
+    // layout walks it, given it back as the layout ends or stops.
+    std::optional<TQNcxGridDBTableView> grade;
+    if (impressoResumo) {
+        grade.emplace();
+        TelasLeitura::gradeLeitura(*grade, &lista->dsResumoPedido(), u"ID_PEDIDO"_s,
+                                   { { u"NR_PEDIDO"_s, u"Nr Pedido"_s, 70 },
+                                     { u"RAZAO_SOCIAL"_s, u"Razão Social"_s, 200 },
+                                     { u"DT_PEDIDO"_s, u"Data pedido"_s, 90 },
+                                     { u"SITUACAO"_s, u"Situação"_s, 90 },
+                                     { u"VL_TOTAL_BRUTO"_s, u"Valor Bruto"_s, 90 } });
+        grade->resize(1000, 500);
+        grade->show();
+        grade->grab();
+    }
+    // The receivables the dialog holds while it is open.
+    std::optional<TDuplicatasDados> duplicatas;
+    if (medida == Receber || medida == ReceberFechar)
+        duplicatas.emplace(contexto);
+    const bool receber = medida == Receber || medida == ReceberFechar;
+    const bool mostraPrevia = medida == Relacao || medida == Situacao || receber || impressoResumo
+        || medida == ImprimirNao || medida == ImprimirSim;
+    const bool janela = mostraPrevia || (medida >= ResumoAbrir && medida <= PreviaImprimir) || medida == ResumoLer;
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
-    std::optional<Ocupacao> ocupacao;
+    std::optional<BenchSupport::BusyStretch> ocupacao;
     if (janela)
         ocupacao.emplace();
-    const double cpuAntes = cpuDaThreadMs();
+    // The preview closed once the last page is in, or a second after its
+    // first page, during the layout.
+    std::optional<Previa> vigia;
+    if (mostraPrevia)
+        vigia.emplace(inicio, turno, ocupacao ? &*ocupacao : nullptr,
+                      medida == ReceberFechar || medida == ResumoFechar ? 1000 : -1);
+    const double cpuAntes = cpuMs();
+    const double processoAntes = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     switch (medida) {
     case Relacao: {
         runOffThread([&] {
@@ -640,7 +872,7 @@ Turno medir(Medida medida, int escala)
             turno.linhas = lerTodas(query);
         });
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
-        turno.folhas = mostrarNaPrevia(RelatoriosLayout::RelacaoClientes(&query), inicio, turno.primeiraMs);
+        report::showReport(RelatoriosLayout::RelacaoClientes(&query), nullptr);
         break;
     }
     case Compras:
@@ -662,7 +894,7 @@ Turno medir(Medida medida, int escala)
             turno.linhas = lerTodas(query);
         });
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
-        turno.folhas = mostrarNaPrevia(RelatoriosLayout::PedidosSituacao(&query), inicio, turno.primeiraMs);
+        report::showReport(RelatoriosLayout::PedidosSituacao(&query), nullptr);
         break;
     }
     case ComprasRel:
@@ -733,16 +965,15 @@ Turno medir(Medida medida, int escala)
         turno.folhas = report::prepareReport(RelatoriosLayout::ComissaoDocumentos(&query, &totais)).pageCount();
         break;
     }
-    case Receber: {
-        TDuplicatasDados duplicatas(contexto);
+    case Receber:
+    case ReceberFechar: {
         const QDate hoje = contexto.today();
         runOffThread([&] {
-            duplicatas.Selecionar(EmpresaDemo::Regiao, hoje.addDays(-60), hoje.addDays(60), hoje);
-            turno.linhas = lerTodas(duplicatas.TDuplicatas());
+            duplicatas->Selecionar(EmpresaDemo::Regiao, hoje.addDays(-60), hoje.addDays(60), hoje);
+            turno.linhas = lerTodas(duplicatas->TDuplicatas());
         });
         turno.consultaMs = BenchSupport::seconds(inicio) * 1000;
-        turno.folhas = mostrarNaPrevia(RelatoriosReceber::RelatorioDuplicatas(duplicatas.TDuplicatas()), inicio,
-                                       turno.primeiraMs);
+        report::showReport(RelatoriosReceber::RelatorioDuplicatas(duplicatas->TDuplicatas()), nullptr);
         break;
     }
     case Cheques: {
@@ -758,25 +989,30 @@ Turno medir(Medida medida, int escala)
     }
     case ResumoRel:
     case ResumoRelRazao:
-    case ResumoCopias: {
+    case ResumoCopias:
+    case ResumoFechar: {
         // As the screen prints: from the list "Selecionar" opened.
         const bool copias = medida == ResumoCopias;
         lista->AbrirImpressao(copias);
         QueryDataSet &pedidos = lista->TResumoPedidos();
-        turno.folhas = mostrarNaPrevia(copias ? PedidoRelatorio::Pedidos(&pedidos, &lista->TPedidoItem(),
-                                                                         &lista->TEnderecoCliente(),
-                                                                         &lista->TEnderecoEntrega(), nomeEmpresa, true)
-                                              : PedidoRelatorio::Resumo(&pedidos, &lista->TResumo(), nomeEmpresa),
-                                       inicio, turno.primeiraMs);
+        {
+            const report::Report relatorio = copias
+                ? PedidoRelatorio::Pedidos(&pedidos, &lista->TPedidoItem(), &lista->TEnderecoCliente(),
+                                           &lista->TEnderecoEntrega(), nomeEmpresa, true)
+                : PedidoRelatorio::Resumo(&pedidos, &lista->TResumo(), nomeEmpresa);
+            report::BackgroundLayout paginas(relatorio);
+            report::previewReport(paginas);
+        }
         lista->FecharImpressao();
         break;
     }
-    case ImprimirNao:
-    case ImprimirSim: {
-        turno.folhas = mostrarNaPrevia(RelatoriosLayout::ClientesCompras(&query, medida == ImprimirSim, 3), inicio,
-                                       turno.primeiraMs);
+    case ResumoLer:
+        lerTodas(lista->TResumoPedidos());
         break;
-    }
+    case ImprimirNao:
+    case ImprimirSim:
+        report::showReport(RelatoriosLayout::ClientesCompras(&query, medida == ImprimirSim, 3), nullptr);
+        break;
     case ResumoAbrir:
     case ResumoRazao:
     case ResumoBruto: {
@@ -788,6 +1024,28 @@ Turno medir(Medida medida, int escala)
     }
     case ReceberAbrir:
         runOffThread([&] { contas->Abrir(); });
+        break;
+    case AbrirAtendimento: {
+        TServicosAtendimento servicos;
+        servicos.IdEmpresaLogado = empresaDemo(demo);
+        telaAberta = abrirComoOMenu(new TFAtendimento(telaContexto, std::move(servicos), nullptr));
+        break;
+    }
+    case AbrirPedido:
+        telaAberta = abrirComoOMenu(TFAtendimentoPedido::AbrirVisualizarPedido(telaContexto, *chamada, pedidoVisto));
+        break;
+    case AbrirClientes: {
+        TServicosPessoa servicos;
+        servicos.IdRegiaoLogado = [] { return double(EmpresaDemo::Regiao); };
+        servicos.ExisteRotaHoje = [] { return true; };
+        telaAberta = abrirComoOMenu(new TFPessoa(telaContexto, std::move(servicos)));
+        break;
+    }
+    case AbrirCarga:
+        telaAberta = abrirComoOMenu(new TFComposicaoCarga(telaContexto));
+        break;
+    case AbrirVolume:
+        telaAberta = abrirComoOMenu(new TFVolumeNegocio(telaContexto));
         break;
     case PreviaPdf: {
         if (!previa->savePdf(pasta.filePath(u"relacao.pdf"_s)))
@@ -820,11 +1078,19 @@ Turno medir(Medida medida, int escala)
     case Medidas:
         break;
     }
-    turno.ms = BenchSupport::seconds(inicio) * 1000;
+    // A printout's time is to its last page in the preview.
+    turno.ms = turno.fimMs > 0 && medida != ReceberFechar && medida != ResumoFechar
+        ? turno.fimMs
+        : BenchSupport::seconds(inicio) * 1000;
     if (ocupacao) {
-        turno.ocupadaMs = ocupacao->maximaMs();
-        turno.janelaCpuMs = cpuDaThreadMs() - cpuAntes;
+        if (vigia)
+            turno.fecharOcupadaMs = ocupacao->markMs();
+        turno.ocupadaMs = ocupacao->longestMs();
+        turno.janelaCpuMs = cpuMs() - cpuAntes;
+        turno.foraCpuMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processoAntes - turno.janelaCpuMs;
     }
+    delete telaAberta; // its destructor, not a close: nothing is asked
+    chamada.reset();
     if (lista)
         turno.linhas = lista->TResumoPedidos().recordCount();
     query.close();
@@ -866,6 +1132,16 @@ void BM_Regiao(benchmark::State &state)
     if (const std::vector<double> ocupada = tempos(medidos, &Turno::ocupadaMs); medidos.back().ocupadaMs > 0) {
         state.counters["ocupada_ms_max"] = *std::max_element(ocupada.begin(), ocupada.end());
         state.counters["janela_cpu_ms_med"] = BenchSupport::median(tempos(medidos, &Turno::janelaCpuMs));
+        state.counters["fora_cpu_ms_med"] = BenchSupport::median(tempos(medidos, &Turno::foraCpuMs));
+    }
+    if (medidos.back().primeiraMs > 0) {
+        const auto maxima = [&medidos](double Turno::*tempo) {
+            const std::vector<double> lidos = tempos(medidos, tempo);
+            return *std::max_element(lidos.begin(), lidos.end());
+        };
+        state.counters["ocupada_mostrar_ms_max"] = maxima(&Turno::mostrarOcupadaMs);
+        state.counters["ocupada_folhas_ms_max"] = maxima(&Turno::folhasOcupadaMs);
+        state.counters["ocupada_fechar_ms_max"] = maxima(&Turno::fecharOcupadaMs);
     }
     state.counters["pico_mb"] = BenchSupport::peakResidentMegabytes();
     state.counters["carga"] = BenchSupport::carga();
@@ -903,6 +1179,23 @@ void imprimirCrescimento()
                           << *std::max_element(ocupada.begin(), ocupada.end()) << " ms, CPU da janela "
                           << *std::min_element(cpu.begin(), cpu.end()) << " / " << BenchSupport::median(cpu) << " / "
                           << *std::max_element(cpu.begin(), cpu.end()) << " ms";
+                const std::vector<double> fora = tempos(medidos, &Turno::foraCpuMs);
+                std::cout << ", CPU fora da janela " << *std::min_element(fora.begin(), fora.end()) << " / "
+                          << BenchSupport::median(fora) << " / " << *std::max_element(fora.begin(), fora.end())
+                          << " ms";
+            }
+            if (medidos.back().primeiraMs > 0) {
+                const auto faixa = [&turnosDaEscala = medidos](double Turno::*tempo) {
+                    const std::vector<double> lidos = tempos(turnosDaEscala, tempo);
+                    std::ostringstream texto;
+                    texto << std::fixed << std::setprecision(1) << *std::min_element(lidos.begin(), lidos.end())
+                          << " / " << BenchSupport::median(lidos) << " / "
+                          << *std::max_element(lidos.begin(), lidos.end());
+                    return texto.str();
+                };
+                std::cout << " (até a primeira folha " << faixa(&Turno::mostrarOcupadaMs) << ", com as folhas chegando "
+                          << faixa(&Turno::folhasOcupadaMs) << ", ao fechar a prévia " << faixa(&Turno::fecharOcupadaMs)
+                          << " ms)";
             }
             std::cout << "\n";
         }
@@ -945,6 +1238,7 @@ int main(int argc, char **argv)
                                                            },
                                                        .after =
                                                            [] {
+                                                               principal.reset();
                                                                bancos.clear();
                                                                imprimirCrescimento();
                                                            } });

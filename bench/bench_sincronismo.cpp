@@ -14,6 +14,7 @@
 #include "client/sync/AtualizacaoDadosDM.h"
 #include "client/sync/Sincronizacao.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/OffThread.h"
 #include "platform/data/FbEngine.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/Numeric.h"
@@ -557,7 +558,10 @@ double mb(qint64 bytes)
 }
 
 // The bytes written while each table's rows were inserted and while its
-// commit wrote, and before the receive (route check and send) and after it.
+// commit wrote, and before the receive (route check and send) and after it;
+// and, as the window lets its events through where the run lets it, the
+// longest stretch in which the thread turned no event loop during the
+// receive, with the phases it began and ended in.
 class BytesPorTabela : public TProgressoSincronizacao
 {
 public:
@@ -568,20 +572,45 @@ public:
     void Passo(const TPassoSincronizacao &passo) override
     {
         using enum TPassoSincronizacao::Etapa;
-        if (passo.etapa == RecebimentoIniciado)
+        if (passo.etapa == RecebimentoIniciado) {
             fechar(QStringLiteral("(antes do recebimento)"));
-        else if (passo.etapa == RecebendoTabela)
+            m_fase = QStringLiteral("(início do recebimento)");
+            m_faseNaBatida = m_fase;
+            m_ocupacao.emplace(0, [this](double ms) { bater(ms); });
+        } else if (passo.etapa == RecebendoTabela) {
             m_inicio = agora();
-        else if (passo.etapa == BaixaConcluida)
+            m_fase = passo.tabela + QStringLiteral(": lista");
+        } else if (passo.etapa == Gravando) {
+            m_fase = passo.tabela + QStringLiteral(": inserções");
+        } else if (passo.etapa == BaixaConcluida) {
             fechar(passo.tabela + QStringLiteral(": inserções"));
-        else if (passo.etapa == TabelaRecebida)
+            m_fase = passo.tabela + QStringLiteral(": commit");
+        } else if (passo.etapa == TabelaRecebida) {
             fechar(passo.tabela + QStringLiteral(": commit"));
-        else if (passo.etapa == RecebimentoConcluido)
+            m_fase = passo.tabela + QStringLiteral(": após o commit");
+        } else if (passo.etapa == RecebimentoConcluido || passo.etapa == RecebimentoInterrompido) {
+            if (m_ocupacao)
+                m_ocupacao->longestMs();
+            m_ocupacao.reset();
             fechar(QStringLiteral("(depois do recebimento)"));
+        }
     }
     void AtualizarResumoEnvio() override { }
     void Pausa(int) override { }
-    void ProcessarMensagens() override { }
+    // As the window: its events go through here, the engine's long steps
+    // off its thread.
+    void ProcessarMensagens() override { QCoreApplication::processEvents(); }
+    void MensagensEntreLinhas() override { ProcessarMensagens(); }
+    void Aguardar(const std::function<void()> &trabalho) override { runOffThreadTakingInput(trabalho); }
+
+    // The longest stretch of the receive in ms, and where it began and ended.
+    double ocupadaMs() const { return m_maisLonga.ms; }
+    void imprimirOcupacao() const
+    {
+        std::cout << "  a janela sem atender no máximo " << qRound(m_maisLonga.ms) << " ms ("
+                  << qPrintable(m_maisLonga.inicio) << " -> " << qPrintable(m_maisLonga.fim) << "), " << m_acimaDe200
+                  << " trechos acima de 200 ms" << std::endl;
+    }
 
     // The phases that wrote most, then the sums by kind of phase; the bytes
     // outside the engine's page count are its zero-filling of the file's new
@@ -612,6 +641,23 @@ public:
     }
 
 private:
+    struct Trecho
+    {
+        double ms = 0;
+        QString inicio, fim;
+    };
+    void bater(double ms)
+    {
+        if (ms > m_maisLonga.ms)
+            m_maisLonga = { ms, m_faseNaBatida, m_fase };
+        if (ms > 200) {
+            ++m_acimaDe200;
+            if (qEnvironmentVariableIsSet("TAVIMOR_BENCH_TRECHOS"))
+                std::cout << "    " << qRound(ms) << " ms: " << qPrintable(m_faseNaBatida) << " -> "
+                          << qPrintable(m_fase) << std::endl;
+        }
+        m_faseNaBatida = m_fase;
+    }
     Escrita agora()
     {
         return { bytesGravados(), m_cliente.paginasGravadas(), QFileInfo(m_cliente.attachment.params().database).size(),
@@ -619,13 +665,22 @@ private:
     }
     void fechar(const QString &nome)
     {
+        QElapsedTimer medindo;
+        medindo.start();
         const Escrita fim = agora();
         m_fases.append({ nome, fim - m_inicio });
         m_inicio = fim;
+        // the engine's counters are read in a snapshot that takes up to a second or so
+        if (m_ocupacao)
+            m_ocupacao->leaveOut(medindo.nsecsElapsed());
     }
     BancoCliente &m_cliente;
     QList<std::pair<QString, Escrita>> m_fases;
     Escrita m_inicio = agora();
+    std::optional<BenchSupport::BusyStretch> m_ocupacao;
+    QString m_fase, m_faseNaBatida;
+    Trecho m_maisLonga;
+    int m_acimaDe200 = 0;
 };
 
 // A new client's first synchronisation, as the window's "Sincronizar" runs
@@ -645,7 +700,7 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
     std::unique_ptr<Bancada> propria;
     if (porta == 0)
         propria = std::make_unique<Bancada>(1);
-    std::vector<double> tempos, escritas, proporcoes, contadas;
+    std::vector<double> tempos, escritas, proporcoes, contadas, ocupadas;
     int falhas = 0;
     for (auto _ : state) {
         BancoCliente cliente;
@@ -682,6 +737,8 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
                   << qRound(arquivo / (1 << 20)) << " MB, cache do motor " << cliente.paginasCache() << " páginas"
                   << std::endl;
         porTabela.imprimir(10);
+        porTabela.imprimirOcupacao();
+        ocupadas.push_back(porTabela.ocupadaMs());
         if (!erros.isEmpty()) {
             ++falhas;
             if (!dm.Conectar(QStringLiteral("127.0.0.1"), porta != 0 ? porta : propria->servidor->port(),
@@ -705,6 +762,9 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
     state.counters["gravados_mb_med"] = BenchSupport::median(escritas);
     state.counters["gravados_por_arquivo_med"] = BenchSupport::median(proporcoes); // target: a few times
     state.counters["contados_mb_med"] = BenchSupport::median(contadas); // the kernel's write_bytes
+    // the longest stretch of a receive with no event let through (the 5 ms beat included)
+    state.counters["janela_ocupada_ms_med"] = BenchSupport::median(ocupadas);
+    state.counters["janela_ocupada_ms_max"] = *std::max_element(ocupadas.begin(), ocupadas.end());
 }
 
 // The run after "Cancelar alterações não enviadas" of one customer: the

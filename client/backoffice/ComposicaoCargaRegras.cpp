@@ -165,7 +165,11 @@ QString SqlTotal()
 namespace {
 
 // The items' weights and volumes are summed to the three decimals a load's
-// order keeps them with, and show so.
+// order keeps them with, and show so. The load's orders lead, then their
+// items by order, then the products: outer joins keep that order (with inner
+// ones the engine started from the items of every order of the region, the
+// load's index taken as unread), the product required in the WHERE keeps
+// the rows of inner joins.
 QString resumo(const QString &colunas)
 {
     return u"SELECT %1, SUM(I.QT_PRODUTO) AS QT_PRODUTO,"
@@ -173,9 +177,10 @@ QString resumo(const QString &colunas)
            " CAST(SUM(I.QT_PRODUTO * PR.CUBICO_TOTAL) AS NUMERIC(18,3)) AS CUBICO_TOTAL,"
            " SUM(I.VL_TOTAL_LIQUIDO) AS TOTALPRODUTOS"
            " FROM COMPOSICAOCARGAPEDIDO CP"
-           " JOIN PEDIDO_ITEM I ON I.ID_PEDIDO = CP.ID_PEDIDO"
-           " JOIN PRODUTO PR ON PR.CD_PRODUTO = I.CD_PRODUTO AND PR.CD_EMPRESA = I.CD_EMPRESA"
-           " WHERE CP.ID_COMPOSICAOCARGA = :PID_COMPOSICAOCARGA GROUP BY %1 ORDER BY %1"_s.arg(colunas);
+           " LEFT JOIN PEDIDO_ITEM I ON I.ID_PEDIDO = CP.ID_PEDIDO"
+           " LEFT JOIN PRODUTO PR ON PR.CD_PRODUTO = I.CD_PRODUTO AND PR.CD_EMPRESA = I.CD_EMPRESA"
+           " WHERE CP.ID_COMPOSICAOCARGA = :PID_COMPOSICAOCARGA AND PR.CD_PRODUTO IS NOT NULL"
+           " GROUP BY %1 ORDER BY %1"_s.arg(colunas);
 }
 
 const QString kSomaItens

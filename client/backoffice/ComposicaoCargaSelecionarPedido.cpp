@@ -26,8 +26,8 @@ using namespace ComposicaoCargaRegras;
 namespace {
 
 const QStringList kValores = { u"QUANTIDADE"_s, u"PESO_BRUTO"_s, u"CUBICO_TOTAL"_s, u"TOTAL_PRODUTOS"_s };
-// Pieces: whole, or with the decimals a quantity holds.
-const QString FormatoQuantidade = u"#,###,##0.##"_s;
+// Pieces, weight and volume: the decimals they have, four at most.
+const QString FormatoTotais = u"########0.####"_s;
 
 } // namespace
 
@@ -123,8 +123,7 @@ void TFComposicaoCargaSelecionarPedido::montarTela()
         totais->addWidget(new QLabel(titulos[i], this), 0, i + 1);
         for (auto [edit, linha, cor] : { std::tuple{ restantes[i], 1, QColor(255, 255, 192) },
                                          std::tuple{ selecionados[i], 2, QColor(192, 255, 255) } }) {
-            // As the composition shows them: pieces, weight and volume with three decimals, money.
-            edit->setDisplayFormat(i == 3 ? MoneyFormat : i == 0 ? FormatoQuantidade : WeightFormat);
+            edit->setDisplayFormat(i == 3 ? MoneyFormat : FormatoTotais);
             edit->setReadOnly(true);
             edit->setButtonVisible(false);
             QPalette paleta = edit->palette();

@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 using namespace TelasHistorico;
@@ -177,8 +176,6 @@ void TFResumoPedidos::Ordenar(const QString &campo)
 
 void TFResumoPedidos::templateControlEnableActions()
 {
-    if (m_lendo)
-        return;
     TFStandardTemplateForm::templateControlEnableActions();
     if (!boEnableActions())
         return;
@@ -252,7 +249,7 @@ void TFResumoPedidos::imprimirSemCongelar(bool copias)
     const QString empresa = nomeEmpresa();
     {
         // The enabling rules read the list: not while the layout walks it.
-        const QScopedValueRollback imprimindo(m_lendo, true);
+        const EnableActionsHeld imprimindo(*this);
         const auto fechar = qScopeGuard([&d] { d.FecharImpressao(); });
         d.AbrirImpressao(copias); // the current order's items and addresses
         const report::Report relatorio = copias

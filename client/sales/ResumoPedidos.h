@@ -70,7 +70,4 @@ private:
     std::function<void(QWidget *)> m_abrir;
     Visualizar m_visualizar;
     bool m_selecionado = false;
-    // The printouts walk the list on a thread of their own: the enabling
-    // rules, which read it, wait until they are laid out.
-    bool m_lendo = false;
 };

@@ -42,6 +42,10 @@ using textossincronismo::Suporte;
     throw Exception(texto);
 }
 
+// The most time between two turns of the window's events while a table's
+// rows are written.
+constexpr int IntervaloMensagensMs = 50;
+
 // The text of a key, to compare rows of one table.
 QString textoChave(const QVariantList &valores)
 {
@@ -69,6 +73,14 @@ void TSincronizacao::passo(TPassoSincronizacao::Etapa etapa, const QString &tabe
 {
     if (m_progresso)
         m_progresso->Passo(TPassoSincronizacao{ etapa, tabela, posicao, total });
+}
+
+void TSincronizacao::aguardar(const std::function<void()> &trabalho)
+{
+    if (m_progresso)
+        m_progresso->Aguardar(trabalho);
+    else
+        trabalho();
 }
 
 void TSincronizacao::processar()
@@ -674,15 +686,25 @@ void TSincronizacao::ReceberDados()
             const bool localMaisAntiga = listada.data.isValid() && (!dataLocal.isValid() || dataLocal < listada.data);
             if (localMaisAntiga) {
                 EsvaziarTabela(tabela);
+                if (m_interromper) {
+                    // "Interromper" while the table was emptied: it stays as it was.
+                    aguardar([this] { m_transacao.rollbackRetaining(); });
+                    break;
+                }
                 BaixarTabela(tabela);
-                FbStatement data(m_transacao,
-                                 u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = :DT_SINCRONISMO "
-                                 u"WHERE ID_TABELASINCRONISMO = :ID_TABELASINCRONISMO"_s);
-                data.setDateTime(u"DT_SINCRONISMO", listada.data);
-                data.setInt64(u"ID_TABELASINCRONISMO", idLinha);
-                data.execute();
             }
-            m_transacao.commitRetaining();
+            // A large table's pages are written here: seconds at a region's full size.
+            aguardar([&] {
+                if (localMaisAntiga) {
+                    FbStatement data(m_transacao,
+                                     u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = :DT_SINCRONISMO "
+                                     u"WHERE ID_TABELASINCRONISMO = :ID_TABELASINCRONISMO"_s);
+                    data.setDateTime(u"DT_SINCRONISMO", listada.data);
+                    data.setInt64(u"ID_TABELASINCRONISMO", idLinha);
+                    data.execute();
+                }
+                m_transacao.commitRetaining();
+            });
             if (localMaisAntiga)
                 m_recebidas += tabela.TableName;
             passo(TabelaRecebida, tabela.DisplayLabel, ++posicao, total);
@@ -692,7 +714,7 @@ void TSincronizacao::ReceberDados()
         passo(RecebimentoConcluido, {}, total, total);
     } catch (const std::exception &erro) {
         if (m_transacao.isActive())
-            m_transacao.rollbackRetaining();
+            aguardar([this] { m_transacao.rollbackRetaining(); }); // the undo of a large table's rows
         passo(RecebimentoInterrompido);
         // The table by its name, its caption under the details.
         const auto *servidor = dynamic_cast<const MiddlewareError *>(&erro);
@@ -721,8 +743,10 @@ void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
         const QString coluna = quotedIdentifier(tabela.ColumnSyncronism);
         sql += u" WHERE "_s + coluna + u" IS NULL OR "_s + coluna + u" NOT IN ("_s + marcasMantidas() + u")"_s;
     }
-    FbStatement esvaziar(m_transacao, sql);
-    esvaziar.execute();
+    aguardar([&] {
+        FbStatement esvaziar(m_transacao, sql);
+        esvaziar.execute();
+    });
 }
 
 void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
@@ -754,6 +778,7 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
         }
     }
 
+    m_mensagens.start();
     std::unique_ptr<FbStatement> inserir;
     QList<int> posicoesChave;
     QList<int> posicoesBlob;
@@ -808,6 +833,12 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
         },
         [&](const QVariantList &linha) {
             ++posicao;
+            // A piece of the transfer holds thousands of rows: the window
+            // takes its events between them, not only between the pieces.
+            if (m_progresso && m_mensagens.hasExpired(IntervaloMensagensMs)) {
+                m_progresso->MensagensEntreLinhas();
+                m_mensagens.restart();
+            }
             if (!mantidas.isEmpty() && !posicoesChave.isEmpty()) {
                 QVariantList valores;
                 for (int i : posicoesChave)
@@ -815,8 +846,7 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
                 if (mantidas.contains(textoChave(valores)))
                     return;
             }
-            // The window is painted only between the pieces of the transfer:
-            // the count every thousand rows, not the label's work per row.
+            // The count every thousand rows, not the label's work per row.
             if (posicao % 1000 == 1)
                 passo(Gravando, tabela.DisplayLabel, posicao, total);
             for (int i = 0; i < linha.size(); ++i)

@@ -7,6 +7,7 @@
 #include "schema/TabelasSincronismo.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 
@@ -59,6 +60,14 @@ public:
     virtual void Pausa(int ms) = 0;
     // Lets waiting window events through.
     virtual void ProcessarMensagens() = 0;
+    // Between the rows a table's download writes, a few times a second:
+    // lets waiting window events through ("Interromper" among them). By
+    // default nothing, so that a run's steps do not depend on its speed.
+    virtual void MensagensEntreLinhas() { }
+    // Engine work that may take seconds (a table emptied, its commit, the
+    // undo of a table that failed), run whole: the window runs it off its
+    // thread and takes its events meanwhile. By default run here.
+    virtual void Aguardar(const std::function<void()> &trabalho) { trabalho(); }
 };
 
 // A failure of a run: its text, and the technical text for "Detalhes" (the
@@ -134,6 +143,8 @@ private:
     // not yet confirmed.
     QString marcasMantidas() const;
     void passo(TPassoSincronizacao::Etapa etapa, const QString &tabela = {}, int posicao = 0, int total = 0);
+    // `trabalho` through the window's wait (TProgressoSincronizacao::Aguardar).
+    void aguardar(const std::function<void()> &trabalho);
     // The rows of a server action (its SQL asked for first, `parametros` made
     // from that SQL); asked for again, once, when the session was renewed
     // before any row came.
@@ -163,6 +174,7 @@ private:
     QHash<QString, QStringList> m_colunas;
     QStringList m_recebidas;
     bool m_interromper = false;
+    QElapsedTimer m_mensagens; // since the window's events were last let through between rows
 };
 
 // A server error as the error dialog shows it: without the prefixes

@@ -8,6 +8,7 @@
 #include "client/sync/SincronizacaoDadosLogin.h"
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/OffThread.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
@@ -331,10 +332,12 @@ TFSincronizacaoDados::~TFSincronizacaoDados()
 
 void TFSincronizacaoDados::EnableActions()
 {
+    // A run asked to stop still ends its step and closes: "Conectar",
+    // "Desconectar" and "Sincronizar" stay off until it has.
     const bool conectado = m_dm.Conectado();
-    bConectar->setEnabled(Valido() && !conectado);
-    bDesconectar->setEnabled(conectado && !m_sincronizando);
-    btnSincronizar->setEnabled(conectado && !m_sincronizando);
+    bConectar->setEnabled(Valido() && !conectado && !m_executando);
+    bDesconectar->setEnabled(conectado && !m_sincronizando && !m_executando);
+    btnSincronizar->setEnabled(conectado && !m_sincronizando && !m_executando);
     bInterromper->setEnabled(m_sincronizando);
 }
 
@@ -462,9 +465,23 @@ void TFSincronizacaoDados::ProcessarMensagens()
     QCoreApplication::processEvents();
 }
 
+void TFSincronizacaoDados::MensagensEntreLinhas()
+{
+    ProcessarMensagens();
+}
+
+// While the engine works the window answers as in the waits for the
+// server: "Interromper" is taken (the run stops after this step), a close
+// is refused, "Conectar", "Desconectar" and "Sincronizar" are disabled;
+// "Detalhes" reads in a transaction of its own once the engine's step is done.
+void TFSincronizacaoDados::Aguardar(const std::function<void()> &trabalho)
+{
+    runOffThreadTakingInput(trabalho);
+}
+
 void TFSincronizacaoDados::Conectar()
 {
-    if (!Valido())
+    if (!Valido() || m_executando)
         return;
     m_sincronizando = false;
     try {

@@ -81,6 +81,8 @@ public:
     void AtualizarResumoEnvio() override;
     void Pausa(int ms) override;
     void ProcessarMensagens() override;
+    void MensagensEntreLinhas() override;
+    void Aguardar(const std::function<void()> &trabalho) override;
 
     QPushButton *const bConectar;
     QPushButton *const bDesconectar;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QThread>
+#include <QThreadPool>
 
 #include <exception>
 #include <memory>
@@ -76,7 +77,10 @@ void waitWithoutInput(QEventLoop &loop, QObject *stillTakesInput)
     loop.exec();
 }
 
-void runOffThread(const std::function<void()> &work, QObject *stillTakesInput)
+namespace {
+
+// `work` on a thread of its own, this thread turning `wait` meanwhile.
+void onItsOwnThread(const std::function<void()> &work, const std::function<void(QEventLoop &)> &wait)
 {
     std::exception_ptr error;
     QEventLoop loop;
@@ -89,8 +93,26 @@ void runOffThread(const std::function<void()> &work, QObject *stillTakesInput)
     }));
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
-    waitWithoutInput(loop, stillTakesInput);
+    wait(loop);
     thread->wait();
     if (error)
         std::rethrow_exception(error);
+}
+
+} // namespace
+
+void runOffThread(const std::function<void()> &work, QObject *stillTakesInput)
+{
+    onItsOwnThread(work, [stillTakesInput](QEventLoop &loop) { waitWithoutInput(loop, stillTakesInput); });
+}
+
+void runOffThreadTakingInput(const std::function<void()> &work)
+{
+    onItsOwnThread(work, [](QEventLoop &loop) { loop.exec(); });
+}
+
+void releaseOffThread(std::shared_ptr<void> held)
+{
+    if (held)
+        QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QEventLoop;
 class QObject;
@@ -10,8 +11,21 @@ class QObject;
 // widget and nothing a widget follows.
 void runOffThread(const std::function<void()> &work, QObject *stillTakesInput = nullptr);
 
+// Runs `work` on a thread of its own while this thread's event loop turns
+// with the user's input delivered as it comes, as in the waits for the
+// company server: the caller's windows must keep from starting anything
+// `work` must not meet (their commands disabled, a close refused). Raises
+// its error here.
+void runOffThreadTakingInput(const std::function<void()> &work);
+
 // Turns this thread's event loop until `loop` quits: the windows keep
 // painting, and what the user does meanwhile (clicks, keys, the wheel, a
 // window's close button) is dropped, not delivered once the wait is over;
 // only `stillTakesInput` and its children (a wait's "Cancelar") take it.
 void waitWithoutInput(QEventLoop &loop, QObject *stillTakesInput = nullptr);
+
+// Lets `held` go on a thread of the program's pool, so that what its
+// destruction costs (a large file closed, which waits for the disk while
+// its pages are being written out) is not this thread's. The program waits
+// for it as it ends.
+void releaseOffThread(std::shared_ptr<void> held);

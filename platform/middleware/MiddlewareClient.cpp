@@ -17,6 +17,7 @@
 namespace {
 const QByteArray CborType = QByteArrayLiteral("application/cbor");
 const QByteArray Deflate = QByteArrayLiteral("deflate");
+const QString WaitReleased = QStringLiteral("A espera pela resposta do servidor foi interrompida.");
 // An inflated reply grows by doubling up to here, then gets its whole room.
 constexpr qsizetype GrowthLimit = qsizetype(1) << 20;
 } // namespace
@@ -234,7 +235,7 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
         return result;
     }
     if (m_aborted) {
-        m_lastError = QStringLiteral("A espera pela resposta do servidor foi interrompida.");
+        m_lastError = WaitReleased;
         return result;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -359,6 +360,8 @@ void TMiddlewareClient::abort()
             m_aborted = true;
             reply->abort();
         }
+    if (!pending.isEmpty())
+        ++m_aborts;
 }
 
 std::optional<Wire::Params> TMiddlewareClient::request(int code, const Wire::Params &params)
@@ -401,7 +404,15 @@ void TMiddlewareClient::streamDataSet(const QString &path, const QByteArray &bod
                                       const std::function<void(const QVariantList &)> &onRow,
                                       const std::function<void(qint64)> &onTotal)
 {
-    Wire::DataSetStream stream(onColumns, onRow);
+    // Rows already arrived are not handed on once the wait is released: the
+    // rows of the piece being read would otherwise still be stored.
+    const int aborts = m_aborts;
+    const auto released = [&] { return m_aborts != aborts; };
+    Wire::DataSetStream stream(onColumns, [&](const QVariantList &row) {
+        if (released())
+            throw Exception(WaitReleased);
+        onRow(row);
+    });
     std::optional<Exception> rowError;
     const auto total = [&](const QNetworkReply &reply) {
         bool number = false;
@@ -421,6 +432,10 @@ void TMiddlewareClient::streamDataSet(const QString &path, const QByteArray &bod
             }
         },
         total);
+    if (released()) {
+        m_lastError = WaitReleased;
+        fail(Reply{}, QStringLiteral("Não foi possível obter os dados do servidor."));
+    }
     if (rowError)
         throw *rowError;
     if (!reply.received || reply.status != 200)

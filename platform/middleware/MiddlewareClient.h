@@ -130,6 +130,7 @@ private:
     QByteArray m_token;
     QList<QPointer<QNetworkReply>> m_pending;
     bool m_aborted = false;
+    int m_aborts = 0; // the waits abort() released
     QString m_lastError;
     QString m_lastDetail;
     int m_loginWait = 0;

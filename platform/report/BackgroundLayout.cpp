@@ -56,6 +56,9 @@ BackgroundLayout::~BackgroundLayout()
     m_stop = true;
     m_thread->wait();
     m_detached.reset();
+    // The spool's file closed off the window's thread.
+    m_document.setSpooledPages(nullptr, 0);
+    releaseOffThread(std::exchange(m_spool, nullptr));
 }
 
 // The pages join the document a few times a second, not as each comes:

@@ -28,7 +28,7 @@ struct Report;
 // object and are the layout's alone while it runs: the data sources that
 // follow them (and their details) are left without them until it ends, and
 // nothing else may read or move them meanwhile. Destroying it stops the
-// layout and waits for its thread.
+// layout and waits for its thread; the spool's file is closed on another.
 class PageSpool;
 
 class BackgroundLayout : public QObject

@@ -1,11 +1,15 @@
 #include "platform/report/PageSpool.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QMutexLocker>
 #include <QTemporaryFile>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace report {
 
@@ -18,19 +22,132 @@ constexpr int kCompression = 1;
 
 enum class Kind : quint8 { Text, Line, Rect, Image };
 
-void write(QDataStream &out, const QRectF &rect)
-{
-    out << rect.x() << rect.y() << rect.width() << rect.height();
-}
-
-QRectF readRect(QDataStream &in)
-{
-    qreal x = 0, y = 0, width = 0, height = 0;
-    in >> x >> y >> width >> height;
-    return { x, y, width, height };
-}
+// A length written whole, not as its place among those kept.
+constexpr quint16 kWhole = 0xFFFF;
 
 } // namespace
+
+// Writes a page's values as they are in memory (the file is read back by
+// this process only); lengths as their place among those kept.
+class PageSpool::Packer
+{
+public:
+    Packer(PageSpool &spool, QByteArray &out)
+        : m_spool(spool)
+        , m_out(out)
+    {
+    }
+
+    template<typename Value>
+    void put(Value value)
+    {
+        m_out.append(reinterpret_cast<const char *>(&value), qsizetype(sizeof value));
+    }
+
+    void length(qreal value)
+    {
+        const quint16 index = m_spool.lengthIndex(value);
+        put(index);
+        if (index == kWhole)
+            put(value);
+    }
+
+    void rect(const QRectF &rect)
+    {
+        length(rect.x());
+        length(rect.y());
+        length(rect.width());
+        length(rect.height());
+    }
+
+    // Latin-1 texts (the most) a byte a character.
+    void text(const QString &text)
+    {
+        const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < kLatin1End; });
+        put(quint32(text.size()) << 1 | quint32(latin1));
+        if (!latin1) {
+            m_out.append(reinterpret_cast<const char *>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+            return;
+        }
+        const qsizetype at = m_out.size();
+        m_out.resize(at + text.size());
+        char *to = m_out.data() + at;
+        for (const QChar c : text)
+            *to++ = char(c.unicode());
+    }
+
+private:
+    static constexpr char16_t kLatin1End = 0x100;
+
+    PageSpool &m_spool;
+    QByteArray &m_out;
+};
+
+// Reads what Packer wrote; values past the end read as zero.
+class PageSpool::Unpacker
+{
+public:
+    Unpacker(const PageSpool &spool, const QByteArray &in)
+        : m_spool(spool)
+        , m_at(in.constData())
+        , m_end(in.constData() + in.size())
+    {
+    }
+
+    template<typename Value>
+    Value get()
+    {
+        Value value{};
+        if (m_end - m_at >= qsizetype(sizeof value)) {
+            std::memcpy(&value, m_at, sizeof value);
+            m_at += sizeof value;
+        } else {
+            m_at = m_end;
+        }
+        return value;
+    }
+
+    qreal length()
+    {
+        const quint16 index = get<quint16>();
+        return index == kWhole ? get<qreal>() : m_spool.m_lengths.value(index);
+    }
+
+    QRectF rect()
+    {
+        const qreal x = length();
+        const qreal y = length();
+        const qreal width = length();
+        const qreal height = length();
+        return { x, y, width, height };
+    }
+
+    QString text()
+    {
+        const quint32 head = get<quint32>();
+        const qsizetype size = qsizetype(head >> 1);
+        const bool latin1 = head & 1;
+        const qsizetype bytes = latin1 ? size : size * qsizetype(sizeof(QChar));
+        if (m_end - m_at < bytes) {
+            m_at = m_end;
+            return {};
+        }
+        QString text;
+        if (latin1) {
+            text = QString::fromLatin1(m_at, size);
+        } else {
+            text.resize(size);
+            std::memcpy(text.data(), m_at, std::size_t(bytes));
+        }
+        m_at += bytes;
+        return text;
+    }
+
+private:
+    const PageSpool &m_spool;
+    const char *m_at;
+    const char *m_end;
+};
 
 template<typename Value>
 quint16 PageSpool::indexIn(QList<Value> &values, const Value &value)
@@ -59,91 +176,135 @@ PageSpool::PageSpool()
 
 PageSpool::~PageSpool() = default;
 
+quint16 PageSpool::lengthIndex(qreal length)
+{
+    const quint64 bits = std::bit_cast<quint64>(length);
+    if (const auto known = m_lengthIndex.find(bits); known != m_lengthIndex.end())
+        return known->second;
+    if (m_lengths.size() >= kWhole)
+        return kWhole;
+    m_lengths.append(length);
+    return m_lengthIndex.emplace(bits, quint16(m_lengths.size() - 1)).first->second;
+}
+
 QByteArray PageSpool::pack(const ReportPage &page)
 {
     QByteArray packed;
-    QDataStream out(&packed, QIODevice::WriteOnly);
-    out << quint32(page.items.size());
+    packed.reserve(m_lastPacked + m_lastPacked / 8);
+    Packer out(*this, packed);
+    out.put(quint32(page.items.size()));
     for (const PageItem &item : page.items) {
         if (const auto *text = std::get_if<TextItem>(&item)) {
-            out << quint8(Kind::Text);
-            write(out, text->rect);
-            out << text->text << indexIn(m_fonts, text->font) << indexIn(m_colors, text->color)
-                << quint32(text->alignment) << text->width;
+            out.put(Kind::Text);
+            out.rect(text->rect);
+            out.text(text->text);
+            out.put(indexIn(m_fonts, text->font));
+            out.put(indexIn(m_colors, text->color));
+            out.put(quint32(text->alignment));
+            out.length(text->width);
         } else if (const auto *line = std::get_if<LineItem>(&item)) {
-            out << quint8(Kind::Line) << line->line.x1() << line->line.y1() << line->line.x2() << line->line.y2()
-                << line->stroke.width << quint8(line->stroke.style) << indexIn(m_colors, line->stroke.color);
+            out.put(Kind::Line);
+            out.length(line->line.x1());
+            out.length(line->line.y1());
+            out.length(line->line.x2());
+            out.length(line->line.y2());
+            out.length(line->stroke.width);
+            out.put(quint8(line->stroke.style));
+            out.put(indexIn(m_colors, line->stroke.color));
         } else if (const auto *rect = std::get_if<RectItem>(&item)) {
-            out << quint8(Kind::Rect);
-            write(out, rect->rect);
-            out << indexIn(m_colors, rect->fill);
+            out.put(Kind::Rect);
+            out.rect(rect->rect);
+            out.put(indexIn(m_colors, rect->fill));
         } else if (const auto *image = std::get_if<ImageItem>(&item)) {
-            out << quint8(Kind::Image);
-            write(out, image->rect);
-            out << indexIn(m_images, image->image);
+            out.put(Kind::Image);
+            out.rect(image->rect);
+            out.put(indexIn(m_images, image->image));
         }
     }
+    m_lastPacked = packed.size();
     return packed;
 }
 
 ReportPage PageSpool::unpack(const QByteArray &packed) const
 {
-    QDataStream in(packed);
-    quint32 count = 0;
-    in >> count;
+    Unpacker in(*this, packed);
+    const quint32 count = in.get<quint32>();
     ReportPage page;
-    page.items.reserve(count);
+    page.items.reserve(std::min<std::size_t>(count, std::size_t(packed.size())));
     for (quint32 i = 0; i < count; ++i) {
-        quint8 kind = 0;
-        in >> kind;
-        switch (Kind(kind)) {
+        switch (in.get<Kind>()) {
         case Kind::Text: {
             TextItem text;
-            text.rect = readRect(in);
-            quint16 font = 0, color = 0;
-            quint32 alignment = 0;
-            in >> text.text >> font >> color >> alignment >> text.width;
-            text.font = m_fonts.at(font);
-            text.color = m_colors.at(color);
-            text.alignment = Qt::Alignment(alignment);
+            text.rect = in.rect();
+            text.text = in.text();
+            text.font = m_fonts.value(in.get<quint16>());
+            text.color = m_colors.value(in.get<quint16>());
+            text.alignment = Qt::Alignment(in.get<quint32>());
+            text.width = in.length();
             if (!m_totalPages.isEmpty())
                 text.text.replace(kTotalPagesMark, m_totalPages);
             page.items.emplace_back(std::move(text));
             break;
         }
         case Kind::Line: {
-            qreal x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             LineItem line;
-            quint8 style = 0;
-            quint16 color = 0;
-            in >> x1 >> y1 >> x2 >> y2 >> line.stroke.width >> style >> color;
+            const qreal x1 = in.length();
+            const qreal y1 = in.length();
+            const qreal x2 = in.length();
+            const qreal y2 = in.length();
             line.line = QLineF(x1, y1, x2, y2);
-            line.stroke.style = Qt::PenStyle(style);
-            line.stroke.color = m_colors.at(color);
+            line.stroke.width = in.length();
+            line.stroke.style = Qt::PenStyle(in.get<quint8>());
+            line.stroke.color = m_colors.value(in.get<quint16>());
             page.items.emplace_back(line);
             break;
         }
         case Kind::Rect: {
             RectItem rect;
-            rect.rect = readRect(in);
-            quint16 color = 0;
-            in >> color;
-            rect.fill = m_colors.at(color);
+            rect.rect = in.rect();
+            rect.fill = m_colors.value(in.get<quint16>());
             page.items.emplace_back(rect);
             break;
         }
         case Kind::Image: {
             ImageItem image;
-            image.rect = readRect(in);
-            quint16 index = 0;
-            in >> index;
-            image.image = m_images.at(index);
+            image.rect = in.rect();
+            image.image = m_images.value(in.get<quint16>());
             page.items.emplace_back(std::move(image));
             break;
         }
         }
     }
     return page;
+}
+
+// As qCompress writes it (the size, then the zlib stream), for qUncompress.
+QByteArray PageSpool::compress(const QByteArray &packed)
+{
+    const QMutexLocker lock(&m_compressing);
+    if (!m_deflate) {
+        m_deflate = { new z_stream{}, [](z_stream *stream) {
+                         deflateEnd(stream);
+                         delete stream;
+                     } };
+        if (deflateInit(m_deflate.get(), kCompression) != Z_OK) {
+            m_deflate.reset();
+            return qCompress(packed, kCompression);
+        }
+    } else if (deflateReset(m_deflate.get()) != Z_OK) {
+        return qCompress(packed, kCompression);
+    }
+    constexpr qsizetype kSize = sizeof(quint32);
+    QByteArray out(kSize + qsizetype(deflateBound(m_deflate.get(), uLong(packed.size()))), Qt::Uninitialized);
+    qToBigEndian(quint32(packed.size()), out.data());
+    m_deflate->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    m_deflate->avail_in = uInt(packed.size());
+    m_deflate->next_out = reinterpret_cast<Bytef *>(out.data() + kSize);
+    m_deflate->avail_out = uInt(out.size() - kSize);
+    if (deflate(m_deflate.get(), Z_FINISH) != Z_STREAM_END)
+        return qCompress(packed, kCompression);
+    out.truncate(kSize + qsizetype(m_deflate->total_out));
+    return out;
 }
 
 int PageSpool::append(const ReportPage &page)
@@ -153,11 +314,12 @@ int PageSpool::append(const ReportPage &page)
         const QMutexLocker lock(&m_mutex); // the fonts, colours and pictures
         packed = pack(page);
     }
-    packed = qCompress(packed, kCompression);
+    packed = compress(packed);
     const QMutexLocker lock(&m_mutex);
     if (m_file) {
         const qint64 offset = m_places.empty() ? 0 : m_places.back().first + m_places.back().second;
-        if (m_file->seek(offset) && m_file->write(packed) == packed.size()) {
+        // A seek flushes what the file holds: only after a read moved it.
+        if ((m_file->pos() == offset || m_file->seek(offset)) && m_file->write(packed) == packed.size()) {
             m_places.emplace_back(offset, qint32(packed.size()));
             return int(m_places.size());
         }

@@ -79,6 +79,9 @@ struct TextLines
 // Breaks texts into lines with the metrics of the fonts as a PDF prints them.
 // Lines are filled word by word: a word's width is measured once per report
 // and font, and a line is as wide as its words and the blanks between them.
+// A text cut to its box is cut (or found to fit) once per report, font and
+// width. What is kept is bounded: a list's own numbers would otherwise keep a
+// word each.
 class TextMeasure
 {
 public:
@@ -89,7 +92,7 @@ public:
         m_device.setDotsPerMeterY(m_device.dotsPerMeterX());
     }
 
-    qreal lineHeight(const QFont &font) { return measureOf(font).metrics.lineSpacing() / kDotsPerMm; }
+    qreal lineHeight(const QFont &font) { return measureOf(font).lineHeight; }
 
     // The text's lines: its own line breaks and, with wrap, breaks at the
     // blanks between words (anywhere in a word longer than the width). The
@@ -97,8 +100,10 @@ public:
     TextLines lines(const QString &text, const QFont &font, qreal width, bool wrap)
     {
         TextLines out;
-        const auto add = [&out](QStringView line, qreal dots, bool measured) {
-            out.lines.append(line.toString());
+        FontMeasure &measure = measureOf(font);
+        const auto add = [&out, &text](QStringView line, qreal dots, bool measured) {
+            // A line that is the whole text shares it.
+            out.lines.append(line.size() == text.size() ? text : line.toString());
             // The page-count mark was measured as one digit.
             out.widths.push_back(measured && !line.contains(kTotalPagesMark) ? dots / kDotsPerMm : -1);
         };
@@ -109,15 +114,19 @@ public:
                 add(paragraph, 0, false);
                 continue;
             }
-            QString measured = paragraph.toString();
-            measured.replace(kTotalPagesMark, u'0');
-            std::vector<std::pair<QStringView, qreal>> broken;
-            if (!breakAtBlanks(paragraph, measured, measureOf(font), width * kDotsPerMm, broken))
-                breakAnywhere(paragraph, measured, font, width * kDotsPerMm, broken);
-            for (const auto &[line, dots] : broken)
+            QString withDigit;
+            QStringView measured = paragraph;
+            if (paragraph.contains(kTotalPagesMark)) {
+                withDigit = paragraph.toString().replace(kTotalPagesMark, u'0');
+                measured = withDigit;
+            }
+            m_broken.clear();
+            if (!breakAtBlanks(paragraph, measured, measure, width * kDotsPerMm, m_broken))
+                breakAnywhere(paragraph, measured, font, width * kDotsPerMm, m_broken);
+            for (const auto &[line, dots] : m_broken)
                 add(line, dots, true);
         }
-        out.lineHeight = lineHeight(font);
+        out.lineHeight = measure.lineHeight;
         return out;
     }
 
@@ -128,11 +137,22 @@ public:
     TextLines elided(const QString &text, const QFont &font, qreal width)
     {
         FontMeasure &measure = measureOf(font);
-        if (const qreal words = wordsWidth(measure, text); words + measure.blank <= width * kDotsPerMm)
-            return TextLines{ { text }, { words / kDotsPerMm }, lineHeight(font) };
-        const QFontMetricsF &metrics = measure.metrics;
-        const QString line = metrics.elidedText(text, Qt::ElideRight, width * kDotsPerMm);
-        return TextLines{ { line }, { metrics.horizontalAdvance(line) / kDotsPerMm }, lineHeight(font) };
+        const qreal dots = width * kDotsPerMm;
+        QHash<QString, Cut> &cuts = measure.cutsAt(dots);
+        auto known = cuts.constFind(text);
+        if (known == cuts.cend()) {
+            if (cuts.size() >= kKeptTexts)
+                cuts.clear();
+            Cut cut;
+            if (const qreal words = wordsWidth(measure, text); words + measure.blank <= dots) {
+                cut = Cut{ text, words / kDotsPerMm };
+            } else {
+                const QString line = measure.metrics.elidedText(text, Qt::ElideRight, dots);
+                cut = Cut{ line, measure.metrics.horizontalAdvance(line) / kDotsPerMm };
+            }
+            known = cuts.insert(text, cut);
+        }
+        return TextLines{ { known->line }, { known->width }, measure.lineHeight };
     }
 
     // Wrapped lines beyond the box's height: the last line the box holds
@@ -153,13 +173,33 @@ public:
 
 private:
     static constexpr qreal kDotsPerMm = kMeasureDpi / kMillimetresPerInch;
+    // Words, or cut texts, kept per font (and width): some megabytes at most.
+    static constexpr qsizetype kKeptTexts = 1 << 15;
+
+    // A text cut with an ellipsis, and its width in millimetres.
+    struct Cut
+    {
+        QString line;
+        qreal width = 0;
+    };
 
     struct FontMeasure
     {
         QFont font;
         QFontMetricsF metrics;
         qreal blank = 0;
+        qreal lineHeight = 0; // millimetres
         QHash<QString, qreal> words{};
+        std::vector<std::pair<qreal, QHash<QString, Cut>>> cuts{}; // by width in dots
+
+        QHash<QString, Cut> &cutsAt(qreal dots)
+        {
+            for (auto &[width, kept] : cuts) {
+                if (width == dots)
+                    return kept;
+            }
+            return cuts.emplace_back(dots, QHash<QString, Cut>()).second;
+        }
     };
 
     FontMeasure &measureOf(const QFont &font)
@@ -169,33 +209,42 @@ private:
                 return known;
         }
         const QFontMetricsF metrics(font, &m_device);
-        return m_fonts.emplace_back(FontMeasure{ font, metrics, metrics.horizontalAdvance(u' ') });
+        return m_fonts.emplace_back(
+            FontMeasure{ font, metrics, metrics.horizontalAdvance(u' '), metrics.lineSpacing() / kDotsPerMm });
     }
 
     // The words' widths and the blanks between them.
     static qreal wordsWidth(FontMeasure &measure, QStringView text)
     {
         qreal width = 0;
-        for (QStringView word : text.split(u' ')) {
-            if (!word.isEmpty())
-                width += wordWidth(measure, word);
+        for (qsizetype from = 0; from <= text.size();) {
+            qsizetype blank = text.indexOf(u' ', from);
+            if (blank < 0)
+                blank = text.size();
+            if (blank > from)
+                width += wordWidth(measure, text.sliced(from, blank - from));
             width += measure.blank;
+            from = blank + 1;
         }
         return width - measure.blank;
     }
 
     static qreal wordWidth(FontMeasure &measure, QStringView word)
     {
-        const QString key = word.toString();
-        auto known = measure.words.constFind(key);
-        if (known == measure.words.cend())
+        // Looked up without a copy of the word.
+        auto known = measure.words.constFind(QString::fromRawData(word.data(), word.size()));
+        if (known == measure.words.cend()) {
+            if (measure.words.size() >= kKeptTexts)
+                measure.words.clear();
+            const QString key = word.toString();
             known = measure.words.insert(key, measure.metrics.horizontalAdvance(key));
+        }
         return *known;
     }
 
     // Fills lines word by word; false when a word is wider than a line. The
     // blanks at a break are dropped; those a paragraph starts with are kept.
-    static bool breakAtBlanks(QStringView paragraph, const QString &measured, FontMeasure &measure, qreal width,
+    static bool breakAtBlanks(QStringView paragraph, QStringView measured, FontMeasure &measure, qreal width,
                               std::vector<std::pair<QStringView, qreal>> &out)
     {
         const qsizetype size = measured.size();
@@ -210,7 +259,7 @@ private:
             const qsizetype wordStart = i;
             while (i < size && measured[i] != u' ')
                 ++i;
-            const qreal word = wordWidth(measure, QStringView(measured).mid(wordStart, i - wordStart));
+            const qreal word = wordWidth(measure, measured.mid(wordStart, i - wordStart));
             if (word > width)
                 return false;
             const qreal withWord = lineWidth + (wordStart - lineEnd) * measure.blank + word;
@@ -231,11 +280,11 @@ private:
     }
 
     // Qt's line breaking, which breaks a word too long for a line where it must.
-    void breakAnywhere(QStringView paragraph, const QString &measured, const QFont &font, qreal width,
+    void breakAnywhere(QStringView paragraph, QStringView measured, const QFont &font, qreal width,
                        std::vector<std::pair<QStringView, qreal>> &out)
     {
         out.clear();
-        QTextLayout layout(measured, font, &m_device);
+        QTextLayout layout(measured.toString(), font, &m_device);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -252,6 +301,7 @@ private:
 
     QImage m_device;
     std::vector<FontMeasure> m_fonts;
+    std::vector<std::pair<QStringView, qreal>> m_broken; // a paragraph's lines, reused
 };
 
 // A laid-out primitive of a band, relative to the band's top-left corner,
@@ -537,6 +587,7 @@ private:
     ReportDocument m_document;
     const QDateTime m_now;
     const PageSink *const m_sink; // takes each finished page; null: they stay in m_document
+    std::size_t m_pageItems = 0; // on the last page finished
     bool m_hasData = false; // the main data has rows
     TextMeasure m_measure;
 
@@ -697,9 +748,9 @@ void Engine::startPage()
     const PageSetup &setup = m_report.page;
     auto &pages = m_document.pages();
     const bool firstPage = pages.empty();
-    // Pages of a report hold about as many items as the one before.
-    const std::size_t expected = firstPage ? 0 : pages.back().items.size();
-    pages.emplace_back().items.reserve(expected);
+    // Pages of a report hold about as many items as the one before (gone
+    // to the sink, if any, by now).
+    pages.emplace_back().items.reserve(m_pageItems);
     qreal y = setup.margins.top();
     const qreal title = firstPage ? printFixedBand(m_report.title, setup.margins.left(), y, setup.printableWidth()) : 0;
     y += title;
@@ -721,6 +772,7 @@ void Engine::finishPage()
     const QPointF offset(0, paperBottom() - height);
     for (std::size_t i = first; i < items.size(); ++i)
         translate(items[i], offset);
+    m_pageItems = items.size();
     // The page is left in place empty, so that the page count stays right.
     if (m_sink && !(*m_sink)(std::move(m_document.pages().back()), m_hasData))
         throw Stopped{};

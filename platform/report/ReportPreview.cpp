@@ -8,6 +8,7 @@
 #include "platform/ui/ThemeIcon.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractListModel>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QComboBox>
@@ -31,7 +32,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QStringListModel>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -45,6 +46,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -106,7 +108,51 @@ QString csvField(const QString &value)
     return u'"' + quoted + u'"';
 }
 
-// A thumbnail per row of the page list, painted when the list shows it.
+// A scroll bar painted again only when it looks otherwise. A long report's
+// pages change the range a few times a second, mostly leaving the slider
+// where it was, and the style paints a scroll bar slowly on a busy machine
+// (it fills its gradients on Qt's thread pool and waits for them).
+class SteadyScrollBar : public QScrollBar
+{
+public:
+    explicit SteadyScrollBar(QWidget *parent)
+        : QScrollBar(Qt::Vertical, parent)
+    {
+    }
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderRangeChange && look() == m_painted)
+            return;
+        QScrollBar::sliderChange(change);
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        m_painted = look();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    using Look = std::tuple<QRect, bool, bool>; // the slider; at either end
+    Look look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return { style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                 value() <= minimum(), value() >= maximum() };
+    }
+
+    Look m_painted;
+};
+
+} // namespace
+
+// A thumbnail per row of the page list, painted when the list shows it. The
+// last ones painted are kept as pictures: the list is painted again as pages
+// come, as it scrolls and as the current page moves, and a page's texts are
+// costly to paint.
 class ThumbnailDelegate : public QStyledItemDelegate
 {
 public:
@@ -131,7 +177,7 @@ public:
         const QSizeF paper = m_document.paperSize();
         const QRectF page(cell.left() + (cell.width() - kThumbnailWidth) / 2.0, cell.top() + 4, kThumbnailWidth,
                           kThumbnailWidth * paper.height() / paper.width());
-        paintPageInto(*painter, m_document, index.row(), page, std::nullopt);
+        painter->drawImage(page.topLeft(), picture(index.row(), page.size(), *painter->device()));
         painter->setPen(option.palette.color(QPalette::Mid));
         painter->drawRect(page);
         painter->setPen(
@@ -140,11 +186,74 @@ public:
                           Qt::AlignCenter, index.data().toString());
     }
 
+    // The pages' texts changed (their count came in).
+    void forgetPictures() { m_pictures.clear(); }
+
 private:
+    // The page painted at `size` as `device` paints it.
+    const QImage &picture(int page, const QSizeF &size, const QPaintDevice &device) const
+    {
+        const qreal ratio = device.devicePixelRatioF();
+        const auto kept = std::find_if(m_pictures.begin(), m_pictures.end(), [page, ratio](const auto &p) {
+            return p.first == page && p.second.devicePixelRatio() == ratio; // a window moved to another screen
+        });
+        if (kept != m_pictures.end()) {
+            std::rotate(m_pictures.begin(), kept, kept + 1);
+            return m_pictures.front().second;
+        }
+        // Opaque, the paper's pixels whole: copied to the list as they are,
+        // not blended (which Qt does on its thread pool, waited for).
+        QImage image((size * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        constexpr qreal kInchesPerMetre = 1 / 0.0254;
+        image.setDotsPerMeterX(qRound(device.logicalDpiX() * kInchesPerMetre));
+        image.setDotsPerMeterY(qRound(device.logicalDpiY() * kInchesPerMetre));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paintPageInto(painter, m_document, page, QRectF(QPointF(), size), std::nullopt);
+        }
+        if (m_pictures.size() == kKeptThumbnails)
+            m_pictures.pop_back();
+        m_pictures.emplace(m_pictures.begin(), page, std::move(image));
+        return m_pictures.front().second;
+    }
+
+    static constexpr std::size_t kKeptThumbnails = 16; // more than a tall list shows
     const ReportDocument &m_document;
+    mutable std::vector<std::pair<int, QImage>> m_pictures; // the last painted first
 };
 
-} // namespace
+// The thumbnails' rows: a page each, its number its text. The pages are
+// counted, not listed: a batch of pages costs the list the same whatever
+// their number.
+class PageNumbers : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_count; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+            return {};
+        return QString::number(index.row() + 1);
+    }
+
+    // Pages only come.
+    void setCount(int count)
+    {
+        if (count <= m_count)
+            return;
+        beginInsertRows({}, m_count, count - 1);
+        m_count = count;
+        endInsertRows();
+    }
+
+private:
+    int m_count = 0;
+};
 
 // The pages one under the other, centred, painted as they come into view.
 class PageView : public QAbstractScrollArea
@@ -154,6 +263,7 @@ public:
         : QAbstractScrollArea(parent)
         , m_document(document)
     {
+        setVerticalScrollBar(new SteadyScrollBar(this));
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // fitting the width must not change it
         viewport()->setBackgroundRole(QPalette::Dark);
         viewport()->setAutoFillBackground(true);
@@ -298,11 +408,14 @@ private:
     }
 
 public:
-    // The document has more pages: the view stays where it is.
-    void pagesAdded()
+    // The document has more pages than `before`: the view stays where it
+    // is, painted again only where the pages that came may show.
+    void pagesAdded(int before)
     {
         updateRanges();
-        viewport()->update();
+        const int step = pageSize().height() + kPageGap;
+        if ((verticalScrollBar()->value() + viewport()->height()) / step >= before)
+            viewport()->update();
     }
 
 private:
@@ -377,7 +490,8 @@ ReportPreview::ReportPreview(const ReportDocument &document, QAbstractItemModel 
     , m_document(document)
     , m_csvData(csvData)
     , m_view(new PageView(document, this))
-    , m_thumbnailPages(new QStringListModel(this))
+    , m_thumbnailPages(new PageNumbers(this))
+    , m_thumbnails(new ThumbnailDelegate(document, this))
 {
     setObjectName(u"FReportPreview"_s);
     setWindowTitle(u"Visualizar Impressão"_s);
@@ -386,10 +500,7 @@ ReportPreview::ReportPreview(const ReportDocument &document, QAbstractItemModel 
     createActions();
     createLayout();
 
-    QStringList numbers;
-    for (int page = 1; page <= pageCount(); ++page)
-        numbers.append(QString::number(page));
-    m_thumbnailPages->setStringList(numbers);
+    m_thumbnailPages->setCount(pageCount());
     edPage->setRange(1, std::max(1, pageCount()));
     edPage->setEnabled(pageCount() > 1);
     showPageCount();
@@ -408,7 +519,9 @@ ReportPreview::ReportPreview(BackgroundLayout &layout, QAbstractItemModel *csvDa
     connect(&layout, &BackgroundLayout::finished, this, [this] {
         m_layout = nullptr;
         pagesAdded();
-        m_view->viewport()->update(); // the pages' count is in them now
+        // The pages' count is in them now.
+        m_thumbnails->forgetPictures();
+        m_view->viewport()->update();
         lstThumbnails->viewport()->update();
     });
     showPageCount();
@@ -418,13 +531,11 @@ void ReportPreview::pagesAdded()
 {
     const int known = m_thumbnailPages->rowCount();
     if (pageCount() > known) {
-        m_thumbnailPages->insertRows(known, pageCount() - known);
-        for (int page = known; page < pageCount(); ++page)
-            m_thumbnailPages->setData(m_thumbnailPages->index(page), QString::number(page + 1));
+        m_thumbnailPages->setCount(pageCount());
         // Now, not when the list's delayed layout gets its turn: while pages
-        // keep coming the event loop may not give it one.
+        // keep coming the event loop may not give it one. It paints the list
+        // again (the thumbnails shown are kept as pictures).
         lstThumbnails->doItemsLayout();
-        lstThumbnails->viewport()->update();
     }
     {
         const QSignalBlocker blocker(edPage);
@@ -432,7 +543,7 @@ void ReportPreview::pagesAdded()
         edPage->setEnabled(pageCount() > 1);
     }
     showPageCount();
-    m_view->pagesAdded();
+    m_view->pagesAdded(known);
     updateActions(); // the thumbnails stay where the user put them
 }
 
@@ -552,7 +663,10 @@ void ReportPreview::createLayout()
 
     lstThumbnails->setObjectName(u"lstThumbnails"_s);
     lstThumbnails->setModel(m_thumbnailPages);
-    lstThumbnails->setItemDelegate(new ThumbnailDelegate(m_document, lstThumbnails));
+    lstThumbnails->setItemDelegate(m_thumbnails);
+    // The list's own links to the bar it is made with serve fetching rows
+    // and hovering, neither of which this list does.
+    lstThumbnails->setVerticalScrollBar(new SteadyScrollBar(lstThumbnails));
     lstThumbnails->setUniformItemSizes(true); // sized by the first page only
     lstThumbnails->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstThumbnails->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -16,7 +16,6 @@ class QListView;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class QStringListModel;
 
 class QDate;
 
@@ -24,7 +23,9 @@ namespace report {
 
 class BackgroundLayout;
 class ReportDocument;
+class PageNumbers;
 class PageView;
+class ThumbnailDelegate;
 
 // The report's main data as CSV: a line of the model's horizontal headers,
 // then a line per row, the columns in order as DisplayRole shows them;
@@ -47,7 +48,7 @@ struct FindHit
 // the other, page thumbnails beside them, page navigation, zoom, find,
 // print, save as PDF and, when the caller gives the report's main data,
 // export of that data as CSV. Pages are painted when shown, never kept as
-// pictures. Esc closes it.
+// pictures (the thumbnails last shown excepted). Esc closes it.
 //
 // The document (and the model) must outlive the preview. Messages (a file
 // saved, a text not found) show in the status line at the bottom.
@@ -157,7 +158,8 @@ private:
     QString m_findText;
 
     PageView *const m_view;
-    QStringListModel *const m_thumbnailPages;
+    PageNumbers *const m_thumbnailPages;
+    ThumbnailDelegate *const m_thumbnails;
 };
 
 } // namespace report

@@ -24,7 +24,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -284,7 +283,7 @@ void TFStandardTemplateForm::readOffThread(const QList<DataSet *> &dataSets, con
     const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     {
         const DataSourcesDetached detached(dataSets);
-        const QScopedValueRollback reading(m_reading, true);
+        const EnableActionsHeld held(*this);
         runOffThread(work);
     }
     templateControlEnableActions();

@@ -116,9 +116,9 @@ public:
     // For descendants.
     bool OnSelect() const { return m_onSelect; }
     void setOnSelect(bool onSelect) { m_onSelect = onSelect; }
-    // The enabling rules run: set once configured, and not while the
-    // screen's data is read off the window's thread (readOffThread).
-    bool boEnableActions() const { return m_enableActions && !m_reading; }
+    // The enabling rules run: set once configured, and not while they are
+    // held (EnableActionsHeld, readOffThread).
+    bool boEnableActions() const { return m_enableActions && m_held == 0; }
 
 protected:
     // For descendants' own actions and bars. An action runs its handler and a
@@ -147,6 +147,25 @@ protected:
     // once the module is made: the form's context and templateControl take
     // that transaction.
     void setTransaction(FbTransaction &transaction);
+    // Holds the enabling rules, which read the screen's datasets, while it
+    // lives: for work that walks them off the window's thread (a read, a
+    // printout's layout). Holds nest; the caller runs the rules after.
+    // Closing the screen meanwhile goes as ever.
+    class EnableActionsHeld
+    {
+    public:
+        explicit EnableActionsHeld(TFStandardTemplateForm &form)
+            : m_form(form)
+        {
+            ++m_form.m_held;
+        }
+        ~EnableActionsHeld() { --m_form.m_held; }
+        EnableActionsHeld(const EnableActionsHeld &) = delete;
+        EnableActionsHeld &operator=(const EnableActionsHeld &) = delete;
+
+    private:
+        TFStandardTemplateForm &m_form;
+    };
     // A read of the screen's lists that takes seconds (a list opened,
     // reopened in another order): `work` runs on a thread of its own under
     // the hourglass, the windows painting and the user's input dropped
@@ -193,7 +212,7 @@ private:
     std::optional<TScreenContext> m_context;
     bool m_onSelect = false;
     bool m_enableActions = false;
-    bool m_reading = false;
+    int m_held = 0; // EnableActionsHeld alive
     TQNStandardFormRules m_rules;
     bool m_loaded = false;
     QMetaObject::Connection m_mdiActivation;

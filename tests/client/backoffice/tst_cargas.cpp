@@ -509,8 +509,8 @@ private slots:
         QCOMPARE(seletor.edNumPecasSel->value(), 6.0);
         QCOMPARE(seletor.edNumPecasRest->value(), 3.0);
         QCOMPARE(seletor.edPesoSel->value(), 160.0);
-        // the boxes and the grid in the composition's formats, pt_BR
-        QCOMPARE(seletor.edPesoSel->GetDisplayText(), u"160,000"_s);
+        // the boxes with the decimals they have, the grid in the composition's formats, pt_BR
+        QCOMPARE(seletor.edPesoSel->GetDisplayText(), u"160"_s);
         QCOMPARE(seletor.TPedidoMem->fieldByName(u"PESO_BRUTO").displayText(),
                  FormatFloat(WeightFormat, seletor.TPedidoMem->fieldByName(u"PESO_BRUTO").asFloat()));
         seletor.bOK->click();

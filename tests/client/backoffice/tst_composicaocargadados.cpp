@@ -1,11 +1,12 @@
 #include "CargasFixture.h"
 
 #include "client/backoffice/ComposicaoCargaDados.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/Exception.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "schema/EstadoSincronismo.h"
 
 #include <QTest>
 
@@ -73,6 +74,35 @@ private slots:
         QCOMPARE(carga.fieldByName(u"BO_ENVIAR").asString() + carga.fieldByName(u"BO_ENVIADO").asString(), u"NN"_s);
         QVERIFY(carga.fieldByName(u"ID_COMPOSICAOCARGA").asFloat() < 0);
         QCOMPARE(c.dados.TituloComposicao(), u"Composição Nº %1  de: 15/12/2026"_s.arg(numero));
+    }
+
+    // A load's summaries start from its orders, by their load's index, and
+    // reach the items by order and the products by key: with a region's
+    // items the engine started from every item (the indexes still counted as
+    // they were made, on empty tables), seconds before the screen painted.
+    void resumosPelaCarga_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("produtos") << SqlResumoProduto();
+        QTest::newRow("famílias") << SqlResumoFamilia();
+    }
+    void resumosPelaCarga()
+    {
+        QFETCH(QString, sql);
+        Cargas c;
+        // A region's items and composed loads, past what the indexes were made on.
+        c.db.run(u"EXECUTE BLOCK AS DECLARE N INTEGER = 0; BEGIN "
+                 "WHILE (N < 20000) DO BEGIN "
+                 "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, QT_PRODUTO) "
+                 "VALUES (:N + 1000, :N / 4 + 1000, 1, 'P1', 1); "
+                 "IF (MOD(N, 4) = 0) THEN INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, "
+                 "ID_COMPOSICAOCARGA, ID_PEDIDO, SEQUENCIAENTREGA) VALUES (:N + 1000, :N / 120, :N / 4 + 1000, 1); "
+                 "N = N + 1; END END"_s);
+        const QString plano = FbStatement(c.db.context.transaction(), sql).plan();
+        QVERIFY2(plano.contains(u"JOIN (JOIN (CP INDEX (IX_CARGA_PEDIDO_CARGA), I INDEX (IX_PEDIDO_ITEM_PEDIDO)), "
+                                "PR INDEX (PK_PRODUTO))"_s)
+                     && !plano.contains(u"NATURAL"_s),
+                 qPrintable(plano));
     }
 
     // Orders go in with their totals, named refusals keep the rest out; a

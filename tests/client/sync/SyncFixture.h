@@ -36,6 +36,13 @@ public:
     void AtualizarResumoEnvio() override { gravar(QStringLiteral("AtualizarResumoEnvio")); }
     void Pausa(int ms) override { gravar(QStringLiteral("Pausa ") + QString::number(ms)); }
     void ProcessarMensagens() override { gravar(QStringLiteral("ProcessarMensagens")); }
+    // Not recorded: how often the run calls these depends on its speed.
+    void Aguardar(const std::function<void()> &trabalho) override
+    {
+        trabalho();
+        if (aoAguardar)
+            aoAguardar();
+    }
 
     void gravar(const QString &linha)
     {
@@ -46,6 +53,7 @@ public:
 
     QStringList passos;
     std::function<void(const QString &)> aoPasso;
+    std::function<void()> aoAguardar; // after each of the engine's long steps
 };
 
 // A client database made from the creation scripts, a stand-in server with

@@ -166,6 +166,7 @@ private slots:
     void falhasDaExecucaoEDaVersao_data();
     void falhasDaExecucaoEDaVersao();
     void interromperParaNaProximaTabela();
+    void interromperAoEsvaziar();
     void envioNaOrdemDoCatalogo();
     void nadaPendente();
     void falhaNaTerceiraTabelaReenviaComOMesmoId();
@@ -310,6 +311,34 @@ void tst_Sincronizacao::interromperParaNaProximaTabela()
     QVERIFY(
         f.valorCliente(u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'COMPOSICAOCARGA'"_s).isNull());
     QVERIFY(!f.sincronizacao().interromper()); // cleared when the run ended
+}
+
+// "Interromper" while a table is emptied (a long step of the engine at a
+// region's full size): the table keeps its rows and its date, nothing of
+// it is asked for, and the run ends as a completed one.
+void tst_Sincronizacao::interromperAoEsvaziar()
+{
+    SyncFixture f;
+    const TSincronizacao::Passos passos = cenaDeUmaExecucao(f);
+    f.cliente_run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (7, 'ANTIGA')"_s);
+    bool esvaziando = false;
+    f.progresso.aoPasso = [&](const QString &linha) {
+        if (linha != u"ProcessarMensagens")
+            esvaziando = linha == u"RecebendoTabela Região";
+    };
+    f.progresso.aoAguardar = [&] {
+        if (esvaziando)
+            f.sincronizacao().setInterromper(true);
+    };
+    QVERIFY(f.conectar());
+    QCOMPARE(f.sincronizacao().Executar(passos), QList<TFalhaSincronismo>());
+    QCOMPARE(f.progresso.passos.mid(envioComDados().size()),
+             QStringList({ u"RecebimentoIniciado 0/4"_s, u"RecebendoTabela Região"_s, u"ProcessarMensagens"_s,
+                           u"RecebimentoConcluido 4/4"_s, u"Mensagem Sincronismo concluído! (informação)"_s })
+                 + Encerramento);
+    QCOMPARE(f.valorCliente(u"SELECT LIST(DS_REGIAO) FROM REGIAO"_s).toString(), u"ANTIGA"_s);
+    QVERIFY(f.valorCliente(u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'REGIAO'"_s).isNull());
+    QVERIFY(!f.servidor->codedRequests().contains(u"9000 Buscar REGIOES"_s));
 }
 
 void tst_Sincronizacao::envioNaOrdemDoCatalogo()

@@ -166,6 +166,7 @@ private slots:
     void falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo_data();
     void falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo();
     void fecharDuranteExecucaoERecusado();
+    void interromperDuranteAGravacao();
     void faltaDeMemoriaNaoPrendeAJanela();
     void cancelarInterrompeAConexao();
     void loginBloqueadoNaJanela();
@@ -644,6 +645,71 @@ void tst_SincronizacaoDados::fecharDuranteExecucaoERecusado()
     QCOMPARE(a.erros.size(), 1);
     QVERIFY(a.erros[0].second.startsWith(u"Nenhuma resposta foi devolvida pelo servidor"_s));
     QVERIFY(!janela.sincronizacao().interromper()); // cleared when the run ended
+    QVERIFY(janela.close());
+}
+
+// "Interromper" clicked while a table's rows are written, the whole table in
+// one piece of the transfer and every row slow to write: the question is
+// asked at once, the table is rolled back whole, the one before it stays
+// and the one after it is not received. Meanwhile a close and a second
+// "Sincronizar" do nothing.
+void tst_SincronizacaoDados::interromperDuranteAGravacao()
+{
+    Ambiente a;
+    a.usuarioPrincipal();
+    a.servidor->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA) VALUES (1, 1, 1)"_s);
+    a.servidor->run(u"INSERT INTO BANDEIRA_CARTAO (ID_BANCOBANDEIRACARTAOCREDITO, BANDEIRA) VALUES (1, 'BNDES')"_s);
+    a.servidor->run(u"INSERT INTO CIDADE (CODCID, DS_CIDADE) SELECT N, 'CIDADE ' || N FROM (SELECT ROW_NUMBER() "
+                    u"OVER () AS N FROM RDB$RELATION_FIELDS A CROSS JOIN RDB$RELATION_FIELDS B ROWS 2000)"_s);
+    a.servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (3, 'NORTE')"_s);
+    for (const QString &tabela : { u"BANDEIRA_CARTAO"_s, u"CIDADE"_s, u"REGIAO"_s })
+        a.servidor->setTableDate(tabela, QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    a.sql(u"CREATE TRIGGER CIDADE_LENTA FOR CIDADE BEFORE INSERT AS DECLARE I INTEGER = 0; "
+          u"BEGIN WHILE (I < 5000) DO I = I + 1; END"_s);
+    MessageAnswers caixas({ int(QNMessageDlg::mrYes) });
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    janela.show();
+    janela.Conectar();
+    QVERIFY(janela.Conectado());
+    // What a timer of the window sees, the first time it turns while cities are written.
+    QString visto;
+    bool fechou = true, sincronizarHabilitado = true;
+    QTimer vigia;
+    vigia.setInterval(5);
+    connect(&vigia, &QTimer::timeout, &janela, [&] {
+        static const QRegularExpression gravando(u"^Gravando: Cidade (\\d+)/(\\d+)$"_s);
+        const QRegularExpressionMatch linhas = gravando.match(janela.lblTabela->text());
+        if (!visto.isEmpty() || !linhas.hasMatch() || linhas.captured(1).toInt() >= linhas.captured(2).toInt())
+            return;
+        visto = janela.lblTabela->text();
+        fechou = janela.close();
+        sincronizarHabilitado = janela.btnSincronizar->isEnabled();
+        QTest::mouseClick(janela.btnSincronizar, Qt::LeftButton);
+        QTest::mouseClick(janela.bInterromper, Qt::LeftButton);
+    });
+    vigia.start();
+    QTest::mouseClick(janela.btnSincronizar, Qt::LeftButton);
+    vigia.stop();
+
+    QCOMPARE(visto, u"Gravando: Cidade 1/2000"_s);
+    QVERIFY(!fechou);
+    QVERIFY(!sincronizarHabilitado);
+    QCOMPARE(caixas.shown.size(), 1);
+    QCOMPARE(caixas.shown[0].text, u"Interromper a Atualização dos Dados ?"_s);
+    QCOMPARE(caixas.shown[0].kind, QNMessageDlg::mtConfirmation);
+    QCOMPARE(caixas.shown[0].defaultButton, QNMessageDlg::mbNo);
+    const QString falha = u"Erro ao receber os dados da tabela CIDADE. Não foi possível obter os dados do servidor. "
+                          u"A espera pela resposta do servidor foi interrompida."_s;
+    QCOMPARE(a.mostrados, QStringList{ u"Erro: "_s + falha + u" | Detalhes: "_s + falha + u"\n\nTabela: Cidade"_s });
+    QCOMPARE(progresso(janela).mid(2),
+             QStringList({ u"Recebimento Interrompido"_s, u"14/73"_s, u"Recebimento Interrompido"_s, u"1/2000"_s }));
+    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM CIDADE"_s).toLongLong(), 0);
+    QCOMPARE(a.valor(u"SELECT LIST(BANDEIRA) FROM BANDEIRA_CARTAO"_s).toString(), u"BNDES"_s);
+    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM REGIAO"_s).toLongLong(), 0);
+    QCOMPARE(a.valor(u"SELECT LIST(DS_NOME) FROM TABELA_SINCRONISMO WHERE DT_SINCRONISMO IS NOT NULL"_s).toString(),
+             u"BANDEIRA_CARTAO"_s);
+    QVERIFY(!janela.Sincronizando());
+    QVERIFY(janela.bConectar->isEnabled());
     QVERIFY(janela.close());
 }
 

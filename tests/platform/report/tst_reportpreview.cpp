@@ -5,6 +5,7 @@
 #include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/report/BackgroundLayout.h"
+#include "platform/report/PageSpool.h"
 #include "platform/report/ReportColumns.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
@@ -197,13 +198,20 @@ int inkedPixels(ReportPreview &preview)
     return count;
 }
 
-// Pixels of a page's thumbnail darker than the paper, its frame left out.
-int thumbnailInk(ReportPreview &preview, int page)
+// A page's thumbnail as the list shows it.
+QImage thumbnail(ReportPreview &preview, int page)
 {
     QListView &list = *preview.lstThumbnails;
     list.scrollTo(list.model()->index(page, 0));
     const QRect cell = list.visualRect(list.model()->index(page, 0));
-    const QImage image = list.viewport()->grab(cell).toImage();
+    return list.viewport()->grab(cell).toImage();
+}
+
+// Pixels of a page's thumbnail darker than the paper, its frame left out.
+int thumbnailInk(ReportPreview &preview, int page)
+{
+    const QListView &list = *preview.lstThumbnails;
+    const QImage image = thumbnail(preview, page);
     int count = 0;
     for (int y = 8; y < image.height() - list.fontMetrics().height() - 8; ++y) {
         for (int x = image.width() / 2 - 45; x < image.width() / 2 + 45; ++x)
@@ -998,6 +1006,15 @@ private slots:
         QVERIFY(!preview.actLast->isEnabled());
         QCOMPARE(layout.document().pageTexts(0).last(), u"Página 1 de %1"_s.arg(pages));
         QCOMPARE(layout.document().dump(), held.whole.dump());
+        // The thumbnails shown before the count came show it now, as a
+        // preview of the whole report does.
+        ReportPreview whole(layout.document());
+        whole.resize(preview.size());
+        whole.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&whole));
+        whole.setCurrentPage(preview.currentPage());
+        for (const int page : { 0, pagesHeld - 1 })
+            QCOMPARE(thumbnail(preview, page), thumbnail(whole, page));
     }
 
     // While pages keep coming, the thumbnails are laid out as their pages
@@ -1161,10 +1178,88 @@ private slots:
             return open;
         };
         QCOMPARE(files(), folder ? 1 : 0);
-        layout.reset();
-        QCOMPARE(files(), 0);
+        layout.reset(); // the file closed off the window's thread, at once
+        QTRY_COMPARE(files(), 0);
         QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // A spooled page reads back bit for bit: texts beyond Latin-1, empty or
+    // holding the page count's mark, lengths of every sign and fraction, and
+    // more distinct lengths than the spool keeps once.
+    void spooledPagesKeepEveryValueExactly()
+    {
+        const auto exact = [](qreal value) { return QString::asprintf("%a", value); };
+        const auto box = [&exact](const QRectF &rect) {
+            return exact(rect.x()) + u' ' + exact(rect.y()) + u' ' + exact(rect.width()) + u' ' + exact(rect.height());
+        };
+        const auto describe = [&](const ReportPage &page) {
+            QStringList out;
+            for (const PageItem &item : page.items) {
+                if (const auto *text = std::get_if<TextItem>(&item))
+                    out += u"text %1 [%2] %3 %4 %5 %6"_s
+                               .arg(box(text->rect), text->text, text->font.toString(),
+                                    text->color.name(QColor::HexArgb))
+                               .arg(int(text->alignment))
+                               .arg(exact(text->width));
+                else if (const auto *line = std::get_if<LineItem>(&item))
+                    out += u"line %1 %2 %3 %4 %5 %6 %7"_s
+                               .arg(exact(line->line.x1()), exact(line->line.y1()), exact(line->line.x2()),
+                                    exact(line->line.y2()), exact(line->stroke.width))
+                               .arg(int(line->stroke.style))
+                               .arg(line->stroke.color.name(QColor::HexArgb));
+                else if (const auto *rect = std::get_if<RectItem>(&item))
+                    out += u"rect %1 %2"_s.arg(box(rect->rect), rect->fill.name(QColor::HexArgb));
+                else if (const auto *image = std::get_if<ImageItem>(&item))
+                    out += u"image %1 %2x%3 %4"_s.arg(box(image->rect))
+                               .arg(image->image.width())
+                               .arg(image->image.height())
+                               .arg(image->image.pixel(0, 0));
+            }
+            return out;
+        };
+        QFont bold(u"Arial"_s, 14);
+        bold.setBold(true);
+        const QFont fonts[] = { QFont(u"Arial"_s, 8), bold };
+        const QColor colors[] = { Qt::black, QColor(10, 20, 30, 40) };
+        QImage logo(3, 2, QImage::Format_ARGB32);
+        logo.fill(QColor(200, 30, 40));
+        const QString texts[] = { u"RELAÇÃO Nº 5"_s, u"€ 1.234,56 — ✓ 日本"_s, u"ŁÓDŹ"_s, QString(),
+                                  u"Página "_s + kTotalPagesMark + u" de "_s + kTotalPagesMark };
+        std::vector<ReportPage> pages(3);
+        constexpr int kItems = 70000; // more lengths than the spool keeps an index of
+        for (int i = 0; i < kItems; ++i) {
+            const qreal x = 0.1 * i + 1.0 / 3;
+            std::vector<PageItem> &items = pages[i % 3].items;
+            switch (i % 4) {
+            case 0:
+            case 1:
+                items.push_back(TextItem{ QRectF(x, -x, 1e-9 * i, 297 - x), texts[(i / 4) % 5], fonts[i % 2],
+                                          colors[(i / 4) % 2], Qt::Alignment(i % 2 ? Qt::AlignRight : Qt::AlignHCenter),
+                                          i % 3 ? x / 7 : -1 });
+                break;
+            case 2:
+                items.push_back(LineItem{ QLineF(-0.0, x, 1e300, -x), Stroke{ x, Qt::DashDotLine, colors[1] } });
+                break;
+            default:
+                items.push_back(i % 8 == 3 ? PageItem(RectItem{ QRectF(x, x, 0, -0.0), colors[0] })
+                                           : PageItem(ImageItem{ QRectF(0, 0, x, x), logo }));
+            }
+        }
+        PageSpool spool;
+        for (const ReportPage &page : pages)
+            spool.append(page);
+        QCOMPARE(spool.count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(describe(*spool.page(i)), describe(pages[i]));
+        // The page count's mark read back as the count, once it is known.
+        spool.setTotalPages(12);
+        ReportPage counted = pages[0];
+        for (PageItem &item : counted.items) {
+            if (auto *text = std::get_if<TextItem>(&item))
+                text->text.replace(kTotalPagesMark, u"12"_s);
+        }
+        QCOMPARE(describe(*spool.page(0)), describe(counted));
     }
 
     // Closed before the layout ends, the preview goes at once and the layout
