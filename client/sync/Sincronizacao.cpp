@@ -689,6 +689,10 @@ void TSincronizacao::ReceberDados()
             processar();
         }
         m_transacao.commitRetaining(); // the rows made above when no table was reached
+        for (const QString &recebida : std::as_const(m_recebidas)) {
+            atual = legenda = recebida;
+            RecontarEstatisticas(recebida);
+        }
         passo(RecebimentoConcluido, {}, total, total);
     } catch (const std::exception &erro) {
         if (m_transacao.isActive())
@@ -707,6 +711,17 @@ QString TSincronizacao::marcasMantidas() const
 {
     const qint64 id = m_ini.GetCurrentIdSincronismo();
     return u"-1, 1"_s + (id != 0 ? u", "_s + QString::number(id) : QString());
+}
+
+// A table received was written whole, emptied then filled: the selectivity
+// its indexes keep is that of the rows before (of the empty tables a new file
+// was made with, at the first sync), and the optimizer would plan the
+// region's queries by it. Each is counted again, at the table's commit.
+void TSincronizacao::RecontarEstatisticas(const QString &tabela)
+{
+    recountIndexStatistics(m_transacao, tabela);
+    m_transacao.commitRetaining();
+    processar();
 }
 
 void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)

@@ -123,6 +123,8 @@ public:
     const QStringList &TabelasRecebidas() const { return m_recebidas; }
     void EsvaziarTabela(const TSyncronismTable &tabela);
     void BaixarTabela(const TSyncronismTable &tabela);
+    // The indexes of a table received counted again from its new rows.
+    void RecontarEstatisticas(const QString &tabela);
 
 private:
     // One send under `idSincronismo`: started, every table stamped, then
