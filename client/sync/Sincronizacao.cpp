@@ -636,6 +636,7 @@ void TSincronizacao::ReceberDados()
 
         const int total = int(listadas.size());
         passo(RecebimentoIniciado, {}, 0, total);
+        QStringList recontar;
         int posicao = 0;
         for (const Listada &listada : listadas) {
             if (m_interromper)
@@ -674,7 +675,8 @@ void TSincronizacao::ReceberDados()
             const bool localMaisAntiga = listada.data.isValid() && (!dataLocal.isValid() || dataLocal < listada.data);
             if (localMaisAntiga) {
                 EsvaziarTabela(tabela);
-                BaixarTabela(tabela);
+                if (BaixarTabela(tabela) >= LinhasRecontadas)
+                    recontar += tabela.TableName;
                 FbStatement data(m_transacao,
                                  u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = :DT_SINCRONISMO "
                                  u"WHERE ID_TABELASINCRONISMO = :ID_TABELASINCRONISMO"_s);
@@ -689,7 +691,7 @@ void TSincronizacao::ReceberDados()
             processar();
         }
         m_transacao.commitRetaining(); // the rows made above when no table was reached
-        for (const QString &recebida : std::as_const(m_recebidas)) {
+        for (const QString &recebida : std::as_const(recontar)) {
             atual = legenda = recebida;
             RecontarEstatisticas(recebida);
         }
@@ -716,7 +718,10 @@ QString TSincronizacao::marcasMantidas() const
 // A table received was written whole, emptied then filled: the selectivity
 // its indexes keep is that of the rows before (of the empty tables a new file
 // was made with, at the first sync), and the optimizer would plan the
-// region's queries by it. Each is counted again, at the table's commit.
+// region's queries by it. Each is counted again, at the table's commit, when
+// the table is large enough for its plans to matter (LinhasRecontadas rows):
+// a smaller one keeps the engine's estimates, and its plans those that hold
+// as it grows.
 void TSincronizacao::RecontarEstatisticas(const QString &tabela)
 {
     recountIndexStatistics(m_transacao, tabela);
@@ -740,12 +745,12 @@ void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
     esvaziar.execute();
 }
 
-void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
+int TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
 {
     using enum TPassoSincronizacao::Etapa;
     passo(BaixaIniciada, tabela.DisplayLabel);
     if (tabela.ImportActionName.isEmpty())
-        return;
+        return 0;
     passo(Baixando, tabela.DisplayLabel);
 
     // Keys of the rows the emptying kept: a server row with one of them is
@@ -853,6 +858,7 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
     if (posicao > 0)
         passo(Gravando, tabela.DisplayLabel, posicao, std::max(total, posicao));
     passo(BaixaConcluida, tabela.DisplayLabel, posicao, posicao);
+    return posicao;
 }
 
 QString TextoErroServidor(const QString &mensagem)

@@ -238,8 +238,6 @@ void tst_Sincronizacao::passosDeUmaExecucao()
         u"BaixaIniciada Composição de carga"_s, // no import action: emptied only
         u"TabelaRecebida Composição de carga 3/4"_s,
         u"ProcessarMensagens"_s,
-        u"ProcessarMensagens"_s, // the indexes of "Região" counted again
-        u"ProcessarMensagens"_s, // those of "Composição de carga"
         u"RecebimentoConcluido 4/4"_s,
     };
     QCOMPARE(f.progresso.passos,
@@ -301,13 +299,12 @@ void tst_Sincronizacao::interromperParaNaProximaTabela()
     };
     QVERIFY(f.conectar());
     QCOMPARE(f.sincronizacao().Executar(passos), QList<TFalhaSincronismo>());
-    // The table begun is finished, its indexes counted again (the second
-    // "ProcessarMensagens"); the run then ends as a completed one.
+    // The table begun is finished; the run then ends as a completed one.
     QCOMPARE(f.progresso.passos.mid(envioComDados().size()),
              QStringList({ u"RecebimentoIniciado 0/4"_s, u"RecebendoTabela Região"_s, u"ProcessarMensagens"_s,
                            u"BaixaIniciada Região"_s, u"Baixando Região"_s, u"Gravando Região 1/1"_s,
                            u"Gravando Região 1/1"_s, u"BaixaConcluida Região 1/1"_s, u"TabelaRecebida Região 1/4"_s,
-                           u"ProcessarMensagens"_s, u"ProcessarMensagens"_s, u"RecebimentoConcluido 4/4"_s,
+                           u"ProcessarMensagens"_s, u"RecebimentoConcluido 4/4"_s,
                            u"Mensagem Sincronismo concluído! (informação)"_s })
                  + Encerramento);
     QCOMPARE(f.valorCliente(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"NOVA"_s);
@@ -597,29 +594,33 @@ QStringList seletividades(SyncFixture &f, const QString &tabela)
 
 // A table received is written whole: its indexes' selectivity is counted
 // from its new rows, at the first sync (indexes made on empty tables, the
-// optimizer then starting from whole tables) and at every later one; a table
-// not received keeps its own.
+// optimizer then starting from whole tables) and at every later one; a small
+// table received keeps the engine's estimate.
 void tst_Sincronizacao::recebimentoRecontaOsIndices()
 {
     SyncFixture f;
-    for (int i = 1; i <= 4; ++i)
-        f.servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (?, 'R')"_s, { i });
+    // A thousand regions more, numbered from `primeira`.
+    const auto regioes = [&f](int primeira) {
+        f.servidor->run(
+            u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) WITH RECURSIVE N AS (SELECT 0 AS I FROM "
+            "RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 999) SELECT I + %1, 'R' FROM N"_s.arg(primeira));
+    };
+    regioes(1);
     f.servidor->setTableDate(u"REGIAO"_s, QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
-    f.cliente_run(u"INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (1, 'LOCAL')"_s);
-    f.cliente_run(u"INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (2, 'LOCAL')"_s);
-    const QStringList grupo = seletividades(f, u"GRUPO"_s);
+    f.servidor->run(u"INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (1, 'G')"_s);
+    f.servidor->run(u"INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (2, 'G')"_s);
+    f.servidor->setTableDate(u"GRUPO"_s, QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
     QVERIFY(f.conectar());
     f.sincronizacao().ReceberDados();
-    QCOMPARE(seletividades(f, u"REGIAO"_s), QStringList{ u"PK_REGIAO 0.25"_s });
-    QCOMPARE(seletividades(f, u"GRUPO"_s), grupo);
-    QVERIFY(grupo.first().endsWith(u" 0"_s));
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM GRUPO"_s).toLongLong(), 2);
+    QCOMPARE(seletividades(f, u"REGIAO"_s), QStringList{ u"PK_REGIAO 0.001"_s });
+    QCOMPARE(seletividades(f, u"GRUPO"_s), QStringList{ u"PK_GRUPO 0"_s });
 
     // A later sync with twice the rows counts them again.
-    for (int i = 5; i <= 8; ++i)
-        f.servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (?, 'R')"_s, { i });
+    regioes(1001);
     f.servidor->setTableDate(u"REGIAO"_s, QDateTime(QDate(2024, 5, 2), QTime(8, 0)));
     f.sincronizacao().ReceberDados();
-    QCOMPARE(seletividades(f, u"REGIAO"_s), QStringList{ u"PK_REGIAO 0.125"_s });
+    QCOMPARE(seletividades(f, u"REGIAO"_s), QStringList{ u"PK_REGIAO 0.0005"_s });
 }
 
 void tst_Sincronizacao::falhaNaQuintaTabelaMantemAsAnteriores()
