@@ -2,7 +2,11 @@
 
 #include "BenchSupport.h"
 
+#include "client/sync/Sincronizacao.h"
 #include "platform/data/FbAttachment.h"
+#include "platform/data/FbMetadata.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/SqlIdentifier.h"
 #include "qn/appframe/ScreenContext.h"
 #include "schema/CriacaoBanco.h"
 #include "server/EmpresaDemo.h"
@@ -41,6 +45,23 @@ struct BancoDemo
             attachDatabase(attachment, arquivo);
             attachment.setForcedWrites(true); // as the client's own file
         });
+        // The indexes of the larger tables counted from the rows, as the
+        // client's first sync leaves them; TAVIMOR_BENCH_ESTATISTICAS=velhas keeps those of the
+        // creation, on empty tables.
+        if (qEnvironmentVariable("TAVIMOR_BENCH_ESTATISTICAS") != u"velhas") {
+            printReady("estatísticas da escala " + std::to_string(escala), [&] {
+                FbTransaction recontagem(attachment);
+                for (const QString &tabela : FbMetadata(recontagem).tableNames()) {
+                    if (queryValue(recontagem, QStringLiteral("SELECT COUNT(*) FROM ") + quotedIdentifier(tabela))
+                            .toLongLong()
+                        < TSincronizacao::LinhasRecontadas)
+                        continue;
+                    recountIndexStatistics(recontagem, tabela);
+                    recontagem.commitRetaining();
+                }
+                recontagem.commit();
+            });
+        }
         contexto.setRegiaoLogada([] { return EmpresaDemo::Regiao; });
     }
 

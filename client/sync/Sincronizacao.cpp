@@ -648,6 +648,7 @@ void TSincronizacao::ReceberDados()
 
         const int total = int(listadas.size());
         passo(RecebimentoIniciado, {}, 0, total);
+        QStringList recontar;
         int posicao = 0;
         for (const Listada &listada : listadas) {
             if (m_interromper)
@@ -691,7 +692,8 @@ void TSincronizacao::ReceberDados()
                     aguardar([this] { m_transacao.rollbackRetaining(); });
                     break;
                 }
-                BaixarTabela(tabela);
+                if (BaixarTabela(tabela) >= LinhasRecontadas)
+                    recontar += tabela.TableName;
             }
             // A large table's pages are written here: seconds at a region's full size.
             aguardar([&] {
@@ -711,6 +713,10 @@ void TSincronizacao::ReceberDados()
             processar();
         }
         m_transacao.commitRetaining(); // the rows made above when no table was reached
+        for (const QString &recebida : std::as_const(recontar)) {
+            atual = legenda = recebida;
+            RecontarEstatisticas(recebida);
+        }
         passo(RecebimentoConcluido, {}, total, total);
     } catch (const std::exception &erro) {
         if (m_transacao.isActive())
@@ -731,6 +737,22 @@ QString TSincronizacao::marcasMantidas() const
     return u"-1, 1"_s + (id != 0 ? u", "_s + QString::number(id) : QString());
 }
 
+// A table received was written whole, emptied then filled: the selectivity
+// its indexes keep is that of the rows before (of the empty tables a new file
+// was made with, at the first sync), and the optimizer would plan the
+// region's queries by it. Each is counted again, at the table's commit, when
+// the table is large enough for its plans to matter (LinhasRecontadas rows):
+// a smaller one keeps the engine's estimates, and its plans those that hold
+// as it grows.
+void TSincronizacao::RecontarEstatisticas(const QString &tabela)
+{
+    aguardar([&] {
+        recountIndexStatistics(m_transacao, tabela);
+        m_transacao.commitRetaining();
+    });
+    processar();
+}
+
 void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
 {
     // A table the server never sends is left as it is.
@@ -749,12 +771,12 @@ void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
     });
 }
 
-void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
+int TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
 {
     using enum TPassoSincronizacao::Etapa;
     passo(BaixaIniciada, tabela.DisplayLabel);
     if (tabela.ImportActionName.isEmpty())
-        return;
+        return 0;
     passo(Baixando, tabela.DisplayLabel);
 
     // Keys of the rows the emptying kept: a server row with one of them is
@@ -868,6 +890,7 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
     if (posicao > 0)
         passo(Gravando, tabela.DisplayLabel, posicao, std::max(total, posicao));
     passo(BaixaConcluida, tabela.DisplayLabel, posicao, posicao);
+    return posicao;
 }
 
 QString TextoErroServidor(const QString &mensagem)

@@ -130,8 +130,13 @@ public:
     void ReceberDados();
     // The tables the last receive loaded (table names), in the order loaded.
     const QStringList &TabelasRecebidas() const { return m_recebidas; }
+    // The rows from which a received table's indexes are counted again.
+    static constexpr int LinhasRecontadas = 1000;
     void EsvaziarTabela(const TSyncronismTable &tabela);
-    void BaixarTabela(const TSyncronismTable &tabela);
+    // Answers the rows the server sent.
+    int BaixarTabela(const TSyncronismTable &tabela);
+    // The indexes of a table received counted again from its new rows.
+    void RecontarEstatisticas(const QString &tabela);
 
 private:
     // One send under `idSincronismo`: started, every table stamped, then

@@ -1,6 +1,7 @@
 #include "platform/data/FbMetadata.h"
 
 #include "platform/data/FbStatement.h"
+#include "platform/data/SqlIdentifier.h"
 
 namespace {
 
@@ -117,6 +118,25 @@ QStringList FbMetadata::functionNames() const
 {
     return names(QStringLiteral("SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS "
                                 "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL ORDER BY 1"));
+}
+
+QStringList FbMetadata::indexNames(const QString &table) const
+{
+    FbStatement statement(m_transaction,
+                          QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME = :NAME "
+                                         "AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0 ORDER BY 1"));
+    statement.setString(0, table);
+    statement.open();
+    QStringList out;
+    while (statement.fetch())
+        out << statement.getString(0);
+    return out;
+}
+
+void recountIndexStatistics(FbTransaction &transaction, const QString &table)
+{
+    for (const QString &index : FbMetadata(transaction).indexNames(table))
+        FbStatement(transaction, QStringLiteral("SET STATISTICS INDEX ") + quotedIdentifier(index)).execute();
 }
 
 bool FbMetadata::relationExists(const QString &name) const

@@ -72,6 +72,8 @@ public:
     // Columns of a table or view by position; empty for an unknown relation.
     QList<FbFieldInfo> fields(const QString &relation) const;
     QList<FbConstraintInfo> constraints(const QString &table) const;
+    // The table's active indexes, by name.
+    QStringList indexNames(const QString &table) const;
     // Inputs in their order, then outputs in theirs.
     QList<FbParamInfo> procedureParams(const QString &procedure) const;
     // Arguments by position; the return value (output) included.
@@ -82,3 +84,9 @@ private:
 
     FbTransaction &m_transaction;
 };
+
+// Recounts the selectivity of every active index of `table` from its rows, as
+// the optimizer reads it: an index keeps the figure of its creation or last
+// recount (an index made on an empty table reads as unselective until then).
+// The engine counts at the commit, each index read whole. Raises FbError.
+void recountIndexStatistics(FbTransaction &transaction, const QString &table);

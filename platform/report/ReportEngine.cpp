@@ -174,7 +174,7 @@ public:
 private:
     static constexpr qreal kDotsPerMm = kMeasureDpi / kMillimetresPerInch;
     // Words, or cut texts, kept per font (and width): some megabytes at most.
-    static constexpr qsizetype kKeptTexts = 1 << 15;
+    static constexpr qsizetype kKeptTexts = 1 << 16;
 
     // A text cut with an ellipsis, and its width in millimetres.
     struct Cut

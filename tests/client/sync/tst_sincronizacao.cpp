@@ -177,6 +177,7 @@ private slots:
     void servidorLentoParaComecar_data();
     void servidorLentoParaComecar();
     void recebeTabelasMaisNovas();
+    void recebimentoRecontaOsIndices();
     void falhaNaQuintaTabelaMantemAsAnteriores();
     void recebimentoPreservaPendentes();
     void idaEVoltaDevolveCadaColuna();
@@ -602,6 +603,53 @@ void tst_Sincronizacao::recebeTabelasMaisNovas()
     f.servidor->clearRequests();
     f.sincronizacao().ReceberDados();
     QCOMPARE(f.servidor->codedRequests(), QStringList{ u"9000 Buscar TABELA SINCRONIZACAO"_s });
+}
+
+// The selectivity of each index of `tabela` as the optimizer reads it, by
+// index name ("PK_REGIAO 0.25").
+QStringList seletividades(SyncFixture &f, const QString &tabela)
+{
+    FbTransaction leitura(f.cliente->attachment);
+    FbStatement consulta(leitura,
+                         u"SELECT TRIM(RDB$INDEX_NAME), RDB$STATISTICS FROM RDB$INDICES "
+                         u"WHERE RDB$RELATION_NAME = :TABELA ORDER BY 1"_s);
+    consulta.setString(u"TABELA"_s, tabela);
+    consulta.open();
+    QStringList lidas;
+    while (consulta.fetch())
+        lidas += consulta.getString(0) + u' ' + QString::number(consulta.getDouble(1));
+    return lidas;
+}
+
+// A table received is written whole: its indexes' selectivity is counted
+// from its new rows, at the first sync (indexes made on empty tables, the
+// optimizer then starting from whole tables) and at every later one; a small
+// table received keeps the engine's estimate.
+void tst_Sincronizacao::recebimentoRecontaOsIndices()
+{
+    SyncFixture f;
+    // A thousand regions more, numbered from `primeira`.
+    const auto regioes = [&f](int primeira) {
+        f.servidor->run(
+            u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) WITH RECURSIVE N AS (SELECT 0 AS I FROM "
+            "RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 999) SELECT I + %1, 'R' FROM N"_s.arg(primeira));
+    };
+    regioes(1);
+    f.servidor->setTableDate(u"REGIAO"_s, QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+    f.servidor->run(u"INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (1, 'G')"_s);
+    f.servidor->run(u"INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (2, 'G')"_s);
+    f.servidor->setTableDate(u"GRUPO"_s, QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+    QVERIFY(f.conectar());
+    f.sincronizacao().ReceberDados();
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM GRUPO"_s).toLongLong(), 2);
+    QCOMPARE(seletividades(f, u"REGIAO"_s), QStringList{ u"PK_REGIAO 0.001"_s });
+    QCOMPARE(seletividades(f, u"GRUPO"_s), QStringList{ u"PK_GRUPO 0"_s });
+
+    // A later sync with twice the rows counts them again.
+    regioes(1001);
+    f.servidor->setTableDate(u"REGIAO"_s, QDateTime(QDate(2024, 5, 2), QTime(8, 0)));
+    f.sincronizacao().ReceberDados();
+    QCOMPARE(seletividades(f, u"REGIAO"_s), QStringList{ u"PK_REGIAO 0.0005"_s });
 }
 
 void tst_Sincronizacao::falhaNaQuintaTabelaMantemAsAnteriores()

@@ -1,0 +1,1 @@
+// Only the host of the libraries' precompiled headers (cmake/TavimorPrecompiled.cmake).
