@@ -45,17 +45,21 @@ std::string nome(Display *display, Window janela)
     return resultado;
 }
 
-// The first top-level window whose name holds titulo.
-Window procurar(Display *display, const char *titulo)
+// The first window under pai whose name holds titulo, looked for in the
+// frames a window manager puts the programs' windows in as well (a window
+// mapped before the meter started is no longer a child of the root).
+Window procurar(Display *display, const char *titulo, Window pai, int niveis = 3)
 {
-    Window raiz = 0, pai = 0, *filhas = nullptr;
+    Window raiz = 0, acima = 0, *filhas = nullptr;
     unsigned quantas = 0;
     Window achada = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &raiz, &pai, &filhas, &quantas))
+    if (!XQueryTree(display, pai, &raiz, &acima, &filhas, &quantas))
         return 0;
     for (unsigned i = 0; i < quantas && !achada; ++i)
         if (nome(display, filhas[i]).find(titulo) != std::string::npos)
             achada = filhas[i];
+    for (unsigned i = 0; i < quantas && !achada && niveis > 1; ++i)
+        achada = procurar(display, titulo, filhas[i], niveis - 1);
     if (filhas)
         XFree(filhas);
     return achada;
@@ -104,7 +108,7 @@ int main(int argc, char *argv[])
     while (!parar) {
         const long long agora = agoraMs();
         if (!janela) {
-            janela = procurar(display, titulo);
+            janela = procurar(display, titulo, DefaultRootWindow(display));
             if (!janela) {
                 poll(nullptr, 0, 100);
                 continue;
