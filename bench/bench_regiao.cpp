@@ -55,8 +55,10 @@
 // - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
 //   region's orders, the list opened before the clock: the copies laid out
 //   into the preview from it, each order's items and addresses following.
-//   The summary's printouts have a grid over the list shown, as the screen
-//   has, left without it while the layout walks it.
+//   The summary's printouts are the screen's own, opened as the menu opens
+//   it, the list selected before the clock, printed by its ribbon's action:
+//   its grid (cells merged as the screen merges them) left without the list
+//   while the layout walks it, given it back as the layout ends or stops.
 // - imprimir_nao, imprimir_sim: "Compras de Clientes" > "Imprimir" on the
 //   inner tab "Não Compraram" / "Compraram", the list already read as the
 //   grid shows it: the report laid out into the preview off the window's
@@ -128,13 +130,11 @@
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosReceber.h"
 #include "client/backoffice/RelatoriosRegras.h"
-#include "client/backoffice/TelasLeitura.h"
 #include "client/backoffice/VolumeNegocio.h"
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoPedido.h"
-#include "client/sales/AtendimentoPedidoRelatorio.h"
-#include "client/sales/PedidoRelatorio.h"
+#include "client/sales/ResumoPedidos.h"
 #include "client/sales/ResumoPedidosDados.h"
 #include "client/sales/ResumoPedidosRegras.h"
 #include "platform/core/OffThread.h"
@@ -151,6 +151,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "server/EmpresaDemoAreas.h"
 #include "support/FbTestDatabase.h"
@@ -160,6 +161,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
@@ -822,27 +824,29 @@ Turno medir(Medida medida, int escala)
     if (medida >= AbrirAtendimento && medida <= AbrirVolume)
         janelaPrincipal();
     // The summary's list as "Selecionar" (and a header's click) opens it.
-    QString nomeEmpresa;
-    if (listaResumo) {
+    if (medida == ResumoLer) {
         lista = std::make_unique<TResumoPedidosDados>(contexto, empresa);
-        lista->AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao,
-                          razaoResumo ? *ResumoPedidosRegras::Ordenacao(u"RAZAO_SOCIAL"_s) : QString());
-        nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(transacao, empresa);
+        lista->AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao, QString());
     }
-    // The screen's grid over that list, shown: left without it while the
-    // layout walks it, given it back as the layout ends or stops.
-    std::optional<TQNcxGridDBTableView> grade;
+    // The printouts from "Resumo dos Pedidos" as the menu opens it, the
+    // month's orders of the region selected (and ordered) before the clock:
+    // its grid, cells merged as the screen merges them, left without the
+    // list while the layout walks it and given it back as the layout ends
+    // or stops.
+    TFResumoPedidos *telaResumo = nullptr;
     if (impressoResumo) {
-        grade.emplace();
-        TelasLeitura::gradeLeitura(*grade, &lista->dsResumoPedido(), u"ID_PEDIDO"_s,
-                                   { { u"NR_PEDIDO"_s, u"Nr Pedido"_s, 70 },
-                                     { u"RAZAO_SOCIAL"_s, u"Razão Social"_s, 200 },
-                                     { u"DT_PEDIDO"_s, u"Data pedido"_s, 90 },
-                                     { u"SITUACAO"_s, u"Situação"_s, 90 },
-                                     { u"VL_TOTAL_BRUTO"_s, u"Valor Bruto"_s, 90 } });
-        grade->resize(1000, 500);
-        grade->show();
-        grade->grab();
+        telaResumo = new TFResumoPedidos(telaContexto, empresa);
+        telaResumo->edPeriodo1->setDate(inicioPedidos);
+        telaResumo->edPeriodo2->setDate(fimPedidos);
+        telaAberta = abrirComoOMenu(telaResumo); // its first selection: every region
+        telaResumo->cbRegiao->setCurrentIndex(telaResumo->cbRegiao->findData(EmpresaDemo::Regiao));
+        if (razaoResumo)
+            telaResumo->Ordenar(u"RAZAO_SOCIAL"_s);
+        else
+            telaResumo->Selecionar();
+        QCoreApplication::processEvents(); // the grid's rows painted
+        if (telaResumo->cbRegiao->currentIndex() <= 0 || !telaResumo->actImprimirRelacao->isEnabled())
+            qFatal("%s: the summary's printouts not enabled for the region", nomes[medida]);
     }
     // The receivables the dialog holds while it is open.
     std::optional<TDuplicatasDados> duplicatas;
@@ -990,22 +994,12 @@ Turno medir(Medida medida, int escala)
     case ResumoRel:
     case ResumoRelRazao:
     case ResumoCopias:
-    case ResumoFechar: {
-        // As the screen prints: from the list "Selecionar" opened.
-        const bool copias = medida == ResumoCopias;
-        lista->AbrirImpressao(copias);
-        QueryDataSet &pedidos = lista->TResumoPedidos();
-        {
-            const report::Report relatorio = copias
-                ? PedidoRelatorio::Pedidos(&pedidos, &lista->TPedidoItem(), &lista->TEnderecoCliente(),
-                                           &lista->TEnderecoEntrega(), nomeEmpresa, true)
-                : PedidoRelatorio::Resumo(&pedidos, &lista->TResumo(), nomeEmpresa);
-            report::BackgroundLayout paginas(relatorio);
-            report::previewReport(paginas);
-        }
-        lista->FecharImpressao();
+    case ResumoFechar:
+        // As a click on the ribbon prints: from the list "Selecionar" opened;
+        // what the grid does as it takes the list back, with it.
+        (medida == ResumoCopias ? telaResumo->actImprimirCopia : telaResumo->actImprimirRelacao)->trigger();
+        QCoreApplication::processEvents();
         break;
-    }
     case ResumoLer:
         lerTodas(lista->TResumoPedidos());
         break;
@@ -1089,10 +1083,13 @@ Turno medir(Medida medida, int escala)
         turno.janelaCpuMs = cpuMs() - cpuAntes;
         turno.foraCpuMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processoAntes - turno.janelaCpuMs;
     }
+    if (telaResumo)
+        turno.linhas = telaResumo->dados().TResumoPedidos().recordCount();
     delete telaAberta; // its destructor, not a close: nothing is asked
     chamada.reset();
     if (lista)
         turno.linhas = lista->TResumoPedidos().recordCount();
+
     query.close();
     turno.paginas = BenchSupport::paginasLidas(demo.attachment) - antes;
     transacao.commit();
