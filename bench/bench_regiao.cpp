@@ -83,8 +83,9 @@
 //   preview, before the clock): the PDF written as the preview writes it,
 //   the pages printed as the preview prints them once its dialog is
 //   answered, to a printer writing PDF, both off the window's thread.
-// - receber_fechar, resumo_fechar: receber and resumo_rel_razao with their
-//   preview closed a second after its first page, while the layout goes on.
+// - receber_fechar, resumo_fechar, resumo_copias_fechar: receber,
+//   resumo_rel_razao and resumo_copias with their preview closed a second
+//   after its first page, while the layout goes on.
 //   These, and relacao, situacao, receber, receber_abrir, the resumo_ and
 //   the abrir_ ones, also give
 //   the longest stretch in which the window's thread did not turn its event
@@ -218,22 +219,46 @@ enum Medida {
     ReceberFechar,
     ResumoFechar,
     ResumoLer,
+    ResumoCopiasFechar,
     Razao,
     Cnpj,
     Contido,
     Medidas
 };
-const std::array<const char *, Medidas> nomes{
-    "relacao",          "compras",        "ultimas",         "situacao",
-    "compras_rel",      "previsao",       "pecas",           "comissao",
-    "comissao_doc",     "receber",        "cheques",         "resumo_rel",
-    "resumo_copias",    "imprimir_nao",   "imprimir_sim",    "resumo_abrir",
-    "resumo_razao",     "resumo_bruto",   "receber_abrir",   "abrir_atendimento",
-    "abrir_pedido",     "abrir_clientes", "abrir_carga",     "abrir_volume",
-    "resumo_rel_razao", "previa_pdf",     "previa_imprimir", "receber_fechar",
-    "resumo_fechar",    "resumo_ler",     "razao",           "cnpj",
-    "contido"
-};
+const std::array<const char *, Medidas> nomes{ "relacao",
+                                               "compras",
+                                               "ultimas",
+                                               "situacao",
+                                               "compras_rel",
+                                               "previsao",
+                                               "pecas",
+                                               "comissao",
+                                               "comissao_doc",
+                                               "receber",
+                                               "cheques",
+                                               "resumo_rel",
+                                               "resumo_copias",
+                                               "imprimir_nao",
+                                               "imprimir_sim",
+                                               "resumo_abrir",
+                                               "resumo_razao",
+                                               "resumo_bruto",
+                                               "receber_abrir",
+                                               "abrir_atendimento",
+                                               "abrir_pedido",
+                                               "abrir_clientes",
+                                               "abrir_carga",
+                                               "abrir_volume",
+                                               "resumo_rel_razao",
+                                               "previa_pdf",
+                                               "previa_imprimir",
+                                               "receber_fechar",
+                                               "resumo_fechar",
+                                               "resumo_ler",
+                                               "resumo_copias_fechar",
+                                               "razao",
+                                               "cnpj",
+                                               "contido" };
 
 QList<int> escalas()
 {
@@ -765,14 +790,15 @@ Turno medir(Medida medida, int escala)
         : medida == Pecas ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, u"SITUACAO = 'NORMAL'"_s)
                           : std::pair<QDate, QDate>();
     const bool razaoResumo = medida == ResumoRelRazao || medida == ResumoFechar; // sorted by "Razão Social"
-    const bool impressoResumo = medida == ResumoRel || razaoResumo || medida == ResumoCopias;
+    const bool copiasResumo = medida == ResumoCopias || medida == ResumoCopiasFechar;
+    const bool impressoResumo = medida == ResumoRel || razaoResumo || copiasResumo;
     const bool listaResumo = impressoResumo || medida == ResumoLer; // the month's list opened before the clock
     const qint64 empresa
         = medida == Pecas || listaResumo ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
     const auto [inicioPedidos, fimPedidos] = medida == ResumoRel || razaoResumo || medida == ResumoLer
         ? mesMaisCheio(demo, escala, u"PEDIDO"_s, u"DT_PEDIDO"_s, kDaRegiao)
-        : medida == ResumoCopias ? std::pair{ diaMaisCheio(demo, escala), diaMaisCheio(demo, escala) }
-                                 : std::pair<QDate, QDate>();
+        : copiasResumo ? std::pair{ diaMaisCheio(demo, escala), diaMaisCheio(demo, escala) }
+                       : std::pair<QDate, QDate>();
     const QVariantList periodoComissao = medida == ComissaoDoc ? periodoComissaoDaRegiao(demo, escala) : QVariantList();
     const TDataContext contexto = demo.contexto.withTransaction(transacao);
     // A long preview, laid out and shown before the clock.
@@ -866,7 +892,7 @@ Turno medir(Medida medida, int escala)
     std::optional<Previa> vigia;
     if (mostraPrevia)
         vigia.emplace(inicio, turno, ocupacao ? &*ocupacao : nullptr,
-                      medida == ReceberFechar || medida == ResumoFechar ? 1000 : -1);
+                      medida == ReceberFechar || medida == ResumoFechar || medida == ResumoCopiasFechar ? 1000 : -1);
     const double cpuAntes = cpuMs();
     const double processoAntes = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     switch (medida) {
@@ -995,9 +1021,10 @@ Turno medir(Medida medida, int escala)
     case ResumoRelRazao:
     case ResumoCopias:
     case ResumoFechar:
+    case ResumoCopiasFechar:
         // As a click on the ribbon prints: from the list "Selecionar" opened;
         // what the grid does as it takes the list back, with it.
-        (medida == ResumoCopias ? telaResumo->actImprimirCopia : telaResumo->actImprimirRelacao)->trigger();
+        (copiasResumo ? telaResumo->actImprimirCopia : telaResumo->actImprimirRelacao)->trigger();
         QCoreApplication::processEvents();
         break;
     case ResumoLer:
@@ -1073,7 +1100,7 @@ Turno medir(Medida medida, int escala)
         break;
     }
     // A printout's time is to its last page in the preview.
-    turno.ms = turno.fimMs > 0 && medida != ReceberFechar && medida != ResumoFechar
+    turno.ms = turno.fimMs > 0 && medida != ReceberFechar && medida != ResumoFechar && medida != ResumoCopiasFechar
         ? turno.fimMs
         : BenchSupport::seconds(inicio) * 1000;
     if (ocupacao) {
