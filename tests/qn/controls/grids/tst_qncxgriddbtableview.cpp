@@ -675,6 +675,22 @@ void tst_QNcxGridDBTableView::mergedCellsFollowTheRowsShown()
     QCOMPARE(merging.rowSpan(3001, 0), 3);
     QCOMPARE(merging.rowSpan(3000, 1), 3); // the same name for six rows, within each id's three
     QCOMPARE(merging.rowSpan(10050, 0), 1);
+
+    // The arrow keys step over a merged cell as over a spanned one, the
+    // view scrolling past the rows shown.
+    const auto steps = [&](TQNcxGridDBTableView &view) {
+        view.verticalScrollBar()->setValue(9990);
+        view.setCurrentIndex(view.model()->index(9996, 0));
+        QTest::qWait(20);
+        QStringList rows;
+        for (const Qt::Key key : { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up }) {
+            QTest::keyClick(&view, key);
+            QTest::qWait(20);
+            rows.append(QString::number(view.currentIndex().row()));
+        }
+        return rows.join(u' ');
+    };
+    QCOMPARE(steps(merging), steps(spanned));
 }
 
 QTEST_MAIN(tst_QNcxGridDBTableView)
