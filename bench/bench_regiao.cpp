@@ -55,8 +55,10 @@
 // - resumo_copias: "Imprimir Cópia dos pedidos" for the busiest day of the
 //   region's orders, the list opened before the clock: the copies laid out
 //   into the preview from it, each order's items and addresses following.
-//   The summary's printouts have a grid over the list shown, as the screen
-//   has, left without it while the layout walks it.
+//   The summary's printouts are the screen's own, opened as the menu opens
+//   it, the list selected before the clock, printed by its ribbon's action:
+//   its grid (cells merged as the screen merges them) left without the list
+//   while the layout walks it, given it back as the layout ends or stops.
 // - imprimir_nao, imprimir_sim: "Compras de Clientes" > "Imprimir" on the
 //   inner tab "Não Compraram" / "Compraram", the list already read as the
 //   grid shows it: the report laid out into the preview off the window's
@@ -81,8 +83,9 @@
 //   preview, before the clock): the PDF written as the preview writes it,
 //   the pages printed as the preview prints them once its dialog is
 //   answered, to a printer writing PDF, both off the window's thread.
-// - receber_fechar, resumo_fechar: receber and resumo_rel_razao with their
-//   preview closed a second after its first page, while the layout goes on.
+// - receber_fechar, resumo_fechar, resumo_copias_fechar: receber,
+//   resumo_rel_razao and resumo_copias with their preview closed a second
+//   after its first page, while the layout goes on.
 //   These, and relacao, situacao, receber, receber_abrir, the resumo_ and
 //   the abrir_ ones, also give
 //   the longest stretch in which the window's thread did not turn its event
@@ -128,13 +131,11 @@
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosReceber.h"
 #include "client/backoffice/RelatoriosRegras.h"
-#include "client/backoffice/TelasLeitura.h"
 #include "client/backoffice/VolumeNegocio.h"
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoPedido.h"
-#include "client/sales/AtendimentoPedidoRelatorio.h"
-#include "client/sales/PedidoRelatorio.h"
+#include "client/sales/ResumoPedidos.h"
 #include "client/sales/ResumoPedidosDados.h"
 #include "client/sales/ResumoPedidosRegras.h"
 #include "platform/core/OffThread.h"
@@ -151,6 +152,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "server/EmpresaDemoAreas.h"
 #include "support/FbTestDatabase.h"
@@ -160,6 +162,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
@@ -216,22 +219,46 @@ enum Medida {
     ReceberFechar,
     ResumoFechar,
     ResumoLer,
+    ResumoCopiasFechar,
     Razao,
     Cnpj,
     Contido,
     Medidas
 };
-const std::array<const char *, Medidas> nomes{
-    "relacao",          "compras",        "ultimas",         "situacao",
-    "compras_rel",      "previsao",       "pecas",           "comissao",
-    "comissao_doc",     "receber",        "cheques",         "resumo_rel",
-    "resumo_copias",    "imprimir_nao",   "imprimir_sim",    "resumo_abrir",
-    "resumo_razao",     "resumo_bruto",   "receber_abrir",   "abrir_atendimento",
-    "abrir_pedido",     "abrir_clientes", "abrir_carga",     "abrir_volume",
-    "resumo_rel_razao", "previa_pdf",     "previa_imprimir", "receber_fechar",
-    "resumo_fechar",    "resumo_ler",     "razao",           "cnpj",
-    "contido"
-};
+const std::array<const char *, Medidas> nomes{ "relacao",
+                                               "compras",
+                                               "ultimas",
+                                               "situacao",
+                                               "compras_rel",
+                                               "previsao",
+                                               "pecas",
+                                               "comissao",
+                                               "comissao_doc",
+                                               "receber",
+                                               "cheques",
+                                               "resumo_rel",
+                                               "resumo_copias",
+                                               "imprimir_nao",
+                                               "imprimir_sim",
+                                               "resumo_abrir",
+                                               "resumo_razao",
+                                               "resumo_bruto",
+                                               "receber_abrir",
+                                               "abrir_atendimento",
+                                               "abrir_pedido",
+                                               "abrir_clientes",
+                                               "abrir_carga",
+                                               "abrir_volume",
+                                               "resumo_rel_razao",
+                                               "previa_pdf",
+                                               "previa_imprimir",
+                                               "receber_fechar",
+                                               "resumo_fechar",
+                                               "resumo_ler",
+                                               "resumo_copias_fechar",
+                                               "razao",
+                                               "cnpj",
+                                               "contido" };
 
 QList<int> escalas()
 {
@@ -763,14 +790,15 @@ Turno medir(Medida medida, int escala)
         : medida == Pecas ? mesMaisCheio(demo, escala, u"NOTAFISCALSAIDA"_s, u"DT_EMISSAO"_s, u"SITUACAO = 'NORMAL'"_s)
                           : std::pair<QDate, QDate>();
     const bool razaoResumo = medida == ResumoRelRazao || medida == ResumoFechar; // sorted by "Razão Social"
-    const bool impressoResumo = medida == ResumoRel || razaoResumo || medida == ResumoCopias;
+    const bool copiasResumo = medida == ResumoCopias || medida == ResumoCopiasFechar;
+    const bool impressoResumo = medida == ResumoRel || razaoResumo || copiasResumo;
     const bool listaResumo = impressoResumo || medida == ResumoLer; // the month's list opened before the clock
     const qint64 empresa
         = medida == Pecas || listaResumo ? ultimasCompras(demo).parametros.front().second.toLongLong() : 0;
     const auto [inicioPedidos, fimPedidos] = medida == ResumoRel || razaoResumo || medida == ResumoLer
         ? mesMaisCheio(demo, escala, u"PEDIDO"_s, u"DT_PEDIDO"_s, kDaRegiao)
-        : medida == ResumoCopias ? std::pair{ diaMaisCheio(demo, escala), diaMaisCheio(demo, escala) }
-                                 : std::pair<QDate, QDate>();
+        : copiasResumo ? std::pair{ diaMaisCheio(demo, escala), diaMaisCheio(demo, escala) }
+                       : std::pair<QDate, QDate>();
     const QVariantList periodoComissao = medida == ComissaoDoc ? periodoComissaoDaRegiao(demo, escala) : QVariantList();
     const TDataContext contexto = demo.contexto.withTransaction(transacao);
     // A long preview, laid out and shown before the clock.
@@ -822,27 +850,29 @@ Turno medir(Medida medida, int escala)
     if (medida >= AbrirAtendimento && medida <= AbrirVolume)
         janelaPrincipal();
     // The summary's list as "Selecionar" (and a header's click) opens it.
-    QString nomeEmpresa;
-    if (listaResumo) {
+    if (medida == ResumoLer) {
         lista = std::make_unique<TResumoPedidosDados>(contexto, empresa);
-        lista->AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao,
-                          razaoResumo ? *ResumoPedidosRegras::Ordenacao(u"RAZAO_SOCIAL"_s) : QString());
-        nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(transacao, empresa);
+        lista->AbrirLista(inicioPedidos, fimPedidos, EmpresaDemo::Regiao, QString());
     }
-    // The screen's grid over that list, shown: left without it while the
-    // layout walks it, given it back as the layout ends or stops.
-    std::optional<TQNcxGridDBTableView> grade;
+    // The printouts from "Resumo dos Pedidos" as the menu opens it, the
+    // month's orders of the region selected (and ordered) before the clock:
+    // its grid, cells merged as the screen merges them, left without the
+    // list while the layout walks it and given it back as the layout ends
+    // or stops.
+    TFResumoPedidos *telaResumo = nullptr;
     if (impressoResumo) {
-        grade.emplace();
-        TelasLeitura::gradeLeitura(*grade, &lista->dsResumoPedido(), u"ID_PEDIDO"_s,
-                                   { { u"NR_PEDIDO"_s, u"Nr Pedido"_s, 70 },
-                                     { u"RAZAO_SOCIAL"_s, u"Razão Social"_s, 200 },
-                                     { u"DT_PEDIDO"_s, u"Data pedido"_s, 90 },
-                                     { u"SITUACAO"_s, u"Situação"_s, 90 },
-                                     { u"VL_TOTAL_BRUTO"_s, u"Valor Bruto"_s, 90 } });
-        grade->resize(1000, 500);
-        grade->show();
-        grade->grab();
+        telaResumo = new TFResumoPedidos(telaContexto, empresa);
+        telaResumo->edPeriodo1->setDate(inicioPedidos);
+        telaResumo->edPeriodo2->setDate(fimPedidos);
+        telaAberta = abrirComoOMenu(telaResumo); // its first selection: every region
+        telaResumo->cbRegiao->setCurrentIndex(telaResumo->cbRegiao->findData(EmpresaDemo::Regiao));
+        if (razaoResumo)
+            telaResumo->Ordenar(u"RAZAO_SOCIAL"_s);
+        else
+            telaResumo->Selecionar();
+        QCoreApplication::processEvents(); // the grid's rows painted
+        if (telaResumo->cbRegiao->currentIndex() <= 0 || !telaResumo->actImprimirRelacao->isEnabled())
+            qFatal("%s: the summary's printouts not enabled for the region", nomes[medida]);
     }
     // The receivables the dialog holds while it is open.
     std::optional<TDuplicatasDados> duplicatas;
@@ -862,7 +892,7 @@ Turno medir(Medida medida, int escala)
     std::optional<Previa> vigia;
     if (mostraPrevia)
         vigia.emplace(inicio, turno, ocupacao ? &*ocupacao : nullptr,
-                      medida == ReceberFechar || medida == ResumoFechar ? 1000 : -1);
+                      medida == ReceberFechar || medida == ResumoFechar || medida == ResumoCopiasFechar ? 1000 : -1);
     const double cpuAntes = cpuMs();
     const double processoAntes = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     switch (medida) {
@@ -990,22 +1020,13 @@ Turno medir(Medida medida, int escala)
     case ResumoRel:
     case ResumoRelRazao:
     case ResumoCopias:
-    case ResumoFechar: {
-        // As the screen prints: from the list "Selecionar" opened.
-        const bool copias = medida == ResumoCopias;
-        lista->AbrirImpressao(copias);
-        QueryDataSet &pedidos = lista->TResumoPedidos();
-        {
-            const report::Report relatorio = copias
-                ? PedidoRelatorio::Pedidos(&pedidos, &lista->TPedidoItem(), &lista->TEnderecoCliente(),
-                                           &lista->TEnderecoEntrega(), nomeEmpresa, true)
-                : PedidoRelatorio::Resumo(&pedidos, &lista->TResumo(), nomeEmpresa);
-            report::BackgroundLayout paginas(relatorio);
-            report::previewReport(paginas);
-        }
-        lista->FecharImpressao();
+    case ResumoFechar:
+    case ResumoCopiasFechar:
+        // As a click on the ribbon prints: from the list "Selecionar" opened;
+        // what the grid does as it takes the list back, with it.
+        (copiasResumo ? telaResumo->actImprimirCopia : telaResumo->actImprimirRelacao)->trigger();
+        QCoreApplication::processEvents();
         break;
-    }
     case ResumoLer:
         lerTodas(lista->TResumoPedidos());
         break;
@@ -1079,7 +1100,7 @@ Turno medir(Medida medida, int escala)
         break;
     }
     // A printout's time is to its last page in the preview.
-    turno.ms = turno.fimMs > 0 && medida != ReceberFechar && medida != ResumoFechar
+    turno.ms = turno.fimMs > 0 && medida != ReceberFechar && medida != ResumoFechar && medida != ResumoCopiasFechar
         ? turno.fimMs
         : BenchSupport::seconds(inicio) * 1000;
     if (ocupacao) {
@@ -1089,10 +1110,13 @@ Turno medir(Medida medida, int escala)
         turno.janelaCpuMs = cpuMs() - cpuAntes;
         turno.foraCpuMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processoAntes - turno.janelaCpuMs;
     }
+    if (telaResumo)
+        turno.linhas = telaResumo->dados().TResumoPedidos().recordCount();
     delete telaAberta; // its destructor, not a close: nothing is asked
     chamada.reset();
     if (lista)
         turno.linhas = lista->TResumoPedidos().recordCount();
+
     query.close();
     turno.paginas = BenchSupport::paginasLidas(demo.attachment) - antes;
     transacao.commit();

@@ -10,6 +10,9 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -441,24 +444,58 @@ QList<TQNcxGridDBTableView::MergedRun> TQNcxGridDBTableView::MergedRuns(const QS
     return runs;
 }
 
+void TQNcxGridDBTableView::mergedCellsStale(bool spansMoved)
+{
+    m_spansMoved = m_spansMoved || spansMoved;
+    m_mergeStale = true;
+    if (!std::exchange(m_mergePending, true))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_mergePending = false;
+                if (m_mergeStale)
+                    UpdateMergedCells();
+            },
+            Qt::QueuedConnection);
+}
+
+void TQNcxGridDBTableView::paintEvent(QPaintEvent *event)
+{
+    if (m_mergeStale)
+        UpdateMergedCells();
+    GridTableView::paintEvent(event);
+}
+
+void TQNcxGridDBTableView::resizeEvent(QResizeEvent *event)
+{
+    GridTableView::resizeEvent(event);
+    if (m_mergeHooked)
+        mergedCellsStale(false);
+}
+
 void TQNcxGridDBTableView::UpdateMergedCells()
 {
+    m_mergeStale = false;
     QAbstractItemModel *rows = model();
     if (!rows)
         return;
     if (!std::exchange(m_mergeHooked, true)) {
-        connect(rows, &QAbstractItemModel::modelReset, this, &TQNcxGridDBTableView::UpdateMergedCells,
-                Qt::QueuedConnection);
-        connect(rows, &QAbstractItemModel::layoutChanged, this, &TQNcxGridDBTableView::UpdateMergedCells,
-                Qt::QueuedConnection);
-        connect(rows, &QAbstractItemModel::rowsInserted, this, &TQNcxGridDBTableView::UpdateMergedCells,
-                Qt::QueuedConnection);
-        connect(rows, &QAbstractItemModel::rowsRemoved, this, &TQNcxGridDBTableView::UpdateMergedCells,
-                Qt::QueuedConnection);
-        connect(rows, &QAbstractItemModel::dataChanged, this, &TQNcxGridDBTableView::UpdateMergedCells,
-                Qt::QueuedConnection);
+        const auto moved = [this] { mergedCellsStale(true); };
+        // Rows added or taken past the last span leave the spans in place
+        // (the list fetching its rows as it scrolls).
+        const auto movedFrom = [this](const QModelIndex &, int first) {
+            mergedCellsStale(!m_mergedSpans.isEmpty() && first <= m_mergedSpans.last().row + m_mergedSpans.last().rows);
+        };
+        connect(rows, &QAbstractItemModel::modelReset, this, moved);
+        connect(rows, &QAbstractItemModel::layoutChanged, this, moved);
+        connect(rows, &QAbstractItemModel::columnsInserted, this, moved);
+        connect(rows, &QAbstractItemModel::columnsRemoved, this, moved);
+        connect(rows, &QAbstractItemModel::rowsInserted, this, movedFrom);
+        connect(rows, &QAbstractItemModel::rowsRemoved, this, movedFrom);
+        connect(rows, &QAbstractItemModel::dataChanged, this, [this] { mergedCellsStale(false); });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { mergedCellsStale(false); });
+        connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { mergedCellsStale(false); });
     }
-    clearSpans();
     const auto viewColumn = [this, rows](const TQNcxGridDBColumn *column) {
         for (int c = 0; c < rows->columnCount(); ++c) {
             const int source = checkModel()->sourceColumn(c);
@@ -468,29 +505,88 @@ void TQNcxGridDBTableView::UpdateMergedCells()
         }
         return -1;
     };
+    // The spans the rows shown want: the runs over a slice of rows around
+    // them, the slice widened (up to the reach) while a run that meets the
+    // viewport also meets the slice's edge.
+    QList<MergedSpan> spans;
     const int count = rows->rowCount();
-    QHash<const TQNcxGridDBColumn *, QList<MergedRun>> done;
-    std::function<QList<MergedRun>(const TQNcxGridDBColumn *, int)> runsOf
-        = [&](const TQNcxGridDBColumn *column, int depth) -> QList<MergedRun> {
-        if (auto found = done.constFind(column); found != done.constEnd())
+    const int first = rowAt(0);
+    const bool merging
+        = std::any_of(m_columnObjects.cbegin(), m_columnObjects.cend(), [](auto *c) { return c->cellMerging(); });
+    if (merging && count > 0 && first >= 0) {
+        const int shown = viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize());
+        int last = rowAt(viewport()->height() - 1);
+        if (last < 0)
+            last = std::min(count - 1, first + shown);
+        QHash<quint64, QString> texts; // read once per update, by view column and row
+        const auto text = [&](int c, int row) -> const QString & {
+            const quint64 key = quint64(c) << 32 | quint32(row);
+            auto found = texts.find(key);
+            if (found == texts.end())
+                found = texts.insert(key, rows->index(row, c).data().toString());
             return *found;
-        const int c = viewColumn(column);
-        QStringList texts;
-        for (int row = 0; row < count && c >= 0; ++row)
-            texts.append(rows->index(row, c).data().toString());
-        const TQNcxGridDBColumn *within = column->cellMergingWithin();
-        const bool bounded = within && within != column && depth < 8;
-        const QList<MergedRun> runs
-            = MergedRuns(texts, bounded ? runsOf(within, depth + 1) : QList<MergedRun>(), bounded);
-        done.insert(column, runs);
-        return runs;
-    };
-    for (const TQNcxGridDBColumn *column : std::as_const(m_columnObjects)) {
-        if (!column->cellMerging())
-            continue;
-        const int c = viewColumn(column);
-        for (const auto &[first, length] : runsOf(column, 0))
-            if (c >= 0)
-                setSpan(first, c, length, 1);
+        };
+        for (int reach = 8;; reach = std::min(reach * 2, MergedRunReach)) {
+            const int low = std::max(0, first - reach);
+            const int high = std::min(count - 1, last + reach);
+            QHash<const TQNcxGridDBColumn *, QList<MergedRun>> done;
+            std::function<QList<MergedRun>(const TQNcxGridDBColumn *, int)> runsOf
+                = [&](const TQNcxGridDBColumn *column, int depth) -> QList<MergedRun> {
+                if (auto found = done.constFind(column); found != done.constEnd())
+                    return *found;
+                const int c = viewColumn(column);
+                QStringList slice;
+                for (int row = low; row <= high && c >= 0; ++row)
+                    slice.append(text(c, row));
+                const TQNcxGridDBColumn *within = column->cellMergingWithin();
+                const bool bounded = within && within != column && depth < 8;
+                const QList<MergedRun> runs
+                    = MergedRuns(slice, bounded ? runsOf(within, depth + 1) : QList<MergedRun>(), bounded);
+                done.insert(column, runs);
+                return runs;
+            };
+            spans.clear();
+            bool cut = false;
+            for (const TQNcxGridDBColumn *column : std::as_const(m_columnObjects)) {
+                const int c = column->cellMerging() ? viewColumn(column) : -1;
+                if (c < 0)
+                    continue;
+                for (const auto &[start, length] : runsOf(column, 0)) {
+                    const int top = low + start;
+                    const int bottom = top + length - 1;
+                    if (bottom < first || top > last)
+                        continue;
+                    cut = cut || (top == low && low > 0) || (bottom == high && high < count - 1);
+                    spans.append({ top, c, length });
+                }
+            }
+            if (!cut || reach == MergedRunReach)
+                break;
+        }
+        std::sort(spans.begin(), spans.end());
     }
+    // Only what changed is set and repainted: the view repaints the whole
+    // viewport when its spans are cleared.
+    if (std::exchange(m_spansMoved, false) && !m_mergedSpans.isEmpty()) {
+        clearSpans();
+        m_mergedSpans.clear();
+    }
+    const auto repaint = [this](const MergedSpan &span) {
+        const int top = rowViewportPosition(span.row);
+        const int bottom = rowViewportPosition(span.row + span.rows - 1) + rowHeight(span.row + span.rows - 1);
+        viewport()->update(QRect(columnViewportPosition(span.column), top, columnWidth(span.column), bottom - top));
+    };
+    for (const MergedSpan &span : std::as_const(m_mergedSpans)) {
+        if (!std::binary_search(spans.cbegin(), spans.cend(), span)) {
+            setSpan(span.row, span.column, 1, 1);
+            repaint(span);
+        }
+    }
+    for (const MergedSpan &span : std::as_const(spans)) {
+        if (!std::binary_search(m_mergedSpans.cbegin(), m_mergedSpans.cend(), span)) {
+            setSpan(span.row, span.column, span.rows, 1);
+            repaint(span);
+        }
+    }
+    m_mergedSpans = spans;
 }

@@ -193,8 +193,16 @@ public:
     using MergedRun = std::pair<int, int>;
     static QList<MergedRun> MergedRuns(const QStringList &texts, const QList<MergedRun> &groups = {},
                                        bool grouped = false);
-    // Lays the spans of the merging columns over the rows the view holds;
-    // runs by itself when the rows change.
+    // Merged cells cost what the rows shown cost: spans are laid over the
+    // rows the viewport shows, each run crossing its top or bottom edge
+    // followed up to this many rows past that edge. A run reaching further
+    // is cut there and shows as one cell over the part within that reach,
+    // its text in the middle of that part.
+    static constexpr int MergedRunReach = 256;
+    // Lays the spans of the merging columns over the rows shown now; runs by
+    // itself, once per turn of the event loop at most and before a paint,
+    // when the rows shown change (a scroll, a resize, the model's rows or
+    // texts). Only the spans that change are set again and repainted.
     void UpdateMergedCells();
 
 signals:
@@ -208,6 +216,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
     // The banded twin's rules: a header click needs no key field names, and
     // a located value must match exactly, case included.
@@ -225,5 +235,23 @@ private:
     bool m_bandedRules = false;
     bool m_lookup = false;
     CustomDrawCell m_customDrawCell;
+
+    // A span laid by UpdateMergedCells: `rows` rows from `row` in the view's
+    // column `column`.
+    struct MergedSpan
+    {
+        int row;
+        int column;
+        int rows;
+        friend auto operator<=>(const MergedSpan &, const MergedSpan &) = default;
+    };
+    // The rows shown changed; `spansMoved`: the model's rows or columns
+    // moved under the spans laid (the view shifted them), so they are
+    // cleared rather than compared.
+    void mergedCellsStale(bool spansMoved);
+    QList<MergedSpan> m_mergedSpans; // in order
     bool m_mergeHooked = false;
+    bool m_mergePending = false; // an update posted
+    bool m_mergeStale = false;
+    bool m_spansMoved = false;
 };

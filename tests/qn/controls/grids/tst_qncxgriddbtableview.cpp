@@ -127,6 +127,7 @@ private slots:
     void mergedRuns_data();
     void mergedRuns();
     void mergedCellsInTheView();
+    void mergedCellsFollowTheRowsShown();
 };
 
 void tst_QNcxGridDBTableView::keyFieldNamesFromColumns()
@@ -567,6 +568,129 @@ void tst_QNcxGridDBTableView::customDrawnFontSizesTheColumn()
     const int largerText = QFontMetrics(larger).horizontalAdvance(wide);
     QVERIFY(plain < largerText);
     QVERIFY(nameWidth(view, largerText) >= largerText);
+}
+
+// 20,000 rows: ID in runs of three, but for one run of 100 rows at 10,000;
+// NAME the same text for two ids running, merged within ID.
+void tst_QNcxGridDBTableView::mergedCellsFollowTheRowsShown()
+{
+    constexpr int Rows = 20000;
+    const auto idOf = [](int row) { return row >= 10000 && row < 10100 ? 5000 : row / 3; };
+    MemTable table;
+    table.fieldDefs().add(QStringLiteral("ID"), FieldType::Integer);
+    table.fieldDefs().add(QStringLiteral("NAME"), FieldType::String, 30);
+    table.createTable();
+    table.open();
+    for (int row = 0; row < Rows; ++row) {
+        table.append();
+        table.fieldByName(u"ID").setAsInteger(idOf(row));
+        table.fieldByName(u"NAME").setAsString(QStringLiteral("N%1").arg(idOf(row) / 2));
+        table.post();
+    }
+    table.first();
+    int reads = 0;
+    for (const char *name : { "ID", "NAME" })
+        table.fieldByName(QString::fromLatin1(name)).setOnGetText([&reads](const Field &field, bool) {
+            ++reads;
+            return field.asString();
+        });
+
+    // The grid merging its columns, and beside it, in the same window, one
+    // with every run of the list spanned as the grid spanned them before.
+    QWidget window;
+    DataSource mergingSource(&table);
+    DataSource spannedSource(&table);
+    TQNcxGridDBTableView merging(&window);
+    TQNcxGridDBTableView spanned(&window);
+    for (const auto &[view, source, x] :
+         { std::tuple{ &merging, &mergingSource, 0 }, { &spanned, &spannedSource, 400 } }) {
+        view->setDataSource(source);
+        for (const QString &name : { QStringLiteral("ID"), QStringLiteral("NAME") })
+            view->CreateColumn()->setFieldName(name);
+        view->setFocusPolicy(Qt::NoFocus);
+        view->setGeometry(x, 0, 400, 300);
+    }
+    spanned.hide();
+    window.resize(800, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The list given back to the grid (as after a printout): merging the
+    // columns reads their texts for about the rows shown, not for the list.
+    const auto readsOfAReset = [&] {
+        QTest::qWait(20);
+        reads = 0;
+        table.disableControls();
+        table.enableControls();
+        QTest::qWait(20);
+        merging.viewport()->grab();
+        return reads;
+    };
+    const int plainReads = readsOfAReset();
+    merging.Columns().at(0)->setCellMerging(true);
+    merging.Columns().at(1)->setCellMerging(true);
+    merging.Columns().at(1)->setCellMergingWithin(merging.Columns().at(0));
+    QCOMPARE(merging.model()->rowCount(), Rows);
+    const int mergingReads = readsOfAReset();
+    const int shown = merging.rowAt(merging.viewport()->height() - 1) - merging.rowAt(0) + 1;
+    QVERIFY2(mergingReads - plainReads < 10 * shown,
+             qPrintable(QStringLiteral("%1 texts read merging, %2 not, %3 rows shown")
+                            .arg(mergingReads)
+                            .arg(plainReads)
+                            .arg(shown)));
+
+    QStringList ids;
+    QStringList names;
+    for (int row = 0; row < Rows; ++row) {
+        ids.append(QString::number(idOf(row)));
+        names.append(QStringLiteral("N%1").arg(idOf(row) / 2));
+    }
+    const QList<TQNcxGridDBTableView::MergedRun> idRuns = TQNcxGridDBTableView::MergedRuns(ids);
+    for (const auto &[first, count] : idRuns)
+        spanned.setSpan(first, 0, count, 1);
+    for (const auto &[first, count] : TQNcxGridDBTableView::MergedRuns(names, idRuns, true))
+        spanned.setSpan(first, 1, count, 1);
+    spanned.show();
+    QTest::qWait(20);
+
+    // What the viewport shows, at the top, where a run of three crosses its
+    // top edge, inside the long run (begun above, ended below), where it
+    // begins and where it ends, and at the end.
+    for (const int top : { 0, 3001, 9995, 10050, 10090, Rows }) {
+        for (TQNcxGridDBTableView *view : { &merging, &spanned })
+            view->verticalScrollBar()->setValue(top);
+        QTest::qWait(20);
+        const QImage shownImage = merging.viewport()->grab().toImage();
+        QVERIFY(!shownImage.isNull());
+        QCOMPARE(shownImage, spanned.viewport()->grab().toImage());
+    }
+    merging.verticalScrollBar()->setValue(10050);
+    QTest::qWait(20);
+    QCOMPARE(merging.rowSpan(10050, 0), 100);
+    QCOMPARE(merging.rowSpan(10000, 0), 100);
+    QCOMPARE(merging.rowSpan(10050, 1), 100);
+    QCOMPARE(merging.rowSpan(3001, 0), 1); // far from the rows shown: no span kept
+    merging.verticalScrollBar()->setValue(3001);
+    QTest::qWait(20);
+    QCOMPARE(merging.rowSpan(3001, 0), 3);
+    QCOMPARE(merging.rowSpan(3000, 1), 3); // the same name for six rows, within each id's three
+    QCOMPARE(merging.rowSpan(10050, 0), 1);
+
+    // The arrow keys step over a merged cell as over a spanned one, the
+    // view scrolling past the rows shown.
+    const auto steps = [&](TQNcxGridDBTableView &view) {
+        view.verticalScrollBar()->setValue(9990);
+        view.setCurrentIndex(view.model()->index(9996, 0));
+        QTest::qWait(20);
+        QStringList rows;
+        for (const Qt::Key key : { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up }) {
+            QTest::keyClick(&view, key);
+            QTest::qWait(20);
+            rows.append(QString::number(view.currentIndex().row()));
+        }
+        return rows.join(u' ');
+    };
+    QCOMPARE(steps(merging), steps(spanned));
 }
 
 QTEST_MAIN(tst_QNcxGridDBTableView)
