@@ -14,6 +14,7 @@
 #include <functional>
 
 class FbAttachment;
+class TGravacaoLinhas;
 
 // One step of a run, as the window is told it.
 struct TPassoSincronizacao
@@ -130,6 +131,25 @@ public:
     void ReceberDados();
     // The tables the last receive loaded (table names), in the order loaded.
     const QStringList &TabelasRecebidas() const { return m_recebidas; }
+    // While a table's rows are written off the window's thread, stops the
+    // writing after the row in progress (waited for with the window
+    // painted) until the pause ends: the window reads through the run's
+    // connection meanwhile. Nothing when no rows are being written.
+    class PausaGravacao
+    {
+    public:
+        explicit PausaGravacao(TGravacaoLinhas *gravacao)
+            : m_gravacao(gravacao)
+        {
+        }
+        ~PausaGravacao();
+        PausaGravacao(const PausaGravacao &) = delete;
+        PausaGravacao &operator=(const PausaGravacao &) = delete;
+
+    private:
+        TGravacaoLinhas *const m_gravacao;
+    };
+    [[nodiscard]] PausaGravacao PausarGravacao();
     // The rows from which a received table's indexes are counted again.
     static constexpr int LinhasRecontadas = 1000;
     void EsvaziarTabela(const TSyncronismTable &tabela);
@@ -158,6 +178,8 @@ private:
                    const std::function<void(const QVariantList &)> &aoLinha,
                    const std::function<void(qint64)> &aoTotal);
     void processar();
+    // Between a table's rows: the window's events, a few times a second.
+    void entreLinhas();
     qint64 novoIdTabelaSincronismo();
     // The local rows of TABELA_SINCRONISMO the tables named lack, without a
     // date; not committed here.
@@ -180,6 +202,7 @@ private:
     QStringList m_recebidas;
     bool m_interromper = false;
     QElapsedTimer m_mensagens; // since the window's events were last let through between rows
+    TGravacaoLinhas *m_gravacao = nullptr; // the rows of the table being received, while written
 };
 
 // A server error as the error dialog shows it: without the prefixes
