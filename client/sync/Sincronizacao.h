@@ -61,13 +61,15 @@ public:
     virtual void Pausa(int ms) = 0;
     // Lets waiting window events through.
     virtual void ProcessarMensagens() = 0;
-    // Between the rows a table's download writes, a few times a second:
-    // lets waiting window events through ("Interromper" among them). By
-    // default nothing, so that a run's steps do not depend on its speed.
+    // Between the rows a table's download reads, and while it waits for
+    // their writing, a few times a second: lets waiting window events
+    // through ("Interromper" among them). By default nothing, so that a
+    // run's steps do not depend on its speed.
     virtual void MensagensEntreLinhas() { }
-    // Engine work that may take seconds (a table emptied, its commit, the
-    // undo of a table that failed), run whole: the window runs it off its
-    // thread and takes its events meanwhile. By default run here.
+    // Engine work that may take seconds (a table emptied, the end of its
+    // rows' writing, its commit, the undo of a table that failed), run
+    // whole: the window runs it off its thread and takes its events
+    // meanwhile. By default run here.
     virtual void Aguardar(const std::function<void()> &trabalho) { trabalho(); }
 };
 
