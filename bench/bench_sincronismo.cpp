@@ -578,7 +578,11 @@ public:
             m_faseNaBatida = m_fase;
             m_ocupacao.emplace(0, [this](double ms) { bater(ms); });
         } else if (passo.etapa == RecebendoTabela) {
+            QElapsedTimer medindo;
+            medindo.start();
             m_inicio = agora();
+            if (m_ocupacao)
+                m_ocupacao->leaveOut(medindo.nsecsElapsed());
             m_fase = passo.tabela + QStringLiteral(": lista");
         } else if (passo.etapa == Gravando) {
             m_fase = passo.tabela + QStringLiteral(": inserções");

@@ -5,11 +5,13 @@
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/MenuServicos.h"
 #include "client/sync/CartaoBNDESCodigo.h"
+#include "client/sync/GravacaoLinhas.h"
 #include "client/sync/RecusaEnvio.h"
 #include "client/sync/TextosSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/ForeignException.h"
 #include "platform/core/Clock.h"
+#include "platform/core/OffThread.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
@@ -24,6 +26,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <limits>
@@ -87,6 +90,29 @@ void TSincronizacao::processar()
 {
     if (m_progresso)
         m_progresso->ProcessarMensagens();
+}
+
+void TSincronizacao::entreLinhas()
+{
+    // A piece of the transfer holds thousands of rows: the window takes its
+    // events between them, not only between the pieces.
+    if (m_progresso && m_mensagens.hasExpired(IntervaloMensagensMs)) {
+        m_progresso->MensagensEntreLinhas();
+        m_mensagens.restart();
+    }
+}
+
+TSincronizacao::PausaGravacao TSincronizacao::PausarGravacao()
+{
+    if (m_gravacao)
+        runOffThread([gravacao = m_gravacao] { gravacao->Pausar(); });
+    return PausaGravacao(m_gravacao);
+}
+
+TSincronizacao::PausaGravacao::~PausaGravacao()
+{
+    if (m_gravacao)
+        m_gravacao->Retomar();
 }
 
 // ---------------------------------------------------------------- send
@@ -801,92 +827,105 @@ int TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
     }
 
     m_mensagens.start();
-    std::unique_ptr<FbStatement> inserir;
+    // The rows are written off the window's thread as they arrive; the
+    // window waits for the writing only at the table's end.
+    std::unique_ptr<TGravacaoLinhas> gravacao;
+    const auto fimGravacao = qScopeGuard([this] { m_gravacao = nullptr; });
+    const TGravacaoLinhas::Aguardar aguardando = [this](const std::function<void()> &espera) { aguardar(espera); };
     QList<int> posicoesChave;
     QList<int> posicoesBlob;
     int posicao = 0;
     int total = 0; // the rows the server said it sends; 0: not said
-    abrirAcao(
-        tabela.ImportActionName,
-        [this](const QString &sql) {
-            Wire::Params params;
-            if (sql.contains(u":PID_EQUIPAMENTO"))
-                params.add(u"PID_EQUIPAMENTO"_s, m_idEquipamento);
-            return params;
-        },
-        [&](const QList<Wire::Column> &colunas) {
-            posicoesChave.clear();
-            posicoesBlob.clear();
-            const QStringList &locais = colunasLocais(tabela.TableName);
-            QStringList nomes, marcas;
-            for (const Wire::Column &coluna : colunas) {
-                if (!locais.contains(coluna.name))
-                    throw Exception(u"A coluna "_s + coluna.name + u" recebida do servidor não existe na tabela "_s
-                                    + tabela.TableName + u"."_s);
-                nomes += quotedIdentifier(coluna.name);
-                marcas += u"?"_s;
-            }
-            for (const TSyncronismBlob &blob : tabela.BlobsToImport) {
-                if (!locais.contains(blob.ColumnBlobLocal))
-                    throw Exception(u"A coluna "_s + blob.ColumnBlobLocal + u" não existe na tabela "_s
-                                    + tabela.TableName + u"."_s);
-                int chaveBlob = -1;
-                for (int i = 0; i < colunas.size(); ++i)
-                    if (colunas[i].name == blob.PkBlobServer)
-                        chaveBlob = i;
-                if (chaveBlob < 0)
-                    throw Exception(u"A coluna "_s + blob.PkBlobServer + u" não foi recebida do servidor."_s);
-                posicoesBlob += chaveBlob;
-                nomes += quotedIdentifier(blob.ColumnBlobLocal);
-                marcas += u"?"_s;
-            }
-            for (const QString &coluna : chave) {
-                int i = 0;
-                while (i < colunas.size() && colunas[i].name != coluna)
-                    ++i;
-                posicoesChave += i < colunas.size() ? i : -1;
-            }
-            if (posicoesChave.contains(-1))
+    try {
+        abrirAcao(
+            tabela.ImportActionName,
+            [this](const QString &sql) {
+                Wire::Params params;
+                if (sql.contains(u":PID_EQUIPAMENTO"))
+                    params.add(u"PID_EQUIPAMENTO"_s, m_idEquipamento);
+                return params;
+            },
+            [&](const QList<Wire::Column> &colunas) {
                 posicoesChave.clear();
-            inserir = std::make_unique<FbStatement>(m_transacao,
-                                                    u"INSERT INTO "_s + quotedIdentifier(tabela.TableName) + u" ("_s
-                                                        + nomes.join(u","_s) + u") VALUES ("_s + marcas.join(u","_s)
-                                                        + u")"_s);
-        },
-        [&](const QVariantList &linha) {
-            ++posicao;
-            // A piece of the transfer holds thousands of rows: the window
-            // takes its events between them, not only between the pieces.
-            if (m_progresso && m_mensagens.hasExpired(IntervaloMensagensMs)) {
-                m_progresso->MensagensEntreLinhas();
-                m_mensagens.restart();
-            }
-            if (!mantidas.isEmpty() && !posicoesChave.isEmpty()) {
-                QVariantList valores;
-                for (int i : posicoesChave)
-                    valores += linha[i];
-                if (mantidas.contains(textoChave(valores)))
-                    return;
-            }
-            // The count every thousand rows, not the label's work per row.
-            if (posicao % 1000 == 1)
-                passo(Gravando, tabela.DisplayLabel, posicao, total);
-            for (int i = 0; i < linha.size(); ++i)
-                inserir->setValue(i, linha[i]);
-            for (int b = 0; b < tabela.BlobsToImport.size(); ++b) {
-                const TSyncronismBlob &blob = tabela.BlobsToImport[b];
-                const QVariant chaveBlob = linha[posicoesBlob[b]];
-                const QByteArray conteudo = chaveBlob.isNull()
-                    ? QByteArray()
-                    : m_dm.ClienteSocket().fetchBlob(blob.TableBlobServer, blob.ColumnBlobServer, blob.PkBlobServer,
-                                                     chaveBlob.metaType() == QMetaType::fromType<Numeric>()
-                                                         ? chaveBlob.value<Numeric>().scaled()
-                                                         : chaveBlob.toLongLong());
-                inserir->setBytes(int(linha.size()) + b, conteudo);
-            }
-            inserir->execute();
-        },
-        [&](qint64 linhas) { total = int(std::min<qint64>(linhas, std::numeric_limits<int>::max())); });
+                posicoesBlob.clear();
+                const QStringList &locais = colunasLocais(tabela.TableName);
+                QStringList nomes, marcas;
+                for (const Wire::Column &coluna : colunas) {
+                    if (!locais.contains(coluna.name))
+                        throw Exception(u"A coluna "_s + coluna.name + u" recebida do servidor não existe na tabela "_s
+                                        + tabela.TableName + u"."_s);
+                    nomes += quotedIdentifier(coluna.name);
+                    marcas += u"?"_s;
+                }
+                for (const TSyncronismBlob &blob : tabela.BlobsToImport) {
+                    if (!locais.contains(blob.ColumnBlobLocal))
+                        throw Exception(u"A coluna "_s + blob.ColumnBlobLocal + u" não existe na tabela "_s
+                                        + tabela.TableName + u"."_s);
+                    int chaveBlob = -1;
+                    for (int i = 0; i < colunas.size(); ++i)
+                        if (colunas[i].name == blob.PkBlobServer)
+                            chaveBlob = i;
+                    if (chaveBlob < 0)
+                        throw Exception(u"A coluna "_s + blob.PkBlobServer + u" não foi recebida do servidor."_s);
+                    posicoesBlob += chaveBlob;
+                    nomes += quotedIdentifier(blob.ColumnBlobLocal);
+                    marcas += u"?"_s;
+                }
+                for (const QString &coluna : chave) {
+                    int i = 0;
+                    while (i < colunas.size() && colunas[i].name != coluna)
+                        ++i;
+                    posicoesChave += i < colunas.size() ? i : -1;
+                }
+                if (posicoesChave.contains(-1))
+                    posicoesChave.clear();
+                // Asked again after a new login, before any row: the writing had none.
+                m_gravacao = nullptr;
+                gravacao.reset();
+                gravacao = std::make_unique<TGravacaoLinhas>(
+                    std::make_unique<FbStatement>(m_transacao,
+                                                  u"INSERT INTO "_s + quotedIdentifier(tabela.TableName) + u" ("_s
+                                                      + nomes.join(u","_s) + u") VALUES ("_s + marcas.join(u","_s)
+                                                      + u")"_s),
+                    [this] { entreLinhas(); });
+                m_gravacao = gravacao.get();
+            },
+            [&](const QVariantList &linha) {
+                ++posicao;
+                entreLinhas();
+                if (!mantidas.isEmpty() && !posicoesChave.isEmpty()) {
+                    QVariantList valores;
+                    for (int i : posicoesChave)
+                        valores += linha[i];
+                    if (mantidas.contains(textoChave(valores)))
+                        return;
+                }
+                // The count every thousand rows, not the label's work per row.
+                if (posicao % 1000 == 1)
+                    passo(Gravando, tabela.DisplayLabel, posicao, total);
+                TGravacaoLinhas::Linha nova{ linha, {} };
+                for (int b = 0; b < tabela.BlobsToImport.size(); ++b) {
+                    const TSyncronismBlob &blob = tabela.BlobsToImport[b];
+                    const QVariant chaveBlob = linha[posicoesBlob[b]];
+                    const QByteArray conteudo = chaveBlob.isNull()
+                        ? QByteArray()
+                        : m_dm.ClienteSocket().fetchBlob(blob.TableBlobServer, blob.ColumnBlobServer, blob.PkBlobServer,
+                                                         chaveBlob.metaType() == QMetaType::fromType<Numeric>()
+                                                             ? chaveBlob.value<Numeric>().scaled()
+                                                             : chaveBlob.toLongLong());
+                    nova.blobs += conteudo;
+                }
+                gravacao->Incluir(std::move(nova));
+            },
+            [&](qint64 linhas) { total = int(std::min<qint64>(linhas, std::numeric_limits<int>::max())); });
+        if (gravacao)
+            gravacao->Concluir(aguardando);
+    } catch (...) {
+        // The rows not written are dropped before the table is undone.
+        if (gravacao)
+            gravacao->Cancelar(aguardando);
+        throw;
+    }
     if (posicao > 0)
         passo(Gravando, tabela.DisplayLabel, posicao, std::max(total, posicao));
     passo(BaixaConcluida, tabela.DisplayLabel, posicao, posicao);

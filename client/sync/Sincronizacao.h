@@ -14,6 +14,7 @@
 #include <functional>
 
 class FbAttachment;
+class TGravacaoLinhas;
 
 // One step of a run, as the window is told it.
 struct TPassoSincronizacao
@@ -60,13 +61,15 @@ public:
     virtual void Pausa(int ms) = 0;
     // Lets waiting window events through.
     virtual void ProcessarMensagens() = 0;
-    // Between the rows a table's download writes, a few times a second:
-    // lets waiting window events through ("Interromper" among them). By
-    // default nothing, so that a run's steps do not depend on its speed.
+    // Between the rows a table's download reads, and while it waits for
+    // their writing, a few times a second: lets waiting window events
+    // through ("Interromper" among them). By default nothing, so that a
+    // run's steps do not depend on its speed.
     virtual void MensagensEntreLinhas() { }
-    // Engine work that may take seconds (a table emptied, its commit, the
-    // undo of a table that failed), run whole: the window runs it off its
-    // thread and takes its events meanwhile. By default run here.
+    // Engine work that may take seconds (a table emptied, the end of its
+    // rows' writing, its commit, the undo of a table that failed), run
+    // whole: the window runs it off its thread and takes its events
+    // meanwhile. By default run here.
     virtual void Aguardar(const std::function<void()> &trabalho) { trabalho(); }
 };
 
@@ -130,6 +133,25 @@ public:
     void ReceberDados();
     // The tables the last receive loaded (table names), in the order loaded.
     const QStringList &TabelasRecebidas() const { return m_recebidas; }
+    // While a table's rows are written off the window's thread, stops the
+    // writing after the row in progress (waited for with the window
+    // painted) until the pause ends: the window reads through the run's
+    // connection meanwhile. Nothing when no rows are being written.
+    class PausaGravacao
+    {
+    public:
+        explicit PausaGravacao(TGravacaoLinhas *gravacao)
+            : m_gravacao(gravacao)
+        {
+        }
+        ~PausaGravacao();
+        PausaGravacao(const PausaGravacao &) = delete;
+        PausaGravacao &operator=(const PausaGravacao &) = delete;
+
+    private:
+        TGravacaoLinhas *const m_gravacao;
+    };
+    [[nodiscard]] PausaGravacao PausarGravacao();
     // The rows from which a received table's indexes are counted again.
     static constexpr int LinhasRecontadas = 1000;
     void EsvaziarTabela(const TSyncronismTable &tabela);
@@ -158,6 +180,8 @@ private:
                    const std::function<void(const QVariantList &)> &aoLinha,
                    const std::function<void(qint64)> &aoTotal);
     void processar();
+    // Between a table's rows: the window's events, a few times a second.
+    void entreLinhas();
     qint64 novoIdTabelaSincronismo();
     // The local rows of TABELA_SINCRONISMO the tables named lack, without a
     // date; not committed here.
@@ -180,6 +204,7 @@ private:
     QStringList m_recebidas;
     bool m_interromper = false;
     QElapsedTimer m_mensagens; // since the window's events were last let through between rows
+    TGravacaoLinhas *m_gravacao = nullptr; // the rows of the table being received, while written
 };
 
 // A server error as the error dialog shows it: without the prefixes

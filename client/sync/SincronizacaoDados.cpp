@@ -299,8 +299,8 @@ void TFSincronizacaoDados::lerConfiguracao()
 {
     const TIniFile ini(m_servicos.ArquivoIni.isEmpty() ? ConfiguracaoSistema::ArquivoIni() : m_servicos.ArquivoIni);
     m_enderecoIP = ini.ReadString(u"CONF. INTERNET"_s, u"ENDERECO_IP"_s, ConfiguracaoSistema::EnderecoServidorPadrao());
-    m_porta = ConfiguracaoSistema::ParaInteiro(
-        ini.ReadString(u"CONF. INTERNET"_s, u"PORTA"_s, QString::fromLatin1(ConfiguracaoSistema::PortaPadraoSincronismo)));
+    m_porta = ConfiguracaoSistema::ParaInteiro(ini.ReadString(
+        u"CONF. INTERNET"_s, u"PORTA"_s, QString::fromLatin1(ConfiguracaoSistema::PortaPadraoSincronismo)));
     m_idEquipamento = ini.ReadInteger(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, 0);
     m_dm.ClienteSocket().setMaxReplySize(ConfiguracaoSistema::TamanhoMaximoResposta(ini.ReadString(
         u"CONF. INTERNET"_s, QString::fromLatin1(ConfiguracaoSistema::ChaveTamanhoMaximoResposta), QString())));
@@ -549,6 +549,8 @@ void TFSincronizacaoDados::Detalhes()
 {
     if (!Valido())
         return;
+    // A table's rows being written wait while the dialog reads.
+    const TSincronizacao::PausaGravacao pausa = m_sincronizacao->PausarGravacao();
     FbTransaction leitura(FBAtualizacao);
     TFDetalhesSincronismo dialogo(leitura, this);
     dialogo.exec();

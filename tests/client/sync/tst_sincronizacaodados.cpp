@@ -167,6 +167,7 @@ private slots:
     void falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo();
     void fecharDuranteExecucaoERecusado();
     void interromperDuranteAGravacao();
+    void janelaAtendeDuranteUmaInsercaoLenta();
     void faltaDeMemoriaNaoPrendeAJanela();
     void cancelarInterrompeAConexao();
     void loginBloqueadoNaJanela();
@@ -710,6 +711,85 @@ void tst_SincronizacaoDados::interromperDuranteAGravacao()
              u"BANDEIRA_CARTAO"_s);
     QVERIFY(!janela.Sincronizando());
     QVERIFY(janela.bConectar->isEnabled());
+    QVERIFY(janela.close());
+}
+
+// A table's rows are written off the window's thread: while one insert
+// waits (its trigger loops until a timer of the window lets it go, or gives
+// up), the window takes its events. "Detalhes", clicked then, reads with
+// the writing stopped until it closes, and the table arrives whole.
+void tst_SincronizacaoDados::janelaAtendeDuranteUmaInsercaoLenta()
+{
+    Ambiente a;
+    a.usuarioPrincipal();
+    a.servidor->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA) VALUES (1, 1, 1)"_s);
+    a.servidor->run(u"INSERT INTO CIDADE (CODCID, DS_CIDADE) SELECT N, 'CIDADE ' || N FROM (SELECT ROW_NUMBER() "
+                    u"OVER () AS N FROM RDB$RELATION_FIELDS A CROSS JOIN RDB$RELATION_FIELDS B ROWS 300)"_s);
+    a.servidor->setTableDate(u"CIDADE"_s, QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    // Sequences: every connection sees them at once, outside any transaction.
+    for (const QString &sequencia : { u"CIDADE_ESPERANDO"_s, u"CIDADE_LIBERADA"_s, u"CIDADE_GRAVADAS"_s })
+        a.sql(u"CREATE SEQUENCE "_s + sequencia);
+    a.sql(u"CREATE TRIGGER CIDADE_ESPERA FOR CIDADE BEFORE INSERT AS DECLARE I INTEGER = 0; BEGIN "
+          u"IF (NEW.CODCID = 2) THEN BEGIN "
+          u"I = GEN_ID(CIDADE_ESPERANDO, 1); I = 0; "
+          u"WHILE (I < 3000000 AND GEN_ID(CIDADE_LIBERADA, 0) = 0) DO I = I + 1; "
+          u"NEW.DS_CIDADE = IIF(GEN_ID(CIDADE_LIBERADA, 0) = 0, 'ESPEROU EM VAO', 'LIBERADA PELA JANELA'); "
+          u"I = GEN_ID(CIDADE_ESPERANDO, -1); END "
+          u"I = 0; WHILE (I < 5000) DO I = I + 1; "
+          u"I = GEN_ID(CIDADE_GRAVADAS, 1); END"_s);
+    FbAttachment vigiaConexao;
+    vigiaConexao.attach(a.servicos.Conexao);
+    const auto sequencia = [&](const QString &nome, int passo) {
+        FbTransaction leitura(vigiaConexao);
+        return queryValue(leitura, u"SELECT GEN_ID(%1, %2) FROM RDB$DATABASE"_s.arg(nome).arg(passo)).toLongLong();
+    };
+    MessageAnswers caixas;
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    janela.show();
+    janela.Conectar();
+    QVERIFY(janela.Conectado());
+    bool liberada = false;
+    QString dialogo;
+    qint64 gravadasAoAbrir = -1, gravadasAoFechar = -1;
+    QTimer vigia;
+    vigia.setInterval(5);
+    connect(&vigia, &QTimer::timeout, &janela, [&] {
+        if (liberada || sequencia(u"CIDADE_ESPERANDO"_s, 0) == 0)
+            return;
+        sequencia(u"CIDADE_LIBERADA"_s, 1);
+        liberada = true;
+        // Once the dialog shows: the rows written then, and a moment later, as it closes.
+        auto *mostrado = new QTimer(&janela);
+        mostrado->setInterval(5);
+        connect(mostrado, &QTimer::timeout, &janela, [&, mostrado] {
+            auto *detalhes = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!detalhes || detalhes->objectName() != u"FDetalhesSincronismo")
+                return;
+            mostrado->deleteLater();
+            dialogo = detalhes->windowTitle();
+            gravadasAoAbrir = sequencia(u"CIDADE_GRAVADAS"_s, 0);
+            QTimer::singleShot(100, detalhes, [&, detalhes] {
+                gravadasAoFechar = sequencia(u"CIDADE_GRAVADAS"_s, 0);
+                QTest::mouseClick(detalhes->findChild<QPushButton *>(u"btnSair"_s), Qt::LeftButton);
+            });
+        });
+        mostrado->start();
+        QTest::mouseClick(janela.btn1, Qt::LeftButton); // "Detalhes"
+    });
+    vigia.start();
+    QTest::mouseClick(janela.btnSincronizar, Qt::LeftButton);
+    vigia.stop();
+
+    QVERIFY(liberada);
+    QCOMPARE(dialogo, u"Detalhes do Sincronismo"_s);
+    QVERIFY2(gravadasAoAbrir >= 2 && gravadasAoAbrir < 300, qPrintable(QString::number(gravadasAoAbrir)));
+    QCOMPARE(gravadasAoFechar, gravadasAoAbrir);
+    QCOMPARE(caixas.texts(), QStringList());
+    QCOMPARE(a.mostrados, QStringList{ u"Sincronismo concluído!"_s });
+    QCOMPARE(a.valor(u"SELECT DS_CIDADE FROM CIDADE WHERE CODCID = 2"_s).toString(), u"LIBERADA PELA JANELA"_s);
+    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM CIDADE"_s).toLongLong(), 300);
+    QCOMPARE(a.valor(u"SELECT LIST(DS_NOME) FROM TABELA_SINCRONISMO WHERE DT_SINCRONISMO IS NOT NULL"_s).toString(),
+             u"CIDADE"_s);
     QVERIFY(janela.close());
 }
 
