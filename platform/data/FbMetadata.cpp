@@ -86,9 +86,11 @@ QString FbFieldType::name() const
     }
 }
 
-QStringList FbMetadata::names(const QString &sql) const
+QStringList FbMetadata::names(const QString &sql, const std::optional<QString> &name) const
 {
     FbStatement statement(m_transaction, sql);
+    if (name)
+        statement.setString(0, *name);
     statement.open();
     QStringList out;
     while (statement.fetch())
@@ -122,15 +124,9 @@ QStringList FbMetadata::functionNames() const
 
 QStringList FbMetadata::indexNames(const QString &table) const
 {
-    FbStatement statement(m_transaction,
-                          QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME = :NAME "
-                                         "AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0 ORDER BY 1"));
-    statement.setString(0, table);
-    statement.open();
-    QStringList out;
-    while (statement.fetch())
-        out << statement.getString(0);
-    return out;
+    return names(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME = :NAME "
+                                "AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0 ORDER BY 1"),
+                 table);
 }
 
 void recountIndexStatistics(FbTransaction &transaction, const QString &table)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class FbTransaction;
 
 // A column's type as the engine keeps it in RDB$FIELDS.
@@ -80,7 +82,8 @@ public:
     QList<FbParamInfo> functionArguments(const QString &function) const;
 
 private:
-    QStringList names(const QString &sql) const;
+    // The first column of `sql`'s rows; `name`, when given, bound to its :NAME.
+    QStringList names(const QString &sql, const std::optional<QString> &name = std::nullopt) const;
 
     FbTransaction &m_transaction;
 };
