@@ -875,10 +875,10 @@ Turno medir(Medida medida, int escala)
             qFatal("%s: the summary's printouts not enabled for the region", nomes[medida]);
     }
     // The receivables the dialog holds while it is open.
-    std::optional<TDuplicatasDados> duplicatas;
-    if (medida == Receber || medida == ReceberFechar)
-        duplicatas.emplace(contexto);
     const bool receber = medida == Receber || medida == ReceberFechar;
+    std::optional<TDuplicatasDados> duplicatas;
+    if (receber)
+        duplicatas.emplace(contexto);
     const bool mostraPrevia = medida == Relacao || medida == Situacao || receber || impressoResumo
         || medida == ImprimirNao || medida == ImprimirSim;
     const bool janela = mostraPrevia || (medida >= ResumoAbrir && medida <= PreviaImprimir) || medida == ResumoLer;
@@ -889,10 +889,10 @@ Turno medir(Medida medida, int escala)
         ocupacao.emplace();
     // The preview closed once the last page is in, or a second after its
     // first page, during the layout.
+    const bool fechadaCedo = medida == ReceberFechar || medida == ResumoFechar || medida == ResumoCopiasFechar;
     std::optional<Previa> vigia;
     if (mostraPrevia)
-        vigia.emplace(inicio, turno, ocupacao ? &*ocupacao : nullptr,
-                      medida == ReceberFechar || medida == ResumoFechar || medida == ResumoCopiasFechar ? 1000 : -1);
+        vigia.emplace(inicio, turno, ocupacao ? &*ocupacao : nullptr, fechadaCedo ? 1000 : -1);
     const double cpuAntes = cpuMs();
     const double processoAntes = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     switch (medida) {
@@ -1100,9 +1100,7 @@ Turno medir(Medida medida, int escala)
         break;
     }
     // A printout's time is to its last page in the preview.
-    turno.ms = turno.fimMs > 0 && medida != ReceberFechar && medida != ResumoFechar && medida != ResumoCopiasFechar
-        ? turno.fimMs
-        : BenchSupport::seconds(inicio) * 1000;
+    turno.ms = turno.fimMs > 0 && !fechadaCedo ? turno.fimMs : BenchSupport::seconds(inicio) * 1000;
     if (ocupacao) {
         if (vigia)
             turno.fecharOcupadaMs = ocupacao->markMs();
