@@ -49,7 +49,8 @@ fi
 # Release without debug information, with clang: the quickest full build on small CI machines
 # (clang compiles the tests in about a third of gcc's time). A build folder keeps the compiler
 # it was first configured with. The libraries share precompiled Qt headers (half their compile
-# time from a cold compiler cache; CMakeLists.txt says why a plain configure leaves them off).
+# time from a cold compiler cache; cmake/TavimorPrecompiled.cmake says why a plain configure leaves
+# them off).
 export CC="${CC:-clang}" CXX="${CXX:-clang++}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIMOR_WARNINGS_AS_ERRORS="$warnings_as_errors" \
   -DTAVIMOR_PRECOMPILE_LIBRARIES=ON
