@@ -34,7 +34,8 @@ TChequesDevDados::TChequesDevDados(const TDataContext &context, QObject *parent)
             EnderecosCliente::SqlPrimeiroTelefone(u"COMERCIAL")));
     ContasReceberRegras::DeclararCampos(*m_TCRChequesDev1);
     TelasLeitura::rotular(*m_TCRChequesDev1,
-                          { { u"NOME", u"REPRESENTANTE" },
+                          { { u"CODREP", u"Cód." },
+                            { u"NOME", u"REPRESENTANTE" },
                             { u"RAZSOC", u"Cliente" },
                             { u"DTVENC", u"Data Vencimento" },
                             { u"CHEQUE", u"Cheque" },

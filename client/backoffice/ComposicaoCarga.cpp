@@ -7,10 +7,10 @@
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
 #include "client/backoffice/ComposicaoLan.h"
 #include "platform/Exception.h"
-#include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportColumns.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/ThemeIcon.h"
@@ -448,6 +448,7 @@ void TFComposicaoCarga::actPrintExecute()
         m_visualizar(documento);
         return;
     }
-    DataSetModel modelo(&m_dados->dsCoposicaoCargaPedido());
-    report::previewReport(documento, this, &modelo);
+    // "Exportar CSV" writes the printed lines: the orders, then both summaries.
+    report::PrintedRowsModel linhas(relatorio);
+    report::previewReport(documento, this, &linhas);
 }

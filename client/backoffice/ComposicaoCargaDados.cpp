@@ -85,8 +85,6 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
                             { u"TOTALPRODUTOS", u"Total de produtos" },
                             { u"PESOBRUTO", u"Peso bruto" },
                             { u"CUBICO", u"Cúbico" } });
-    // The load's pieces: a sum, with thousands dots.
-    m_TTotal->fieldByName(u"QUANT_PECAS").setDisplayFormat(u"#,###,##0"_s);
     for (QueryDataSet *resumo : { m_TResumoProduto, m_TResumoFamilia }) {
         TelasLeitura::rotular(
             *resumo,

@@ -48,13 +48,18 @@ QDialogButtonBox *Botoes(QDialog &dialogo)
     cancela->setText(u"Cancela"_s);
     QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
     QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+    SemBotoesNaBarra(dialogo);
+    return botoes;
+}
+
+void SemBotoesNaBarra(QDialog &dialogo)
+{
     // No title-bar buttons asked. Window managers that read the Motif hint's
     // functions give none; openbox reads only its move and resize bits and
     // keeps minimise and close, but a window that cannot be resized gets no
     // maximise from it: the size is fixed as the dialog shows.
     dialogo.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialogo.installEventFilter(new TamanhoFixo(&dialogo));
-    return botoes;
 }
 
 namespace {

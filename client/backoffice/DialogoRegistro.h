@@ -20,6 +20,10 @@ namespace DialogoRegistro {
 // through them, and its size is fixed as it shows.
 QDialogButtonBox *Botoes(QDialog &dialogo);
 
+// The title bar asks for no buttons (no close box, no minimise or
+// maximise) and the size is fixed as the dialog shows.
+void SemBotoesNaBarra(QDialog &dialogo);
+
 // Shows a refusal through the context and puts the focus into the control
 // of `form` bound to its column, when it can take it. True when refused.
 bool Recusado(const TScreenContext &context, const std::optional<TelefoneEmailRegras::TRecusa> &recusa, QWidget &form);

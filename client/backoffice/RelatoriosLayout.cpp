@@ -246,8 +246,8 @@ Report PrevisaoComissao(DataSet *comissao, DataSet *periodo)
     report.addDataSet(u"TPeriodo"_s, periodo);
     report.pageHeader
         = cabecalho(u"PREVISÃO DO PERÍODO: [TPeriodo.PPERIODO1] - [TPeriodo.PPERIODO2]"_s, largura,
-                    { texto(0, 22, u"NR.NF."_s), texto(23, 24, u"DT.EMISSÃO"_s), texto(48, 22, u"CÓDIGO"_s),
-                      texto(71, 90, u"RAZÃO SOCIAL"_s), texto(162, 38, u"VL.PREVISÃO"_s, {}, Qt::AlignRight) });
+                    { texto(0, 22, u"NR.NF."_s), texto(23, 35, u"DT.EMISSÃO"_s), texto(59, 22, u"CÓDIGO"_s),
+                      texto(82, 79, u"RAZÃO SOCIAL"_s), texto(162, 38, u"VL.PREVISÃO"_s, {}, Qt::AlignRight) });
     GroupBand regiao{
         .key = valueOf(u"TComissao.ID_REGIAO"_s),
         .header
@@ -257,8 +257,9 @@ Report PrevisaoComissao(DataSet *comissao, DataSet *periodo)
     };
     report.dataBands.push_back(DataBand{
         .dataSet = u"TComissao"_s,
-        .row = faixa({ texto(0, 22, u"[TComissao.NR_NOTAFISCAL]"_s), texto(23, 24, u"[TComissao.DT_EMISSAO]"_s),
-                       texto(48, 22, u"[TComissao.CODCLI]"_s), texto(71, 90, u"[TComissao.RAZSOC]"_s),
+        // The date and time whole ("31/12/2026 18:00:00"); a long name ends in "…".
+        .row = faixa({ texto(0, 22, u"[TComissao.NR_NOTAFISCAL]"_s), texto(23, 35, u"[TComissao.DT_EMISSAO]"_s),
+                       texto(59, 22, u"[TComissao.CODCLI]"_s), cortando(texto(82, 79, u"[TComissao.RAZSOC]"_s)),
                        texto(162, 38, u"[TComissao.VL_COMISSAO]"_s, {}, Qt::AlignRight) }),
         .groups = { std::move(regiao) },
         .sums = { Sum{ u"PREVISAO"_s, valueOf(u"TComissao.VL_COMISSAO"_s) } } });

@@ -1,5 +1,6 @@
 #include "client/backoffice/ResPcFaturada.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/data/DataSource.h"
@@ -18,6 +19,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The query with its fields' captions: its grid's, and its CSV's (the
+// printout prints none).
+QueryDataSet *rotulada(QueryDataSet *consulta, std::initializer_list<std::pair<QStringView, QStringView>> rotulos)
+{
+    TelasLeitura::rotular(*consulta, rotulos);
+    return consulta;
+}
+
+} // namespace
+
 TFResPcFaturada::TFResPcFaturada(const TScreenContext &context, QWidget *parent)
     : TFRelatorioDialogo(context, parent)
     , edPeriodo1(named(new TQNDateEdit(this), "edPeriodo1"))
@@ -26,16 +39,15 @@ TFResPcFaturada::TFResPcFaturada(const TScreenContext &context, QWidget *parent)
     , btnImprimir(named(new QPushButton(u"Imprimir"_s, this), "btnImprimir"))
     , btnSair(named(new QPushButton(u"Sair"_s, this), "btnSair"))
     , chkImprimirCores(named(new QCheckBox(u"Imprimir Cores"_s, this), "chkImprimirCores"))
-    , TPecasFaturadas(consulta("TPecasFaturadas"))
-    , TCoresProd(consulta("TCoresProd"))
+    , TPecasFaturadas(rotulada(
+          consulta("TPecasFaturadas"),
+          { { u"CODREF", u"Código referência" }, { u"DESCRICAO", u"Descrição" }, { u"QUANT", u"Quantidade" } }))
+    , TCoresProd(rotulada(consulta("TCoresProd"),
+                          { { u"DESCRICAO", u"Nome da cor" }, { u"SIGLA", u"Sigla" }, { u"QUANT", u"Quantidade" } }))
     , grdProdutos(grade("grdProdutos", TPecasFaturadas,
-                        { { u"CODREF"_s, u"Código referência"_s, 100 },
-                          { u"DESCRICAO"_s, u"Descrição"_s, 250 },
-                          { u"QUANT"_s, u"Quantidade"_s, 80 } }))
+                        { { u"CODREF"_s, {}, 100 }, { u"DESCRICAO"_s, {}, 250 }, { u"QUANT"_s, {}, 80 } }))
     , grdCores(grade("grdCores", TCoresProd,
-                     { { u"DESCRICAO"_s, u"Nome da cor"_s, 150 },
-                       { u"SIGLA"_s, u"Sigla"_s, 60 },
-                       { u"QUANT"_s, u"Quantidade"_s, 80 } }))
+                     { { u"DESCRICAO"_s, {}, 150 }, { u"SIGLA"_s, {}, 60 }, { u"QUANT"_s, {}, 80 } }))
 {
     setObjectName(u"FResPcFaturada"_s);
     setWindowTitle(u"Resumo de produtos faturados"_s);

@@ -40,9 +40,13 @@ Field &campo(QueryDataSet *dados, QStringView nome)
 
 } // namespace
 
-void LarguraQuantidade(TQNDBNumber &quantidade)
+void PrepararQuantidade(TQNDBNumber &quantidade)
 {
     quantidade.setMaximumWidth(quantidade.fontMetrics().horizontalAdvance(u"99.999.999,99"_s) + 20);
+    // 0 passes here: it is no quantity, which OK says ("Informe a quantidade.").
+    quantidade.setMinValue(0);
+    quantidade.setMaxValue(Regras::QuantidadeMaxima);
+    quantidade.setRangeMessage(Regras::QuantidadeInvalida);
 }
 
 TFMotivosAssistencia::TFMotivosAssistencia(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
@@ -144,7 +148,7 @@ TFAssistenciaRetirada::TFAssistenciaRetirada(TAtendimentoAssistenciaDados &dados
     }
     dbQuantidade->setDataSource(&dados.dsitensAssistencia());
     dbQuantidade->setDataField(u"QT_PRODUTO"_s);
-    LarguraQuantidade(*dbQuantidade);
+    PrepararQuantidade(*dbQuantidade);
     grdDatas->setDataSource(&dados.dsDtAssistencia());
     grdDatas->CreateColumns(
         { { u"DT_FABRICACAO"_s, u"Data Fabricação"_s, 120 }, { u"QUANTIDADE"_s, u"Quantidade"_s, 90 } });
@@ -248,10 +252,13 @@ TFAssistRetiradaData::TFAssistRetiradaData(TAtendimentoAssistenciaDados &dados, 
     , m_context(context)
 {
     setObjectName(u"FAssistRetiradaData"_s);
+    // No caption: an empty title would show the program's name instead.
+    setWindowTitle(u" "_s);
     dbDataFabricacao->setDataSource(&dados.dsDtAssistencia());
     dbDataFabricacao->setDataField(u"DT_FABRICACAO"_s);
     dbQuantidade->setDataSource(&dados.dsDtAssistencia());
     dbQuantidade->setDataField(u"QUANTIDADE"_s);
+    PrepararQuantidade(*dbQuantidade);
     auto *layout = new QFormLayout(this);
     layout->addRow(u"Data Fabricação"_s, dbDataFabricacao);
     layout->addRow(u"Quantidade"_s, dbQuantidade);

@@ -21,9 +21,10 @@ class TQNcxGridDBTableView;
 // datasets, with the screen's context for messages; the editor acts only on
 // OK, a Cancel has undone what the dialog began.
 
-// An item's quantity edit as wide as a quantity: the number, drawn at its
-// right end, stays beside its caption.
-void LarguraQuantidade(TQNDBNumber &quantidade);
+// An item's or a date's quantity edit: as wide as a quantity (the number,
+// drawn at its right end, stays beside its caption), refusing what OK
+// refuses past the range with OK's own text.
+void PrepararQuantidade(TQNDBNumber &quantidade);
 
 // "Motivos de assistência": the new item's MOTIVO ("RETIRAR" or "TROCAR").
 class TFMotivosAssistencia : public QDialog

@@ -279,7 +279,7 @@ TFAssistenciaTrocaForm::TFAssistenciaTrocaForm(TAtendimentoAssistenciaDados &dad
     TNomesComDerivacao->setReadOnly(true);
     dbQuantidade->setDataSource(&dados.dsitensAssistencia());
     dbQuantidade->setDataField(u"QT_PRODUTO"_s);
-    LarguraQuantidade(*dbQuantidade);
+    PrepararQuantidade(*dbQuantidade);
     auto *layout = new QFormLayout(this);
     layout->addRow(u"Produto"_s, lblProduto);
     layout->addRow(u"Derivação"_s, lblDerivacao);

@@ -136,6 +136,8 @@ QVariant Quantidade(const Field &campo)
     return campo.isNull() ? QVariant() : QVariant(campo.asFloat());
 }
 
+const QString QuantidadeInvalida = u"Quantidade inválida: informe um valor maior que zero e até 99.999.999,99."_s;
+
 QString VerificaQuantidade(const QVariant &quantidade)
 {
     if (vazio(quantidade) || quantidade.toDouble() == 0)
@@ -143,8 +145,8 @@ QString VerificaQuantidade(const QVariant &quantidade)
     // NUMERIC(10,2); a text that is no number, NaN and infinities are no quantity.
     bool numero = false;
     const double qt = quantidade.toDouble(&numero);
-    if (!numero || !std::isfinite(qt) || qt < 0 || qt > 99999999.99)
-        return u"Quantidade inválida: informe um valor maior que zero e até 99.999.999,99."_s;
+    if (!numero || !std::isfinite(qt) || qt < 0 || qt > QuantidadeMaxima)
+        return QuantidadeInvalida;
     return {};
 }
 

@@ -52,7 +52,12 @@ extern const QString PontoItem;
 // A quantity field's value as a number (null stays null): NUMERIC values
 // reach QVariant as exact decimals that toDouble() does not read.
 QVariant Quantidade(const Field &campo);
-// A quantity of 0 or none: "Informe a quantidade.".
+// A quantity's range: above zero (0 is none), up to what NUMERIC(10,2)
+// holds; the one text that refuses a value outside it, also where it is typed.
+inline constexpr double QuantidadeMaxima = 99999999.99;
+extern const QString QuantidadeInvalida;
+// A quantity of 0 or none: "Informe a quantidade."; outside the range,
+// QuantidadeInvalida.
 QString VerificaQuantidade(const QVariant &quantidade);
 // The collect dialog's OK: the quantity, then the sum of the item's dates.
 QString VerificaQuantidadeDatas(const QVariant &quantidade, double somaDatas);

@@ -1,10 +1,12 @@
 #include "client/sales/CondicaoPagamentoGrupo.h"
 
+#include "client/backoffice/DialogoRegistro.h"
 #include "platform/data/DataSource.h"
 #include "qn/controls/edits/QNDBLookupComboBox.h"
 #include "qn/controls/edits/QNDBNumber.h"
 #include "qn/utils/QNNamed.h"
 
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
@@ -18,7 +20,7 @@ TFCondicaoPagamentoGrupo::TFCondicaoPagamentoGrupo(const TScreenContext &context
     , dsCondicaoPagamento(named(new DataSource(TCondicaoPagamento, this), "dsCondicaoPagamento"))
     , dbCondicaoPagamento(named(new TQNDBLookupComboBox(this), "dbCondicaoPagamento"))
     , dbTotal(named(new TQNDBNumber(this), "dbTotal"))
-    , botoes(named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this), "botoes"))
+    , botoes(named(new QDialogButtonBox(QDialogButtonBox::Ok, this), "botoes"))
     , m_context(context)
 {
     setObjectName(u"FCondicaoPagamento"_s + grupo);
@@ -33,21 +35,38 @@ TFCondicaoPagamentoGrupo::TFCondicaoPagamentoGrupo(const TScreenContext &context
     dbTotal->setDataField(u"VL_TOTAL_LIQUIDO"_s);
     dbTotal->setReadOnly(true);
     named(botoes->button(QDialogButtonBox::Ok), "bOk")->setText(u"OK"_s);
-    named(botoes->button(QDialogButtonBox::Cancel), "bCancelar")->setText(u"Cancelar"_s);
     connect(botoes, &QDialogButtonBox::accepted, this, &TFCondicaoPagamentoGrupo::accept);
-    connect(botoes, &QDialogButtonBox::rejected, this, &TFCondicaoPagamentoGrupo::reject);
+    DialogoRegistro::SemBotoesNaBarra(*this);
 
     auto *layout = new QFormLayout(this);
     layout->addRow(u"Condição de Pagamento"_s, dbCondicaoPagamento);
     layout->addRow(u"Total R$"_s, dbTotal);
     layout->addRow(botoes);
-    // Wide enough for its title beside the title bar's icon and boxes.
+    // Wide enough for its title beside the title bar's icon and the boxes a
+    // window manager may keep.
     QFont titulo = font();
     titulo.setBold(true);
     resize(qMax(460, QFontMetrics(titulo).horizontalAdvance(windowTitle()) + 160), sizeHint().height());
 }
 
 TFCondicaoPagamentoGrupo::~TFCondicaoPagamentoGrupo() = default;
+
+void TFCondicaoPagamentoGrupo::reject()
+{
+    // Esc: nothing, the one way on being a condition chosen.
+    if (m_fechando)
+        QDialog::reject();
+}
+
+void TFCondicaoPagamentoGrupo::closeEvent(QCloseEvent *event)
+{
+    // Closed by the window manager (Alt+F4, the close box openbox keeps):
+    // the caller undoes the split, so no list without a condition holds
+    // the user.
+    m_fechando = true;
+    QDialog::closeEvent(event);
+    m_fechando = false;
+}
 
 void TFCondicaoPagamentoGrupo::accept()
 {

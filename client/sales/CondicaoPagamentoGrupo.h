@@ -13,9 +13,10 @@ class TQNDBNumber;
 // The payment condition of one order of a split, chosen from the order
 // screen's (restricted) condition list TCondicaoPagamento: the combo writes
 // CD_CONDICAO_PGTO of the order row in place (in edit or insert), "Total R$"
-// shows its VL_TOTAL_LIQUIDO. "OK" closes only with a condition chosen;
-// Cancel, Esc and the close button leave it Rejected, and the caller undoes
-// the split. Nothing is posted here.
+// shows its VL_TOTAL_LIQUIDO. The single button "OK" closes only with a
+// condition chosen; the title bar asks for no buttons and Esc does nothing.
+// Closed by the window manager it is Rejected, and the caller undoes the
+// split. Nothing is posted here.
 class TFCondicaoPagamentoGrupo : public QDialog
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
     ~TFCondicaoPagamentoGrupo() override;
 
     void accept() override;
+    void reject() override;
 
     DataSource *const dsPedido;
     DataSource *const dsCondicaoPagamento;
@@ -35,8 +37,11 @@ protected:
     TFCondicaoPagamentoGrupo(const TScreenContext &context, DataSet *pedido, DataSet *TCondicaoPagamento,
                              const QString &grupo, QWidget *parent);
 
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     TScreenContext m_context;
+    bool m_fechando = false; // the window manager closes it
 };
 
 // "Condição de pagamento para o pedido do grupo ARMARIO.": the new order of

@@ -47,7 +47,8 @@ QString p(const char *campo)
 }
 
 // The order: its numbers, the customer's block and the items' captions.
-Band blocoPedido(const QString &empresa, qreal largura)
+// The summary's copies lead their dates with one dot more than the view.
+Band blocoPedido(const QString &empresa, qreal largura, bool copias)
 {
     Band band{ .height = 18 * kLinha, .keepTogether = true };
     Text titulo = negrito(texto(0, 0, largura, empresa, {}, Qt::AlignHCenter));
@@ -55,8 +56,8 @@ Band blocoPedido(const QString &empresa, qreal largura)
     band.add(titulo);
     const QString c = u'[' + EnderecoCliente + u'.';
     band.add(texto(0, 2 * kLinha, 95, u"Número Pedido: "_s + p("NR_PEDIDO")));
-    band.add(texto(0, 3 * kLinha, 95, u"Data Pedido..: "_s + p("DT_PEDIDO")));
-    band.add(texto(0, 4 * kLinha, 95, u"Data Emissão.: "_s + p("DT_EMISSAO")));
+    band.add(texto(0, 3 * kLinha, 95, (copias ? u"Data Pedido...: "_s : u"Data Pedido..: "_s) + p("DT_PEDIDO")));
+    band.add(texto(0, 4 * kLinha, 95, (copias ? u"Data Emissão..: "_s : u"Data Emissão.: "_s) + p("DT_EMISSAO")));
     band.add(texto(95, 2 * kLinha, 95, u"Região: "_s + p("ID_REGIAO") + u" - "_s + p("DS_REGIAO")));
     band.add(negrito(texto(0, 6 * kLinha, largura, u"DADOS DO CLIENTE"_s)));
     band.add(texto(0, 7 * kLinha, largura, u"Cliente.....: "_s + p("ID_PESSOA") + u" - "_s + p("RAZAO_SOCIAL")));
@@ -172,7 +173,7 @@ report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoClient
 
     const auto novaPagina = [](const ReportContext &) { return true; };
     report.dataBands.push_back(DataBand{ .dataSet = Pedido,
-                                         .row = blocoPedido(empresa, largura),
+                                         .row = blocoPedido(empresa, largura, copias),
                                          .groups = { GroupBand{ .key = valueOf(Pedido + u".ID_PESSOA"_s),
                                                                 .footer = localEntrega(largura),
                                                                 .startNewPage = novaPagina },

@@ -2,11 +2,14 @@
 
 #include "platform/Exception.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -119,18 +122,16 @@ struct PrintedText
     }
 };
 
-} // namespace
-
-QList<DataSetModelColumn> printedColumns(const Report &report)
+// The columns `band` prints, captioned by the texts of `headerBands`, its
+// fields' labels where none is printed.
+QList<DataSetModelColumn> columnsOf(const Report &report, const DataBand &band,
+                                    const std::vector<const Band *> &headerBands)
 {
-    if (report.dataBands.empty())
-        return {};
-    const DataBand &band = report.dataBands.front();
     DataSet *data = report.dataSet(band.dataSet);
     // The captions nearest the row last: each band's from the top down, a
     // title above the captions coming first.
     std::vector<const Text *> headers;
-    for (const Band *header : { &report.pageHeader, &report.columnHeader, &band.header }) {
+    for (const Band *header : headerBands) {
         const auto first = headers.size();
         for (const ReportObject &object : header->objects)
             if (const auto *text = std::get_if<Text>(&object); text && !text->text.contains(u'['))
@@ -138,16 +139,24 @@ QList<DataSetModelColumn> printedColumns(const Report &report)
         std::stable_sort(headers.begin() + qsizetype(first), headers.end(),
                          [](const Text *a, const Text *b) { return a->rect.top() < b->rect.top(); });
     }
-    // The header that starts where a text starts; for a group's text, a
-    // caption of the columns' line (the lowest) that also ends where it
-    // ends: a group's line set out under the columns.
+    // The header that starts where a text starts, else, for a text set to
+    // the right, a header set to the right that ends where it ends (a wider
+    // caption over its numbers); for a group's text, a caption of the
+    // columns' line (the lowest) that also ends where it ends: a group's
+    // line set out under the columns.
     const qreal columnsLine = headers.empty() ? 0 : headers.back()->rect.top();
-    const auto headerAt = [&headers, columnsLine](const QRectF &box, bool group) {
+    const auto headerAt = [&headers, columnsLine](const Text &text, bool group) {
+        const QRectF &box = text.rect;
+        const auto ends = [&box](const Text *header) { return qAbs(header->rect.right() - box.right()) < 1; };
         for (auto it = headers.rbegin(); it != headers.rend(); ++it)
             if (qAbs((*it)->rect.left() - box.left()) < 1
-                && (!group
-                    || (qAbs((*it)->rect.right() - box.right()) < 1 && qAbs((*it)->rect.top() - columnsLine) < 1)))
+                && (!group || (ends(*it) && qAbs((*it)->rect.top() - columnsLine) < 1)))
                 return caption((*it)->text);
+        const auto right = [](const Text *t) { return t->alignment.testFlag(Qt::AlignRight); };
+        if (!group && right(&text))
+            for (auto it = headers.rbegin(); it != headers.rend(); ++it)
+                if (right(*it) && ends(*it))
+                    return caption((*it)->text);
         return QString();
     };
 
@@ -207,7 +216,7 @@ QList<DataSetModelColumn> printedColumns(const Report &report)
                     current = &pieces.back();
                     current->content = found.captured();
                     if (current->caption.isEmpty() && end == 0)
-                        current->caption = headerAt(text->rect, !row);
+                        current->caption = headerAt(*text, !row);
                     if (current->caption.isEmpty() && end == 0)
                         current->caption = labelBefore(*text);
                 } else {
@@ -244,6 +253,161 @@ QList<DataSetModelColumn> printedColumns(const Report &report)
         columns.append({ placed, title, 0, true, PrintedText{ &report, fields, piece.content, piece.format } });
     }
     return columns;
+}
+
+// What a row of `band` prints inside it, a line for each of its rows: its
+// first detail band, else the first band of a sub-report in the row or its
+// groups' bands. Null when there is none.
+const SubReport *nestedSubReport(const DataBand &band)
+{
+    std::vector<const Band *> bands{ &band.row };
+    for (const GroupBand &group : band.groups)
+        bands.insert(bands.end(), { &group.header, &group.footer });
+    for (const Band *printed : bands)
+        for (const SubReport &subReport : printed->subReports)
+            if (!subReport.dataBands.empty())
+                return &subReport;
+    return nullptr;
+}
+
+// The texts of a band's header above its captions' line (a summary's title).
+QStringList titlesOf(const Band &header)
+{
+    qreal captions = 0;
+    for (const ReportObject &object : header.objects)
+        if (const auto *text = std::get_if<Text>(&object))
+            captions = std::max(captions, text->rect.top());
+    QStringList titles;
+    for (const ReportObject &object : header.objects)
+        if (const auto *text = std::get_if<Text>(&object);
+            text && text->rect.top() < captions - 0.5 && !text->text.trimmed().isEmpty())
+            titles << text->text.trimmed();
+    return titles;
+}
+
+QStringList captionsOf(const QList<DataSetModelColumn> &columns)
+{
+    QStringList captions;
+    for (const DataSetModelColumn &column : columns)
+        captions << column.caption;
+    return captions;
+}
+
+QStringList cellsOf(const QList<DataSetModelColumn> &columns)
+{
+    QStringList cells;
+    for (const DataSetModelColumn &column : columns)
+        cells << column.text();
+    return cells;
+}
+
+} // namespace
+
+QList<DataSetModelColumn> printedColumns(const Report &report)
+{
+    if (report.dataBands.empty())
+        return {};
+    const DataBand &band = report.dataBands.front();
+    return columnsOf(report, band, { &report.pageHeader, &report.columnHeader, &band.header });
+}
+
+PrintedRowsModel::PrintedRowsModel(const Report &report, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_report(report)
+{
+    const PrintedRowContext context(report);
+    for (const DataBand &band : report.dataBands) {
+        Section section{ &band, {}, nullptr, {} };
+        section.columns = m_sections.empty() ? printedColumns(report) : columnsOf(report, band, { &band.header });
+        if (const SubReport *sub = nestedSubReport(band); sub && (!sub->visible || sub->visible(context))) {
+            section.nested = &sub->dataBands.front();
+            section.nestedColumns = columnsOf(report, *section.nested, { &section.nested->header });
+        } else if (!band.details.empty()) {
+            section.nested = &band.details.front();
+            section.nestedColumns = columnsOf(report, *section.nested, { &section.nested->header });
+        }
+        m_columnCount = std::max(m_columnCount, int(section.columns.size() + section.nestedColumns.size()));
+        m_sections.push_back(std::move(section));
+    }
+}
+
+int PrintedRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int PrintedRowsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columnCount;
+}
+
+QVariant PrintedRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return m_rows.value(index.row()).value(index.column());
+}
+
+QVariant PrintedRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || m_sections.empty())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const Section &first = m_sections.front();
+    return (captionsOf(first.columns) + captionsOf(first.nestedColumns)).value(section);
+}
+
+bool PrintedRowsModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_readable && !m_read;
+}
+
+void PrintedRowsModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    m_read = true;
+    QList<QStringList> rows;
+    for (const Section &section : m_sections) {
+        if (&section != &m_sections.front()) {
+            // Under a line of its own, as the printout sets it apart.
+            rows << QStringList();
+            for (const QString &title : titlesOf(section.band->header))
+                rows << QStringList{ title };
+            rows << captionsOf(section.columns) + captionsOf(section.nestedColumns);
+        }
+        readRows(section, rows);
+    }
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, 0, int(rows.size()) - 1);
+    m_rows = std::move(rows);
+    endInsertRows();
+}
+
+void PrintedRowsModel::readRows(const Section &section, QList<QStringList> &rows) const
+{
+    DataSet *data = m_report.dataSet(section.band->dataSet);
+    if (!data || !data->isActive())
+        return;
+    // Walked as the layout walks it (its details following), the controls
+    // that show it left aside meanwhile; back where it stood after.
+    std::optional<DataSourcesDetached> detached;
+    if (QThread::currentThread() == data->thread())
+        detached.emplace(m_report.dataSets());
+    const std::optional<Bookmark> at = data->isEmpty() ? std::nullopt : std::optional(data->bookmark());
+    DataSet *nested = section.nested ? m_report.dataSet(section.nested->dataSet) : nullptr;
+    const QStringList noNested(section.nestedColumns.size(), QString());
+    for (data->first(); !data->eof(); data->next()) {
+        const QStringList cells = cellsOf(section.columns);
+        if (!nested || !nested->isActive() || nested->isEmpty()) {
+            rows << cells + noNested;
+            continue;
+        }
+        for (nested->first(); !nested->eof(); nested->next())
+            rows << cells + cellsOf(section.nestedColumns);
+    }
+    if (at && data->bookmarkValid(*at))
+        data->gotoBookmark(*at);
 }
 
 } // namespace report

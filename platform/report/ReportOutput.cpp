@@ -228,24 +228,22 @@ bool previewReport(BackgroundLayout &layout, QWidget *parent, QAbstractItemModel
 bool showReport(const Report &report, QWidget *parent, const CaptureReport &capture, const CaptureCsv &csv)
 {
     BackgroundLayout pages(report);
-    DataSet *rows = report.dataBands.empty() ? nullptr : report.dataSet(report.dataBands.front().dataSet);
-    DataSource source;
-    DataSetModel model(&source);
-    if (const QList<DataSetModelColumn> columns = printedColumns(report); !columns.isEmpty())
-        model.setColumns(columns);
+    const bool rows = !report.dataBands.empty() && report.dataSet(report.dataBands.front().dataSet);
+    PrintedRowsModel model(report);
+    model.setReadable(false);
     if (capture) {
         pages.waitForEnd();
         pages.raiseError();
         capture(pages.document().inMemory());
-        source.setDataSet(rows);
+        model.setReadable(true);
         if (csv && rows)
             csv(model);
         return true;
     }
     if (pages.isRunning())
-        QObject::connect(&pages, &BackgroundLayout::finished, &source, [&source, rows] { source.setDataSet(rows); });
+        QObject::connect(&pages, &BackgroundLayout::finished, &model, [&model] { model.setReadable(true); });
     else
-        source.setDataSet(rows);
+        model.setReadable(true);
     return previewReport(pages, parent, rows ? &model : nullptr);
 }
 

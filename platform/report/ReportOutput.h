@@ -59,8 +59,9 @@ bool previewReport(BackgroundLayout &layout, QWidget *parent = nullptr, QAbstrac
 // How a screen prints: the report laid out off the window's thread (the
 // data sources that follow its datasets left without them meanwhile) and
 // shown in the preview from its first page on, its "Exportar CSV" writing
-// the first data band's rows once the layout is done with them (the texts
-// printed, under their printed captions, a group's on every row). With
+// every line its data bands print once the layout is done with them
+// (PrintedRowsModel: the texts printed, under their printed captions, a
+// group's on every row, a sub-report's lines under their row). With
 // `capture` (tests), the whole document goes there instead, and what
 // "Exportar CSV" would write to `csv`. Answers and raises as previewReport.
 using CaptureReport = std::function<void(const ReportDocument &document)>;

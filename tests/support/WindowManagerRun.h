@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+
 // A test function run again on a virtual display of 1366x768 under openbox,
 // where the window manager places, frames and activates the windows itself:
 //
@@ -52,19 +54,21 @@ inline void again(const QObject &teste)
 }
 
 // What the window manager lets the user do with a window, by the names of
-// its _NET_WM_ALLOWED_ACTIONS ("_NET_WM_ACTION_MINIMIZE", ...), and the
-// Motif hint the program gave it ("0x1, 0x6, 0x0, 0x0, 0x0"), read with xprop.
+// its _NET_WM_ALLOWED_ACTIONS ("_NET_WM_ACTION_MINIMIZE", ...), the Motif
+// hint the program gave it ("0x1, 0x6, 0x0, 0x0, 0x0") and the title it
+// shows (_NET_WM_NAME, without its quotes), read with xprop.
 struct WindowHints
 {
     QStringList allowedActions;
     QString motifHints;
+    QString title;
 };
 inline WindowHints windowHints(const QWidget &window)
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"),
                 { QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_WM_ALLOWED_ACTIONS"),
-                  QStringLiteral("_MOTIF_WM_HINTS") });
+                  QStringLiteral("_MOTIF_WM_HINTS"), QStringLiteral("_NET_WM_NAME") });
     xprop.waitForFinished();
     WindowHints hints;
     for (const QString &line : QString::fromLocal8Bit(xprop.readAllStandardOutput()).split(u'\n')) {
@@ -73,8 +77,41 @@ inline WindowHints windowHints(const QWidget &window)
             hints.allowedActions = value.split(QStringLiteral(", "), Qt::SkipEmptyParts);
         else if (line.startsWith(QStringLiteral("_MOTIF_WM_HINTS")))
             hints.motifHints = value;
+        else if (line.startsWith(QStringLiteral("_NET_WM_NAME")))
+            hints.title = value.mid(1, value.size() - 2);
     }
     return hints;
+}
+
+// A window of 800x600 that dialogs open over, shown and active; null when
+// the manager did not activate it.
+inline std::unique_ptr<QWidget> activeOwner()
+{
+    auto owner = std::make_unique<QWidget>();
+    owner->resize(800, 600);
+    owner->show();
+    return QTest::qWaitForWindowActive(owner.get()) ? std::move(owner) : nullptr;
+}
+
+// The hints once the window manager has taken the window (its allowed
+// actions set); empty ones when it has not within a second.
+inline WindowHints managedHints(const QWidget &window)
+{
+    WindowHints hints;
+    for (int i = 0; i < 50 && hints.allowedActions.isEmpty(); ++i, QTest::qWait(20))
+        hints = windowHints(window);
+    return hints;
+}
+
+// The allowed actions that maximise or resize the window.
+inline QStringList resizing(const WindowHints &hints)
+{
+    QStringList found;
+    for (const char *action :
+         { "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE" })
+        if (hints.allowedActions.contains(QLatin1String(action)))
+            found << QLatin1String(action);
+    return found;
 }
 
 } // namespace WindowManagerRun

@@ -2,7 +2,9 @@
 
 #include "qn/messagebox/QNMessageDlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -51,6 +53,15 @@ bool inside(const QWidget *widget, const QWidget &control)
     return widget && (widget == &control || control.isAncestorOf(widget));
 }
 
+// A dialog's Cancel (its button box's reject button): what it closes is
+// dropped, so the value being left has nothing to answer to it.
+bool cancels(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    const auto *box = button ? qobject_cast<const QDialogButtonBox *>(button->parentWidget()) : nullptr;
+    return box && box->buttonRole(const_cast<QAbstractButton *>(button)) == QDialogButtonBox::RejectRole;
+}
+
 } // namespace
 
 void ExitForm(QWidget &control, const QFocusEvent &event, const std::function<void()> &step)
@@ -60,7 +71,7 @@ void ExitForm(QWidget &control, const QFocusEvent &event, const std::function<vo
     // A form that hides (an MDI child behind a maximised one) passes the
     // focus along its hidden controls on the way out: no move of the user's.
     const QWidget *now = QApplication::focusWidget();
-    if (now && now->isVisible() && !inside(now, control) && formOf(now) == formOf(&control))
+    if (now && now->isVisible() && !inside(now, control) && formOf(now) == formOf(&control) && !cancels(now))
         RunOnExit(control, step);
 }
 

@@ -38,7 +38,9 @@ bool LeavesControl(const QFocusEvent &event);
 // through RunOnExit when the focus went to another control of the control's
 // own form (the window, or the MDI child it sits in). Another form, the
 // ribbon or a dialog taking the focus leaves the control its form's current
-// one, and the focus coming back to the form is no exit either.
+// one, and the focus coming back to the form is no exit either; nor is the
+// dialog's Cancel (the reject button of its QDialogButtonBox) taking it: a
+// click on it closes the dialog at once, whatever was typed.
 void ExitForm(QWidget &control, const QFocusEvent &event, const std::function<void()> &step);
 
 // Leaving a group of controls (a row editor): `step` runs through RunOnExit

@@ -392,7 +392,8 @@ void TQNCustomNumEdit::CheckExitValue()
     // word would be stored as if typed.
     const double typed = textValue();
     if (LimitToRange(typed, m_minValue, m_maxValue) != typed)
-        throw Exception(RangeErrorMessage(m_minValue, m_maxValue, m_decimalPlaces, Caption()));
+        throw Exception(m_rangeMessage.isEmpty() ? RangeErrorMessage(m_minValue, m_maxValue, m_decimalPlaces, Caption())
+                                                 : m_rangeMessage);
     readValueFromText();
 }
 

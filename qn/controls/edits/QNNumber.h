@@ -80,6 +80,11 @@ public:
     void setMinValue(double value);
     double maxValue() const { return m_maxValue; }
     void setMaxValue(double value);
+    // The refusal of a value outside the range, where the form states its
+    // range in a text of its own (the one its checks give); empty: "O valor
+    // do campo ... deve estar entre ...".
+    const QString &rangeMessage() const { return m_rangeMessage; }
+    void setRangeMessage(const QString &message) { m_rangeMessage = message; }
     unsigned decimalPlaces() const { return m_decimalPlaces; }
     void setDecimalPlaces(unsigned places);
     const QString &displayFormat() const { return m_displayFormat; }
@@ -147,6 +152,7 @@ private:
     bool m_formatOnEditing = false;
     bool m_formatting = false;
     QString m_displayFormat;
+    QString m_rangeMessage;
 };
 
 // The data-aware number edit derives from this name.

@@ -39,8 +39,10 @@
 #include "support/WindowManagerRun.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QImage>
@@ -58,6 +60,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -622,7 +625,7 @@ private slots:
     }
 
     // The load report: its orders in delivery order, the totals and the two
-    // summaries.
+    // summaries; and its CSV.
     void loadReportFromPdf()
     {
         ScreenTestContext db;
@@ -645,6 +648,44 @@ private slots:
             if (const auto *imagem = std::get_if<report::ImageItem>(&item))
                 imagens += imagem->image.pixelColor(imagem->image.rect().center()) == QColor(Qt::darkBlue);
         QCOMPARE(imagens, 1);
+
+        // The preview's "Exportar CSV" writes what the printout prints: the
+        // orders under the printed captions, then each summary under its
+        // title and captions; each line as the printout's (the framed
+        // totals, sums of the lines above, stay on paper).
+        TelaAberta aberta(db);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(u"carga.csv"_s);
+        bool gravado = false;
+        QTimer resposta;
+        connect(&resposta, &QTimer::timeout, aberta.tela, [&] {
+            if (auto *previa = qobject_cast<report::ReportPreview *>(QApplication::activeModalWidget())) {
+                resposta.stop();
+                gravado = previa->saveCsv(arquivo);
+                previa->close();
+            }
+        });
+        resposta.start(20);
+        aberta.tela->actPrint->setEnabled(true);
+        aberta.tela->actPrint->trigger();
+        QVERIFY(gravado);
+        QFile csv(arquivo);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList escritas = QString::fromUtf8(csv.readAll().mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(escritas,
+                 (QStringList{ u"SEQ.;PEDIDO;No.PEÇAS;BRUTO;CÚBICO;TOT. PROD;CIDADE;RAZÃO SOCIAL"_s,
+                               u"1;103;3;80,000;2,250;300,00;JOINVILLE - SC;CLIENTE 3"_s,
+                               u"2;101;3;80,000;2,250;300,00;CURITIBA - PR;CLIENTE 1"_s, u";;;;;;;"_s,
+                               u"RESUMO DOS PRODUTOS;;;;;;;"_s,
+                               u"CÓDIGO;DESCRIÇÃO;QUANTIDADE;BRUTO;CÚBICO;TOTAL PRODUTOS;;"_s,
+                               u"11;MESA;4;80,000;2,000;180,00;;"_s, u"12;CAMA;2;80,000;2,500;380,00;;"_s, u";;;;;;;"_s,
+                               u"RESUMO DAS FAMÍLIAS;;;;;;;"_s, u"FAMÍLIA;QUANTIDADE;BRUTO;CÚBICO;TOTAL PRODUTOS;;;"_s,
+                               u"QUARTO;2;80,000;2,500;380,00;;;"_s, u"SALA;4;80,000;2,000;180,00;;;"_s }));
+        // Every line of the text is a line the printout prints.
+        for (const QString &escrita : escritas) {
+            const QString impressa = escrita.split(u';', Qt::SkipEmptyParts).join(u' ');
+            QVERIFY2(impressa.isEmpty() || linhas.contains(impressa), qPrintable(impressa));
+        }
     }
 
     // A name longer than its column wraps inside it, whole; no text of the

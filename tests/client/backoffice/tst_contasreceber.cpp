@@ -9,8 +9,6 @@
 #include "client/backoffice/DuplicatasRelatorio.h"
 #include "client/backoffice/RelatoriosReceber.h"
 #include "platform/core/Clock.h"
-#include "platform/data/DataSetModel.h"
-#include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/MemTable.h"
@@ -62,34 +60,6 @@ QStringList linhasPdf(const report::ReportDocument &documento)
             if (const QString limpa = linha.simplified(); !limpa.isEmpty())
                 linhas << limpa;
     return linhas;
-}
-
-// A word of the PDF and where it lies across the page, in points.
-struct PalavraPdf
-{
-    QString texto;
-    qreal esquerda = 0;
-    qreal direita = 0;
-};
-
-// The words of the PDF in reading order, as `pdftotext -bbox` places them.
-QList<PalavraPdf> palavrasPdf(const report::ReportDocument &documento)
-{
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(u"relatorio.pdf"_s);
-    if (!report::exportReportPdf(documento, arquivo))
-        return {};
-    QProcess pdftotext;
-    pdftotext.start(u"pdftotext"_s, { u"-bbox"_s, arquivo, u"-"_s });
-    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
-        return {};
-    static const QRegularExpression palavra(
-        u"<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"_s);
-    QList<PalavraPdf> palavras;
-    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    for (const QRegularExpressionMatch &m : palavra.globalMatch(html))
-        palavras.append({ m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble() });
-    return palavras;
 }
 
 QStringList coluna(DataSet &dados, QStringView campo)
@@ -389,25 +359,25 @@ private slots:
         db.run(u"UPDATE TIPO_COBRANCA SET DS_TIPOCOBRANCA = '%1' WHERE CD_EMPRESA = 1"_s.arg(cobranca));
         TDuplicatasDados dados(contextoDeHoje(db));
         dados.Selecionar(10, QDate(2024, 3, 1), QDate(2024, 3, 31), Hoje);
-        const QList<PalavraPdf> palavras
-            = palavrasPdf(report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(dados.TDuplicatas())));
+        const QList<PdfWord> palavras
+            = pdfWords(report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(dados.TDuplicatas())));
         const auto primeira = [&palavras](const QString &texto) {
-            for (const PalavraPdf &p : palavras)
-                if (p.texto == texto)
+            for (const PdfWord &p : palavras)
+                if (p.text == texto)
                     return p;
-            return PalavraPdf{};
+            return PdfWord{};
         };
-        const qreal inicio = primeira(u"COBRANÇA"_s).esquerda;
-        const qreal fim = primeira(u"REMESSA"_s).esquerda;
+        const qreal inicio = primeira(u"COBRANÇA"_s).left;
+        const qreal fim = primeira(u"REMESSA"_s).left;
         QVERIFY(inicio > 0 && fim > inicio);
         const QStringList esperadas = cobranca.split(u' ');
         int achadas = 0;
-        for (const PalavraPdf &p : palavras) {
-            if (!esperadas.contains(p.texto) || p.esquerda < inicio - 1)
+        for (const PdfWord &p : palavras) {
+            if (!esperadas.contains(p.text) || p.left < inicio - 1)
                 continue;
             ++achadas;
-            QVERIFY2(p.direita < fim,
-                     qPrintable(u"%1 ends at %2, the next column starts at %3"_s.arg(p.texto).arg(p.direita).arg(fim)));
+            QVERIFY2(p.right < fim,
+                     qPrintable(u"%1 ends at %2, the next column starts at %3"_s.arg(p.text).arg(p.right).arg(fim)));
         }
         QCOMPARE(achadas, esperadas.size() * int(coluna(dados.TDuplicatas(), u"DUPLICATA").size()));
     }
@@ -625,15 +595,13 @@ private slots:
         TFChequesDevRel cheques(comCheques.context, [&](const report::ReportDocument &, DataSet &dados) {
             const report::Report relatorio
                 = RelatoriosReceber::RelatorioChequesDev(dados, aberto->dados().TListaVariaveis());
-            DataSource fonte(&dados);
-            DataSetModel modelo(&fonte);
-            modelo.setColumns(report::printedColumns(relatorio));
+            report::PrintedRowsModel modelo(relatorio);
             ler(modelo);
         });
         aberto = &cheques;
         cheques.btnImprimir->click();
         QCOMPARE(csv,
-                 (QStringList{ u"CODREP - REPRESENTANTE;CLIENTE;CIDADE;FONE;CHEQUE;BANCO;VALOR;VENCIMENTO"_s,
+                 (QStringList{ u"Cód. - REPRESENTANTE;CLIENTE;CIDADE;FONE;CHEQUE;BANCO;VALOR;VENCIMENTO"_s,
                                u"10 - REGIÃO DEZ;1 - ALFA MÓVEIS;BLUMENAU (SC);(47)3322-1100;000111;1;150,50;"
                                u"10/02/2024"_s,
                                u"10 - REGIÃO DEZ;1 - ALFA MÓVEIS;BLUMENAU (SC);(47)3322-1100;000112;237;49,50;"

@@ -40,6 +40,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -51,6 +52,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <type_traits>
 
@@ -70,6 +72,34 @@ QString texto(const Documento &documento)
 QString simplificado(QString texto)
 {
     return texto.simplified();
+}
+
+// A line of the first page as `pdftotext -bbox` places its words: the words
+// left to right, and the words drawn into their right-hand neighbour (a text
+// wider than its column, cut there on the paper).
+struct LinhaPdf
+{
+    QString texto;
+    QStringList sobrepostas;
+};
+
+QList<LinhaPdf> linhasPdf(const report::ReportDocument &documento)
+{
+    QMap<int, QList<PdfWord>> porLinha; // by the words' top, to the point
+    for (const PdfWord &palavra : pdfWords(documento, 1))
+        porLinha[qRound(palavra.top)].append(palavra);
+    QList<LinhaPdf> linhas;
+    for (QList<PdfWord> &palavras : porLinha) {
+        std::sort(palavras.begin(), palavras.end(), [](const PdfWord &a, const PdfWord &b) { return a.left < b.left; });
+        LinhaPdf linha;
+        for (qsizetype i = 0; i < palavras.size(); ++i) {
+            linha.texto += (i ? u" "_s : QString()) + palavras[i].text;
+            if (i + 1 < palavras.size() && palavras[i].right > palavras[i + 1].left)
+                linha.sobrepostas << palavras[i].text;
+        }
+        linhas.append(linha);
+    }
+    return linhas;
 }
 
 } // namespace
@@ -358,6 +388,29 @@ private slots:
             QVERIFY2(!lido.contains(linha), qPrintable(linha + u"\n---\n"_s + lido));
     }
 
+    // The forecast's lines whole: each invoice's issue date with its time,
+    // neither drawn into the customer's code beside it.
+    void previsaoComDataInteira()
+    {
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        const Documento documento = imprimir(*m_db, u"previsao"_s);
+        QVERIFY2(documento, "no report was shown");
+        const QList<LinhaPdf> linhas = linhasPdf(*documento);
+        QStringList textos;
+        QStringList sobrepostas;
+        for (const LinhaPdf &linha : linhas) {
+            textos << linha.texto;
+            sobrepostas << linha.sobrepostas;
+        }
+        QCOMPARE(
+            textos,
+            (QStringList{ u"PREVISÃO DO PERÍODO: 01/12/2026 - 31/12/2026"_s, u"DATA: 15/12/2026"_s, u"HORA: 10:00:00"_s,
+                          u"PÁGINA: 1"_s, u"NR.NF. DT.EMISSÃO CÓDIGO RAZÃO SOCIAL VL.PREVISÃO"_s,
+                          u"REGIÃO: 10 - REGIÃO TESTE"_s, u"5001 02/12/2026 10:00:00 1 ALFA MÓVEIS LTDA 10,01"_s,
+                          u"5002 31/12/2026 18:00:00 2 BETA DECORAÇÕES 20,02"_s, u"VALOR BRUTO PREVISÃO: 30,03"_s }));
+        QCOMPARE(sobrepostas, QStringList());
+    }
+
     // "Exportar CSV" of each report dialog: the columns its printout prints,
     // under their printed captions, values as printed (a joined customer in
     // one column, dates as the printout gives them).
@@ -406,9 +459,16 @@ private slots:
                                          u"10 - REGIÃO TESTE;5001;02/12/2026 10:00:00;1;ALFA MÓVEIS LTDA;10,01"_s,
                                          u"10 - REGIÃO TESTE;5002;31/12/2026 18:00:00;2;BETA DECORAÇÕES;20,02"_s
                                      };
+        // Every colour line under its product, the product on each; the
+        // captions the screen's grids give the columns (the printout prints none).
         QTest::newRow("pecas") << u"pecas"_s
-                               << QStringList{ u"CODREF;DESCRICAO;QUANT"_s, u"501;ARMÁRIO AÉREO;6"_s,
-                                               u"502;BALCÃO PIA;4"_s };
+                               << QStringList{ u"Código referência;Descrição;Quantidade;Nome da cor;Sigla;Quantidade"_s,
+                                               u"501;ARMÁRIO AÉREO;6;BRANCO;BR;3"_s,
+                                               u"501;ARMÁRIO AÉREO;6;TABACO;TB;3"_s,
+                                               u"502;BALCÃO PIA;4;TABACO;TB;4"_s };
+        QTest::newRow("pecas-sem-cores") << u"pecas-sem-cores"_s
+                                         << QStringList{ u"Código referência;Descrição;Quantidade"_s,
+                                                         u"501;ARMÁRIO AÉREO;6"_s, u"502;BALCÃO PIA;4"_s };
     }
     void csvComoImpresso()
     {

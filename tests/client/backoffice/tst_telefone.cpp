@@ -250,24 +250,21 @@ private slots:
             WindowManagerRun::again(*this);
             return;
         }
-        QWidget dono;
-        dono.resize(800, 600);
-        dono.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dono));
+        const std::unique_ptr<QWidget> dono = WindowManagerRun::activeOwner();
+        QVERIFY(dono);
         auto telefones = this->telefones();
         auto enderecoEmails = emails(u"TEnderecoEmail"_s);
         preparar(*telefones, true, u"ID_TELEFONE"_s);
         preparar(*enderecoEmails, true, u"ID_ENDERECO_EMAIL"_s);
-        TFTelefone telefone(m_db->context, *telefones, &dono);
-        TFEmail email(m_db->context, *enderecoEmails, &dono);
+        TFTelefone telefone(m_db->context, *telefones, dono.get());
+        TFEmail email(m_db->context, *enderecoEmails, dono.get());
         for (QDialog *dialogo : std::initializer_list<QDialog *>{ &telefone, &email }) {
             WindowManagerRun::WindowHints dicas;
             QSize antes;
             QTimer::singleShot(0, dialogo, [&] {
                 if (!QTest::qWaitForWindowActive(dialogo))
                     qWarning("not active");
-                for (int i = 0; i < 50 && dicas.allowedActions.isEmpty(); ++i, QTest::qWait(20))
-                    dicas = WindowManagerRun::windowHints(*dialogo);
+                dicas = WindowManagerRun::managedHints(*dialogo);
                 antes = dialogo->size();
                 dialogo->reject();
             });
@@ -275,9 +272,7 @@ private slots:
             dialogo->exec();
             QCOMPARE(dicas.motifHints, u"0x1, 0x6, 0x0, 0x0, 0x0"_s); // functions: move and resize only
             QVERIFY2(!dicas.allowedActions.isEmpty(), qPrintable(dialogo->objectName()));
-            for (const QString &acao :
-                 { u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s, u"_NET_WM_ACTION_MAXIMIZE_VERT"_s, u"_NET_WM_ACTION_RESIZE"_s })
-                QVERIFY2(!dicas.allowedActions.contains(acao), qPrintable(dialogo->objectName() + u' ' + acao));
+            QCOMPARE(WindowManagerRun::resizing(dicas), QStringList());
             QCOMPARE(dialogo->minimumSize(), antes);
             QCOMPARE(dialogo->maximumSize(), antes);
             QVERIFY(antes.height() >= pedido.height());

@@ -708,7 +708,7 @@ private slots:
                         { u"NR_PEDIDO"_s, u"QT_PECAS"_s, u"TOTALPRODUTOS"_s, u"PESOBRUTO"_s, u"CUBICO"_s }),
                  QStringList{ u"101 | 1250 | 300,00 | 4.749,750 | 2,250"_s });
         QCOMPARE(linhas(dados.TTotal(), { u"QUANT_PECAS"_s, u"TOTALPRO"_s, u"PESO_BRUTO"_s, u"CUBICO"_s }),
-                 QStringList{ u"1.250 | 300,00 | 4.749,750 | 2,250"_s });
+                 QStringList{ u"1250 | 300,00 | 4.749,750 | 2,250"_s });
         QCOMPARE(textosDasEdicoes(*tela, { u"edPecas"_s, u"edPesoBruto"_s, u"edCubico"_s, u"edTotalProdutos"_s }),
                  u"1.250,00 | 4.749,750 | 2,250 | 300,00"_s);
         const QStringList resumo{ u"QT_PRODUTO"_s, u"PESO_BRUTO"_s, u"CUBICO_TOTAL"_s, u"TOTALPRODUTOS"_s };
@@ -721,13 +721,13 @@ private slots:
         tela->actPrint->trigger();
         QCOMPARE(trechoImpresso(documento, u"1"_s),
                  u"1 | 101 | 1250 | 4.749,750 | 2,250 | 300,00 | CURITIBA - PR | CLIENTE 1 | "
-                 u"TOTAL: | 1.250 | 4.749,750 | 2,250 | 300,00 | "
+                 u"TOTAL: | 1250 | 4.749,750 | 2,250 | 300,00 | "
                  u"RESUMO DOS PRODUTOS | CÓDIGO | DESCRIÇÃO | QUANTIDADE | BRUTO | CÚBICO | TOTAL PRODUTOS | "
                  u"11 | MESA | 2,5 | 50,313 | 0,833 | 90,00 | 12 | CAMA | 1 | 40,000 | 1,250 | 190,00 | "
-                 u"TOTAL: | 1.250 | 4.749,750 | 2,250 | 300,00 | "
+                 u"TOTAL: | 1250 | 4.749,750 | 2,250 | 300,00 | "
                  u"RESUMO DAS FAMÍLIAS | FAMÍLIA |  | QUANTIDADE | BRUTO | CÚBICO | TOTAL PRODUTOS | "
                  u"QUARTO |  | 1 | 40,000 | 1,250 | 190,00 | SALA |  | 2,5 | 50,313 | 0,833 | 90,00 | "
-                 u"TOTAL: | 1.250 | 4.749,750 | 2,250 | 300,00"_s);
+                 u"TOTAL: | 1250 | 4.749,750 | 2,250 | 300,00"_s);
     }
 
     // The number edits bound to a field, on the screens that have them: each
@@ -1011,7 +1011,7 @@ private slots:
                        u"Total Líquido 3.394,88 | Total Bruto 3.086,25"_s);
         QTest::newRow("resumo: cópias")
             << u"resumo: cópias"_s
-            << QString(u" | Número Pedido: 501 | Data Pedido..: 03/12/2026 | Data Emissão.:  | Região:  -  | "_s
+            << QString(u" | Número Pedido: 501 | Data Pedido...: 03/12/2026 | Data Emissão..:  | Região:  -  | "_s
                        u"DADOS DO CLIENTE | Cliente.....: 10 - MOVEIS SILVA | "_s
                        u"Endereço....: RUA XV DE NOVEMBRO - Nr.  | Complemento.:  | CEP.: 89010-000 | "_s
                        u"Telefone: (47)9999-90037 | Bairro......:  | Cidade/UF...: BLUMENAU - SC | "_s
@@ -1041,13 +1041,13 @@ private slots:
             << u"carga"_s
             << QString(u"COMPOSIÇÃO No.: 001/12 | DATA: 15/12/2026 | REGIÃO: 10 |  | SEQ. | PEDIDO | No.PEÇAS | "_s
                        u"BRUTO | CÚBICO | TOT. PROD | CIDADE | RAZÃO SOCIAL | 1 | 101 | 1250 | 4.749,750 | "_s
-                       u"2,250 | 300,00 | CURITIBA - PR | CLIENTE 1 | TOTAL: | 1.250 | 4.749,750 | 2,250 | "_s
+                       u"2,250 | 300,00 | CURITIBA - PR | CLIENTE 1 | TOTAL: | 1250 | 4.749,750 | 2,250 | "_s
                        u"300,00 | RESUMO DOS PRODUTOS | CÓDIGO | DESCRIÇÃO | QUANTIDADE | BRUTO | CÚBICO | "_s
                        u"TOTAL PRODUTOS | 11 | MESA | 2,5 | 50,313 | 0,833 | 90,00 | 12 | CAMA | 1 | 40,000 | "_s
-                       u"1,250 | 190,00 | TOTAL: | 1.250 | 4.749,750 | 2,250 | 300,00 | RESUMO DAS FAMÍLIAS | "_s
+                       u"1,250 | 190,00 | TOTAL: | 1250 | 4.749,750 | 2,250 | 300,00 | RESUMO DAS FAMÍLIAS | "_s
                        u"FAMÍLIA | "_s
                        u" | QUANTIDADE | BRUTO | CÚBICO | TOTAL PRODUTOS | QUARTO |  | 1 | 40,000 | 1,250 | "_s
-                       u"190,00 | SALA |  | 2,5 | 50,313 | 0,833 | 90,00 | TOTAL: | 1.250 | 4.749,750 | 2,250 | "_s
+                       u"190,00 | SALA |  | 2,5 | 50,313 | 0,833 | 90,00 | TOTAL: | 1250 | 4.749,750 | 2,250 | "_s
                        u"300,00"_s);
         QTest::newRow("roteiro: cargas")
             << u"roteiro: cargas"_s

@@ -2,6 +2,7 @@
 #include "EditoresAtendimentoTeste.h"
 #include "support/FbTestDatabase.h"
 #include "support/MessageAnswers.h"
+#include "support/WindowManagerRun.h"
 
 #include "client/sales/AssistenciaTroca.h"
 #include "client/sales/Atendimento.h"
@@ -651,6 +652,87 @@ private slots:
     {
         QFETCH(QString, recusa);
         QTEST(recusa, "esperada");
+    }
+
+    // A quantity typed past its range is refused where it is typed with the
+    // text OK gives; a minus is not taken, the range being above zero.
+    void quantidadeForaDaFaixa_data()
+    {
+        QTest::addColumn<bool>("naData"); // the date dialog's quantity, else the item's
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QStringList>("mensagens");
+        const QStringList invalida{ Regras::QuantidadeInvalida };
+        QTest::newRow("item past the range") << false << u"100000000"_s << u"100000000"_s << invalida;
+        QTest::newRow("date past the range") << true << u"100000000"_s << u"100.000.000"_s << invalida;
+        QTest::newRow("item, a minus") << false << u"-5"_s << u"5"_s << QStringList();
+        QTest::newRow("date, a minus") << true << u"-5"_s << u"5"_s << QStringList();
+    }
+    void quantidadeForaDaFaixa()
+    {
+        QFETCH(bool, naData);
+        QFETCH(QString, digitado);
+        QFETCH(QString, mostrado);
+        QFETCH(QStringList, mensagens);
+        QCOMPARE(Regras::QuantidadeInvalida,
+                 u"Quantidade inválida: informe um valor maior que zero e até 99.999.999,99."_s);
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        const QString datas = u"SELECT COUNT(*) FROM ASSISTENCIA_DTFABRICACAO"_s;
+        const QString antes = pendente(datas);
+        const auto digitar = [&](QDialog &d) {
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            auto *quantidade = d.findChild<TQNDBNumber *>(u"dbQuantidade"_s);
+            quantidade->setFocus();
+            QTRY_VERIFY(quantidade->hasFocus());
+            quantidade->selectAll();
+            MessageAnswers respostas;
+            QTest::keyClicks(quantidade, digitado);
+            QCOMPARE(quantidade->text(), mostrado);
+            QTest::keyClick(quantidade, Qt::Key_Tab);
+            QTRY_COMPARE(respostas.texts(), mensagens);
+            QTRY_VERIFY(quantidade->hasFocus() == !mensagens.isEmpty());
+            d.reject();
+        };
+        passosProduto(u"RETIRAR"_s, u"CAD"_s);
+        passo(u"FAssistenciaRetirada"_s, [&](QDialog &d) {
+            if (naData) {
+                passo(u"FAssistRetiradaData"_s, digitar);
+                d.findChild<QPushButton *>(u"btnAdicionar"_s)->click();
+                d.reject();
+            } else {
+                digitar(d);
+            }
+        });
+        editor.actAdicionarProduto->trigger();
+        QCOMPARE(pendente(datas), antes);
+    }
+
+    // The manufacture date's dialog under a window manager: no caption (not
+    // the program's name), no title-bar button asked for and its size fixed,
+    // so openbox gives neither maximise nor resizing.
+    void dataSemTituloNemBotoes()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        WindowManagerRun::WindowHints dicas;
+        passosProduto(u"RETIRAR"_s, u"CAD"_s);
+        passo(u"FAssistenciaRetirada"_s, [&](QDialog &d) {
+            passo(u"FAssistRetiradaData"_s, [&](QDialog &data) {
+                QVERIFY(QTest::qWaitForWindowActive(&data));
+                dicas = WindowManagerRun::managedHints(data);
+                data.reject();
+            });
+            d.findChild<QPushButton *>(u"btnAdicionar"_s)->click();
+            d.reject();
+        });
+        editor.actAdicionarProduto->trigger();
+        QCOMPARE(dicas.title, u" "_s);
+        QCOMPARE(dicas.motifHints, u"0x1, 0x6, 0x0, 0x0, 0x0"_s); // functions: move and resize only
+        QVERIFY(!dicas.allowedActions.isEmpty());
+        QCOMPARE(WindowManagerRun::resizing(dicas), QStringList());
     }
 
     // The same date twice on one item is refused; on another item it is accepted.

@@ -2,6 +2,7 @@
 #include "PedidoFixture.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
+#include "support/WindowManagerRun.h"
 
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoPedidoRegras.h"
@@ -17,6 +18,7 @@
 #include "client/shell/MenuDados.h"
 #include "client/sync/CartaoBNDESCodigo.h"
 #include "qn/controls/edits/QNDBNumber.h"
+#include "qn/controls/edits/QNExitCheck.h"
 
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -56,6 +58,15 @@ QString linha(ScreenTestContext &db, const QString &sql)
 void pressionar(QDialog &dialogo, const char *botao)
 {
     dialogo.findChild<QPushButton *>(QString::fromLatin1(botao))->click();
+}
+
+// The discount dialog shown, its percentage typed.
+void digitarPercentual(TFDescontoAcrescimo &dialogo, const QString &digitado)
+{
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+    QTRY_VERIFY(dialogo.edPDesconto->hasFocus());
+    QTest::keyClicks(dialogo.edPDesconto, digitado);
 }
 
 // Leaves the focused edit for another control, running its exit step.
@@ -405,11 +416,8 @@ private slots:
     {
         QFETCH(QString, digitado);
         TFDescontoAcrescimo dialogo(m_db->context, moduloPedido(), { 601 });
-        dialogo.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialogo));
-        QTRY_VERIFY(dialogo.edPDesconto->hasFocus());
+        digitarPercentual(dialogo, digitado);
         MessageAnswers respostas;
-        QTest::keyClicks(dialogo.edPDesconto, digitado);
         QTest::mouseClick(dialogo.findChild<QPushButton *>(u"btnOk"_s), Qt::LeftButton);
         QTRY_VERIFY(!respostas.texts().isEmpty());
         QTest::qWait(20);
@@ -419,6 +427,47 @@ private slots:
         QCOMPARE(linha(*m_db, u"SELECT LIST(VL_UNITARIO, '/') FROM PEDIDO_ITEM"_s), u"100.00/200.00"_s);
         QTRY_VERIFY(dialogo.edPDesconto->hasFocus());
         QCOMPARE(dialogo.edPDesconto->text(), digitado);
+    }
+
+    // "Cancelar" closes at the first click whatever was typed, also after
+    // another window took the focus and gave it back: no range box, no price
+    // changed.
+    void cancelarComPercentualForaDaFaixa_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<bool>("outraJanela");
+        QTest::newRow("past the range") << u"99999999"_s << false;
+        QTest::newRow("past the range, another window between") << u"-100"_s << true;
+        QTest::newRow("inside the range") << u"-5"_s << false;
+    }
+    void cancelarComPercentualForaDaFaixa()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(bool, outraJanela);
+        TFDescontoAcrescimo dialogo(m_db->context, moduloPedido(), { 601 });
+        digitarPercentual(dialogo, digitado);
+        MessageAnswers respostas;
+        if (outraJanela) {
+            QWidget outra;
+            outra.show();
+            outra.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&outra));
+            outra.close();
+            dialogo.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+            QTRY_VERIFY(dialogo.edPDesconto->hasFocus());
+        }
+        // The press takes the focus: no refusal may wait for the release (in
+        // the program its box takes the release, and the click is lost).
+        QPushButton *cancelar = dialogo.findChild<QPushButton *>(u"btnCancelar"_s);
+        QTest::mousePress(cancelar, Qt::LeftButton);
+        QVERIFY(!QNExitCheck::IsReturningFocus());
+        QTest::mouseRelease(cancelar, Qt::LeftButton);
+        QTRY_VERIFY(!dialogo.isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogo.result(), int(QDialog::Rejected));
+        QCOMPARE(respostas.texts(), QStringList());
+        QCOMPARE(linha(*m_db, u"SELECT LIST(VL_UNITARIO, '/') FROM PEDIDO_ITEM"_s), u"100.00/200.00"_s);
     }
 
     // The checks before pricing, in their order, and Cancela.
@@ -731,18 +780,21 @@ private slots:
         QCOMPARE(m_pedido->fieldByName(u"CD_CONDICAO_PGTO").asString(), u"2X"_s);
     }
 
-    // Cancel, Esc and the close button leave the condition dialog without a condition.
+    // The single button "OK" and no title-bar buttons: Esc leaves the dialog
+    // open; only the window manager's close (Alt+F4) ends it without a
+    // condition, which undoes the split.
     void condicaoGrupoSemEscolha_data()
     {
         QTest::addColumn<QString>("saida");
-        QTest::newRow("Cancelar") << u"bCancelar"_s;
-        QTest::newRow("Esc") << u"Esc"_s;
-        QTest::newRow("close button") << u"close"_s;
+        QTest::addColumn<bool>("fecha");
+        QTest::newRow("Esc") << u"Esc"_s << false;
+        QTest::newRow("window manager's close") << u"close"_s << true;
     }
 
     void condicaoGrupoSemEscolha()
     {
         QFETCH(QString, saida);
+        QFETCH(bool, fecha);
         auto condicoes = m_dados->conjunto("TCondicaoPagamento",
                                            u"SELECT CD_CONDICAO_PGTO, DS_CONDICAO_PGTO FROM CONDICAO_PAGAMENTO"_s);
         condicoes->open();
@@ -751,18 +803,52 @@ private slots:
         TFCondicaoPagamentoOUTROS dialogo(m_db->context, m_pedido, condicoes.get());
         dialogo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
-        QVERIFY(dialogo.windowFlags().testFlag(Qt::WindowCloseButtonHint)
-                || !dialogo.windowFlags().testFlag(Qt::CustomizeWindowHint));
+        QCOMPARE(dialogo.windowFlags(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        QStringList botoes;
+        for (const QPushButton *botao : dialogo.findChildren<QPushButton *>())
+            botoes << botao->objectName() + u':' + botao->text();
+        QCOMPARE(botoes, QStringList{ u"bOk:OK"_s });
         MessageAnswers respostas;
         if (saida == u"Esc")
             QTest::keyClick(&dialogo, Qt::Key_Escape);
-        else if (saida == u"close")
-            dialogo.close();
         else
-            pressionar(dialogo, saida.toLatin1().constData());
+            dialogo.close();
+        QCOMPARE(dialogo.isVisible(), !fecha);
         QCOMPARE(dialogo.result(), int(QDialog::Rejected));
-        QVERIFY(!dialogo.isVisible());
         QCOMPARE(respostas.texts(), QStringList());
+        QVERIFY(m_pedido->fieldByName(u"CD_CONDICAO_PGTO").isNull());
+    }
+
+    // Under a window manager, over the window that opens them: no title-bar
+    // button asked for and the size fixed, so openbox gives neither maximise
+    // nor resizing (it keeps minimise and close for every framed window);
+    // each titled with its caption.
+    void semBotoesNaBarraDeTitulo()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        const std::unique_ptr<QWidget> dono = WindowManagerRun::activeOwner();
+        QVERIFY(dono);
+        auto condicoes = m_dados->conjunto("TCondicaoPagamento",
+                                           u"SELECT CD_CONDICAO_PGTO, DS_CONDICAO_PGTO FROM CONDICAO_PAGAMENTO"_s);
+        condicoes->open();
+        m_pedido->edit();
+        novoItem();
+        TFCondicaoPagamentoARMARIO armario(m_db->context, m_pedido, condicoes.get(), dono.get());
+        TFCondicaoPagamentoOUTROS outros(m_db->context, m_pedido, condicoes.get(), dono.get());
+        TFProdutosPedido item(m_db->context, itemPedido(dados()), dono.get());
+        for (QDialog *dialogo : std::initializer_list<QDialog *>{ &armario, &outros, &item }) {
+            dialogo->show();
+            QVERIFY(QTest::qWaitForWindowActive(dialogo));
+            const WindowManagerRun::WindowHints dicas = WindowManagerRun::managedHints(*dialogo);
+            QCOMPARE(dicas.motifHints, u"0x1, 0x6, 0x0, 0x0, 0x0"_s); // functions: move and resize only
+            QCOMPARE(dicas.title, dialogo->windowTitle());
+            QVERIFY2(!dicas.allowedActions.isEmpty(), qPrintable(dialogo->objectName()));
+            QCOMPARE(WindowManagerRun::resizing(dicas), QStringList());
+            dialogo->hide();
+        }
     }
 
     // A new delivery address: the register's checks, then posted with its

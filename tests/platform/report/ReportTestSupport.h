@@ -5,6 +5,7 @@
 #include "platform/report/ReportOutput.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -56,6 +57,39 @@ inline QStringList pdfPages(const report::ReportDocument &document)
     QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
     pages.removeLast(); // after the last page's form feed
     return pages;
+}
+
+// A word of a document's PDF, where `pdftotext -bbox` places it on its page
+// (points).
+struct PdfWord
+{
+    QString text;
+    qreal left = 0;
+    qreal right = 0;
+    qreal top = 0;
+};
+
+// The words of the document written as PDF, in reading order; `pages` of
+// them from the first (0: all).
+inline QList<PdfWord> pdfWords(const report::ReportDocument &document, int pages = 0)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("report.pdf"));
+    if (!report::exportReportPdf(document, fileName))
+        return {};
+    QStringList arguments{ QStringLiteral("-bbox") };
+    if (pages > 0)
+        arguments << QStringLiteral("-l") << QString::number(pages);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), arguments << fileName << QStringLiteral("-"));
+    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (const QRegularExpressionMatch &m : word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput())))
+        words.append({ m.captured(4), m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble() });
+    return words;
 }
 
 // The texts of a document's page items whose text starts with prefix, with

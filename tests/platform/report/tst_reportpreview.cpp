@@ -12,6 +12,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -835,6 +836,63 @@ private slots:
                  QStringList({ u"Cód. - Razão Social;E-MAIL;CIDADE;UF"_s, u"7 - MÓVEIS ALFA;email;cidade;uf"_s,
                                u"8 - MÓVEIS BETA;email;cidade;uf"_s }));
         QVERIFY(printedColumns(Report{}).isEmpty());
+    }
+
+    // Every line the data bands print: a shown sub-report's lines each under
+    // its row's columns (a hidden one adds none), a further band under an
+    // empty line, its title and captions; nothing read before the layout is
+    // done, the rows put back where they stood.
+    void csvHasEveryPrintedLine()
+    {
+        const auto produtos = memTable({ { u"REF"_s, FieldType::String, 10 }, { u"QT"_s, FieldType::Integer } },
+                                       { { u"501"_s, 6 }, { u"502"_s, 4 } });
+        const auto cores = memTable({ { u"COR"_s, FieldType::String, 10 } }, { { u"BRANCO"_s }, { u"TABACO"_s } });
+        const auto familias = memTable({ { u"FAMILIA"_s, FieldType::String, 10 } }, { { u"SALA"_s } });
+        produtos->fieldByName(u"REF"_s).setDisplayLabel(u"Referência"_s);
+        cores->fieldByName(u"COR"_s).setDisplayLabel(u"Cor"_s);
+        const auto exportado = [](QAbstractItemModel &modelo) {
+            return QString::fromUtf8(reportCsv(modelo).mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        };
+        for (const bool comCores : { true, false }) {
+            Report relatorio;
+            relatorio.addDataSet(u"P"_s, produtos.get());
+            relatorio.addDataSet(u"C"_s, cores.get());
+            relatorio.addDataSet(u"F"_s, familias.get());
+            DataBand linhas{ .dataSet = u"P"_s };
+            linhas.row.add(Text{ QRectF(0, 0, 20, 4), u"[P.REF]"_s })
+                .add(Text{ QRectF(30, 0, 10, 4), u"[P.QT]"_s, {}, defaultReportFont(), Qt::AlignRight });
+            linhas.header.add(Text{ QRectF(25, 0, 15, 4), u"QUANT."_s, {}, defaultReportFont(), Qt::AlignRight });
+            SubReport sub{ .visible = [comCores](const ReportContext &) { return comCores; },
+                           .dataBands = { DataBand{ .dataSet = u"C"_s } } };
+            sub.dataBands.front().row.add(Text{ QRectF(0, 0, 20, 4), u"[C.COR]"_s });
+            linhas.row.subReports.push_back(std::move(sub));
+            relatorio.dataBands.push_back(std::move(linhas));
+            DataBand resumo{ .dataSet = u"F"_s };
+            resumo.header.add(Text{ QRectF(0, 0, 60, 4), u"RESUMO"_s }).add(Text{ QRectF(0, 6, 20, 4), u"FAMÍLIA"_s });
+            resumo.row.add(Text{ QRectF(0, 0, 20, 4), u"[F.FAMILIA]"_s });
+            relatorio.dataBands.push_back(std::move(resumo));
+
+            PrintedRowsModel modelo(relatorio);
+            modelo.setReadable(false);
+            QAbstractItemModelTester tester(&modelo);
+            const QString cabecalho = comCores ? u"Referência;QUANT.;Cor"_s : u"Referência;QUANT."_s;
+            QCOMPARE(exportado(modelo), QStringList{ cabecalho });
+            modelo.setReadable(true);
+            const QStringList esperado = comCores
+                ? QStringList{ u"Referência;QUANT.;Cor"_s,
+                               u"501;6;BRANCO"_s,
+                               u"501;6;TABACO"_s,
+                               u"502;4;BRANCO"_s,
+                               u"502;4;TABACO"_s,
+                               u";;"_s,
+                               u"RESUMO;;"_s,
+                               u"FAMÍLIA;;"_s,
+                               u"SALA;;"_s }
+                : QStringList{ u"Referência;QUANT."_s, u"501;6"_s,    u"502;4"_s, u";"_s,
+                               u"RESUMO;"_s,           u"FAMÍLIA;"_s, u"SALA;"_s };
+            QCOMPARE(exportado(modelo), esperado);
+            QCOMPARE(produtos->fieldByName(u"REF"_s).asString(), u"501"_s); // where it stood
+        }
     }
 
     // The actions ask for the file; a name without extension gets the format's.
