@@ -591,6 +591,34 @@ private slots:
         QVERIFY(!form.bCodCli->isEnabled());
     }
 
+    // F5 in "Código" opens the customer search; in another field, nothing.
+    void f5AbreAConsultaSoNoCodigo_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<int>("consultas");
+        QTest::newRow("Código") << u"edCodCli"_s << 1;
+        QTest::newRow("Fantasia") << u"dbFantasia"_s << 0;
+    }
+
+    void f5AbreAConsultaSoNoCodigo()
+    {
+        QFETCH(QString, campo);
+        int consultas = 0;
+        m_consulta = [&consultas]() -> std::optional<qint64> {
+            ++consultas;
+            return std::nullopt;
+        };
+        TFPessoa &form = abrirCliente77();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *edit = form.findChild<QWidget *>(campo);
+        QVERIFY(edit);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_F5);
+        QTEST(consultas, "consultas");
+    }
+
     // "Fantasia" and "Nº Funcionários" typed and the ribbon's "Salvar"
     // clicked with the focus still in the number: both stored as typed, and
     // shown so.
