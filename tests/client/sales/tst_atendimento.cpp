@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace QNMessageDlg;
@@ -268,7 +269,19 @@ class tst_Atendimento : public QObject
         QVERIFY(frente);
         QTRY_COMPARE(principal.area->activeSubWindow(), frente->parentWidget());
         {
-            MessageAnswers respostas({ mrYes }); // the editors' "Cancelar" asks
+            // The editors' "Cancelar" asks, in a window of its own that takes
+            // the activation and gives it back as the box does.
+            QNMessageDlg::ScopedHandler caixa([](const MessageRequest &) {
+                QDialog pergunta;
+                QTimer ativa;
+                connect(&ativa, &QTimer::timeout, &pergunta, [&pergunta] {
+                    if (QApplication::activeWindow() == &pergunta)
+                        pergunta.accept();
+                });
+                ativa.start(10);
+                pergunta.exec();
+                return int(mrYes);
+            });
             QToolButton *sair = principal.botao(fechar);
             QVERIFY(sair);
             QTest::mouseClick(sair, Qt::LeftButton);
