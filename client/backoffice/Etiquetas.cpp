@@ -17,6 +17,7 @@
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNEnvironment.h"
+#include "qn/utils/QNFunctions.h"
 #include "qn/utils/QNNamed.h"
 
 #include <QFile>
@@ -80,7 +81,7 @@ void TFEtiquetas::montarTela()
     for (QPushButton *busca : { btnConsulta, btnModelo })
         busca->setFixedWidth(32);
     btnConsulta->setToolTip(u"Consulta [F5]"_s);
-    btnConsulta->setShortcut(Qt::Key_F5);
+    QNFunctions::SearchKey(*edCodigo, *btnConsulta);
     btnConsulta->setFocusPolicy(Qt::NoFocus);
     edQtde->setRange(1, 9999);
     edQtde->setValue(1);

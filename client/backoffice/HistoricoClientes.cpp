@@ -254,8 +254,7 @@ void TFHistoricoClientes::montarTela()
         painel->setFont(LChequeDev->font());
 
     edCodCli->setValidator(new QIntValidator(0, 99999999, edCodCli));
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), edCodCli, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(f5, &QShortcut::activated, bCodCli, &QToolButton::click);
+    QNFunctions::SearchKey(*edCodCli, *bCodCli);
     auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(f2, &QShortcut::activated, bCadastro, &QPushButton::click);
     connect(bCodCli, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodCliClick(); }); });

@@ -8,7 +8,6 @@
 #include "client/backoffice/PessoaEndereco.h"
 #include "client/backoffice/PessoaRegras.h"
 #include "client/backoffice/Telefone.h"
-#include "schema/EstadoSincronismo.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
@@ -19,8 +18,10 @@
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/QNFunctions.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
+#include "schema/EstadoSincronismo.h"
 #include "ui_Pessoa.h"
 
 #include <QApplication>
@@ -125,7 +126,7 @@ TFPessoa::TFPessoa(const TScreenContext &context, TServicosPessoa servicos, QWid
     montarGrades();
 
     edCodCli->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]{0,21}"_s), edCodCli));
-    bCodCli->setShortcut(Qt::Key_F5);
+    QNFunctions::SearchKey(*edCodCli, *bCodCli);
     connect(edCodCli, &QLineEdit::editingFinished, this, [this] { runShowingErrors([this] { edCodCliExit(); }); });
     connect(bCodCli, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodCliClick(); }); });
     connect(DBRadioGroupTP_PESSOA, &TDBRadioGroup::changed, this,

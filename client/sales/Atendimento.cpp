@@ -23,6 +23,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/search/filter/QNDBFilterPanel.h"
 #include "qn/search/filter/QNDBSortPanel.h"
+#include "qn/utils/QNFunctions.h"
 #include "qn/utils/QNIconUtils.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
@@ -233,12 +234,15 @@ void TFAtendimento::montarFiltro()
 
 void TFAtendimento::ligarControles()
 {
-    bCodCliente->setShortcut(Qt::Key_F5);
+    // F5 opens the picker of the field that has the focus.
+    QNFunctions::SearchKey(*dbCodCliente, *bCodCliente);
+    QNFunctions::SearchKey(*dbContato, *bCodContato);
     connect(bCodCliente, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodClienteClick(); }); });
     connect(bCodContato, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodContatoClick(); }); });
     // On leaving, as the edits' own checks: not while another field's refusal
     // takes the focus back, nor when a new call takes it from the last one.
-    connect(m_ui->dbCodCliente, &TQNEdit::exited, this, [this] { runShowingErrors([this] { dbCodClienteExit(); }); });
+    // A customer refused keeps the focus, and stops a save.
+    m_ui->dbCodCliente->setOnExit([this] { dbCodClienteExit(); });
     connect(m_ui->dbContato, &TQNEdit::exited, this, [this] { runShowingErrors([this] { dbContatoExit(); }); });
     // The modality chosen is in the record once its box is left (or at save): the items' actions follow.
     m_ui->dbTP_MODALIDADE->installEventFilter(this);
@@ -462,15 +466,11 @@ void TFAtendimento::bCodClienteClick()
 void TFAtendimento::dbCodClienteExit()
 {
     if (editando()) {
-        if (dbCodCliente->text().trimmed().isEmpty() || dbCodCliente->text().toLongLong() == 0) {
-            context().Mensagem(u"Informe o cliente para o atendimento."_s, mtWarning);
-            return;
-        }
+        if (dbCodCliente->text().trimmed().isEmpty() || dbCodCliente->text().toLongLong() == 0)
+            throw Exception(u"Informe o cliente para o atendimento."_s);
         m_dados->TAtendimentoCadastro().fieldByName(u"ID_PESSOA").setValue(dbCodCliente->text().toLongLong());
-        if (!m_dados->AbrirClienteRegiao()) {
-            context().Mensagem(u"O Cliente não pertence a região selecionada."_s, mtWarning);
-            return;
-        }
+        if (!m_dados->AbrirClienteRegiao())
+            throw Exception(u"O Cliente não pertence a região selecionada."_s);
         m_ui->dbRAZAO_SOCIAL1->setText(m_dados->TClienteRegiao().fieldByName(u"RAZAO_SOCIAL").asString());
         m_ui->dbNomeRegiao->setText(m_dados->TClienteRegiao().fieldByName(u"DS_REGIAO").asString());
         m_dados->TAtendimentoCadastro().fieldByName(u"ID_CONTATO").clear();

@@ -167,7 +167,11 @@ void TFPedidos::ligarControles()
     m_ui->edPedido->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]{0,15}"_s), this));
 
     connect(m_ui->edPedido, &TQNEdit::exited, this, [this] { runShowingErrors([this] { edPedidoExit(); }); });
-    connect(m_ui->dbCodCli, &TQNEdit::exited, this, [this] { runShowingErrors([this] { dbCodCliExit(); }); });
+    // A customer refused keeps the focus, and stops a save.
+    m_ui->dbCodCli->setOnExit([this] {
+        if (!dbCodCliExit())
+            throw TQNExitRefused();
+    });
     connect(m_ui->btnCodCli, &QToolButton::clicked, this, [this] { runShowingErrors([this] { btnCodCliClick(); }); });
     connect(m_ui->pcProdutos, &QTabWidget::currentChanged, this,
             [this] { runShowingErrors([this] { m_dados->PostarCabecalho(); }); });
@@ -386,11 +390,11 @@ void TFPedidos::retornarConsulta(qint64 pedido)
 
 // --- Customer ------------------------------------------------------------------
 
-void TFPedidos::dbCodCliExit()
+bool TFPedidos::dbCodCliExit()
 {
     DataSet &pedido = m_dados->TVDPedidos();
     if (!pedido.isActive())
-        return;
+        return true;
     const bool editando = pedido.isEditing();
     const qint64 codCli = textoCampo(pedido, u"CODCLI").toLongLong();
     if (editando) {
@@ -399,26 +403,26 @@ void TFPedidos::dbCodCliExit()
         if (!m_dados->LerCliente(codCli)) {
             avisar(u"Cliente não Cadastrado !"_s);
             m_ui->dbCodCli->setFocus();
-            return;
+            return false;
         }
         if (!m_dados->ClienteTemContato(codCli)) {
             avisar(u"Para cadastrar um pedido é necessário que o cliente "_s
                    + textoCampo(m_dados->TTBClientes(), u"RAZSOC") + u" possua um contato cadastrado"_s);
             m_ui->edPedido->setFocus();
-            return;
+            return false;
         }
     }
     if (codCli != 0) {
         if (!m_dados->LerCliente(codCli)) {
             avisar(u"Cliente não Cadastrado !"_s);
             m_ui->dbCodCli->setFocus();
-            return;
+            return false;
         }
         DataSet &cliente = m_dados->TTBClientes();
         if (cliente.fieldByName(u"CODREG").asLargeInt() != m_dados->Contexto().codReg) {
             avisar(u"Cliente não pertence a Região Selecionada !"_s);
             m_ui->dbCodCli->setFocus();
-            return;
+            return false;
         }
         if (cliente.fieldByName(u"SITUACAO").asString() == u"I")
             avisar(u"ATENÇÃO! Cliente INATIVO !"_s);
@@ -430,7 +434,7 @@ void TFPedidos::dbCodCliExit()
             avisar(u"Pedido não pode ser cadastrado pois a validade do Suframa do Cliente está vencida. Favor "
                    "contatar o Cliente para verificar o Cadastro !"_s);
             m_ui->dbCodCli->setFocus();
-            return;
+            return false;
         }
         if (!cliente.fieldByName(u"ALERTA_PLUVAN").asString().trimmed().isEmpty() && m_servicos.AlertaCliente)
             m_servicos.AlertaCliente(m_dados->TTBClientes(), this);
@@ -445,6 +449,7 @@ void TFPedidos::dbCodCliExit()
     }
     VerificaDividasCliente();
     xCodCli = codCli;
+    return true;
 }
 
 void TFPedidos::VerificaDividasCliente()

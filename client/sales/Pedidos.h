@@ -66,8 +66,8 @@ public:
 
     // Leaving "Pedido": loads the typed order, or takes the number of a new one.
     void edPedidoExit();
-    // Leaving "Cliente".
-    void dbCodCliExit();
+    // Leaving "Cliente": false when the customer was refused (said).
+    bool dbCodCliExit();
     void VerificaDividasCliente();
 
     void FormCreate() override;

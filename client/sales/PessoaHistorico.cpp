@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -250,8 +249,7 @@ void TFPessoaHistorico::montarTela()
     edCodCli->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), edCodCli));
     bCodCli->setText(u"..."_s);
     bCodCli->setToolTip(u"Consulta [F5]"_s);
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), edCodCli, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(f5, &QShortcut::activated, bCodCli, &QToolButton::click);
+    QNFunctions::SearchKey(*edCodCli, *bCodCli);
     connect(bCodCli, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodCliClick(); }); });
     connect(edCodCli, &QLineEdit::editingFinished, this, [this] { runShowingErrors([this] { edCodCliExit(); }); });
 

@@ -19,6 +19,7 @@
 #include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNEnter.h"
 #include "qn/appframe/QNLocalizer.h"
+#include "qn/appframe/QNMdiFocus.h"
 #include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/appframe/StandardTemplateForm.h"
@@ -224,6 +225,7 @@ TFMenu::TFMenu(QWidget *parent)
     m_mdiArea->setTabsClosable(true);
     m_mdiArea->setTabsMovable(true);
     m_mdiArea->setDocumentMode(true);
+    QNMdiFocus::Keep(*m_mdiArea);
     setCentralWidget(m_mdiArea);
     setMenuWidget(barraBotoes);
 

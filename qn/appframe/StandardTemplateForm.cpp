@@ -219,6 +219,12 @@ TQNAction *TFStandardTemplateForm::newAction(const QString &name, const QString 
                 return source && source->dataSet() && source->dataSet()->isEditing();
             });
         });
+    else if (handler == &TFStandardTemplateForm::actSaveExecute)
+        action->setOnExecute([this] {
+            // The toolbar takes no focus: a value typed has its exit step run first.
+            if (QNExitCheck::RunPendingExits(*this))
+                showingErrors([this] { actSaveExecute(); });
+        });
     else if (handler)
         action->setOnExecute([this, handler] { showingErrors([this, handler] { (this->*handler)(); }); });
     actionList->addAction(action);
@@ -474,9 +480,12 @@ void TFStandardTemplateForm::leavingFields(const std::function<bool()> &stays)
         QNExitCheck::MoveFocusQuietly(*this);
     else
         before = nullptr;
+    const bool fica = stays();
+    if (!fica)
+        QNExitCheck::DropPendingExits(*this);
     // The window's focus, not the application's: a box just closed may not
     // have given the activation back yet.
-    if (stays() && before && window()->focusWidget() == this && QNExitCheck::CanTakeFocus(*before))
+    if (fica && before && window()->focusWidget() == this && QNExitCheck::CanTakeFocus(*before))
         QNExitCheck::MoveFocusQuietly(*before);
 }
 
@@ -491,6 +500,7 @@ void TFStandardTemplateForm::runAdd()
         QNExitCheck::MoveFocusQuietly(*this);
     else
         before = nullptr;
+    QNExitCheck::DropPendingExits(*this);
     showingErrors([this] { actAddExecute(); });
     // A field the screen put it in keeps it; the form itself, nowhere or
     // outside the form is no place for the keys typed next.

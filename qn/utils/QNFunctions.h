@@ -10,6 +10,7 @@
 
 class QFont;
 class QImage;
+class QAbstractButton;
 class QWidget;
 
 // General routines of the whole program: money rounding, texts, words and
@@ -137,6 +138,10 @@ QDate LastDayOfMonth(QDate date);
 // The open form whose objectName equals `formName` ignoring ASCII case:
 // top-level windows and the forms inside MDI sub-windows; nullptr when none.
 QWidget *FindOpenForm(const QString &formName);
+
+// F5 in `field` clicks `searchButton` (its "Consulta [F5]"): the key is the
+// field's, so F5 with the focus elsewhere in the window opens nothing.
+void SearchKey(QWidget &field, QAbstractButton &searchButton);
 
 // The font's text form: "Tahoma", 8, [Bold|Italic], [clWindowText]
 // (styles Bold, Italic, Underline, Strikeout; a colour name or $00BBGGRR).

@@ -4,11 +4,13 @@
 
 #include "platform/Exception.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QShortcut>
 #include <QStringList>
 
 #include <algorithm>
@@ -149,6 +151,12 @@ void FitBitmap(QImage &bitmap, int boxWidth, int boxHeight, bool centre)
         painter.drawImage(fittedRect(bitmap.size(), boxWidth, boxHeight, centre), bitmap);
     }
     bitmap = std::move(fitted);
+}
+
+void SearchKey(QWidget &field, QAbstractButton &searchButton)
+{
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), &field, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(f5, &QShortcut::activated, &searchButton, &QAbstractButton::click);
 }
 
 } // namespace QNFunctions

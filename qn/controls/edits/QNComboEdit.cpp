@@ -1,5 +1,6 @@
 #include "qn/controls/edits/QNComboEdit.h"
 
+#include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNExitCheck.h"
 
 #include <QApplication>
@@ -283,6 +284,7 @@ TQNCustomComboEdit::TQNCustomComboEdit(QWidget *parent)
         else
             Change();
     });
+    connect(this, &QLineEdit::textEdited, this, [this] { m_exitPending = true; });
 }
 
 TQNCustomComboEdit::~TQNCustomComboEdit() = default;
@@ -539,6 +541,7 @@ void TQNCustomComboEdit::AcceptValue(const QVariant &value)
         return;
     setStoredText(text);
     setModified(true);
+    m_exitPending = true;
 }
 
 void TQNCustomComboEdit::SetPopupValue(const QVariant &value)
@@ -559,7 +562,18 @@ void TQNCustomComboEdit::Change()
 
 void TQNCustomComboEdit::DoExit()
 {
+    if (m_onExit)
+        m_onExit();
     emit exited();
+}
+
+// As leaving the edit: the value typed written, then the exit step.
+void TQNCustomComboEdit::RunPendingExit()
+{
+    if (TQNDataBinding *binding = TQNDataBinding::Of(*this); binding && binding->isModified() && binding->isEditing())
+        binding->UpdateRecord();
+    DoExit();
+    m_exitPending = false;
 }
 
 // --- Painting and placing
@@ -707,7 +721,13 @@ void TQNCustomComboEdit::focusOutEvent(QFocusEvent *event)
     MaskEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)
         PopupCloseUp(false);
-    QNExitCheck::ExitForm(*this, *event, [this] { DoExit(); });
+    // A record done (saved, cancelled) takes its typing with it.
+    if (QNExitCheck::IsMovingQuietly())
+        m_exitPending = false;
+    QNExitCheck::ExitForm(*this, *event, [this] {
+        DoExit();
+        m_exitPending = false;
+    });
 }
 
 bool TQNCustomComboEdit::focusNextPrevChild(bool next)

@@ -2,6 +2,7 @@
 
 #include "qn/controls/edits/MaskEdit.h"
 #include "qn/controls/edits/QNAttachedLabel.h"
+#include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/edits/QNSearchHooks.h"
 #include "qn/controls/edits/QNSpeedButton.h"
 
@@ -136,7 +137,7 @@ private:
 // stored search configuration.
 // The search hooks and the label are set up once the edit is polished (or by
 // an explicit Loaded()).
-class TQNCustomComboEdit : public MaskEdit, public TQNSearchHookRefs
+class TQNCustomComboEdit : public MaskEdit, public TQNSearchHookRefs, public TQNPendingExit
 {
     Q_OBJECT
     Q_PROPERTY(TQNSearchProperties SearchProperties READ searchProperties WRITE setSearchProperties)
@@ -225,6 +226,16 @@ public:
     // Closes the popup, taking its value when accepted.
     void PopupCloseUp(bool accept);
 
+    // OnExit that may refuse: run as the focus leaves the edit past its own
+    // check, before exited(); throws Exception to keep the focus (shown once).
+    void setOnExit(std::function<void()> handler) { m_onExit = std::move(handler); }
+
+    // The exit step is pending from a value typed (or taken from the popup)
+    // until the step runs.
+    bool ExitPending() const override { return m_exitPending; }
+    void RunPendingExit() override;
+    void DropPendingExit() override { m_exitPending = false; }
+
 signals:
     // OnChange; not raised for changes while the popup is shown.
     void changed();
@@ -297,6 +308,8 @@ private:
     bool m_alwaysEnable = false;
     bool m_ctl3D = true;
     bool m_popupLocked = false; // the popup was dropped with the edit locked
+    bool m_exitPending = false;
+    std::function<void()> m_onExit;
     bool m_loaded = false;
     TPopupAlign m_popupAlign = epaRight;
     TGlyphKind m_glyphKind = gkCustom;

@@ -30,6 +30,8 @@ QString messageOf(const std::exception &error)
 // focus stays there when the message box closes.
 void showFailure(QWidget &edit, const QString &message)
 {
+    if (message.isEmpty()) // said by the step itself, the focus put where it wants
+        return;
     if (CanTakeFocus(edit)) {
         edit.setFocus(Qt::OtherFocusReason);
         if (auto *lineEdit = qobject_cast<QLineEdit *>(&edit))
@@ -121,28 +123,58 @@ bool RunOnExit(QWidget &edit, const std::function<void()> &step)
     }
 }
 
-bool CheckBeforePost(QWidget &scope)
+namespace {
+
+// Runs `step` on the enabled, visible controls inside `scope` (itself too),
+// the one with the focus first; the first failure is shown, its control
+// takes the focus and the answer is no.
+bool eachControl(QWidget &scope, const std::function<void(QWidget &)> &step)
 {
     if (g_returning)
         return false;
-    QList<QWidget *> edits = scope.findChildren<QWidget *>();
-    edits.prepend(&scope);
+    QList<QWidget *> controls = scope.findChildren<QWidget *>();
+    controls.prepend(&scope);
     QWidget *focused = QApplication::focusWidget();
-    if (focused && edits.removeOne(focused))
-        edits.prepend(focused);
-    for (QWidget *edit : std::as_const(edits)) {
-        auto *checked = dynamic_cast<TQNExitCheck *>(edit);
-        if (!checked || !edit->isEnabled() || !edit->isVisible())
+    if (focused && controls.removeOne(focused))
+        controls.prepend(focused);
+    for (QWidget *control : std::as_const(controls)) {
+        if (!control->isEnabled() || !control->isVisible())
             continue;
         try {
-            checked->CheckExitValue();
+            step(*control);
         } catch (const std::exception &error) {
             const QScopedValueRollback returning(g_returning, true);
-            showFailure(*edit, messageOf(error));
+            showFailure(*control, messageOf(error));
             return false;
         }
     }
     return true;
+}
+
+} // namespace
+
+bool CheckBeforePost(QWidget &scope)
+{
+    return eachControl(scope, [](QWidget &control) {
+        if (auto *checked = dynamic_cast<TQNExitCheck *>(&control))
+            checked->CheckExitValue();
+    });
+}
+
+bool RunPendingExits(QWidget &scope)
+{
+    return eachControl(scope, [](QWidget &control) {
+        if (auto *pending = dynamic_cast<TQNPendingExit *>(&control); pending && pending->ExitPending())
+            pending->RunPendingExit();
+    });
+}
+
+void DropPendingExits(QWidget &scope)
+{
+    for (QWidget *control : scope.findChildren<QWidget *>()) {
+        if (auto *pending = dynamic_cast<TQNPendingExit *>(control))
+            pending->DropPendingExit();
+    }
 }
 
 bool CheckBeforeLeaving(QWidget &edit)
@@ -162,10 +194,15 @@ bool CheckBeforeLeaving(QWidget &edit)
     }
 }
 
-void MoveFocusQuietly(QWidget &target)
+void MoveFocusQuietly(QWidget &target, Qt::FocusReason reason)
 {
     const QScopedValueRollback quiet(g_quiet, true);
-    target.setFocus(Qt::OtherFocusReason);
+    target.setFocus(reason);
+}
+
+bool IsMovingQuietly()
+{
+    return g_quiet;
 }
 
 bool IsReturningFocus()

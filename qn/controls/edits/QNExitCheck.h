@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 #include <exception>
 #include <functional>
@@ -18,6 +19,30 @@ public:
     // Throws, with a message for the user, when the value may not stay; may
     // tidy the value (a number brought into its range).
     virtual void CheckExitValue() = 0;
+};
+
+// Thrown by an exit step that has told the user why itself and put the focus
+// where it wants it: the leaving (or the save) stops, nothing more is shown.
+class TQNExitRefused : public std::exception
+{
+public:
+    const char *what() const noexcept override { return ""; }
+};
+
+// A control whose exit step can wait: typed into, then left for another
+// window, or hidden with its form, before the step ran. A toolbar button
+// takes no focus either, so a save runs the step first (RunPendingExits).
+class TQNPendingExit
+{
+public:
+    virtual ~TQNPendingExit() = default;
+
+    virtual bool ExitPending() const = 0;
+    // The step leaving the control runs (its value written, its checks, its
+    // OnExit); throws, with a message for the user, to refuse.
+    virtual void RunPendingExit() = 0;
+    // The record the control showed is done: its step has nothing to judge.
+    virtual void DropPendingExit() = 0;
 };
 
 // Qt cannot refuse a focus change: an edit whose exit step fails takes the
@@ -60,6 +85,16 @@ bool RunOnExit(QWidget &edit, const std::function<void()> &step);
 // and the answer is no; also no while a failure is being shown.
 bool CheckBeforePost(QWidget &scope);
 
+// Runs the pending exit steps (TQNPendingExit) of the enabled, visible
+// controls inside `scope`, the one with the focus first: a save clicked on
+// the toolbar never stores a typed value its step has not seen. The first
+// refusal is shown, its control takes the focus and the answer is no; also
+// no while a failure is being shown.
+bool RunPendingExits(QWidget &scope);
+
+// Forgets the pending exit steps of the controls inside `scope`.
+void DropPendingExits(QWidget &scope);
+
 // Leaving `edit` by a key (Tab, Enter): its check runs before the focus
 // moves, so a refusal keeps the focus there and no other field's exit step
 // runs first. The failure is shown and the answer is no; also no while a
@@ -69,7 +104,12 @@ bool CheckBeforeLeaving(QWidget &edit);
 // Gives `target` the focus without the exit step of the control that has it:
 // the record that control showed is done (saved or cancelled) and another
 // starts, so its checks have nothing to say about it.
-void MoveFocusQuietly(QWidget &target);
+// `reason` as the focus event gives it (a window given back gives
+// Qt::ActiveWindowFocusReason: no entering, no selection).
+void MoveFocusQuietly(QWidget &target, Qt::FocusReason reason = Qt::OtherFocusReason);
+
+// The focus is being moved by MoveFocusQuietly.
+bool IsMovingQuietly();
 
 // A failure is waiting to be shown, or being shown.
 bool IsReturningFocus();

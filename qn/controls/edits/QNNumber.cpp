@@ -410,6 +410,13 @@ void TQNCustomNumEdit::DoExit()
     TQNCustomComboEdit::DoExit();
 }
 
+void TQNCustomNumEdit::RunPendingExit()
+{
+    TQNCustomComboEdit::RunPendingExit();
+    if (hasFocus())
+        setFocusState(true);
+}
+
 void TQNCustomNumEdit::paintEvent(QPaintEvent *event)
 {
     if (m_focused) {

@@ -114,6 +114,8 @@ public:
     void CheckExitValue() override;
     // The field's name in a refusal: the caption the form shows beside it.
     virtual QString Caption() const;
+    // Run with the focus kept: the edit stays in its typing state.
+    void RunPendingExit() override;
 
 protected:
     virtual bool IsValidChar(QChar ch) const;

@@ -878,6 +878,38 @@ private slots:
         firstControlTakesKeysTypedAtOnce();
     }
 
+    // F5 in "Código" opens the customer search; in another field, nothing.
+    void f5AbreAConsultaSoNoCodigo_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QStringList>("abertos");
+        QTest::newRow("Código") << u"edCodigo"_s << QStringList{ u"FClientesConsulta"_s };
+        QTest::newRow("Nº Etiqs.Registro") << u"edQtde"_s << QStringList();
+    }
+
+    void f5AbreAConsultaSoNoCodigo()
+    {
+        QFETCH(QString, campo);
+        ScreenTestContext db;
+        semear(db);
+        TFEtiquetas tela(db.context);
+        QStringList abertos;
+        tela.setExecutar([&abertos](QDialog &dialogo) {
+            abertos << dialogo.objectName();
+            return int(QDialog::Rejected);
+        });
+        tela.show();
+        tela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        auto *edit = tela.findChild<QWidget *>(campo);
+        QVERIFY(edit);
+        edit->setFocus();
+        QWidget *foco = edit->focusProxy() ? edit->focusProxy() : edit;
+        QTRY_VERIFY(foco->hasFocus());
+        QTest::keyClick(foco, Qt::Key_F5);
+        QTEST(abertos, "abertos");
+    }
+
     // Labels by code (twice the same customer, one without a principal
     // address adding nothing), by hand and with copies; the print holds QTDE
     // copies of each, the total counts them.

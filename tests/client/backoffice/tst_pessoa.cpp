@@ -1,4 +1,5 @@
 #include "RegistroFixture.h"
+#include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
 #include "support/PanelText.h"
 #include "support/TypeOver.h"
@@ -55,7 +56,8 @@ class tst_Pessoa : public QObject
 
     std::function<std::optional<qint64>()> m_consulta;
 
-    TFPessoa &abrir()
+    // Alone, or opened by `principal` as the main form opens it.
+    TFPessoa &abrir(JanelaPrincipalTeste *principal = nullptr)
     {
         TServicosPessoa servicos;
         servicos.ConsultarCliente = m_consulta;
@@ -74,7 +76,10 @@ class tst_Pessoa : public QObject
             return dialogo.result();
         };
         m_form = new TFPessoa(m_db->context, std::move(servicos));
-        m_form->show();
+        if (principal)
+            principal->abrir(m_form);
+        else
+            m_form->show();
         (void)QTest::qWaitForWindowExposed(m_form);
         return *m_form;
     }
@@ -186,18 +191,18 @@ class tst_Pessoa : public QObject
                   "VALUES (3, 3, 'ana@loja.com.br', 'CONTATO', 'ATIVO'); END"_s);
     }
 
-    TFPessoa &abrirCliente77()
+    TFPessoa &abrirCliente77(JanelaPrincipalTeste *principal = nullptr)
     {
         clienteDoServidor();
-        TFPessoa &form = abrir();
+        TFPessoa &form = abrir(principal);
         form.CarregarCliente(77);
         return form;
     }
 
     // Loaded and edited with F3; the address of `id` current.
-    TFPessoa &editarCliente77(qint64 endereco = 1)
+    TFPessoa &editarCliente77(qint64 endereco = 1, JanelaPrincipalTeste *principal = nullptr)
     {
-        TFPessoa &form = abrirCliente77();
+        TFPessoa &form = abrirCliente77(principal);
         form.actEdit->trigger();
         [&] { QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", endereco)); }();
         return form;
@@ -584,6 +589,66 @@ private slots:
         QVERIFY(!form.actRemove->isEnabled()); // a customer from the server
         form.actEdit->trigger();
         QVERIFY(!form.bCodCli->isEnabled());
+    }
+
+    // F5 in "Código" opens the customer search; in another field, nothing.
+    void f5AbreAConsultaSoNoCodigo_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<int>("consultas");
+        QTest::newRow("Código") << u"edCodCli"_s << 1;
+        QTest::newRow("Fantasia") << u"dbFantasia"_s << 0;
+    }
+
+    void f5AbreAConsultaSoNoCodigo()
+    {
+        QFETCH(QString, campo);
+        int consultas = 0;
+        m_consulta = [&consultas]() -> std::optional<qint64> {
+            ++consultas;
+            return std::nullopt;
+        };
+        TFPessoa &form = abrirCliente77();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *edit = form.findChild<QWidget *>(campo);
+        QVERIFY(edit);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_F5);
+        QTEST(consultas, "consultas");
+    }
+
+    // "Fantasia" and "Nº Funcionários" typed and the ribbon's "Salvar"
+    // clicked with the focus still in the number: both stored as typed, and
+    // shown so.
+    void salvarNaFitaLogoAposDigitar()
+    {
+        JanelaPrincipalTeste principal;
+        TFPessoa &form = editarCliente77(1, &principal);
+        principal.janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&principal.janela));
+        const auto digitar = [](QLineEdit *edit, const QString &texto) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTRY_VERIFY(edit->hasFocus());
+            edit->selectAll();
+            QTest::keyClicks(edit, texto);
+        };
+        auto *fantasia = form.findChild<QLineEdit *>(u"dbFantasia"_s);
+        auto *funcionarios = form.findChild<QLineEdit *>(u"dbFuncionarios"_s);
+        digitar(fantasia, u"LOJA NOVA"_s);
+        digitar(funcionarios, u"12"_s);
+        QToolButton *salvar = principal.botao(form.actSave);
+        QVERIFY(salvar);
+        MessageAnswers respostas({ mrYes });
+        QTest::mouseClick(salvar, Qt::LeftButton);
+        QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        QVERIFY(!form.rules().EditPending());
+        QCOMPARE(
+            committed(u"SELECT FANTASIA || '|' || COALESCE(NR_FUNCIONARIOS, '') || '|' || RAZAO_SOCIAL || '|' || "
+                      "ID_SINCRONISMO || '|' || COALESCE(CAMPOS_ALTERADOS, '') FROM CLIENTE WHERE ID_PESSOA = 77"_s),
+            u"LOJA NOVA|12|LOJA DO SERVIDOR|-1|NSNNNNNSNNN"_s);
+        QCOMPARE((QStringList{ fantasia->text(), funcionarios->text() }), (QStringList{ u"LOJA NOVA"_s, u"12"_s }));
     }
 
     // In every list of the register the status is drawn bold white on green

@@ -8,7 +8,9 @@
 #include "support/WindowManagerRun.h"
 
 #include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoDados.h"
+#include "client/sales/AtendimentoPedido.h"
 #include "client/sales/VisualizarPedido.h"
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSetModel.h"
@@ -35,6 +37,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace QNMessageDlg;
 using namespace Qt::StringLiterals;
@@ -69,17 +73,26 @@ class tst_Atendimento : public QObject
     bool m_telefoneDesatualizado = false;
     bool m_corrigirTelefones = false;
     QStringList m_formsAbertos;
+    QStringList m_consultas; // the pickers opened
     TEditoresAtendimentoTeste m_editores;
     QNClock::Fixed m_relogio{ QDateTime(QDate(2026, 12, 15), QTime(10, 0)) };
 
-    TFAtendimento &abrir(QMdiArea *area = nullptr)
+    // In `area` as its own child, or opened by `principal` as the main form opens it, or alone.
+    TFAtendimento &abrir(QMdiArea *area = nullptr, JanelaPrincipalTeste *principal = nullptr)
     {
         m_db->context.setRegiaoLogada([] { return qint64(7); });
         TServicosAtendimento servicos;
         servicos.IdEmpresaLogado = 1;
         servicos.gravarLog = [this](const QString &linha) { m_log << linha; };
         servicos.Localiza_Form = [this](const QString &nome) { return m_formsAbertos.contains(nome); };
-        servicos.ConsultarContato = [](qint64) { return TServicosAtendimento::TContatoEscolhido{ true, -30 }; };
+        servicos.ConsultarContato = [this](qint64 pessoa) {
+            m_consultas << u"contatos de %1"_s.arg(pessoa);
+            return TServicosAtendimento::TContatoEscolhido{ true, pessoa == -21 ? -31 : -30 };
+        };
+        servicos.ConsultarCliente = [this]() -> std::optional<qint64> {
+            m_consultas << u"clientes"_s;
+            return std::nullopt;
+        };
         servicos.ExisteTelefoneDesatualizado = [this](qint64) { return m_telefoneDesatualizado; };
         servicos.CorrigirTelefones = [this](qint64 pessoa) {
             if (!m_corrigirTelefones)
@@ -103,6 +116,8 @@ class tst_Atendimento : public QObject
         ModelChecks::watch(*m_form);
         if (area)
             area->addSubWindow(m_form)->show(); // its bars merged into the ribbon
+        else if (principal)
+            principal->abrir(m_form);
         else
             m_form->show();
         if (!m_form || !QTest::qWaitForWindowExposed(m_form))
@@ -170,6 +185,123 @@ class tst_Atendimento : public QObject
                 form.pgItens->setCurrentIndex(i);
     }
 
+    // Customer -21 of the region with its contact -31, beside call -10's -20.
+    void outroCliente()
+    {
+        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (-21, 'LOJA NOVA', 7)"_s);
+        m_db->run(u"INSERT INTO CONTATO (ID_CONTATO, DS_NOME) VALUES (-31, 'BETO')"_s);
+        m_db->run(u"INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA) VALUES (-31, -21)"_s);
+        m_db->run(u"UPDATE REGIAO SET VL_MINIMO_PEDIDO = 0"_s);
+    }
+
+    // What the record page shows of the customer and its contact.
+    static QStringList clienteNaTela(TFAtendimento &form)
+    {
+        QStringList campos;
+        for (const char *nome : { "dbCodCliente", "dbRAZAO_SOCIAL1", "dbContato", "dbContatoNome" })
+            campos << form.findChild<QLineEdit *>(QString::fromLatin1(nome))->text();
+        return campos;
+    }
+
+    // Call -10 in edit in the main form's frame, `codigo` typed into
+    // "Cliente" by a user who does not leave it.
+    TFAtendimento &clienteDigitado(JanelaPrincipalTeste &principal, const QString &codigo)
+    {
+        principal.emAbas();
+        TFAtendimento &form = abrir(nullptr, &principal);
+        principal.janela.activateWindow();
+        if (!QTest::qWaitForWindowActive(&principal.janela))
+            qWarning("the main window was not activated");
+        {
+            MessageAnswers semFiltroEscolhido({ mrOk });
+            form.actSelectData->trigger();
+        }
+        form.pageControl->setCurrentIndex(1);
+        form.actEdit->trigger();
+        auto *cliente = form.findChild<QLineEdit *>(u"dbCodCliente"_s);
+        QTest::mouseClick(cliente, Qt::LeftButton);
+        if (!QTest::qWaitFor([cliente] { return cliente->hasFocus(); }))
+            qWarning("Cliente took no focus");
+        cliente->selectAll();
+        QTest::keyClicks(cliente, codigo);
+        return form;
+    }
+
+    // A window put in front of the call with the customer typed, then closed
+    // as its user does: the call given back keeps "Cliente", its step to come.
+    void janelaDevolvida()
+    {
+        QFETCH(QString, janela);
+        outroCliente();
+        JanelaPrincipalTeste principal;
+        QPointer<QWidget> frente;
+        QAction *fechar = nullptr;
+        const auto naFrente = [&](TFStandardTemplateForm *tela, QAction *acao) {
+            frente = tela;
+            fechar = acao;
+            principal.abrir(tela);
+        };
+        m_editores.visualizarPedido = [&](qint64 id) {
+            TFAtendimentoPedido *tela = TFAtendimentoPedido::AbrirVisualizarPedido(m_db->context, m_form->dados(), id);
+            naFrente(tela, tela->actClose);
+        };
+        m_editores.editarPedido = [&](qint64 id) {
+            auto *tela = new TFAtendimentoPedido(m_db->context, m_form->dados(), {});
+            naFrente(tela, tela->actCancel);
+            tela->EditarPedido(id);
+        };
+        m_editores.editarAssistencia = [&](qint64 id) {
+            auto *tela = new TFAtendimentoAssistencia(m_db->context, m_form->dados(), {});
+            naFrente(tela, tela->actCancel);
+            tela->EditarAssistencia(id);
+        };
+        TFAtendimento &form = clienteDigitado(principal, u"-21"_s);
+        auto *cliente = form.findChild<QLineEdit *>(u"dbCodCliente"_s);
+        QAction *abrirJanela = janela == u"order view" ? form.actVisualizarPedido
+            : janela == u"order editor"                ? form.actEditarPedido
+                                                       : form.actEditarAssistencia;
+        mostrarAba(form,
+                   janela == u"request editor" ? static_cast<QWidget *>(form.QNcxGridDBTableView1)
+                                               : form.QNcxGridDBPedido);
+        QToolButton *botao = principal.botao(abrirJanela);
+        QVERIFY(botao);
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QVERIFY(frente);
+        QTRY_COMPARE(principal.area->activeSubWindow(), frente->parentWidget());
+        {
+            // The editors' "Cancelar" asks, in a window of its own that takes
+            // the activation and gives it back as the box does.
+            QNMessageDlg::ScopedHandler caixa([](const MessageRequest &) {
+                QDialog pergunta;
+                QTimer ativa;
+                connect(&ativa, &QTimer::timeout, &pergunta, [&pergunta] {
+                    if (QApplication::activeWindow() == &pergunta)
+                        pergunta.accept();
+                });
+                ativa.start(10);
+                pergunta.exec();
+                return int(mrYes);
+            });
+            QToolButton *sair = principal.botao(fechar);
+            QVERIFY(sair);
+            QTest::mouseClick(sair, Qt::LeftButton);
+            QTRY_VERIFY(!frente);
+        }
+        QTRY_COMPARE(principal.area->activeSubWindow(), form.parentWidget());
+        QTRY_COMPARE(QApplication::focusWidget(), cliente);
+        QCOMPARE(cliente->text(), u"-21"_s);
+        QVERIFY(m_consultas.isEmpty()); // its step not run yet
+
+        // Leaving it for "Contato" runs the customer's step: its name, its contact.
+        MessageAnswers nenhuma;
+        QTest::mouseClick(form.findChild<QLineEdit *>(u"dbContato"_s), Qt::LeftButton);
+        QCOMPARE(m_consultas, QStringList{ u"contatos de -21"_s });
+        QCOMPARE(clienteNaTela(form), (QStringList{ u"-21"_s, u"LOJA NOVA"_s, u"-31"_s, u"BETO"_s }));
+        QCOMPARE(nenhuma.texts(), QStringList());
+        form.dados().TAtendimentoCadastro().cancel();
+        delete m_form.data();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -192,6 +324,7 @@ private slots:
         m_motivosPedidos.clear();
         m_telefoneDesatualizado = m_corrigirTelefones = false;
         m_formsAbertos.clear();
+        m_consultas.clear();
         m_editores = {};
     }
 
@@ -1120,6 +1253,98 @@ private slots:
         QCOMPARE(form.pageControl->currentIndex(), 0);
         QVERIFY(m_log.last().startsWith(u"Cancelou atendimento."_s));
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_ATENDIMENTO = %1"_s.arg(id)), u"0"_s);
+    }
+
+    // The order's view ("Fechar"), the order editor and the after-sales
+    // editor ("Cancelar") in front of a call whose customer was typed.
+    void janelaDevolvidaGuardaOFoco_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::newRow("order view") << u"order view"_s;
+        QTest::newRow("order editor") << u"order editor"_s;
+        QTest::newRow("request editor") << u"request editor"_s;
+    }
+
+    void janelaDevolvidaGuardaOFoco() { janelaDevolvida(); }
+
+    void janelaDevolvidaGuardaOFocoSobGerenciador_data() { janelaDevolvidaGuardaOFoco_data(); }
+
+    void janelaDevolvidaGuardaOFocoSobGerenciador()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        janelaDevolvida();
+    }
+
+    // A customer typed and the ribbon's "Salvar" clicked at once: the
+    // customer's step runs first (its contact picked), or refuses as it would.
+    void salvarNaFitaLogoAposDigitarOCliente_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<QString>("gravado");
+        QTest::addColumn<QStringList>("tela");
+        QTest::newRow("customer of the region")
+            << u"-21"_s << QStringList{ u"Gravar os Dados ?"_s, semFiltro } << u"-21|-31|7|PRESENCIAL|-1|-21"_s
+            << QStringList{ u"-21"_s, u"LOJA NOVA"_s, u"-31"_s, u"BETO"_s };
+        QTest::newRow("customer of another region")
+            << u"-22"_s << QStringList{ u"O Cliente não pertence a região selecionada."_s }
+            << u"-20|-30|7|PRESENCIAL|-1|-20"_s << QStringList{ u"-22"_s, u"MOVEIS / IRMAOS"_s, u"-30"_s, u"ANA"_s };
+    }
+
+    void salvarNaFitaLogoAposDigitarOCliente()
+    {
+        QFETCH(QString, codigo);
+        outroCliente();
+        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (-22, 'LONGE', 8)"_s);
+        JanelaPrincipalTeste principal;
+        TFAtendimento &form = clienteDigitado(principal, codigo);
+        QToolButton *salvar = principal.botao(form.actSave);
+        QVERIFY(salvar);
+        MessageAnswers respostas({ mrYes, mrOk });
+        QTest::mouseClick(salvar, Qt::LeftButton);
+        QTEST(respostas.texts(), "mensagens");
+        QTEST(committed(u"SELECT A.ID_PESSOA || '|' || A.ID_CONTATO || '|' || A.ID_REGIAO || '|' || "
+                        "A.TP_MODALIDADE_ATENDIMENTO || '|' || A.ID_SINCRONISMO || '|' || P.ID_PESSOA "
+                        "FROM ATENDIMENTO A JOIN PEDIDO P ON P.ID_ATENDIMENTO = A.ID_ATENDIMENTO "
+                        "WHERE A.ID_ATENDIMENTO = -10"_s),
+              "gravado");
+        QTEST(clienteNaTela(form), "tela");
+        if (form.dados().TAtendimentoCadastro().isEditing()) { // refused: the focus back in "Cliente"
+            QCOMPARE(QApplication::focusWidget(), form.findChild<QLineEdit *>(u"dbCodCliente"_s));
+            form.dados().TAtendimentoCadastro().cancel();
+        }
+        delete m_form.data();
+    }
+
+    // F5 opens the picker of the field that has the focus, and nothing elsewhere.
+    void f5AbreAConsultaDoCampo_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QStringList>("consultas");
+        QTest::newRow("Cliente") << u"dbCodCliente"_s << QStringList{ u"clientes"_s };
+        QTest::newRow("Contato") << u"dbContato"_s << QStringList{ u"contatos de -20"_s };
+        QTest::newRow("Comentário") << u"dbMemoComentario"_s << QStringList();
+    }
+
+    void f5AbreAConsultaDoCampo()
+    {
+        QFETCH(QString, campo);
+        TFAtendimento &form = abrirAtendimento();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.actEdit->trigger();
+        QWidget *edit = form.findChild<QWidget *>(campo);
+        QVERIFY(edit);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        MessageAnswers nenhuma;
+        QTest::keyClick(edit, Qt::Key_F5);
+        QTEST(m_consultas, "consultas");
+        QCOMPARE(nenhuma.texts(), QStringList());
+        form.dados().TAtendimentoCadastro().cancel();
     }
 
     // The call's key, its region and route, and what is shown of the customer

@@ -1,6 +1,7 @@
 #include "AssistenciaFixture.h"
 #include "EditoresAtendimentoTeste.h"
 #include "support/FbTestDatabase.h"
+#include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
 #include "support/WindowManagerRun.h"
 
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace QNMessageDlg;
 using namespace Qt::StringLiterals;
@@ -54,6 +56,7 @@ class tst_AtendimentoAssistencia : public QObject
     std::unique_ptr<ScreenTestContext> m_db;
     QPointer<TFAtendimento> m_atendimento;
     QPointer<TFAtendimentoAssistencia> m_editor;
+    JanelaPrincipalTeste *m_principal = nullptr; // the editor opened in it, when set
     QList<std::pair<QString, TPasso>> m_passos;
     QStringList m_dialogos; // the dialogs opened, in order
     std::unique_ptr<MessageAnswers> m_avisos; // the boxes no step expected
@@ -93,7 +96,10 @@ class tst_AtendimentoAssistencia : public QObject
             assistencia.IdEmpresaLogado = 1;
             assistencia.ExecutarDialogo = [this](QDialog &dialogo) { return executar(dialogo); };
             m_editor = new TFAtendimentoAssistencia(m_db->context, m_atendimento->dados(), std::move(assistencia));
-            m_editor->show();
+            if (m_principal)
+                m_principal->abrir(m_editor);
+            else
+                m_editor->show();
             return m_editor.data();
         };
         editores->novaAssistencia = [abrirEditor] { abrirEditor()->NovaAssistencia(); };
@@ -219,6 +225,35 @@ private slots:
             delete m_atendimento.data();
         }
         m_db.reset();
+    }
+
+    // "Data assistência" typed and the ribbon's "Salvar" clicked at once:
+    // the request stored with the date typed, as the editor showed it.
+    void salvarNaFitaLogoAposDigitar()
+    {
+        JanelaPrincipalTeste principal;
+        m_principal = &principal;
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        m_principal = nullptr;
+        const qint64 id = idAssistencia();
+        passosRetirada(u"CAD"_s, 1, { { QDate(2026, 1, 10), 1 } });
+        editor.actAdicionarProduto->trigger();
+        principal.janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&principal.janela));
+        auto *data = editor.findChild<QLineEdit *>(u"edDataAssistencia"_s);
+        QTest::mouseClick(data, Qt::LeftButton);
+        QTRY_VERIFY(data->hasFocus());
+        data->selectAll();
+        QTest::keyClicks(data, u"10/12/2026"_s);
+        QToolButton *salvar = principal.botao(editor.actSave);
+        QVERIFY(salvar);
+        MessageAnswers respostas({ mrYes });
+        QTest::mouseClick(salvar, Qt::LeftButton);
+        QCOMPARE(respostas.texts(), QStringList{ u"Gravar a Assistência ?"_s });
+        QTRY_VERIFY(!m_editor);
+        QCOMPARE(pendente(u"SELECT CAST(DT_ASSISTENCIA AS DATE) || '|' || ID_PESSOA || '|' || ID_ATENDIMENTO || '|' || "
+                          "ID_SINCRONISMO FROM ASSISTENCIA WHERE ID_ASSISTENCIA = %1"_s.arg(id)),
+                 u"2026-12-10|-20|-10|-1"_s);
     }
 
     // Two collected items with their dates and one component picked on the

@@ -1,8 +1,10 @@
 #include "PedidoFixture.h"
 #include "platform/report/ReportTestSupport.h"
 #include "support/DeclaredReadOnly.h"
+#include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
 #include "support/ModelChecks.h"
+#include "support/WindowManagerRun.h"
 
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
@@ -198,6 +200,48 @@ class tst_AtendimentoPedido : public QObject
     {
         MessageAnswers respostas({ mrYes, mrYes });
         form.actSave->trigger();
+    }
+
+    // "Nr Pedido/Ordem Compra" typed in a new order, another screen put in
+    // front and closed: the order given back has the focus where it was left,
+    // and the ribbon's "Salvar" stores what was typed.
+    void ordemDeCompraDevolvida()
+    {
+        JanelaPrincipalTeste principal;
+        principal.emAbas();
+        principal.janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&principal.janela));
+        chamada().SalvarTransacao();
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
+        principal.abrir(m_form);
+        QVERIFY(m_form->NovoPedido());
+        tresItens(*m_form);
+        auto *ordem = m_form->findChild<QLineEdit *>(u"dbNrOrdemCompra"_s);
+        QVERIFY(ordem);
+        QTest::mouseClick(ordem, Qt::LeftButton);
+        QTRY_VERIFY(ordem->hasFocus());
+        QTest::keyClicks(ordem, u"OC77"_s);
+
+        auto *outra = new QWidget;
+        auto *campo = new QLineEdit(outra);
+        (new QVBoxLayout(outra))->addWidget(campo);
+        QMdiSubWindow *janelaOutra = principal.abrir(outra);
+        QTest::mouseClick(campo, Qt::LeftButton);
+        QTRY_VERIFY(campo->hasFocus());
+        janelaOutra->close();
+        QTRY_COMPARE(principal.area->activeSubWindow(), m_form->parentWidget());
+        QTRY_COMPARE(QApplication::focusWidget(), ordem);
+        QCOMPARE(ordem->text(), u"OC77"_s);
+
+        QToolButton *salvar = principal.botao(m_form->actSave);
+        QVERIFY(salvar);
+        MessageAnswers respostas({ mrYes, mrYes });
+        QTest::mouseClick(salvar, Qt::LeftButton);
+        QTRY_VERIFY(!m_form);
+        QCOMPARE(valor(u"SELECT NR_ORDEMCOMPRA || '|' || ID_MODALIDADE_NEGOCIACAO || '|' || TIPOCOB || '|' || "
+                       "CD_CONDICAO_PGTO || '|' || ID_PESSOA || '|' || ID_SINCRONISMO FROM PEDIDO "
+                       "WHERE ID_ATENDIMENTO = -10 AND ID_PEDIDO < 0"_s),
+                 u"OC77|1|1|30|-20|-1"_s);
     }
 
 private slots:
@@ -600,6 +644,18 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_ATENDIMENTO = -10 AND ID_SINCRONISMO = -1 "
                        "AND ID_MODALIDADE_NEGOCIACAO = %1"_s.arg(modalidade)),
                  QString::number(pedidos));
+    }
+
+    void ordemDeCompraDevolvidaESalvaNaFita() { ordemDeCompraDevolvida(); }
+
+    // The same under a window manager, which activates the windows itself.
+    void ordemDeCompraDevolvidaESalvaNaFitaSobGerenciador()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        ordemDeCompraDevolvida();
     }
 
     // In the program's MDI window the first focus is the first field Tab

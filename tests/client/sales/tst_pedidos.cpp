@@ -747,6 +747,54 @@ private slots:
                  u"1500000.0000"_s);
     }
 
+    // A customer typed into a new order and the ribbon's "Salvar" clicked at
+    // once: the customer's step runs first, or refuses as it would.
+    void salvarNaFitaLogoAposDigitarOCliente_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<QString>("gravado");
+        QTest::newRow("customer of the region") << u"100"_s << QStringList{ u"Gravar os Dados ?"_s } << u"100|1|30"_s;
+        QTest::newRow("customer of another region")
+            << u"200"_s << QStringList{ u"Cliente não pertence a Região Selecionada !"_s } << QString();
+    }
+
+    void salvarNaFitaLogoAposDigitarOCliente()
+    {
+        QFETCH(QString, cliente);
+        JanelaPrincipalTeste principal;
+        principal.janela.resize(1920, 738); // room for every bar of the form
+        m_form = new TFPedidos(m_db->context, contextoPedidosAntigos(), servicos());
+        principal.abrir(m_form);
+        principal.janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&principal.janela));
+        m_form->actAdd->trigger();
+        digitarPedido(*m_form, u"-261215100000"_s);
+        preencherCabecalho(*m_form);
+        m_linhas = { { 101, 2, { { 3, 2 } } } };
+        m_form->actAdicionarProduto->trigger();
+        auto *codigo = m_form->findChild<TQNEdit *>(u"dbCodCli"_s);
+        QTest::mouseClick(codigo, Qt::LeftButton);
+        QTRY_VERIFY(codigo->hasFocus());
+        codigo->selectAll();
+        QTest::keyClicks(codigo, cliente);
+
+        QToolButton *salvar = principal.botao(m_form->actSave);
+        QVERIFY(salvar);
+        MessageAnswers respostas({ mrYes });
+        QTest::mouseClick(salvar, Qt::LeftButton);
+        QTEST(respostas.texts(), "mensagens");
+        QTEST(gravado(u"SELECT CODCLI || '|' || TIPOCOB || '|' || CODCPG FROM VDPEDIDOS "
+                      "WHERE PEDIDO = -261215100000"_s)
+                  .toString(),
+              "gravado");
+        if (m_form->dados().Pedido().isEditing()) { // refused: the focus back in "Cliente"
+            QCOMPARE(QApplication::focusWidget(), codigo);
+            m_form->dados().Pedido().cancel();
+        }
+        delete m_form.data();
+    }
+
     // The associated-products warning comes after an order is loaded and
     // after a save, never again on "Fechar".
     void avisoDeAssociadosNaoVoltaAoFechar()

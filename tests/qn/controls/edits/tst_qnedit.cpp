@@ -1,10 +1,15 @@
 #include "qn/controls/edits/QNEdit.h"
 
+#include "ShownMessages.h"
+#include "platform/Exception.h"
+#include "qn/controls/edits/QNExitCheck.h"
+
 #include "platform/data/MemTable.h"
 
 #include <QtTest>
 
 using namespace QNEditTypes;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -42,6 +47,8 @@ private slots:
     void registrationMaskText();
     void followsTheDatasetFields();
     void arrowsAndEnterMoveTheFocus();
+    void pendingExitStep_data();
+    void pendingExitStep();
 };
 
 void tst_QNEdit::newEdit()
@@ -211,6 +218,71 @@ void tst_QNEdit::arrowsAndEnterMoveTheFocus()
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Down);
     QVERIFY(last->hasFocus());
+}
+
+void tst_QNEdit::pendingExitStep_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QStringList>("steps"); // the step's runs, by then and by the save
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList once{ u"x"_s };
+    QTest::newRow("nothing typed") << QString() << u"another window"_s << QStringList() << true << QStringList();
+    QTest::newRow("typed, another window") << u"x"_s << u"another window"_s << once << true << QStringList();
+    QTest::newRow("typed, the user left it") << u"x"_s << u"click"_s << once << true << QStringList();
+    QTest::newRow("typed, its record done") << u"x"_s << u"quiet"_s << QStringList() << true << QStringList();
+    QTest::newRow("typed, refused at the save")
+        << u"bad"_s << u"another window"_s << QStringList{ u"bad"_s } << false << QStringList{ u"bad recusado"_s };
+}
+
+// A value typed has its exit step run once: when the user leaves the edit,
+// else by the save (RunPendingExits); never for a record done, and a refusal
+// stops the save with the focus back in the edit.
+void tst_QNEdit::pendingExitStep()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, then);
+    QWidget form;
+    auto *edit = new TQNEdit(&form);
+    auto *other = new QLineEdit(&form);
+    other->move(0, 30);
+    QStringList steps;
+    edit->setOnExit([&] {
+        steps << edit->text();
+        if (edit->text() == u"bad")
+            throw Exception(u"bad recusado"_s);
+    });
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+    if (then == u"another window") {
+        QWidget window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.close();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_VERIFY(edit->hasFocus());
+    } else if (then == u"click") {
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTRY_VERIFY(other->hasFocus());
+    } else {
+        QNExitCheck::MoveFocusQuietly(*other);
+    }
+    ShownMessages shown;
+    QFETCH(bool, saves);
+    QCOMPARE(QNExitCheck::RunPendingExits(form), saves);
+    QTEST(steps, "steps");
+    QTEST(shown.texts, "messages");
+    QCOMPARE(edit->hasFocus(), then != u"click" && then != u"quiet");
+    if (saves) {
+        QVERIFY(QNExitCheck::RunPendingExits(form)); // nothing left to run
+        QTEST(steps, "steps");
+    }
 }
 
 QTEST_MAIN(tst_QNEdit)
