@@ -23,7 +23,8 @@ QString LegendaColuna(const QString &tabela, const QString &coluna)
         QStringView coluna;
         QStringView legenda;
     };
-    // The number edits of the register, the order item and the after-sales item.
+    // The number edits of the register, the order item and the after-sales
+    // item; the amounts the order screen and its items' grid show.
     static constexpr Legenda legendas[] = {
         { u"CLIENTE", u"AREA_FISICA_COMERCIAL", u"Área Comercial" },
         { u"CLIENTE", u"AREA_FISICA_ESTOQUE", u"Área Estoque" },
@@ -32,6 +33,15 @@ QString LegendaColuna(const QString &tabela, const QString &coluna)
         { u"CLIENTE", u"NR_FUNCIONARIOS", u"№ Funcionários" },
         { u"PEDIDO_ITEM", u"QT_PRODUTO", u"Quantidade" },
         { u"PEDIDO_ITEM", u"VL_UNITARIO", u"Preço Und." },
+        { u"PEDIDO_ITEM", u"VL_UNITARIO_ORIGINAL", u"Valor Unitário Original" },
+        { u"PEDIDO_ITEM", u"VL_DESCONTO", u"Valor Desconto" },
+        { u"PEDIDO_ITEM", u"VL_IPI", u"Valor IPI" },
+        { u"PEDIDO_ITEM", u"VL_ICMS", u"ICMS" },
+        { u"PEDIDO_ITEM", u"VL_ICMS_SUBST", u"ICMS Subst." },
+        { u"PEDIDO_ITEM", u"VL_TOTAL_BRUTO", u"Total Bruto" },
+        { u"PEDIDO_ITEM", u"VL_TOTAL_LIQUIDO", u"Total Líquido" },
+        { u"PEDIDO", u"VL_TOTAL_BRUTO", u"Total Bruto" },
+        { u"PEDIDO", u"VL_TOTAL_LIQUIDO", u"Total Liquido" },
         { u"ASSISTENCIA_PRODUTO", u"QT_PRODUTO", u"Quantidade" },
     };
     for (const Legenda &legenda : legendas)

@@ -8,6 +8,7 @@
 QString LegendaTabela(const QString &tabela);
 
 // The caption a user reads beside a column of a sent table where a screen
-// types it ("CLIENTE", "VL_CAPITAL" -> "Capital"), for the messages that
-// name a value; the column's name for one no screen types.
+// types or shows it ("CLIENTE", "VL_CAPITAL" -> "Capital"; "PEDIDO",
+// "VL_TOTAL_LIQUIDO" -> "Total Liquido"), for the messages that name a
+// value; the column's name for one no screen types or shows.
 QString LegendaColuna(const QString &tabela, const QString &coluna);

@@ -173,7 +173,9 @@ Wire::Params TStandInSends::stage(const TStandInUser &user, const QString &actio
     // as they came (a view of the body) and checked at "Finalizar
     // TRANSACAO": a row's link may arrive later in the send.
     // Each value fits its column, or the send is refused naming the column and its limit.
-    RecusarValoresEnviados(entry.TableName, kept, positions, types, m_tables.primaryKey(entry.TableName), reader);
+    if (auto recusa
+        = RecusarValoresEnviados(entry.TableName, kept, positions, types, m_tables.primaryKey(entry.TableName), reader))
+        return *recusa;
     // The user's staged sends (and those waiting for their apply) together
     // hold at most so many bytes; a table sent again within one transaction
     // replaces what came before.

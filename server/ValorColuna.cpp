@@ -215,6 +215,14 @@ QString legendaOuNome(const QString &tabela)
     return legenda.isEmpty() ? tabela : legenda;
 }
 
+// A column as a refusal names it: by the caption a screen shows beside it,
+// quoted, by its name when no screen types it.
+QString nomeDoCampo(const QString &tabela, const QString &coluna)
+{
+    const QString legenda = LegendaColuna(tabela, coluna);
+    return legenda == coluna ? coluna : u'"' + legenda + u'"';
+}
+
 } // namespace
 
 bool ColunaInteira(const FbFieldType &type)
@@ -235,9 +243,9 @@ QString RecusaValorColuna(const FbFieldType &type, const QVariant &value)
     return {};
 }
 
-void RecusarValoresEnviados(const QString &tabela, const QStringList &colunas, const QList<int> &posicoes,
-                            const QHash<QString, FbFieldType> &tipos, const QStringList &chave,
-                            Wire::DataSetReader &linhas)
+std::optional<Wire::Params> RecusarValoresEnviados(const QString &tabela, const QStringList &colunas,
+                                                   const QList<int> &posicoes, const QHash<QString, FbFieldType> &tipos,
+                                                   const QStringList &chave, Wire::DataSetReader &linhas)
 {
     QList<FbFieldType> tiposColunas;
     QList<bool> chaveInteira;
@@ -254,11 +262,22 @@ void RecusarValoresEnviados(const QString &tabela, const QStringList &colunas, c
                 : RecusaValorColuna(tiposColunas[i], valor);
             if (motivo.isEmpty())
                 continue;
-            throw StandIn::Refused{
-                400, u"Envio recusado: o campo %1 da tabela \"%2\" %3."_s.arg(colunas[i], legendaOuNome(tabela), motivo)
-            };
+            Wire::Params recusa = StandIn::answer(u"Envio recusado: o campo %1 da tabela \"%2\" %3."_s.arg(
+                nomeDoCampo(tabela, colunas[i]), legendaOuNome(tabela), motivo));
+            // The row by its key, so the user can find it; not a key that is itself refused.
+            QList<std::pair<QString, QVariant>> valoresChave;
+            for (const QString &coluna : chave) {
+                const qsizetype j = colunas.indexOf(coluna);
+                if (j < 0 || !chaveInteira[j] || !chaveEnviadaInteira(linha.value(posicoes[j])))
+                    return recusa;
+                valoresChave += { coluna, linha.value(posicoes[j]) };
+            }
+            for (const auto &[coluna, valor] : std::as_const(valoresChave))
+                recusa.add(u"CHAVE_"_s + coluna, valor);
+            return recusa;
         }
     }
+    return std::nullopt;
 }
 
 void RecusarValorGravado(const FbError &error, const QString &tabela, const QString &usuario)
@@ -271,7 +290,7 @@ void RecusarValorGravado(const FbError &error, const QString &tabela, const QStr
     const QString column = match.hasMatch() ? match.captured(2) : QString();
     const QString caption = legendaOuNome(tabela);
     const QString where = column.isEmpty() ? u"um campo da tabela \"%1\""_s.arg(caption)
-                                           : u"o campo %1 da tabela \"%2\""_s.arg(column, caption);
+                                           : u"o campo %1 da tabela \"%2\""_s.arg(nomeDoCampo(tabela, column), caption);
     const QString text = error.engineText().contains(u"*** null ***"_s)
         ? u"Envio recusado: %1 é obrigatório e veio vazio."_s.arg(where)
         : u"Envio recusado: %1 não aceita o valor enviado."_s.arg(where);

@@ -267,16 +267,10 @@ bool TFAtualizar::confirmarSincronizacao() const
                                             "foram sincronizados.... Deseja continuar mesmo assim?");
     QString aviso;
     try {
-        if (const qint64 pendentes = m_instalacao.RegistrosPendentes(); pendentes > 0) {
-            aviso = QStringLiteral("Existem %1 registros aguardando envio ao servidor.").arg(pendentes);
-            // Where they go: the database set aside, unless that name is taken and it stays in place.
-            const QString reservado = m_instalacao.BancoReservado(*m_versaoInstalada);
-            if (!QFileInfo::exists(reservado))
-                aviso += QStringLiteral(" A atualização os guarda em \"%1\", que o novo programa não abre; para "
-                                        "enviá-los depois, siga a seção \"Sending what an update set aside\" do "
-                                        "guia (docs/GUIDE.md).")
-                             .arg(QDir::toNativeSeparators(reservado));
-        }
+        // Where they go: the database set aside, unless that name is taken and it stays in place.
+        const QString reservado = m_instalacao.BancoReservado(*m_versaoInstalada);
+        aviso = TInstalacao::AvisoPendentes(m_instalacao.Pendentes(),
+                                            QFileInfo::exists(reservado) ? QString() : reservado);
     } catch (const Exception &erro) {
         aviso = QStringLiteral("Não foi possível verificar os registros aguardando envio ao servidor: %1")
                     .arg(QNMessageDlg::MensagemErro(erro));

@@ -8,36 +8,15 @@
 #include "qn/update/QNInstall.h"
 #include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNInstanceLock.h"
+#include "schema/EstadoSincronismo.h"
+#include "schema/TabelasSincronismo.h"
 
 #include <QDir>
 #include <QFile>
 
-namespace {
+using namespace Qt::StringLiterals;
 
-// The tables the client sends to the server, whose rows carry ID_SINCRONISMO.
-constexpr const char *TabelasEnvio[] = {
-    "CLIENTE",
-    "CONTATO",
-    "CLIENTE_CONTATO",
-    "ENDERECO",
-    "ENDERECO_EMAIL",
-    "TELEFONE",
-    "ATENDIMENTO",
-    "ATENDIMENTO_MOTIVO_NVENDA",
-    "ASSISTENCIA",
-    "ASSISTENCIA_PRODUTO",
-    "ASSISTENCIA_DTFABRICACAO",
-    "PEDIDO",
-    "PEDIDO_ITEM",
-    "PEDIDO_ITEM_DERIVACAO",
-    "OPCAO_RESPOSTA_VALOR",
-    "COMPOSICAOCARGA",
-    "COMPOSICAOCARGAPEDIDO",
-    "MENSAGEM",
-    "MENSAGEM_DESTINO",
-    "ANEXO",
-    "PEDIDOEMAIL",
-};
+namespace {
 
 const QString NomeCliente = QStringLiteral("TavimorZorirOdedoza");
 
@@ -91,10 +70,10 @@ bool TInstalacao::ClienteEmExecucao() const
     return QNInstanceLock::IsRunning(m_pasta, NomeCliente);
 }
 
-qint64 TInstalacao::RegistrosPendentes() const
+TInstalacao::TPendentes TInstalacao::Pendentes() const
 {
     if (!QFile::exists(Banco()))
-        return 0;
+        return {};
     FbConnectionParams params;
     params.database = Banco();
     FbAttachment banco;
@@ -102,16 +81,42 @@ qint64 TInstalacao::RegistrosPendentes() const
     FbTransactionOptions somenteLeitura;
     somenteLeitura.readOnly = true;
     FbTransaction transacao(banco, somenteLeitura);
-
-    qint64 pendentes = 0;
-    for (const char *tabela : TabelasEnvio) {
-        FbStatement contagem(
-            transacao, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SINCRONISMO = -1").arg(QLatin1String(tabela)));
+    const auto contar = [&transacao](const QString &sql) {
+        FbStatement contagem(transacao, sql);
         contagem.open();
-        if (contagem.fetch())
-            pendentes += contagem.getInt64(0);
-    }
+        return contagem.fetch() ? contagem.getInt64(0) : qint64(0);
+    };
+
+    TPendentes pendentes;
+    for (const QString &tabela : MontarOrdemExportacao())
+        pendentes.registros += contar(u"SELECT COUNT(*) FROM %1 WHERE %2"_s.arg(
+            tabela, EstadoSincronismo::SqlAguardando(EstadoSincronismo::Coluna)));
+    pendentes.cargas = contar(u"SELECT COUNT(*) FROM COMPOSICAOCARGA WHERE %1 = %2"_s.arg(
+        EstadoSincronismo::Coluna, QString::number(EstadoSincronismo::CargaComposta)));
     return pendentes;
+}
+
+QString TInstalacao::AvisoPendentes(const TPendentes &pendentes, const QString &reservado)
+{
+    if (pendentes.registros == 0 && pendentes.cargas == 0)
+        return {};
+    QStringList partes;
+    if (pendentes.registros == 1)
+        partes += u"1 registro aguardando envio ao servidor"_s;
+    else if (pendentes.registros > 1)
+        partes += u"%1 registros aguardando envio ao servidor"_s.arg(pendentes.registros);
+    if (pendentes.cargas == 1)
+        partes += u"1 composição de carga não liberada"_s;
+    else if (pendentes.cargas > 1)
+        partes += u"%1 composições de carga não liberadas"_s.arg(pendentes.cargas);
+    // The verb agrees with what comes first.
+    const qint64 primeiro = pendentes.registros > 0 ? pendentes.registros : pendentes.cargas;
+    QString aviso = (primeiro == 1 ? u"Existe "_s : u"Existem "_s) + partes.join(u" e "_s) + u'.';
+    if (!reservado.isEmpty())
+        aviso += u" A atualização guarda esses dados em \"%1\", que o novo programa não abre; para recuperá-los, "
+                 u"siga a seção \"%2\" do guia (docs/GUIDE.md)."_s.arg(QDir::toNativeSeparators(reservado),
+                                                                       SecaoGuiaRecuperar);
+    return aviso;
 }
 
 QString TInstalacao::ConferirVersao(const QNVersion &versaoInstalada, const QNVersion &versaoOferecida,

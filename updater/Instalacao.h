@@ -30,10 +30,26 @@ public:
     // single-instance lock. The running client is told nothing.
     bool ClienteEmExecucao() const;
 
-    // Rows of the upload tables still waiting to be sent (ID_SINCRONISMO = -1);
-    // 0 when there is no database. Raises Exception (FbError) when the
-    // database cannot be read.
-    qint64 RegistrosPendentes() const;
+    // What the database holds that the company does not: rows of the upload
+    // tables waiting to be sent, and loads composed and not released (never
+    // sent). None when there is no database.
+    struct TPendentes
+    {
+        qint64 registros = 0;
+        qint64 cargas = 0;
+    };
+    // Raises Exception (FbError) when the database cannot be read.
+    TPendentes Pendentes() const;
+
+    // The guide's section that brings them back after an update.
+    static constexpr QStringView SecaoGuiaRecuperar = u"Recuperar os dados guardados por uma atualização";
+
+    // The warning before the database is set aside: how many of each, the
+    // verb agreeing in number ("Existe 1 registro aguardando envio ao
+    // servidor e 2 composições de carga não liberadas."), and, when the
+    // update will keep them in `reservado`, that file and the guide's way
+    // back. Empty when nothing is pending.
+    static QString AvisoPendentes(const TPendentes &pendentes, const QString &reservado);
 
     // Why a verified release must not be installed, empty when it may: its
     // signed version must be the one the server offered and newer than the

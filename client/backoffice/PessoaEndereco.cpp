@@ -2,6 +2,7 @@
 
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/backoffice/PessoaRegras.h"
+#include "platform/data/FieldValue.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/utils/QNMontarUi.h"
@@ -146,6 +147,13 @@ void TFPessoaEndereco::bOkClick()
         if (DialogoRegistro::Recusado(
                 m_context, PessoaRegras::VerificaEnderecoObrigatorios(DialogoRegistro::Valores(endereco)), *this))
             return;
+        if (m_dados.verificaInscricao && inscricaoDigitada()
+            && DialogoRegistro::Recusado(m_context,
+                                         PessoaRegras::VerificaInscricaoEstadual(
+                                             endereco.fieldByName(u"INSC_ESTADUAL").asString(), estadoDaCidade(),
+                                             endereco.fieldByName(u"DS_LOGRADOURO").asString()),
+                                         *this))
+            return;
         Field &principal = endereco.fieldByName(u"BO_ENDERECO_PRINCIPAL");
         if (m_dados.primeiroEndereco && principal.asString() != u"S"
             && m_context.Confirm(
@@ -166,6 +174,27 @@ void TFPessoaEndereco::bOkClick()
         return;
     }
     QDialog::accept();
+}
+
+// A new address's registration, or one changed in this edit: what the user
+// typed, not what was received or stored before.
+bool TFPessoaEndereco::inscricaoDigitada() const
+{
+    DataSet &endereco = *dsTEndereco->dataSet();
+    if (endereco.state() == DataSetState::Insert)
+        return true;
+    const Field &inscricao = endereco.fieldByName(u"INSC_ESTADUAL");
+    return inscricao.asString() != FieldValue::toText(inscricao.oldValue());
+}
+
+// The state of the city chosen: the region's list, else what the address read.
+QString TFPessoaEndereco::estadoDaCidade() const
+{
+    DataSet &endereco = *dsTEndereco->dataSet();
+    const QVariant codigo = endereco.fieldByName(u"CODCID").value();
+    if (!codigo.isNull() && TCidades->isActive() && TCidades->locate(u"CODCID", codigo))
+        return TCidades->fieldByName(u"SIGLA").asString();
+    return endereco.fieldByName(u"SIGLA").asString();
 }
 
 void TFPessoaEndereco::bCancelaClick()

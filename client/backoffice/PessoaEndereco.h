@@ -38,6 +38,9 @@ public:
         double idRegiao = 0; // the logged region
         QString TP_CLIENTE; // of the customer, for the delivery document
         bool primeiroEndereco = false; // the customer had no address before this one
+        // The register's check of a state registration typed; a delivery
+        // page asks only that it be filled.
+        bool verificaInscricao = true;
     };
 
     TFPessoaEndereco(const TScreenContext &context, DataSet &endereco, const TDados &dados, QWidget *parent = nullptr);
@@ -71,6 +74,8 @@ private:
     void bOkClick();
     void bCancelaClick();
     void filtrarTeclas();
+    bool inscricaoDigitada() const;
+    QString estadoDaCidade() const;
 
     TScreenContext m_context;
     TDados m_dados;

@@ -107,37 +107,21 @@ std::optional<TRecusa> verificaAtuais(FbTransaction &transacao, qint64 idPessoa,
     return std::nullopt;
 }
 
-bool inscricaoValida(const QString &inscricao, const QString &estado)
-{
-    try {
-        return InscricaoEstadual::ValidarInscricaoEstadual(InscricaoParaVerificar(inscricao), estado);
-    } catch (const Exception &) {
-        return false; // a length the state does not take
-    }
-}
-
 // Every address, in the grid's order, then every contact; counts the
 // principal addresses.
 std::optional<TRecusa> verificaListas(FbTransaction &transacao, qint64 idPessoa)
 {
     FbStatement enderecos(transacao,
-                          u"SELECT E.DS_LOGRADOURO, E.BO_ENDERECO_PRINCIPAL, E.INSC_ESTADUAL, C.SIGLA, "
+                          u"SELECT E.DS_LOGRADOURO, E.BO_ENDERECO_PRINCIPAL, "
                           "(SELECT COUNT(*) FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO), "
                           "(SELECT COUNT(*) FROM ENDERECO_EMAIL M WHERE M.ID_ENDERECO = E.ID_ENDERECO) "
-                          "FROM ENDERECO E LEFT JOIN CIDADE C ON C.CODCID = E.CODCID "
-                          "WHERE E.ID_PESSOA = :ID ORDER BY E.ID_ENDERECO"_s);
+                          "FROM ENDERECO E WHERE E.ID_PESSOA = :ID ORDER BY E.ID_ENDERECO"_s);
     enderecos.setInt64(u"ID", idPessoa);
     enderecos.open();
     int principais = 0;
     while (enderecos.fetch()) {
-        const QString logradouro = enderecos.getString(0);
-        if (enderecos.getInt64(4) == 0 || enderecos.getInt64(5) == 0)
-            return recusa(u"É obrigatório informar o telefone/e-mail para o endereço "_s + logradouro);
-        const QString estado = enderecos.getString(3);
-        if (!inscricaoValida(enderecos.getString(2), estado)) {
-            return recusa(
-                u"A inscrição estadual do endereço %1 não é válida para o estado %2."_s.arg(logradouro, estado));
-        }
+        if (enderecos.getInt64(2) == 0 || enderecos.getInt64(3) == 0)
+            return recusa(u"É obrigatório informar o telefone/e-mail para o endereço "_s + enderecos.getString(0));
         if (enderecos.getString(1) == u"S")
             ++principais;
     }
@@ -191,6 +175,19 @@ std::optional<TRecusa> VerificaEnderecoObrigatorios(const QVariantMap &endereco)
             return recusa(mensagem, coluna);
     }
     return VerificaEnderecoTextos(endereco);
+}
+
+std::optional<TRecusa> VerificaInscricaoEstadual(const QString &inscricao, const QString &estado,
+                                                 const QString &logradouro)
+{
+    try {
+        if (InscricaoEstadual::ValidarInscricaoEstadual(InscricaoParaVerificar(inscricao), estado))
+            return std::nullopt;
+    } catch (const Exception &) {
+        // a length the state does not take
+    }
+    return recusa(u"A inscrição estadual do endereço %1 não é válida para o estado %2."_s.arg(logradouro, estado),
+                  u"INSC_ESTADUAL"_s);
 }
 
 std::optional<TRecusa> VerificaEnderecoTextos(const QVariantMap &endereco)

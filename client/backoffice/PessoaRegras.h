@@ -19,11 +19,19 @@ using TRecusa = TelefoneEmailRegras::TRecusa;
 // the fourteen-equal-digit numbers.
 bool isCNPJ(const QString &cnpj);
 
-// A state registration as the customer's check reads it: blanks and
+// A state registration as the register's check reads it: blanks and
 // punctuation dropped, in capitals ("Isento " reads "ISENTO", "110.042.490.114"
 // reads "110042490114"). Only the check reads it so; the stored text stays
 // as it was typed or received.
 QString InscricaoParaVerificar(const QString &inscricao);
+
+// The register's own check of a state registration typed in the address
+// dialog: valid for the state of the address's city (read as
+// InscricaoParaVerificar reads it), else refused naming the address by its
+// street. A registration the user did not type (received, or stored by a
+// delivery page) is never judged: it blocks no save.
+std::optional<TRecusa> VerificaInscricaoEstadual(const QString &inscricao, const QString &estado,
+                                                 const QString &logradouro);
 
 // The address dialog's OK, before its question on the principal address:
 // CEP, street type, street, number, city, state registration and bairro
@@ -49,9 +57,8 @@ std::optional<TRecusa> VerificaContato(const QString &DS_NOME);
 // the person type's documents (the CNPJ's digits and that no other customer
 // has it), the required fields, the selected address's phone and e-mails
 // (one of them for invoices, "NFE"), a contact with a phone, then every
-// address with a phone, an e-mail and a state registration valid for its
-// city's state, every contact with a phone, and exactly one principal
-// address. `cliente` holds the customer's values by column; the selected
+// address with a phone and an e-mail, every contact with a phone, and exactly
+// one principal address. `cliente` holds the customer's values by column; the selected
 // address and contact are 0 when there is none.
 std::optional<TRecusa> VerificaCliente(FbTransaction &transacao, const QVariantMap &cliente, qint64 idEnderecoAtual,
                                        qint64 idContatoAtual);

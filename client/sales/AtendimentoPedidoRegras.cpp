@@ -68,8 +68,9 @@ bool PrecoGravavel(double valor)
 
 TItemPedidoValores calcularProdutos(TItemPedidoValores item, double PC_IPI)
 {
-    // The quantity columns hold 8 digits with 2 decimals; an item has some.
-    if (!std::isfinite(item.QT_PRODUTO) || item.QT_PRODUTO <= 0 || item.QT_PRODUTO > 999999.99)
+    // An item has some. Past the columns' 8 digits only as stored before the
+    // edits took that range: the edits and the item's checks refuse it typed.
+    if (!std::isfinite(item.QT_PRODUTO) || item.QT_PRODUTO <= 0)
         throw Exception(QStringLiteral("Quantidade inválida: informe um valor maior que zero e até 999.999,99."));
     if (!PrecoGravavel(item.VL_UNITARIO) || !PrecoGravavel(item.VL_UNITARIO_ORIGINAL))
         throw Exception(PrecoInvalido);

@@ -207,7 +207,12 @@ std::optional<TItemPedidoDados::TRecusa> TItemPedidoDados::VerificarItem(double 
     const QString produto = m_item.fieldByName(u"CD_PRODUTO").asString();
     if (produto.isEmpty())
         return TRecusa{ TRecusa::Produto, u"Produto não informado."_s };
-    if (const auto recusa = ProdutosPedidoRegras::VerificaQuantidade(quantidade))
+    // An edited item's quantity as stored before this edit.
+    const Field &qtProduto = m_item.fieldByName(u"QT_PRODUTO");
+    const std::optional<double> guardada = m_item.state() == DataSetState::Edit && !qtProduto.oldValue().isNull()
+        ? std::optional(qtProduto.oldValue().value<Numeric>().toDouble())
+        : std::nullopt;
+    if (const auto recusa = ProdutosPedidoRegras::VerificaQuantidade(quantidade, guardada))
         return TRecusa{ TRecusa::Quantidade, *recusa };
     if (m_item.state() == DataSetState::Insert) {
         reabrir(*m_TProdutoPossuiPedido,

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 TFLocalEntrega::TFLocalEntrega(const TScreenContext &context, TAtendimentoPedidoDados &dados, QWidget *parent)
     : TFPessoaEndereco(context, dados.Enderecos().TEndereco(),
-                       { double(context.idRegiaoLogado()), dados.TipoCliente(), false }, parent)
+                       { double(context.idRegiaoLogado()), dados.TipoCliente(), false, false }, parent)
     , m_context(context)
     , m_dados(dados)
 {

@@ -119,7 +119,8 @@ void TFProdutosPedido::FormActivate()
         m_dados.Ativar();
         if (m_dados.TPedidoItem().state() == DataSetState::Edit) {
             mostrarProduto();
-            dbQuantidade->setValue(m_dados.Quantidade());
+            // As stored, past the edit's range too, until typed over.
+            dbQuantidade->ShowValue(m_dados.Quantidade());
         }
     } catch (const Exception &error) {
         m_context.ShowError(error);

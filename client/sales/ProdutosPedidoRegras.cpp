@@ -42,12 +42,13 @@ std::optional<QString> VerificaLimites(double vlUnitario, const TLimitesItem &li
     return VerificaFaixa(vlUnitario, limites, codRef, dsProduto);
 }
 
-std::optional<QString> VerificaQuantidade(double quantidade)
+std::optional<QString> VerificaQuantidade(double quantidade, std::optional<double> guardada)
 {
     if (quantidade == 0)
         return QStringLiteral("Quantidade deve ser informada.");
-    // The quantity columns hold 8 digits with 2 decimals.
-    if (!std::isfinite(quantidade) || quantidade < 0 || quantidade > 999999.99)
+    // The quantity columns hold 8 digits with 2 decimals; one stored past
+    // them before the edits took that range stands until typed over.
+    if (!std::isfinite(quantidade) || quantidade < 0 || (quantidade > 999999.99 && quantidade != guardada))
         return QStringLiteral("Quantidade inválida: informe um valor maior que zero e até 999.999,99.");
     return std::nullopt;
 }

@@ -47,8 +47,10 @@ std::optional<QString> VerificaLimites(double vlUnitario, const TLimitesItem &li
                                        const QString &dsProduto);
 
 // The refusal of an item's quantity: none, or not a finite number greater
-// than zero that the quantity columns hold; empty when it passes.
-std::optional<QString> VerificaQuantidade(double quantidade);
+// than zero that the quantity columns hold, unless it is the quantity the
+// item had stored (`guardada`, kept as it was until typed over); empty when
+// it passes.
+std::optional<QString> VerificaQuantidade(double quantidade, std::optional<double> guardada = std::nullopt);
 
 // The price tables an order's list (TTabelaPrecoCliente) offers, by
 // ID_TABELA_PRECO, read without moving its cursor.

@@ -43,6 +43,45 @@ QVariant lerPorChave(FbTransaction &transacao, const QString &sql, const QVarian
     return consulta.fetch() ? consulta.value(0) : QVariant();
 }
 
+// An order's item by its product and its order ("produto 100 MESA do pedido
+// nº 555 do cliente X"), a variant's by its item's; empty when the row is
+// neither.
+QString itemDoPedido(FbTransaction &transacao, const QString &tabela, const QHash<QString, QVariant> &linha)
+{
+    QVariant pedido = linha.value(u"ID_PEDIDO"_s);
+    QVariant produto = linha.value(u"CD_PRODUTO"_s);
+    QVariant empresa = linha.value(u"CD_EMPRESA"_s);
+    if (tabela == u"PEDIDO_ITEM_DERIVACAO") {
+        FbStatement item(transacao,
+                         u"SELECT ID_PEDIDO, CD_PRODUTO, CD_EMPRESA FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = :ID"_s);
+        item.setValue(u"ID", linha.value(u"ID_PEDIDO_ITEM"_s));
+        item.open();
+        if (!item.fetch())
+            return {};
+        pedido = item.value(0);
+        produto = item.value(1);
+        empresa = item.value(2);
+    } else if (tabela != u"PEDIDO_ITEM") {
+        return {};
+    }
+    const QString doPedido = pedido.isNull() ? QString() : DescreverPedido(transacao, pedido.toLongLong());
+    FbStatement consulta(transacao,
+                         u"SELECT CODREF, DS_PRODUTO FROM PRODUTO WHERE CD_EMPRESA = :E AND CD_PRODUTO = :P"_s);
+    consulta.setValue(u"P", produto);
+    consulta.setValue(u"E", empresa);
+    consulta.open();
+    QString nome;
+    if (consulta.fetch())
+        nome = (consulta.isNull(0) ? QString() : QString::number(consulta.getInt64(0))) + u' '
+            + consulta.getString(1).trimmed();
+    else if (!produto.isNull())
+        nome = produto.toString().trimmed();
+    nome = nome.trimmed();
+    if (nome.isEmpty())
+        return doPedido;
+    return doPedido.isEmpty() ? u"produto "_s + nome : u"produto %1 do %2"_s.arg(nome, doPedido);
+}
+
 // One row by its order or its call; empty when it has neither.
 QString pedidoOuAtendimento(FbTransaction &transacao, const QHash<QString, QVariant> &linha)
 {
@@ -59,6 +98,8 @@ QString pedidoOuAtendimento(FbTransaction &transacao, const QHash<QString, QVari
 // it is. Empty when nothing of the row tells it.
 QString descreverConhecido(FbTransaction &transacao, const QString &tabela, const QHash<QString, QVariant> &linha)
 {
+    if (const QString item = itemDoPedido(transacao, tabela.toUpper(), linha); !item.isEmpty())
+        return item;
     if (const QString conhecido = pedidoOuAtendimento(transacao, linha); !conhecido.isEmpty())
         return conhecido;
     if (const QString cliente = linha.value(u"RAZAO_SOCIAL"_s).toString().trimmed(); !cliente.isEmpty())

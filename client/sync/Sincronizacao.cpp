@@ -343,6 +343,13 @@ void TSincronizacao::MarcarPendentes(const TSyncronismTable &tabela, qint64 idSi
 
 void TSincronizacao::EnviarTabela(const TSyncronismTable &tabela, qint64 idSincronismo)
 {
+    // What the user reads after the company's refusal: the values the
+    // company does not hold, else the row its answer names (by its key),
+    // else the rows that were being sent.
+    const auto descreverRecusa = [&](const QHash<QString, QVariant> &chave) {
+        const QString valores = DescreverValoresForaDoLimite(m_transacao, tabela, idSincronismo);
+        return valores.isEmpty() ? DescreverRecusaEnvio(m_transacao, tabela, chave, idSincronismo) : valores;
+    };
     try {
         FbStatement consulta(m_transacao,
                              u"SELECT * FROM "_s + quotedIdentifier(tabela.TableName) + u" WHERE "_s
@@ -379,10 +386,7 @@ void TSincronizacao::EnviarTabela(const TSyncronismTable &tabela, qint64 idSincr
         try {
             resposta = m_dm.EnviarTabela(tabela, dataset, m_idEquipamento);
         } catch (const MiddlewareError &recusa) {
-            // The values the company does not hold, else the rows it refused.
-            QString registros = DescreverValoresForaDoLimite(m_transacao, tabela, idSincronismo);
-            if (registros.isEmpty())
-                registros = DescreverRecusaEnvio(m_transacao, tabela, {}, idSincronismo);
+            const QString registros = descreverRecusa({});
             throw MiddlewareError(registros.isEmpty() ? recusa.message() : recusa.message() + CR + registros,
                                   recusa.detail());
         }
@@ -396,7 +400,7 @@ void TSincronizacao::EnviarTabela(const TSyncronismTable &tabela, qint64 idSincr
             for (const Wire::Param &valor : resposta->list())
                 if (valor.name.startsWith(u"CHAVE_"))
                     chave.insert(valor.name.mid(6), valor.value);
-            const QString registro = DescreverRecusaEnvio(m_transacao, tabela, chave, idSincronismo);
+            const QString registro = descreverRecusa(chave);
             throw Exception(registro.isEmpty() ? texto : texto + CR + registro);
         }
     } catch (const Exception &erro) {

@@ -437,9 +437,14 @@ QString Field::formattedText(bool displayText) const
     case FieldType::Float:
     case FieldType::Numeric: {
         const QString format = displayText ? numberFormat() : m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;
-        if (!format.isEmpty())
-            return FormatFloat(format, m_type == FieldType::Numeric ? v.value<Numeric>().toDouble() : v.toDouble());
-        return FieldValue::toText(v);
+        if (format.isEmpty())
+            return FieldValue::toText(v);
+        // Exact numbers with every digit they have, past a double's fifteen.
+        if (m_type == FieldType::Numeric)
+            return FormatNumeric(format, v.value<Numeric>());
+        if (m_type == FieldType::LargeInt)
+            return FormatNumeric(format, Numeric(v.toLongLong(), 0));
+        return FormatFloat(format, v.toDouble());
     }
     case FieldType::Date:
     case FieldType::Time:

@@ -1,4 +1,5 @@
 #include "platform/data/FormatFloat.h"
+#include "platform/data/Numeric.h"
 #include "platform/data/TextoLocal.h"
 
 #include <QList>
@@ -26,6 +27,8 @@ struct Decimal
     int exponent = 0;
 
     static Decimal fromDouble(double value);
+    // Every digit of an exact number.
+    static Decimal fromNumeric(const Numeric &value);
 
     bool isZero() const { return digits.isEmpty(); }
     // Keeps count significant digits, rounding half away from zero.
@@ -62,6 +65,25 @@ Decimal Decimal::fromDouble(double value)
         decimal.digits = rounded.first(1) + rounded.sliced(2, r - 2);
         decimal.exponent = rounded.sliced(r + 1).toInt() + 1;
     }
+    decimal.trimZeros();
+    return decimal;
+}
+
+Decimal Decimal::fromNumeric(const Numeric &value)
+{
+    QString text = value.toString();
+    if (text.startsWith(u'-'))
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf(u'.');
+    const qsizetype integers = point < 0 ? text.size() : point;
+    if (point >= 0)
+        text.remove(point, 1);
+    qsizetype leading = 0;
+    while (leading < text.size() && text[leading] == u'0')
+        ++leading;
+    Decimal decimal;
+    decimal.digits = text.sliced(leading);
+    decimal.exponent = int(integers - leading);
     decimal.trimZeros();
     return decimal;
 }
@@ -291,31 +313,64 @@ QString Section::write(const Decimal &decimal, int exponent10) const
 
 } // namespace
 
-QString FormatFloat(QStringView format, double value)
+namespace {
+
+// The digits with the decimal comma, no grouping: "1234,5", "0,05", "0".
+QString plainText(const Decimal &decimal)
 {
-    if (!std::isfinite(value))
-        return nonFinite(value);
+    const QString integer = decimal.integerDigits();
+    const QString fraction = decimal.fractionDigits();
+    const QString text = integer.isEmpty() ? QStringLiteral("0") : integer;
+    return fraction.isEmpty() ? text : text + kDecimalComma + fraction;
+}
+
+// The sections of a format applied to |value|'s digits (sign: -1, 0 or 1);
+// none where the format asks for the general text: an empty one, or, past
+// 18 integer digits, a format that is not scientific (unless exact: every
+// digit of the number is known).
+std::optional<QString> formatDecimal(QStringView format, Decimal decimal, int sign, bool exact)
+{
     const QList<QStringView> sections = splitSections(format);
     if (sections.front().isEmpty())
-        return FloatToStr(value);
+        return std::nullopt;
     const auto sectionOr0
         = [&](qsizetype index) { return index < sections.size() && !sections[index].isEmpty() ? index : 0; };
 
-    qsizetype index = sectionOr0(value < 0 ? 1 : value == 0 ? 2 : 0);
+    qsizetype index = sectionOr0(sign < 0 ? 1 : sign == 0 ? 2 : 0);
     Section section(sections[index]);
-    Decimal decimal = Decimal::fromDouble(value);
     // Beyond 18 integer digits only a scientific format applies.
-    if (decimal.exponent > 18 && !section.scientific)
-        return FloatToStr(value);
+    if (decimal.exponent > 18 && !section.scientific && !exact)
+        return std::nullopt;
     int exponent10 = section.round(decimal);
-    if (decimal.isZero() && value != 0) {
+    if (decimal.isZero() && sign != 0) {
         // Rounded away: shown as a zero, never as "-0".
         index = sectionOr0(2);
         section = Section(sections[index]);
         exponent10 = 0;
     }
     const QString text = section.write(decimal, exponent10);
-    return index == 0 && value < 0 && !decimal.isZero() ? u'-' + text : text;
+    return index == 0 && sign < 0 && !decimal.isZero() ? u'-' + text : text;
+}
+
+} // namespace
+
+QString FormatFloat(QStringView format, double value)
+{
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    const int sign = value < 0 ? -1 : value > 0 ? 1 : 0;
+    if (const std::optional<QString> text = formatDecimal(format, Decimal::fromDouble(value), sign, false))
+        return *text;
+    return FloatToStr(value);
+}
+
+QString FormatNumeric(QStringView format, const Numeric &value)
+{
+    const int sign = value.scaled() < 0 ? -1 : value.scaled() > 0 ? 1 : 0;
+    const Decimal decimal = Decimal::fromNumeric(value);
+    if (const std::optional<QString> text = formatDecimal(format, decimal, sign, true))
+        return *text;
+    return sign < 0 ? u'-' + plainText(decimal) : plainText(decimal);
 }
 
 QString FloatToStr(double value)
@@ -332,10 +387,7 @@ QString FloatToStr(double value)
             out += kDecimalComma + decimal.digits.sliced(1);
         return out + u'E' + QString::number(decimal.exponent - 1);
     }
-    const QString integer = decimal.integerDigits();
-    const QString fraction = decimal.fractionDigits();
-    out += integer.isEmpty() ? QStringLiteral("0") : integer;
-    return fraction.isEmpty() ? out : out + kDecimalComma + fraction;
+    return out + plainText(decimal);
 }
 
 QString FormatNumber(QStringView spec, double value)

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class Numeric;
+
 // Delphi number formatting, always in the pt_BR convention (decimal comma,
 // thousands dot) whatever the machine's locale. Values are rounded half away
 // from zero on their 15-significant-digit decimal text, so 1.005 shows as 1,01
@@ -57,6 +59,12 @@ QString NumericDisplayFormat(QStringView fieldName, int scale);
 //   "text" 'text'  literal text; any other character is copied.
 // "###,###,##0.00" of 1234.5 gives "1.234,50"; ",0.##" gives "1.234,5".
 QString FormatFloat(QStringView format, double value);
+
+// FormatFloat of an exact number, with every digit it has: a NUMERIC(18) of
+// eighteen nines shows them all ("999.999.999.999.999.999" with ",0"), where
+// a double keeps 15 significant digits. An empty format gives all its digits
+// with the decimals it has, no grouping and no exponent ("1234,5").
+QString FormatNumeric(QStringView format, const Numeric &value);
 
 // Delphi's general conversion: up to 15 significant digits, no grouping;
 // scientific ("1,5E-7", "1E20") below 0,00001 or beyond 15 integer digits.

@@ -1,11 +1,14 @@
 #include "Journey.h"
 
 #include "client/app/Programa.h"
+#include "client/backoffice/ComposicaoCarga.h"
 #include "client/shell/Menu.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNAction.h"
 #include "qn/update/QNUpdateServer.h"
 #include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNIconUtils.h"
@@ -324,6 +327,11 @@ bool Journey::start()
     return finished(u"The start"_s);
 }
 
+void Journey::quit()
+{
+    m_menu.reset();
+}
+
 FormDriver Journey::mainWindow() const
 {
     return FormDriver(*m_menu);
@@ -411,6 +419,49 @@ void Journey::loginAfterSync()
         entrada.type(u"edSenha"_s, u"DEMO"_s);
         entrada.click(u"btnOk"_s);
     });
+}
+
+TFComposicaoCarga *Journey::composeLoad(QStringList *orders)
+{
+    const QStringList numeros = clientValue(u"SELECT LIST(NR_PEDIDO, ' ') FROM (SELECT FIRST 2 NR_PEDIDO FROM PEDIDO "
+                                            "WHERE SITUACAO IN ('RECEBIDO', 'A PROGRAMAR', 'BLOQUEADO') AND "
+                                            "CD_EMPRESA = 1 AND EXISTS (SELECT 1 FROM PEDIDO_ITEM I WHERE "
+                                            "I.ID_PEDIDO = PEDIDO.ID_PEDIDO) ORDER BY NR_PEDIDO)"_s)
+                                    .toString()
+                                    .split(u' ');
+    if (numeros.size() != 2) {
+        fail(u"The demo has no two orders to load: %1"_s.arg(numeros.join(u' ')));
+        return nullptr;
+    }
+    if (orders)
+        *orders = numeros;
+    if (!trigger(u"actFormacaoCarga"_s))
+        return nullptr;
+    QMdiSubWindow *janela = m_menu->mdiArea()->activeSubWindow();
+    auto *tela = janela ? qobject_cast<TFComposicaoCarga *>(janela->widget()) : nullptr;
+    if (!tela || !waitUntil([tela] { return tela->dados().TComposicaoCarga().isActive(); })) {
+        fail(u"actFormacaoCarga opened no load composition"_s);
+        return nullptr;
+    }
+    tela->actAdd->trigger();
+    for (const QString &numero : numeros)
+        whenOpens(u"FComposicaoLan"_s, [numero](FormDriver &f) {
+            f.type(u"edPedido"_s, numero);
+            f.click(u"btnOk"_s);
+        });
+    whenOpens(u"FComposicaoLan"_s, [](FormDriver &f) { f.click(u"btnCancela"_s); });
+    tela->actAdicionarPedido->trigger();
+    if (!waitUntil([tela] { return tela->dados().TComposicaoCargaPedido().recordCount() == 2; })) {
+        fail(u"The load did not take its two orders"_s);
+        return nullptr;
+    }
+    MessageAnswers sim({ QNMessageDlg::mrYes });
+    tela->actSave->trigger();
+    if (sim.texts() != QStringList{ u"Gravar os Dados ?"_s } || tela->dados().TComposicaoCarga().isEditing()) {
+        fail(u"The load was not saved: %1"_s.arg(sim.texts().join(u'|')));
+        return nullptr;
+    }
+    return tela;
 }
 
 QWidget *Journey::openCustomer(const QString &part)

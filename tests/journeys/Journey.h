@@ -16,6 +16,7 @@
 #include <memory>
 
 class HttpStub;
+class TFComposicaoCarga;
 class TFMenu;
 class TStandInServer;
 
@@ -88,6 +89,8 @@ public:
     // sequence (connection, login) and its window. True when every step
     // given for it ran and passed.
     bool start();
+    // Quits the program: the main form and its database connection gone.
+    void quit();
     TFMenu &menu() const { return *m_menu; }
     FormDriver mainWindow() const;
 
@@ -119,6 +122,11 @@ public:
     // search beside "Código": the register's window, null (and the test
     // failed) when it did not open.
     QWidget *openCustomer(const QString &part);
+    // "Comercial" > "Formação de carga": a new load of two of the demo's
+    // orders that can be loaded, taken by their numbers, saved (not
+    // released). The screen, its window still open; null (and the test
+    // failed) when a step did not pass.
+    TFComposicaoCarga *composeLoad(QStringList *orders = nullptr);
     // "Salvar" on the register, answered Yes, then "Fechar", waited for.
     static void saveAndClose(FormDriver &registro);
 

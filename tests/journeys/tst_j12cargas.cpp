@@ -45,34 +45,10 @@ private slots:
         Journey j;
         QVERIFY(j.firstSynchronisation());
         QTemporaryDir pasta;
-        const QString pedidos = u"SELECT LIST(NR_PEDIDO, ' ') FROM (SELECT FIRST 2 NR_PEDIDO FROM PEDIDO "
-                                "WHERE SITUACAO IN ('RECEBIDO', 'A PROGRAMAR', 'BLOQUEADO') AND CD_EMPRESA = 1 "
-                                "AND EXISTS (SELECT 1 FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = PEDIDO.ID_PEDIDO) "
-                                "ORDER BY NR_PEDIDO)"_s;
-        const QStringList numeros = j.clientValue(pedidos).toString().split(u' ');
-        QCOMPARE(numeros.size(), 2);
-
-        QVERIFY(j.trigger(u"actFormacaoCarga"_s));
-        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
-        QVERIFY(janela);
-        auto *tela = qobject_cast<TFComposicaoCarga *>(janela->widget());
+        QStringList numeros;
+        TFComposicaoCarga *tela = j.composeLoad(&numeros);
         QVERIFY(tela);
-        QTRY_VERIFY(tela->dados().TComposicaoCarga().isActive());
-        tela->actAdd->trigger();
-        for (const QString &numero : numeros)
-            j.whenOpens(u"FComposicaoLan"_s, [numero](FormDriver &f) {
-                f.type(u"edPedido"_s, numero);
-                f.click(u"btnOk"_s);
-            });
-        j.whenOpens(u"FComposicaoLan"_s, [](FormDriver &f) { f.click(u"btnCancela"_s); });
-        tela->actAdicionarPedido->trigger();
-        QVERIFY(Journey::waitUntil([tela] { return tela->dados().TComposicaoCargaPedido().recordCount() == 2; }));
-        {
-            MessageAnswers sim({ QNMessageDlg::mrYes });
-            tela->actSave->trigger();
-            QCOMPARE(sim.texts(), QStringList{ u"Gravar os Dados ?"_s });
-        }
-        QVERIFY(!tela->dados().TComposicaoCarga().isEditing());
+        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
 
         const QString composicao = pasta.filePath(u"composicao.pdf"_s);
         tela->setVisualizar(

@@ -142,8 +142,9 @@ QByteArray dataset(const QStringList &colunas, const QList<QVariantList> &linhas
 }
 
 // The reply to one table sent within a transaction of `equipamento`.
-QString enviar(TMiddlewareClient &cliente, qint64 equipamento, const QString &acao, const QStringList &colunas,
-               const QList<QVariantList> &linhas)
+// A table's rows sent, the server's whole answer.
+std::optional<Wire::Params> enviarTabela(TMiddlewareClient &cliente, qint64 equipamento, const QString &acao,
+                                         const QStringList &colunas, const QList<QVariantList> &linhas)
 {
     Wire::Params params{ { u"ACTION_NAME"_s, acao },
                          { u"DATASET"_s, dataset(colunas, linhas) },
@@ -151,7 +152,13 @@ QString enviar(TMiddlewareClient &cliente, qint64 equipamento, const QString &ac
                          { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s } };
     for (int i = 0; i < colunas.size(); ++i)
         params.add(u"PARAM_"_s + QString::number(i + 1), colunas[i]);
-    const auto resposta = cliente.request(9001, params);
+    return cliente.request(9001, params);
+}
+
+QString enviar(TMiddlewareClient &cliente, qint64 equipamento, const QString &acao, const QStringList &colunas,
+               const QList<QVariantList> &linhas)
+{
+    const auto resposta = enviarTabela(cliente, equipamento, acao, colunas, linhas);
     return resposta ? resposta->value(u"RESPOSTA").toString() : cliente.lastError();
 }
 
@@ -1657,9 +1664,10 @@ private slots:
                  u"OK"_s);
     }
 
-    // A value its column cannot hold is refused with 400 before any
-    // statement runs, naming the table's caption, the column and its limit;
-    // nothing of the engine reaches the client, nothing is written.
+    // A value its column cannot hold is refused before any statement runs,
+    // naming the table's caption, the column (by its caption where a screen
+    // shows it) and its limit, and the row by its key; nothing of the engine
+    // reaches the client, nothing is written.
     void hostileValuesRefused_data()
     {
         QTest::addColumn<QString>("acao");
@@ -1671,7 +1679,7 @@ private slots:
         const QStringList colunasCliente{ u"ID_PESSOA"_s, u"ID_REGIAO"_s, u"RAZAO_SOCIAL"_s };
         const QStringList colunasItem{ u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s, u"QT_PRODUTO"_s };
         const QString razao = u"Envio recusado: o campo RAZAO_SOCIAL da tabela \"Cliente\" %1."_s;
-        const QString quantidade = u"Envio recusado: o campo QT_PRODUTO da tabela \"Item do Pedido\" %1."_s;
+        const QString quantidade = u"Envio recusado: o campo \"Quantidade\" da tabela \"Item do Pedido\" %1."_s;
         QTest::newRow("razão social de 10.000 caracteres")
             << cliente << colunasCliente << QVariantList{ 8761, 10, QString(10000, u'A') }
             << razao.arg(u"aceita no máximo 250 caracteres"_s);
@@ -1744,9 +1752,10 @@ private slots:
         QFETCH(QString, texto);
         auto cliente = conectar();
         QCOMPARE(iniciar(*cliente, 132, 1321), u"OK"_s);
-        QCOMPARE(enviar(*cliente, 132, acao, colunas, { linha }), texto);
-        QVERIFY(cliente->replied());
-        QCOMPARE(cliente->lastDetail().section(u": "_s, 1), u"código HTTP 400"_s);
+        const auto resposta = enviarTabela(*cliente, 132, acao, colunas, { linha });
+        QVERIFY(resposta);
+        QCOMPARE(resposta->value(u"RESPOSTA").toString(), texto);
+        QCOMPARE(resposta->value(u"CHAVE_"_s + colunas.first()), linha.first());
         QCOMPARE(finalizar(*cliente, 132, 1321), u"OK"_s);
         const QString tabela = tabelaDaAcao(acao);
         QCOMPARE(

@@ -30,6 +30,7 @@
 
 using namespace QNMessageDlg;
 using Reply = HttpStub::Reply;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -480,41 +481,75 @@ private slots:
 
     // The warning names where the waiting rows go and how to send them later,
     // unless an earlier file set aside keeps the database in place.
+    // What the company does not hold, told before the database is set aside
+    // (rows waiting, loads composed and not released), in agreeing number,
+    // with the file they stay in and the guide's section that brings them
+    // back; rows received or stamped by a send count for nothing.
     void pendingRowsWarning_data()
     {
-        QTest::addColumn<QStringList>("comandos"); // empty: the database is not readable
+        QTest::addColumn<int>("registros"); // -1: the database is not readable
+        QTest::addColumn<int>("cargas");
         QTest::addColumn<bool>("reservadoAntes");
         QTest::addColumn<QString>("aviso"); // <pasta>: the installation folder
 
-        const QStringList tresAguardando{ QStringLiteral("INSERT INTO CLIENTE VALUES (1, -1)"),
-                                          QStringLiteral("INSERT INTO CLIENTE VALUES (2, 0)"),
-                                          QStringLiteral("INSERT INTO PEDIDO VALUES (3, -1)"),
-                                          QStringLiteral("INSERT INTO PEDIDOEMAIL VALUES (4, -1)"),
-                                          QStringLiteral("INSERT INTO COMPOSICAOCARGA VALUES (5, 1)"),
-                                          QStringLiteral("INSERT INTO PEDIDO VALUES (6, 4711)") };
-        QTest::newRow("three rows waiting")
-            << tresAguardando << false
-            << QStringLiteral("Existem 3 registros aguardando envio ao servidor. A atualização os guarda em "
-                              "\"<pasta>/BANCODADOS/VERSAO-1.0.3.12.GDB\", que o novo programa não abre; para "
-                              "enviá-los depois, siga a seção \"Sending what an update set aside\" do guia "
-                              "(docs/GUIDE.md).\n")
+        const QString guardados
+            = u" A atualização guarda esses dados em \"<pasta>/BANCODADOS/VERSAO-1.0.3.12.GDB\", que o novo "
+              u"programa não abre; para recuperá-los, siga a seção \"Recuperar os dados guardados por uma "
+              u"atualização\" do guia (docs/GUIDE.md).\n"_s;
+        QTest::newRow("nothing pending") << 0 << 0 << false << PerguntaSincronizar;
+        QTest::newRow("one row") << 1 << 0 << false
+                                 << u"Existe 1 registro aguardando envio ao servidor."_s + guardados
                 + PerguntaSincronizar;
-        QTest::newRow("three rows waiting, an earlier file set aside")
-            << tresAguardando << true
-            << QStringLiteral("Existem 3 registros aguardando envio ao servidor.\n") + PerguntaSincronizar;
+        QTest::newRow("three rows") << 3 << 0 << false
+                                    << u"Existem 3 registros aguardando envio ao servidor."_s + guardados
+                + PerguntaSincronizar;
+        QTest::newRow("one load") << 0 << 1 << false
+                                  << u"Existe 1 composição de carga não liberada."_s + guardados + PerguntaSincronizar;
+        QTest::newRow("two loads") << 0 << 2 << false
+                                   << u"Existem 2 composições de carga não liberadas."_s + guardados
+                + PerguntaSincronizar;
+        QTest::newRow("one row, one load")
+            << 1 << 1 << false
+            << u"Existe 1 registro aguardando envio ao servidor e 1 composição de carga não liberada."_s + guardados
+                + PerguntaSincronizar;
+        QTest::newRow("one row, two loads")
+            << 1 << 2 << false
+            << u"Existe 1 registro aguardando envio ao servidor e 2 composições de carga não liberadas."_s + guardados
+                + PerguntaSincronizar;
+        QTest::newRow("three rows, one load")
+            << 3 << 1 << false
+            << u"Existem 3 registros aguardando envio ao servidor e 1 composição de carga não liberada."_s + guardados
+                + PerguntaSincronizar;
+        QTest::newRow("three rows, two loads")
+            << 3 << 2 << false
+            << u"Existem 3 registros aguardando envio ao servidor e 2 composições de carga não liberadas."_s + guardados
+                + PerguntaSincronizar;
+        QTest::newRow("three rows, an earlier file set aside")
+            << 3 << 0 << true << u"Existem 3 registros aguardando envio ao servidor.\n"_s + PerguntaSincronizar;
         QTest::newRow("database not readable")
-            << QStringList() << false
-            << QStringLiteral("Não foi possível verificar os registros aguardando envio ao servidor: ");
+            << -1 << 0 << false << u"Não foi possível verificar os registros aguardando envio ao servidor: "_s;
     }
     void pendingRowsWarning()
     {
-        QFETCH(QStringList, comandos);
+        QFETCH(int, registros);
+        QFETCH(int, cargas);
         QFETCH(bool, reservadoAntes);
         QFETCH(QString, aviso);
-        if (comandos.isEmpty())
+        if (registros < 0) {
             QVERIFY(ProgramStub::WriteFile(arquivo("BANCODADOS/TAVIMOR.GDB"), "not a database"));
-        else
+        } else {
+            // Rows waiting in tables far apart (a released load waits too),
+            // besides rows received and stamped by a send.
+            const char *const aguardando[] = { "CLIENTE", "PEDIDOEMAIL", "COMPOSICAOCARGA" };
+            QStringList comandos{ QStringLiteral("INSERT INTO CLIENTE VALUES (100, 0)"),
+                                  QStringLiteral("INSERT INTO PEDIDO VALUES (101, 4711)") };
+            for (int i = 0; i < registros; ++i)
+                comandos
+                    += QStringLiteral("INSERT INTO %1 VALUES (%2, -1)").arg(QLatin1String(aguardando[i % 3])).arg(i);
+            for (int i = 0; i < cargas; ++i)
+                comandos += QStringLiteral("INSERT INTO COMPOSICAOCARGA VALUES (%1, 1)").arg(200 + i);
             executar(comandos);
+        }
         if (reservadoAntes)
             QVERIFY(ProgramStub::WriteFile(arquivo("BANCODADOS/VERSAO-1.0.3.12.GDB"), "earlier"));
         TFAtualizar form(encerrar());
@@ -525,8 +560,8 @@ private slots:
         QTest::mouseClick(botao(form, "btn1"), Qt::LeftButton);
 
         QCOMPARE(m_mensagens.size(), 2);
-        QCOMPARE(m_mensagens[1].tipo, mtWarning);
-        if (comandos.isEmpty()) { // the engine's text between the two
+        QCOMPARE(m_mensagens[1].tipo, registros == 0 && cargas == 0 ? mtConfirmation : mtWarning);
+        if (registros < 0) { // the engine's text between the two
             QVERIFY2(m_mensagens[1].texto.startsWith(aviso), qPrintable(m_mensagens[1].texto));
             QVERIFY(m_mensagens[1].texto.endsWith(PerguntaSincronizar));
         } else {

@@ -109,13 +109,7 @@ std::pair<double, double> QNDBNumber::FieldRange(const Field &field)
 
 std::optional<Numeric> QNDBNumber::TextAsStored(const QString &text, int scale)
 {
-    QString decimal = CleanNumberText(text);
-    decimal.replace(u',', u'.');
-    if (decimal.startsWith(u'+'))
-        decimal.remove(0, 1);
-    const qsizetype point = decimal.indexOf(u'.');
-    const int places = point < 0 ? 0 : int(decimal.size() - point - 1);
-    const std::optional<Numeric> exact = Numeric::fromString(decimal, places);
+    const std::optional<Numeric> exact = ExactNumber(text);
     return exact ? exact->rescaled(scale) : std::nullopt;
 }
 
@@ -162,31 +156,33 @@ void TQNDBNumber::UpdateFieldParams()
     }
 }
 
-namespace {
-
-double fieldNumber(const Field *bound)
+// What the field holds, an exact number with every digit.
+void TQNDBNumber::showField(const Field *bound)
 {
     if (!bound || bound->isNull())
-        return 0;
-    if (bound->dataType() == FieldType::Boolean)
-        return bound->asBoolean() ? 1 : 0;
-    return bound->asFloat();
+        ShowValue(0.0);
+    else if (bound->dataType() == FieldType::Boolean)
+        ShowValue(bound->asBoolean() ? 1.0 : 0.0);
+    else if (bound->dataType() == FieldType::Numeric)
+        ShowValue(bound->asNumeric());
+    else if (bound->dataType() == FieldType::LargeInt)
+        ShowValue(Numeric(bound->asLargeInt(), 0));
+    else
+        ShowValue(bound->asFloat());
 }
-
-} // namespace
 
 void TQNDBNumber::show(const Field *bound)
 {
     if (m_defaultParams)
         UpdateFieldParams();
-    ShowValue(fieldNumber(bound));
+    showField(bound);
     RecordDetailsFollowField(bound);
 }
 
 void TQNDBNumber::RangeChanged()
 {
     if (field() && !m_binding->isModified())
-        ShowValue(fieldNumber(field()));
+        showField(field());
     else
         TQNCustomCalcEdit::RangeChanged();
 }

@@ -63,6 +63,7 @@ protected:
 
 private:
     void show(const Field *field);
+    void showField(const Field *field);
     void write(Field &field);
     // The typed number against the digits of the field's column, exactly.
     void checkColumnDigits() const;

@@ -39,6 +39,20 @@ QString CleanNumberText(const QString &text)
     return clean == u"-" ? QStringLiteral("-0") : clean;
 }
 
+std::optional<Numeric> ExactNumber(const QString &text)
+{
+    if (text.contains(u'E') || text.contains(u'e'))
+        return std::nullopt;
+    QString decimal = CleanNumberText(text);
+    decimal.replace(kDecimalSeparator, u'.');
+    if (decimal.startsWith(u'+'))
+        decimal.remove(0, 1);
+    if (decimal.endsWith(u'.'))
+        decimal.chop(1);
+    const qsizetype point = decimal.indexOf(u'.');
+    return Numeric::fromString(decimal, point < 0 ? 0 : int(decimal.size() - point - 1));
+}
+
 std::optional<double> IsNumberText(const QString &text)
 {
     for (const QChar c : text) {
@@ -137,15 +151,21 @@ double TQNCustomNumEdit::textValue() const
     return *number;
 }
 
-void TQNCustomNumEdit::readValueFromText()
+void TQNCustomNumEdit::readValueFromText() const
 {
-    m_value = LimitToRange(textValue(), m_minValue, m_maxValue);
+    const double typed = textValue();
+    m_value = LimitToRange(typed, m_minValue, m_maxValue);
+    m_exact = m_value == typed ? ExactNumber(text()) : std::nullopt;
 }
 
 double TQNCustomNumEdit::value() const
 {
+    if (ShowsStoredValue()) {
+        m_value = m_shownValue;
+        return m_value;
+    }
     try {
-        m_value = LimitToRange(textValue(), m_minValue, m_maxValue);
+        readValueFromText();
     } catch (const Exception &error) {
         qCWarning(lcNumberEdit).noquote() << objectName() << error.message() << "- keeping" << m_value;
     }
@@ -155,6 +175,8 @@ double TQNCustomNumEdit::value() const
 void TQNCustomNumEdit::setValue(double value)
 {
     m_value = LimitToRange(value, m_minValue, m_maxValue);
+    m_exact.reset();
+    m_shownText.reset();
     DataChanged();
     update();
 }
@@ -170,8 +192,26 @@ void TQNCustomNumEdit::setStoredText(const QString &text)
 void TQNCustomNumEdit::ShowValue(double value)
 {
     m_value = value;
+    m_exact.reset();
     DataChanged();
+    m_shownText = text();
+    m_shownValue = value;
     update();
+}
+
+void TQNCustomNumEdit::ShowValue(const Numeric &value)
+{
+    m_value = value.toDouble();
+    m_exact = value;
+    DataChanged();
+    m_shownText = text();
+    m_shownValue = m_value;
+    update();
+}
+
+bool TQNCustomNumEdit::ShowsStoredValue() const
+{
+    return m_shownText && CleanNumberText(text()) == CleanNumberText(*m_shownText);
 }
 
 void TQNCustomNumEdit::DataChanged()
@@ -180,7 +220,8 @@ void TQNCustomNumEdit::DataChanged()
     if (m_decimalPlaces > 0)
         format += u'.' + QString(int(m_decimalPlaces), u'#');
     const bool empty = m_value == 0 && m_zeroEmpty;
-    QLineEdit::setText(empty ? QString() : FormatFloat(format, m_value)); // limited by whoever set it
+    // Limited by whoever set it; an exact number with all its digits.
+    QLineEdit::setText(empty ? QString() : m_exact ? FormatNumeric(format, *m_exact) : FormatFloat(format, m_value));
 }
 
 QString TQNCustomNumEdit::formatValueForDisplay(double value) const
@@ -190,6 +231,8 @@ QString TQNCustomNumEdit::formatValueForDisplay(double value) const
 
 QString TQNCustomNumEdit::GetDisplayText() const
 {
+    if (const std::optional<Numeric> exact = ExactNumber(text()))
+        return FormatNumeric(m_displayFormat, *exact);
     const std::optional<double> shown = StrToFloat(CleanNumberText(text()));
     return formatValueForDisplay(shown ? *shown : value());
 }
@@ -214,6 +257,8 @@ void TQNCustomNumEdit::setMaxValue(double value)
 
 void TQNCustomNumEdit::RangeChanged()
 {
+    if (ShowsStoredValue())
+        return;
     setValue(value());
 }
 
@@ -389,7 +434,9 @@ void TQNCustomNumEdit::focusInEvent(QFocusEvent *event)
 void TQNCustomNumEdit::CheckExitValue()
 {
     // Refused whatever CheckOnExit says: a value cut to the range without a
-    // word would be stored as if typed.
+    // word would be stored as if typed. A value shown as stored stands.
+    if (ShowsStoredValue())
+        return;
     const double typed = textValue();
     if (LimitToRange(typed, m_minValue, m_maxValue) != typed)
         throw Exception(m_rangeMessage.isEmpty() ? RangeErrorMessage(m_minValue, m_maxValue, m_decimalPlaces, Caption())

@@ -4,6 +4,8 @@
 #include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/edits/QNSearchRecordDetails.h"
 
+#include "platform/data/Numeric.h"
+
 #include <optional>
 
 // The rules of the number edits, without widgets. Number texts always use the
@@ -17,6 +19,10 @@ QString CleanNumberText(const QString &text);
 
 // The value of a text of signs, digits, "E" and the comma; none for any other.
 std::optional<double> IsNumberText(const QString &text);
+
+// The number a text of the edits holds ("1.234,5"), exactly, at the decimals
+// it has; none when it is no number or does not fit 64 bits.
+std::optional<Numeric> ExactNumber(const QString &text);
 
 // The value inside the range. Equal bounds: no range. A maximum below the
 // minimum: with maximum 0 only the minimum applies, with minimum 0 only the
@@ -117,12 +123,18 @@ public:
     // Run with the focus kept: the edit stays in its typing state.
     void RunPendingExit() override;
 
+    // Shows a value as it is stored, past the range too (a value stored
+    // before its bound), with every digit of an exact one: until the user
+    // types another number, Value answers it as shown and leaving does not
+    // judge it.
+    void ShowValue(double value);
+    void ShowValue(const Numeric &value);
+    // The text still holds the number ShowValue showed.
+    bool ShowsStoredValue() const;
+
 protected:
     virtual bool IsValidChar(QChar ch) const;
     virtual void RegroupEditText();
-    // Shows a value as it is, past the range too (a value stored before its
-    // bound); Value reads it limited, and leaving refuses it only if changed.
-    void ShowValue(double value);
     // MinValue or MaxValue changed: Value written again, limited to the range.
     virtual void RangeChanged();
     // Value into the text again, all selected (Esc).
@@ -136,7 +148,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void readValueFromText();
+    void readValueFromText() const;
     double textValue() const;
     void setFocusState(bool focused);
     void refuse() const;
@@ -145,6 +157,11 @@ private:
     Qt::Alignment m_displayAlignment = Qt::AlignRight;
     bool m_focused = false;
     mutable double m_value = 0;
+    // m_value with every digit, when the text or ShowValue gave them.
+    mutable std::optional<Numeric> m_exact;
+    // What ShowValue showed, as its text and its value.
+    std::optional<QString> m_shownText;
+    double m_shownValue = 0;
     double m_minValue = 0;
     double m_maxValue = 0;
     unsigned m_decimalPlaces = 2;

@@ -722,55 +722,89 @@ private slots:
         QCOMPARE(panelText(*comercial), u"DESABILITADO #ffff00 on %1 (%1)"_s.arg(cinza));
     }
 
-    // Registrations as received ("Isento", formatted digits) let the customer
-    // save and stay as they were; a registration of another state is refused.
-    void stateRegistrationBlocksOnlyAWrongNumber()
+    // A registration the user did not type (received, or stored by a
+    // delivery page) never blocks the save of other fields, and stays as it
+    // was; one typed in the address dialog is judged there, for its city's
+    // state, and refused naming the address.
+    void stateRegistrationJudgedOnlyWhenTyped()
     {
-        TFPessoa &form = editarCliente77();
+        clienteDoServidor();
+        m_db->run(u"UPDATE ENDERECO SET INSC_ESTADUAL = '254897650' WHERE ID_ENDERECO = 1"_s); // no PR number
+        TFPessoa &form = abrir();
+        form.CarregarCliente(77);
+        form.actEdit->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *fantasia = form.findChild<QLineEdit *>(u"dbFantasia"_s);
+        QTest::mouseClick(fantasia, Qt::LeftButton);
+        QTRY_VERIFY(fantasia->hasFocus());
+        fantasia->selectAll();
+        QTest::keyClicks(fantasia, u"LOJA NOVA"_s);
+        QTest::keyClick(fantasia, Qt::Key_Tab);
         {
             MessageAnswers respostas({ mrYes });
             form.actSave->trigger();
             QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
         }
+        QVERIFY(!form.rules().EditPending());
+        QCOMPARE(committed(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = 77"_s), u"LOJA NOVA"_s);
         QCOMPARE(committed(u"SELECT LIST(INSC_ESTADUAL, '|') FROM (SELECT INSC_ESTADUAL FROM ENDERECO "
                            "ORDER BY ID_ENDERECO)"_s),
-                 u"Isento|110.042.490.114"_s);
+                 u"254897650|110.042.490.114"_s);
         QCOMPARE(committed(u"SELECT LIST(ID_SINCRONISMO, '|') FROM ENDERECO"_s), u"0|0"_s);
 
         // the address dialog: only the bairro changed, the registration kept as stored
         form.actEdit->trigger();
         QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", 1));
-        m_dialogos.push_back([&form](QDialog &dialogo) {
+        QStringList noDialogo;
+        m_dialogos.push_back([&form, &noDialogo](QDialog &dialogo) {
+            MessageAnswers respostas;
             form.dados().TEndereco().fieldByName(u"BAIRRO").setValue(u"REBOUCAS"_s);
             pressionar(dialogo, "bOk");
+            noDialogo = respostas.texts();
         });
         form.actEnderecoEditar->trigger();
         QVERIFY(m_dialogos.empty());
+        QCOMPARE(noDialogo, QStringList());
         {
             MessageAnswers respostas({ mrYes });
             form.actSave->trigger();
+            QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
         }
         QCOMPARE(committed(u"SELECT INSC_ESTADUAL || '/' || CAMPOS_ALTERADOS FROM ENDERECO WHERE ID_ENDERECO = 1"_s),
-                 u"Isento/NNNNSNNNNNNNNNNN"_s);
+                 u"254897650/NNNNSNNNNNNNNNNN"_s);
 
-        // an SP number on the Curitiba address
+        // typed: an SP number on the Curitiba address is refused at the
+        // dialog's OK, which stays open; a PR number is taken
         form.actEdit->trigger();
         QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", 1));
-        m_dialogos.push_back([](QDialog &dialogo) {
-            auto *inscricao = dialogo.findChild<QLineEdit *>(u"dbINSC_ESTADUAL"_s);
-            dialogo.activateWindow();
-            inscricao->setFocus();
-            inscricao->selectAll();
-            QTest::keyClicks(inscricao, u"110306869116"_s);
-            QTest::mouseClick(dialogo.findChild<QPushButton *>(u"bOk"_s), Qt::LeftButton);
-        });
+        const auto digitar = [&noDialogo](const QString &numero) {
+            return [&noDialogo, numero](QDialog &dialogo) {
+                MessageAnswers respostas;
+                auto *inscricao = dialogo.findChild<QLineEdit *>(u"dbINSC_ESTADUAL"_s);
+                dialogo.activateWindow();
+                inscricao->setFocus();
+                inscricao->selectAll();
+                QTest::keyClicks(inscricao, numero);
+                QTest::mouseClick(dialogo.findChild<QPushButton *>(u"bOk"_s), Qt::LeftButton);
+                noDialogo = respostas.texts();
+                if (dialogo.isVisible())
+                    pressionar(dialogo, "bCancela");
+            };
+        };
+        m_dialogos.push_back(digitar(u"110306869116"_s));
         form.actEnderecoEditar->trigger();
-        MessageAnswers respostas;
-        form.actSave->trigger();
-        QCOMPARE(respostas.texts(),
+        QCOMPARE(noDialogo,
                  QStringList{ u"A inscrição estadual do endereço XV DE NOVEMBRO não é válida para o estado PR."_s });
-        QVERIFY(form.rules().Saving());
-        QCOMPARE(committed(u"SELECT INSC_ESTADUAL FROM ENDERECO WHERE ID_ENDERECO = 1"_s), u"Isento"_s);
+        QCOMPARE(form.dados().TEndereco().fieldByName(u"INSC_ESTADUAL").asString(), u"254897650"_s);
+        m_dialogos.push_back(digitar(u"1234567850"_s));
+        form.actEnderecoEditar->trigger();
+        QCOMPARE(noDialogo, QStringList());
+        {
+            MessageAnswers respostas({ mrYes });
+            form.actSave->trigger();
+            QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        QCOMPARE(committed(u"SELECT INSC_ESTADUAL FROM ENDERECO WHERE ID_ENDERECO = 1"_s), u"1234567850"_s);
     }
 
     // Refusals of the lists: an address an order delivers to, a contact a

@@ -172,6 +172,13 @@ private slots:
             << true << false << u"JURIDICA"_s << sem(u"DT_VALIDADE_SUFRAMA"_s, u"01/01/2030"_s) << QList<int>()
             << QStringList{ u"A data de validade do suframa possui valor. É obrigatório informar a Insc. Suframa."_s }
             << QString();
+        QTest::newRow("new, registration of another state")
+            << true << false << u"JURIDICA"_s << sem(u"INSC_ESTADUAL"_s, u"110042491"_s) << QList<int>()
+            << QStringList{ u"A inscrição estadual do endereço PAULISTA não é válida para o estado SP."_s }
+            << QString();
+        QTest::newRow("new, registration of its state")
+            << true << false << u"JURIDICA"_s << sem(u"INSC_ESTADUAL"_s, u"110042490114"_s) << QList<int>()
+            << QStringList() << novo16;
         QTest::newRow("edited bairro: position 5") << false << false << u"JURIDICA"_s << sem(u"BAIRRO"_s, u"CENTRO"_s)
                                                    << QList<int>() << QStringList() << u"NNNNSNNNNNNNNNNN"_s;
         QTest::newRow("edited, complement cleared: position 4")
@@ -210,6 +217,48 @@ private slots:
         gravado.open();
         QVERIFY(gravado.fetch()); // posted, for the register to commit
         QCOMPARE(gravado.getString(0), mascara);
+    }
+
+    // The register judges a registration only when it is typed in the
+    // dialog: one received (or stored by a delivery page) and left as it is
+    // lets the other fields be saved; the delivery page asks only that it be
+    // filled.
+    void inscricaoJulgadaSoQuandoDigitada_data()
+    {
+        QTest::addColumn<QString>("guardada");
+        QTest::addColumn<QString>("digitada"); // empty: left as stored
+        QTest::addColumn<bool>("cadastro"); // the register's dialog, not a delivery page's
+        QTest::addColumn<QStringList>("mensagens");
+        const QString recusada = u"A inscrição estadual do endereço PAULISTA não é válida para o estado SP."_s;
+        QTest::newRow("received wrong, left") << u"254897650"_s << QString() << true << QStringList();
+        QTest::newRow("received wrong, typed again wrong")
+            << u"254897650"_s << u"110042491"_s << true << QStringList{ recusada };
+        QTest::newRow("received wrong, typed right") << u"254897650"_s << u"110042490114"_s << true << QStringList();
+        QTest::newRow("typed wrong on a delivery page") << u"ISENTO"_s << u"110042491"_s << false << QStringList();
+    }
+
+    void inscricaoJulgadaSoQuandoDigitada()
+    {
+        QFETCH(QString, guardada);
+        QFETCH(QString, digitada);
+        QFETCH(bool, cadastro);
+        QFETCH(QStringList, mensagens);
+        m_db->run(u"UPDATE ENDERECO SET INSC_ESTADUAL = '%1' WHERE ID_ENDERECO = 50"_s.arg(guardada));
+        m_enderecos->refresh();
+        TValores valores{ { u"BAIRRO"_s, u"CENTRO"_s } };
+        if (!digitada.isEmpty())
+            valores.insert(u"INSC_ESTADUAL"_s, digitada);
+        preparar(false, valores);
+        MessageAnswers mostradas;
+        TFPessoaEndereco::TDados dados{ 10, u"JURIDICA"_s, false };
+        dados.verificaInscricao = cadastro;
+        TFPessoaEndereco dialogo(m_db->context, *m_enderecos, dados);
+        dialogo.show();
+        pressionar(dialogo, "bOk");
+        QCOMPARE(mostradas.texts(), mensagens);
+        QCOMPARE(m_enderecos->isEditing(), !mensagens.isEmpty());
+        if (mensagens.isEmpty())
+            QCOMPARE(m_enderecos->fieldByName(u"INSC_ESTADUAL"_s).asString(), digitada.isEmpty() ? guardada : digitada);
     }
 
     void escLeavesNoNewRow()

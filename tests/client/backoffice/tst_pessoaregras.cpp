@@ -198,11 +198,9 @@ private slots:
         QTest::newRow("other address without e-mail")
             << nada << TComandos{ u"DELETE FROM ENDERECO_EMAIL WHERE ID_ENDERECO = 2"_s } << 1LL
             << recusa(u"É obrigatório informar o telefone/e-mail para o endereço RUA B"_s);
-        QTest::newRow("state registration wrong for the address's state")
+        // Judged where it is typed, not on every save.
+        QTest::newRow("stored state registration wrong for the address's state")
             << nada << TComandos{ u"UPDATE ENDERECO SET INSC_ESTADUAL = '110042491' WHERE ID_ENDERECO = 2"_s } << 1LL
-            << recusa(u"A inscrição estadual do endereço RUA B não é válida para o estado SP."_s);
-        QTest::newRow("state registration right for its state")
-            << nada << TComandos{ u"UPDATE ENDERECO SET INSC_ESTADUAL = '110042490114' WHERE ID_ENDERECO = 2"_s } << 1LL
             << Aceito;
         QTest::newRow("other contact without phone")
             << nada
@@ -236,47 +234,35 @@ private slots:
         QCOMPARE(::resultado(PessoaRegras::VerificaCliente(banco.transacao(), cliente, enderecoAtual, 3)), resultado);
     }
 
-    // The registration of address 2 as stored (typed or received), read by
-    // the check without its blanks, case and punctuation; the stored text is
-    // left as it was.
+    // A registration typed in the register, read without its blanks, case
+    // and punctuation, for the state of its address's city.
     void inscricaoEstadual_data()
     {
         QTest::addColumn<QString>("inscricao");
-        QTest::addColumn<QString>("cidade");
+        QTest::addColumn<QString>("estado");
         QTest::addColumn<QString>("resultado");
-        const QString sp = u"3550308"_s, curitiba = u"4106902"_s;
         const auto recusada = [](const QString &estado) {
-            return u"A inscrição estadual do endereço RUA B não é válida para o estado %1. []"_s.arg(estado);
+            return u"A inscrição estadual do endereço RUA B não é válida para o estado %1. [INSC_ESTADUAL]"_s.arg(
+                estado);
         };
-        QTest::newRow("Isento") << u"Isento"_s << sp << Aceito;
-        QTest::newRow("ISENTO and a blank") << u"ISENTO "_s << sp << Aceito;
-        QTest::newRow("isento among blanks") << u" isento"_s << curitiba << Aceito;
-        QTest::newRow("Produtor") << u"Produtor"_s << curitiba << Aceito;
-        QTest::newRow("formatted as received") << u"110.042.490.114"_s << sp << Aceito;
-        QTest::newRow("formatted, wrong digit") << u"110.042.490.115"_s << sp << recusada(u"SP"_s);
-        QTest::newRow("SP number on a Curitiba address") << u"110306869116"_s << curitiba << recusada(u"PR"_s);
-        QTest::newRow("PR number on a Curitiba address") << u"1234567850"_s << curitiba << Aceito;
-        QTest::newRow("other word") << u"NAO TEM"_s << sp << recusada(u"SP"_s);
+        QTest::newRow("Isento") << u"Isento"_s << u"SP"_s << Aceito;
+        QTest::newRow("ISENTO and a blank") << u"ISENTO "_s << u"SP"_s << Aceito;
+        QTest::newRow("isento among blanks") << u" isento"_s << u"PR"_s << Aceito;
+        QTest::newRow("Produtor") << u"Produtor"_s << u"PR"_s << Aceito;
+        QTest::newRow("formatted") << u"110.042.490.114"_s << u"SP"_s << Aceito;
+        QTest::newRow("formatted, wrong digit") << u"110.042.490.115"_s << u"SP"_s << recusada(u"SP"_s);
+        QTest::newRow("SP number for PR") << u"110306869116"_s << u"PR"_s << recusada(u"PR"_s);
+        QTest::newRow("PR number for PR") << u"1234567850"_s << u"PR"_s << Aceito;
+        QTest::newRow("a length SC does not take") << u"1234567850"_s << u"SC"_s << recusada(u"SC"_s);
+        QTest::newRow("other word") << u"NAO TEM"_s << u"SP"_s << recusada(u"SP"_s);
     }
 
     void inscricaoEstadual()
     {
         QFETCH(QString, inscricao);
-        QFETCH(QString, cidade);
+        QFETCH(QString, estado);
         QFETCH(QString, resultado);
-        BancoTeste banco;
-        for (const QString &sql : fixture())
-            banco.executar(sql);
-        banco.executar(
-            u"UPDATE ENDERECO SET CODCID = '%1', INSC_ESTADUAL = '%2' WHERE ID_ENDERECO = 2"_s.arg(cidade, inscricao));
-        const QVariantMap cliente{ { u"ID_PESSOA"_s, 20 },
-                                   { u"TP_CLIENTE"_s, u"JURIDICA"_s },
-                                   { u"CNPJ"_s, u"11222333000181"_s },
-                                   { u"RAZAO_SOCIAL"_s, u"MOVEIS SILVA LTDA"_s },
-                                   { u"FANTASIA"_s, u"MOVEIS SILVA"_s },
-                                   { u"ID_RAMO_ATIVIDADE_INTERNO"_s, 1 } };
-        QCOMPARE(::resultado(PessoaRegras::VerificaCliente(banco.transacao(), cliente, 1, 3)), resultado);
-        QCOMPARE(banco.linha(u"SELECT INSC_ESTADUAL FROM ENDERECO WHERE ID_ENDERECO = 2"_s), QStringList{ inscricao });
+        QCOMPARE(::resultado(PessoaRegras::VerificaInscricaoEstadual(inscricao, estado, u"RUA B"_s)), resultado);
     }
 
     void removalIsWholeOrNothing_data()

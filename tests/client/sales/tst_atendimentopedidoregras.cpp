@@ -126,6 +126,19 @@ private slots:
                  esperado);
     }
 
+    // A quantity stored past its column before the edits took its range is
+    // priced as stored: the edits and the item's checks refuse it typed.
+    void calcularProdutosQuantidadeGuardada()
+    {
+        TItemPedidoValores item;
+        item.QT_PRODUTO = 1500000;
+        item.VL_UNITARIO = 100;
+        item.VL_UNITARIO_ORIGINAL = 100;
+        const TItemPedidoValores calculado = AtendimentoPedidoRegras::calcularProdutos(item, 10);
+        QCOMPARE(calculado.VL_TOTAL_BRUTO, 150000000.0);
+        QCOMPARE(calculado.VL_TOTAL_LIQUIDO, 165000000.0);
+    }
+
     // Quantities and prices no user could mean are refused, not priced.
     void calcularProdutosRecusa_data()
     {
@@ -142,7 +155,6 @@ private slots:
         QTest::newRow("no quantity") << 0.0 << 100.0 << quantidade;
         QTest::newRow("NaN quantity") << nan << 100.0 << quantidade;
         QTest::newRow("infinite quantity") << inf << 100.0 << quantidade;
-        QTest::newRow("quantity beyond the column") << 1e6 << 100.0 << quantidade;
         QTest::newRow("NaN price") << 1.0 << nan << preco;
         QTest::newRow("infinite price") << 1.0 << inf << preco;
         QTest::newRow("negative price") << 1.0 << -1.0 << preco;

@@ -119,6 +119,17 @@ class tst_PedidoDialogos : public QObject
 
     void novoItem() { m_dados->novoItem(); }
 
+    // Item 601 in edit with its derivation, as the order screen hands it to the dialog.
+    bool editarItem601()
+    {
+        if (!m_itens->locate(u"ID_PEDIDO_ITEM", 601))
+            return false;
+        m_itens->edit();
+        m_derivacao->paramByName(u"PID_PEDIDO_ITEM").setValue(601);
+        m_derivacao->open();
+        return true;
+    }
+
     // The order's item module over the fixture's datasets, one per dialog.
     TItemPedidoDados &itemPedido(const TDadosPedido &pedido)
     {
@@ -510,10 +521,7 @@ private slots:
         m_tabelas->close();
         m_tabelas->setSql(u"SELECT ID_TABELA_PRECO, DESCRICAO FROM TABELA_PRECO WHERE ID_TABELA_PRECO = 2"_s);
         m_tabelas->open();
-        QVERIFY(m_itens->locate(u"ID_PEDIDO_ITEM", 601));
-        m_itens->edit();
-        m_derivacao->paramByName(u"PID_PEDIDO_ITEM").setValue(601);
-        m_derivacao->open();
+        QVERIFY(editarItem601());
         TFProdutosPedido dialogo(m_db->context, itemPedido(dados()));
         dialogo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
@@ -532,11 +540,8 @@ private slots:
     // list dialog's row is the product taken.
     void itemEditadoEListaTabela()
     {
-        QVERIFY(m_itens->locate(u"ID_PEDIDO_ITEM", 601));
-        m_itens->edit();
+        QVERIFY(editarItem601());
         m_itens->fieldByName(u"VL_UNITARIO").setValue(97);
-        m_derivacao->paramByName(u"PID_PEDIDO_ITEM").setValue(601);
-        m_derivacao->open();
         TFProdutosPedido dialogo(m_db->context, itemPedido(dados()));
         dialogo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
@@ -576,6 +581,66 @@ private slots:
         QCOMPARE(m_itens->fieldByName(u"CD_PRODUTO").asString(), u"P300"_s);
         QCOMPARE(m_itens->fieldByName(u"VL_UNITARIO").asFloat(), 45.0); // the customer's price
         QCOMPARE(novo.dbDesProduto->text(), u"CADEIRA"_s);
+    }
+
+    // A quantity stored past the edit's range (before the edit took the
+    // column's) shows as stored and stays so until typed over: an untouched
+    // OK, or one after the focus went through the edit and to another window
+    // and back, writes it unchanged; a number typed is judged.
+    void quantidadeGuardadaAlemDaFaixa_data()
+    {
+        QTest::addColumn<QString>("digitado"); // empty: nothing typed
+        QTest::addColumn<bool>("visitada"); // the focus through the quantity, another window between
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<QString>("gravado");
+        const QString faixa = u"O valor do campo \"Quantidade\" deve estar entre 0,00 e 999.999,99."_s;
+        QTest::newRow("untouched") << QString() << false << QStringList() << u"1500000.00"_s;
+        QTest::newRow("visited") << QString() << true << QStringList() << u"1500000.00"_s;
+        QTest::newRow("the same number typed") << u"1500000"_s << true << QStringList() << u"1500000.00"_s;
+        QTest::newRow("typed over") << u"3"_s << true << QStringList() << u"3.00"_s;
+        QTest::newRow("typed past the range") << u"1500001"_s << true << QStringList{ faixa } << u"1500000.00"_s;
+    }
+
+    void quantidadeGuardadaAlemDaFaixa()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(bool, visitada);
+        QFETCH(QStringList, mensagens);
+        QFETCH(QString, gravado);
+        m_db->run(u"UPDATE PEDIDO_ITEM SET QT_PRODUTO = 1500000 WHERE ID_PEDIDO_ITEM = 601"_s);
+        m_itens->refresh();
+        QVERIFY(editarItem601());
+        TFProdutosPedido dialogo(m_db->context, itemPedido(dados()));
+        dialogo.show();
+        dialogo.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+        QCOMPARE(dialogo.dbQuantidade->text(), u"1500000"_s);
+        QCOMPARE(dialogo.dbQuantidade->GetDisplayText(), u"1500000"_s);
+        MessageAnswers respostas;
+        if (visitada) {
+            QTest::mouseClick(dialogo.dbQuantidade, Qt::LeftButton);
+            QTRY_VERIFY(dialogo.dbQuantidade->hasFocus());
+            QWidget outra;
+            outra.show();
+            outra.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&outra));
+            dialogo.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+            QTRY_VERIFY(dialogo.dbQuantidade->hasFocus());
+            if (digitado.isEmpty()) {
+                QTest::mouseClick(dialogo.dbRazSoc, Qt::LeftButton); // left: its exit step runs
+            } else {
+                dialogo.dbQuantidade->selectAll();
+                QTest::keyClicks(dialogo.dbQuantidade, digitado);
+            }
+        }
+        QTest::mouseClick(dialogo.findChild<QPushButton *>(u"bOk"_s), Qt::LeftButton);
+        QTRY_COMPARE(respostas.texts().join(u'|'), mensagens.join(u'|'));
+        QCOMPARE(dialogo.isVisible(), !mensagens.isEmpty());
+        if (mensagens.isEmpty())
+            QCOMPARE(linha(*m_db, u"SELECT QT_PRODUTO FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = 601"_s), gravado);
+        else
+            QCOMPARE(m_itens->fieldByName(u"QT_PRODUTO").asNumeric().toString(), gravado);
     }
 
     // One percentage over the ticked items in turn, up to the first past its

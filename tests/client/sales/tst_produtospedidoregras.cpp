@@ -104,24 +104,31 @@ private slots:
     void verificaQuantidade_data()
     {
         QTest::addColumn<double>("quantidade");
+        QTest::addColumn<double>("guardada"); // the item's stored quantity; 0: a new item
         QTest::addColumn<QString>("esperado");
         const QString invalida
             = QStringLiteral("Quantidade inválida: informe um valor maior que zero e até 999.999,99.");
-        QTest::newRow("one") << 1.0 << Aceito;
-        QTest::newRow("a fraction") << 0.5 << Aceito;
-        QTest::newRow("the column's largest") << 999999.99 << Aceito;
-        QTest::newRow("none") << 0.0 << QStringLiteral("Quantidade deve ser informada.");
-        QTest::newRow("negative") << -1.0 << invalida;
-        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << invalida;
-        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << invalida;
-        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << invalida;
-        QTest::newRow("beyond the column") << 1000000.0 << invalida;
+        QTest::newRow("one") << 1.0 << 0.0 << Aceito;
+        QTest::newRow("a fraction") << 0.5 << 0.0 << Aceito;
+        QTest::newRow("the column's largest") << 999999.99 << 0.0 << Aceito;
+        QTest::newRow("none") << 0.0 << 0.0 << QStringLiteral("Quantidade deve ser informada.");
+        QTest::newRow("negative") << -1.0 << 0.0 << invalida;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0.0 << invalida;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 0.0 << invalida;
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << 0.0 << invalida;
+        QTest::newRow("beyond the column") << 1000000.0 << 0.0 << invalida;
+        QTest::newRow("beyond the column, as stored") << 1500000.0 << 1500000.0 << Aceito;
+        QTest::newRow("beyond the column, not as stored") << 1500001.0 << 1500000.0 << invalida;
+        QTest::newRow("negative, as stored") << -5.0 << -5.0 << invalida;
     }
     void verificaQuantidade()
     {
         QFETCH(double, quantidade);
+        QFETCH(double, guardada);
         QFETCH(QString, esperado);
-        QCOMPARE(VerificaQuantidade(quantidade).value_or(Aceito), esperado);
+        QCOMPARE(
+            VerificaQuantidade(quantidade, guardada == 0 ? std::nullopt : std::optional(guardada)).value_or(Aceito),
+            esperado);
     }
 
     // A new item starts on the run's last table only when the order offers

@@ -207,6 +207,7 @@ private slots:
     void valorAlemDaColunaNomeiaOCampo_data();
     void valorAlemDaColunaNomeiaOCampo();
     void clienteNovoSaiDoRegistroNoEnvioConfirmado();
+    void valorRecusadoEntreMuitosNomeiaOCliente();
     void resumoContaOPedidoQueEspera();
 
 private:
@@ -1432,18 +1433,26 @@ void tst_Sincronizacao::valorAlemDaColunaNomeiaOCampo_data()
     QTest::newRow("a customer's capital")
         << QStringList{ cliente.arg(u"1500000"_s, u"-1"_s) } << u"CLIENTE"_s
         << u"UPDATE CLIENTE SET VL_CAPITAL = 999999.99, ID_SINCRONISMO = -1"_s
-        << recusada(u"Cliente"_s, u"VL_CAPITAL"_s, 6,
+        << recusada(u"Cliente"_s, u"\"Capital\""_s, 6,
                     u"cliente -1001 - CLIENTE NOVO: o campo \"Capital\" tem 1.500.000,00 e aceita de -999.999,99 a "
                     u"999.999,99."_s);
-    QTest::newRow("an order item's quantity")
-        << QStringList{ cliente.arg(u"10"_s, u"-1"_s),
-                        u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
-                        u"VALUES (-2001, 555, -1001, 10, -1)"_s,
-                        u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, QT_PRODUTO, ID_SINCRONISMO) "
-                        u"VALUES (-3001, -2001, -2500000, -1)"_s }
+    const QString pedido = u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, VL_TOTAL_LIQUIDO, "
+                           u"ID_SINCRONISMO) VALUES (-2001, 555, -1001, 10, %1, %2)"_s;
+    QTest::newRow("an order item's quantity, by its product")
+        << QStringList{ cliente.arg(u"10"_s, u"-1"_s), pedido.arg(u"100"_s, u"-1"_s),
+                        u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO) "
+                        u"VALUES (1, 'P100', 100, 'MESA')"_s,
+                        u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, QT_PRODUTO, "
+                        u"ID_SINCRONISMO) VALUES (-3001, -2001, 1, 'P100', -2500000, -1)"_s }
         << u"PEDIDO_ITEM"_s << u"UPDATE PEDIDO_ITEM SET QT_PRODUTO = 2500, ID_SINCRONISMO = -1"_s
-        << recusada(u"Item do Pedido"_s, u"QT_PRODUTO"_s, 6,
-                    u"pedido nº 555 do cliente CLIENTE NOVO: o campo \"Quantidade\" tem -2.500.000,00 e aceita de "
+        << recusada(u"Item do Pedido"_s, u"\"Quantidade\""_s, 6,
+                    u"produto 100 MESA do pedido nº 555 do cliente CLIENTE NOVO: o campo \"Quantidade\" tem "
+                    u"-2.500.000,00 e aceita de -999.999,99 a 999.999,99."_s);
+    QTest::newRow("an order's total, by its caption")
+        << QStringList{ cliente.arg(u"10"_s, u"-1"_s), pedido.arg(u"1500000"_s, u"-1"_s) } << u"PEDIDO"_s
+        << u"UPDATE PEDIDO SET VL_TOTAL_LIQUIDO = 150000, ID_SINCRONISMO = -1"_s
+        << recusada(u"Pedido"_s, u"\"Total Liquido\""_s, 6,
+                    u"pedido nº 555 do cliente CLIENTE NOVO: o campo \"Total Liquido\" tem 1.500.000,00 e aceita de "
                     u"-999.999,99 a 999.999,99."_s);
 }
 
@@ -1466,13 +1475,45 @@ void tst_Sincronizacao::valorAlemDaColunaNomeiaOCampo()
         QFAIL("the send should be refused");
     } catch (const Exception &erro) {
         QCOMPARE(erro.message(), mensagem);
-        const auto *servidor = dynamic_cast<const MiddlewareError *>(&erro);
-        QCOMPARE(servidor ? servidor->detail() : QString(), u"127.0.0.1:%1: código HTTP 400"_s.arg(f.servidor->port()));
+        QVERIFY(!dynamic_cast<const MiddlewareError *>(&erro)); // the company's answer, no failure of the wire
     }
     QCOMPARE(f.sincronizacao().ContarPendentes(entrada), 1);
     f.cliente_run(correcao);
     f.sincronizacao().EnviarDados();
     QCOMPARE(f.sincronizacao().ContarPendentes(entrada), 0);
+}
+
+// The company refuses one value among 31 customers waiting, one its column
+// does not hold while the notebook's does (the two columns made to differ):
+// its answer names the refused row's key, and the message names that
+// customer, not the first twenty of the table.
+void tst_Sincronizacao::valorRecusadoEntreMuitosNomeiaOCliente()
+{
+    SyncFixture f;
+    f.cliente_run(u"ALTER TABLE CLIENTE ALTER VL_CAPITAL TYPE NUMERIC(12,2)"_s);
+    QStringList linhas;
+    for (int i = 1; i <= 31; ++i)
+        linhas += u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO, VL_CAPITAL, ID_SINCRONISMO) "
+                  u"VALUES (%1, 'CLIENTE %2', 10, %3, -1)"_s.arg(-1000 - i)
+                      .arg(i)
+                      .arg(i == 17 ? u"1500000"_s : u"10"_s);
+    QVERIFY(conectadoCom(f, linhas));
+    try {
+        f.sincronizacao().EnviarDados();
+        QFAIL("the send should be refused");
+    } catch (const Exception &erro) {
+        QCOMPARE(erro.message(),
+                 u"Ocorreu um erro ao enviar os dados da tabela Cliente: \rEnvio recusado: o campo \"Capital\" da "
+                 u"tabela \"Cliente\" aceita números de no máximo 6 dígitos antes da vírgula.\rRegistro recusado "
+                 u"(Cliente): cliente CLIENTE 17.\rSe o problema persistir, entre em contato com o suporte técnico."_s);
+    }
+    const TSyncronismTable clientes = LocalizarTabelaSincronismo(MontarTabelasSincronismo(), u"CLIENTE"_s);
+    QCOMPARE(f.sincronizacao().ContarPendentes(clientes), 31);
+    // Mended, the next run sends them all.
+    f.cliente_run(u"UPDATE CLIENTE SET VL_CAPITAL = 999999.99, ID_SINCRONISMO = -1 WHERE ID_PESSOA = -1017"_s);
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.sincronizacao().ContarPendentes(clientes), 0);
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA BETWEEN -1031 AND -1001"_s).toInt(), 31);
 }
 
 // A customer made here stays in the record of those not sent until a send

@@ -1,4 +1,5 @@
 #include "platform/data/FormatFloat.h"
+#include "platform/data/Numeric.h"
 
 #include <QLocale>
 #include <QTest>
@@ -209,6 +210,38 @@ private slots:
         QFETCH(QString, format);
         QFETCH(double, value);
         QTEST(FormatNumber(format, value), "text");
+    }
+
+    // Exact numbers keep every digit, past a double's fifteen; rounding and
+    // sections as FormatFloat.
+    void formatNumeric_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<qint64>("scaled");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("eighteen nines, grouped") << ",0" << 999999999999999999LL << 0 << "999.999.999.999.999.999";
+        QTest::newRow("eighteen digits, plain") << "0" << 123456789012345678LL << 0 << "123456789012345678";
+        QTest::newRow("negative, grouped") << "#,##0" << -123456789012345678LL << 0 << "-123.456.789.012.345.678";
+        QTest::newRow("nineteen digits") << ",0" << std::numeric_limits<qint64>::max() << 0
+                                         << "9.223.372.036.854.775.807";
+        QTest::newRow("money of sixteen integer digits")
+            << "###,###,##0.00" << 123456789012345678LL << 2 << "1.234.567.890.123.456,78";
+        QTest::newRow("rounded half away") << "0.00" << -10005LL << 3 << "-10,01";
+        QTest::newRow("rounded to zero") << "0.0" << -4LL << 2 << "0,0";
+        QTest::newRow("zero section") << "0;(0);zero" << 0LL << 2 << "zero";
+        QTest::newRow("negative section") << "0;(0)" << -1500LL << 0 << "(1500)";
+        QTest::newRow("no format: all its digits") << "" << 123456789012345678LL << 1 << "12345678901234567,8";
+        QTest::newRow("no format: no trailing zeros") << "" << 150000000LL << 2 << "1500000";
+        QTest::newRow("no format: a fraction") << "" << -5LL << 2 << "-0,05";
+        QTest::newRow("no format: zero") << "" << 0LL << 2 << "0";
+    }
+    void formatNumeric()
+    {
+        QFETCH(QString, format);
+        QFETCH(qint64, scaled);
+        QFETCH(int, scale);
+        QTEST(FormatNumeric(format, Numeric(scaled, scale)), "text");
     }
 
     void formatNumberWidthIsBounded() { QCOMPARE(FormatNumber(u"%2000000000.2n", 1).size(), 4096); }

@@ -55,6 +55,50 @@ private slots:
         QCOMPARE(m_data->stored(u"CAST(VALOR AS VARCHAR(30))"_s).toString(), u"1234567890123.45"_s);
     }
 
+    // A whole number (BIGINT, NUMERIC(18)) or an amount of eighteen digits
+    // shows every digit its column holds, as typed and left, and read again
+    // from the database as after a restart: no double in between.
+    void everyDigitOfTheColumnShown_data()
+    {
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("gravado");
+        const QString noves(18, u'9');
+        QTest::newRow("BIGINT, eighteen nines") << u"GRANDE"_s << noves << u"999.999.999.999.999.999"_s << noves;
+        QTest::newRow("BIGINT, negative")
+            << u"GRANDE"_s << u"-123456789012345678"_s << u"-123.456.789.012.345.678"_s << u"-123456789012345678"_s;
+        QTest::newRow("NUMERIC(18), eighteen nines") << u"INTEIRO"_s << noves << u"999.999.999.999.999.999"_s << noves;
+        QTest::newRow("NUMERIC(18), eighteen digits")
+            << u"INTEIRO"_s << u"123456789012345678"_s << u"123.456.789.012.345.678"_s << u"123456789012345678"_s;
+        QTest::newRow("NUMERIC(18), one past a double")
+            << u"INTEIRO"_s << u"9007199254740993"_s << u"9.007.199.254.740.993"_s << u"9007199254740993"_s;
+        QTest::newRow("NUMERIC(18,2), sixteen integer digits")
+            << u"VALOR18"_s << u"1234567890123456,78"_s << u"1234567890123456,78"_s << u"1234567890123456.78"_s;
+    }
+
+    void everyDigitOfTheColumnShown()
+    {
+        QFETCH(QString, coluna);
+        QFETCH(QString, digitado);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, gravado);
+        m_data->query.close();
+        m_data->db.run(
+            u"ALTER TABLE TESTE_EDICAO ADD GRANDE BIGINT, ADD INTEIRO NUMERIC(18), ADD VALOR18 NUMERIC(18,2)"_s);
+        m_data->query.setSql(u"SELECT * FROM TESTE_EDICAO WHERE ID = 1"_s); // its new columns
+        m_data->query.open();
+        m_edit->setDataField(coluna);
+        retype(*m_edit, digitado);
+        m_data->other->setFocus();
+        QTRY_VERIFY(m_data->other->hasFocus());
+        QCOMPARE(m_edit->text(), mostrado);
+        QCOMPARE(m_data->stored(u"CAST(%1 AS VARCHAR(30))"_s.arg(coluna)).toString(), gravado);
+        m_data->query.close();
+        m_data->query.open();
+        QCOMPARE(m_edit->text(), mostrado);
+    }
+
     void typedDecimalsAndTheFieldFormat()
     {
         m_data->query.fieldByName(u"VALOR").setDisplayFormat(u"#,##0.00"_s);

@@ -69,6 +69,10 @@ private slots:
     void groupedWhileTyping();
     void leavingOutOfRangeIsRefused_data();
     void leavingOutOfRangeIsRefused();
+    void wholeNumbersKeepEveryDigit_data();
+    void wholeNumbersKeepEveryDigit();
+    void storedValueStandsUntilTypedOver_data();
+    void storedValueStandsUntilTypedOver();
     void pasteThatIsNoNumberIsUndone();
     void unreadableTextKeepsTheLastValue();
     void enterAndArrowsMoveTheFocus();
@@ -360,6 +364,76 @@ void tst_QNNumber::leavingOutOfRangeIsRefused()
     form.other->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(exits.size(), 1);
     QCOMPARE(edit.value(), 50.0);
+}
+
+void tst_QNNumber::wholeNumbersKeepEveryDigit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text"); // once left
+    QTest::addColumn<QString>("display");
+    QTest::newRow("eighteen nines") << QString(18, u'9') << QString(18, u'9') << "999.999.999.999.999.999";
+    QTest::newRow("eighteen digits") << "123456789012345678"
+                                     << "123456789012345678"
+                                     << "123.456.789.012.345.678";
+    QTest::newRow("past a double, negative") << "-9007199254740993"
+                                             << "-9007199254740993"
+                                             << "-9.007.199.254.740.993";
+    QTest::newRow("a thousand") << "1000"
+                                << "1000"
+                                << "1.000";
+}
+
+// A whole number typed keeps every digit once left, and shows them all:
+// no double (fifteen digits, "1E18") in between.
+void tst_QNNumber::wholeNumbersKeepEveryDigit()
+{
+    QFETCH(QString, typed);
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    TQNNumber &edit = *form.edit;
+    edit.setDecimalPlaces(0);
+    edit.setDisplayFormat(QStringLiteral(",0"));
+    type(edit, typed);
+    form.other->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form.other->hasFocus());
+    QTEST(edit.text(), "text");
+    QTEST(edit.GetDisplayText(), "display");
+}
+
+void tst_QNNumber::storedValueStandsUntilTypedOver_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: nothing typed
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<double>("value");
+    QTest::newRow("left untouched") << QString() << QStringList() << 1500000.0;
+    QTest::newRow("the same typed") << "1500000" << QStringList() << 1500000.0;
+    QTest::newRow("typed over") << "3" << QStringList() << 3.0;
+    QTest::newRow("typed past the range")
+        << "1500001" << QStringList{ "O valor deve estar entre 0,00 e 999.999,99." } << 999999.99;
+}
+
+// A value shown as stored, past the range (stored before the bound), stands
+// as shown until another number is typed: Value answers it, and neither
+// leaving the edit nor a check before posting judges it.
+void tst_QNNumber::storedValueStandsUntilTypedOver()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    ShownMessages shown;
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    TQNNumber &edit = *form.edit;
+    edit.setMaxValue(999999.99);
+    edit.ShowValue(1500000.0);
+    QCOMPARE(edit.text(), QStringLiteral("1500000"));
+    QCOMPARE(edit.value(), 1500000.0);
+    edit.setFocus();
+    if (!typed.isEmpty())
+        type(edit, typed);
+    form.other->setFocus(Qt::TabFocusReason);
+    QVERIFY(QNExitCheck::CheckBeforePost(form.window) == messages.isEmpty());
+    QTRY_COMPARE(shown.texts.mid(0, 1), messages);
+    QTEST(edit.value(), "value");
 }
 
 void tst_QNNumber::pasteThatIsNoNumberIsUndone()
