@@ -493,7 +493,7 @@ private slots:
         QTest::newRow("case matters") << u"12 - NORTE"_qs << u"abc"_qs << true << QString()
                                       << TResultadoEntrada::SenhaIncorreta;
         QTest::newRow("master code") << u"12 - NORTE"_qs << u"4321"_qs << true << u"4321"_qs
-                                     << TResultadoEntrada::Aceita;
+                                     << TResultadoEntrada::CodigoMestre;
         QTest::newRow("empty never passes as the code")
             << u"12 - NORTE"_qs << QString() << true << QString() << TResultadoEntrada::SenhaIncorreta;
     }
@@ -519,7 +519,7 @@ private slots:
         QTest::newRow("right") << u"ABC"_qs << TResultadoEntrada::Aceita;
         QTest::newRow("wrong") << u"ABD"_qs << TResultadoEntrada::SenhaIncorreta;
         QTest::newRow("the verifier typed") << QString() << TResultadoEntrada::SenhaIncorreta;
-        QTest::newRow("master code") << u"4321"_qs << TResultadoEntrada::Aceita;
+        QTest::newRow("master code") << u"4321"_qs << TResultadoEntrada::CodigoMestre;
     }
     void loginAgainstAVerifier()
     {
