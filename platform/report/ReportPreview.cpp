@@ -1105,6 +1105,7 @@ ReportPreview::Written ReportPreview::writeOffThread(int steps, const QString &f
 {
     std::atomic<int> done = 0;
     std::atomic<bool> cancelled = false;
+    setStatus({}); // the last write's outcome is not this one's
     pbWriting->setFormat(format);
     pbWriting->setRange(0, std::max(1, steps));
     pbWriting->setValue(0);

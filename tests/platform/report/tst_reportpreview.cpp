@@ -834,9 +834,11 @@ private slots:
         ReportPreview &preview = shown.preview;
         QTemporaryDir dir;
         const QString fileName = dir.filePath(u"dados.csv"_s);
+        QVERIFY(!preview.saveCsv(u"/nonexistent-folder/dados.csv"_s)); // a status the next write clears
 
         int turns = 0;
         QString progress;
+        QString status = u"?"_s;
         bool busy = false;
         bool detached = false;
         bool printIgnored = true;
@@ -845,6 +847,7 @@ private slots:
             if (!preview.pbWriting->isVisible() || preview.pbWriting->value() == 0 || ++turns > 1)
                 return;
             progress = preview.pbWriting->text();
+            status = preview.statusText();
             busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
             detached = !gridSource.dataSet() && grid.model()->rowCount() == 0;
             clickThroughTheWindow(button(preview, preview.actPrint));
@@ -858,6 +861,7 @@ private slots:
         QVERIFY(saved);
         QVERIFY(turns > 0);
         QCOMPARE(progress, u"Linha 10 de 3000"_s);
+        QCOMPARE(status, QString());
         QVERIFY(busy);
         QVERIFY(detached);
         QVERIFY(printIgnored);
