@@ -48,6 +48,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <sys/stat.h>
@@ -721,9 +722,10 @@ private slots:
 
     // "Cancelar" clicked where the user clicks it (the window system's click
     // at its place), or Space or Enter on it (it has the focus while the
-    // pages or rows are written), stops the writing: no file is left, the
-    // one there before stays as it was. Meanwhile another click and Esc
-    // run nothing; the focus goes back where it was.
+    // pages or rows are written, also after another window took the focus
+    // and gave it back), stops the writing: no file is left, the one there
+    // before stays as it was. Meanwhile another click and Esc run nothing;
+    // the focus goes back where it was.
     void cancelThroughTheWindow_data()
     {
         QTest::addColumn<QString>("writing");
@@ -731,6 +733,7 @@ private slots:
         for (const QString &writing : { u"pdf"_s, u"print"_s, u"csv"_s })
             for (const QString &how : { u"click"_s, u"space"_s, u"enter"_s })
                 QTest::addRow("%s, %s", qPrintable(writing), qPrintable(how)) << writing << how;
+        QTest::newRow("csv, space after another window") << u"csv"_s << u"space after another window"_s;
     }
 
     void cancelThroughTheWindow()
@@ -769,10 +772,19 @@ private slots:
             focusOnCancel = preview.focusWidget() == preview.btnCancel;
             clickThroughTheWindow(button(preview, preview.actPrint));
             QTest::keyClick(preview.windowHandle(), Qt::Key_Escape);
+            std::unique_ptr<QLineEdit> other; // takes the focus, then gives it back
+            if (how == u"space after another window") {
+                other = std::make_unique<QLineEdit>();
+                other->show();
+                other->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(other.get()));
+                preview.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&preview));
+            }
             if (how == u"click")
                 clickThroughTheWindow(preview.btnCancel);
             else
-                QTest::keyClick(preview.windowHandle(), how == u"space" ? Qt::Key_Space : Qt::Key_Return);
+                QTest::keyClick(preview.windowHandle(), how == u"enter" ? Qt::Key_Return : Qt::Key_Space);
             rows.release.release();
         });
         beat.start(10);
@@ -805,6 +817,7 @@ private slots:
         QTest::newRow("pdf, click") << u"pdf"_s << u"click"_s;
         QTest::newRow("print, space") << u"print"_s << u"space"_s;
         QTest::newRow("csv, enter") << u"csv"_s << u"enter"_s;
+        QTest::newRow("csv, space after another window") << u"csv"_s << u"space after another window"_s;
     }
 
     void cancelThroughTheWindowUnderAWindowManager()
