@@ -83,10 +83,13 @@
 //   preview, before the clock): the PDF written as the preview writes it,
 //   the pages printed as the preview prints them once its dialog is
 //   answered, to a printer writing PDF, both off the window's thread.
+// - previa_csv: "Exportar CSV" of that preview, its printed columns (as the
+//   client's printouts export them): the rows read and written off the
+//   window's thread, the grid's sources left without them meanwhile.
 // - receber_fechar, resumo_fechar, resumo_copias_fechar: receber,
 //   resumo_rel_razao and resumo_copias with their preview closed a second
 //   after its first page, while the layout goes on.
-//   These, and relacao, situacao, receber, receber_abrir, the resumo_ and
+//   These, previa_csv, and relacao, situacao, receber, receber_abrir, the resumo_ and
 //   the abrir_ ones, also give
 //   the longest stretch in which the window's thread did not turn its event
 //   loop (ocupada_ms_max, the meter's 5 ms beat included) and the CPU time
@@ -139,6 +142,7 @@
 #include "client/sales/ResumoPedidosDados.h"
 #include "client/sales/ResumoPedidosRegras.h"
 #include "platform/core/OffThread.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -146,6 +150,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/BackgroundLayout.h"
+#include "platform/report/ReportColumns.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
@@ -216,6 +221,7 @@ enum Medida {
     ResumoRelRazao,
     PreviaPdf,
     PreviaImprimir,
+    PreviaCsv,
     ReceberFechar,
     ResumoFechar,
     ResumoLer,
@@ -252,6 +258,7 @@ const std::array<const char *, Medidas> nomes{ "relacao",
                                                "resumo_rel_razao",
                                                "previa_pdf",
                                                "previa_imprimir",
+                                               "previa_csv",
                                                "receber_fechar",
                                                "resumo_fechar",
                                                "resumo_ler",
@@ -805,15 +812,20 @@ Turno medir(Medida medida, int escala)
     std::optional<report::Report> relatorioLongo;
     std::unique_ptr<report::BackgroundLayout> paginasLongas;
     std::unique_ptr<report::ReportPreview> previa;
+    // The rows "Exportar CSV" writes, as a printout's preview is given them.
+    DataSource fonteCsv;
+    DataSetModel linhasCsv(&fonteCsv);
     QTemporaryDir pasta;
-    if (medida == PreviaPdf || medida == PreviaImprimir) {
+    if (medida == PreviaPdf || medida == PreviaImprimir || medida == PreviaCsv) {
         abrir(query, relacaoDaRegiao());
         turno.linhas = lerTodas(query);
         relatorioLongo = RelatoriosLayout::RelacaoClientes(&query);
         paginasLongas = std::make_unique<report::BackgroundLayout>(*relatorioLongo);
         paginasLongas->waitForEnd();
         paginasLongas->raiseError();
-        previa = std::make_unique<report::ReportPreview>(*paginasLongas);
+        linhasCsv.setColumns(report::printedColumns(*relatorioLongo));
+        fonteCsv.setDataSet(&query);
+        previa = std::make_unique<report::ReportPreview>(*paginasLongas, &linhasCsv);
         previa->show();
         previa->grab();
     }
@@ -881,7 +893,7 @@ Turno medir(Medida medida, int escala)
         duplicatas.emplace(contexto);
     const bool mostraPrevia = medida == Relacao || medida == Situacao || receber || impressoResumo
         || medida == ImprimirNao || medida == ImprimirSim;
-    const bool janela = mostraPrevia || (medida >= ResumoAbrir && medida <= PreviaImprimir) || medida == ResumoLer;
+    const bool janela = mostraPrevia || (medida >= ResumoAbrir && medida <= PreviaCsv) || medida == ResumoLer;
     const qint64 antes = BenchSupport::paginasLidas(demo.attachment);
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     std::optional<BenchSupport::BusyStretch> ocupacao;
@@ -1082,6 +1094,12 @@ Turno medir(Medida medida, int escala)
         runOffThread([&] { impressa = report::printReport(paginasLongas->document(), impressora); });
         if (!impressa)
             qFatal("previa_imprimir: not printed");
+        turno.folhas = previa->pageCount();
+        break;
+    }
+    case PreviaCsv: {
+        if (!previa->saveCsv(pasta.filePath(u"relacao.csv"_s)))
+            qFatal("previa_csv: %s", qPrintable(previa->statusText()));
         turno.folhas = previa->pageCount();
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "client/shell/MenuDados.h"
 #include "platform/Exception.h"
+#include "platform/core/OffThread.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
@@ -11,11 +12,13 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace EntradaRegras;
@@ -176,6 +179,13 @@ bool TFEntrada::event(QEvent *event)
     return QDialog::event(event);
 }
 
+void ConferirSenhaSemCongelar(const std::function<void()> &conferir)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    runOffThread(conferir);
+}
+
 void TFEntrada::btnOkClick()
 {
     const QString regiao = textoRegiao();
@@ -184,7 +194,10 @@ void TFEntrada::btnOkClick()
     if (!regiao.isEmpty() || !senha.isEmpty())
         usuario = LerUsuarioPrincipal(m_dados.Transacao());
 
-    switch (AvaliarEntrada(regiao, senha, usuario, CodigoAcessoMestre())) {
+    const QString codigoMestre = CodigoAcessoMestre();
+    TResultadoEntrada resultado = TResultadoEntrada::SemLogin;
+    ConferirSenhaSemCongelar([&] { resultado = AvaliarEntrada(regiao, senha, usuario, codigoMestre); });
+    switch (resultado) {
     case TResultadoEntrada::SemLogin:
         accept();
         return;
@@ -201,13 +214,14 @@ void TFEntrada::btnOkClick()
         m_senhaNaoDigitada = true;
         return;
     case TResultadoEntrada::Aceita:
+    case TResultadoEntrada::CodigoMestre:
         break;
     }
     const TRegiao *atual = regiaoAtual();
     m_dados.SetIdRegiaoLogado(atual ? atual->IdRegiao : 0);
     m_dados.SetIdEmpresaLogado(atual ? atual->IdEmpresa : 0);
     // Kept for the company server's login; the master access code is not the user's password.
-    m_dados.SetSenhaLogin(SenhaAceita(senha, usuario->Senha, QString()) ? senha : QString());
+    m_dados.SetSenhaLogin(resultado == TResultadoEntrada::Aceita ? senha : QString());
     GravarLogin(atual ? atual->DsRegiaoId() : QString(), senha, chSenha->isChecked());
     m_dados.AbrirUsuarioLogado(usuario->IdUsuario);
     accept();

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class DataSource;
 class MemTable;
@@ -13,6 +15,11 @@ class TQNLookupEdit;
 class QLabel;
 class QPushButton;
 class TMenuDados;
+
+// Runs a password's check (a slow hash) off the window's thread, under the
+// hourglass: the windows keep painting, and what the user clicks or types
+// meanwhile runs nothing.
+void ConferirSenhaSemCongelar(const std::function<void()> &conferir);
 
 // The login: a sales region and the local main user's password. OK with an
 // accepted password logs the region and its company in on the main form's

@@ -81,14 +81,23 @@ bool mesmoTexto(const QString &a, const QString &b)
     return diferenca == 0;
 }
 
+bool senhaDoUsuario(const QString &digitada, const QString &senhaUsuario)
+{
+    // A company server sends a verifier; an older one the password itself.
+    return senhaUsuario.startsWith(u"$argon2") ? PasswordVerifier::verify(digitada, senhaUsuario)
+                                               : mesmoTexto(digitada, senhaUsuario);
+}
+
+bool codigoMestreAceito(const QString &digitada, const QString &codigoMestre)
+{
+    return !codigoMestre.isEmpty() && mesmoTexto(digitada, codigoMestre);
+}
+
 } // namespace
 
 bool SenhaAceita(const QString &digitada, const QString &senhaUsuario, const QString &codigoMestre)
 {
-    // A company server sends a verifier; an older one the password itself.
-    const bool usuario = senhaUsuario.startsWith(u"$argon2") ? PasswordVerifier::verify(digitada, senhaUsuario)
-                                                             : mesmoTexto(digitada, senhaUsuario);
-    return usuario || (!codigoMestre.isEmpty() && mesmoTexto(digitada, codigoMestre));
+    return senhaDoUsuario(digitada, senhaUsuario) || codigoMestreAceito(digitada, codigoMestre);
 }
 
 TResultadoEntrada AvaliarEntrada(const QString &regiao, const QString &senha,
@@ -98,9 +107,11 @@ TResultadoEntrada AvaliarEntrada(const QString &regiao, const QString &senha,
         return TResultadoEntrada::SemLogin;
     if (!usuario)
         return TResultadoEntrada::SemUsuario;
-    if (!SenhaAceita(senha, usuario->Senha, codigoMestre))
-        return TResultadoEntrada::SenhaIncorreta;
-    return TResultadoEntrada::Aceita;
+    if (senhaDoUsuario(senha, usuario->Senha))
+        return TResultadoEntrada::Aceita;
+    if (codigoMestreAceito(senha, codigoMestre))
+        return TResultadoEntrada::CodigoMestre;
+    return TResultadoEntrada::SenhaIncorreta;
 }
 
 QString ArquivoIniLogin()

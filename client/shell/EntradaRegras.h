@@ -34,14 +34,17 @@ std::optional<TUsuarioPrincipal> LerUsuarioPrincipal(FbTransaction &transacao);
 // The installation's master access code (TAVIMOR_ACCESS_CODE), four decimal
 // digits; empty: none (also for any other value, with a log line).
 QString CodigoAcessoMestre();
-// The main user's password, or the master access code when one is set.
+// The main user's password, or the master access code when one is set. A
+// verifier's check is slow on purpose (see PasswordVerifier): a window
+// runs it off its thread.
 bool SenhaAceita(const QString &digitada, const QString &senhaUsuario, const QString &codigoMestre);
 
 enum class TResultadoEntrada {
     SemLogin, // both fields empty: closes, not logged in
     SemUsuario, // no main user: "Nenhum usuário foi encontrado..."
     SenhaIncorreta, // "Senha Incorreta !"
-    Aceita,
+    Aceita, // the main user's password
+    CodigoMestre, // the master access code: logs in, but is not the user's password
 };
 TResultadoEntrada AvaliarEntrada(const QString &regiao, const QString &senha,
                                  const std::optional<TUsuarioPrincipal> &usuario, const QString &codigoMestre);

@@ -1,5 +1,6 @@
 #include "client/shell/SenhaAcesso.h"
 
+#include "client/shell/Entrada.h"
 #include "client/shell/EntradaRegras.h"
 #include "platform/Exception.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -46,7 +47,9 @@ void TFSenhaAcesso::bOkClick()
     const QString senha = edSenha->text();
     if (senha.isEmpty())
         throw Exception(QStringLiteral("Informe a senha para o acesso!"));
-    if (!EntradaRegras::SenhaAceita(senha, m_senhaUsuario, m_codigoMestre))
+    bool aceita = false;
+    ConferirSenhaSemCongelar([&] { aceita = EntradaRegras::SenhaAceita(senha, m_senhaUsuario, m_codigoMestre); });
+    if (!aceita)
         throw Exception(QStringLiteral("Senha incorreta. Tente novamente!"));
     accept();
 }

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -15,8 +16,8 @@ namespace {
 class InputDropped : public QObject
 {
 public:
-    explicit InputDropped(QObject *spared)
-        : m_spared(spared)
+    explicit InputDropped(StillTakesInput spared)
+        : m_spared(std::move(spared))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -27,10 +28,8 @@ public:
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        for (const QObject *object = receiver; m_spared && object; object = object->parent()) {
-            if (object == m_spared)
-                return false;
-        }
+        if (m_spared && m_spared(receiver, event))
+            return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -66,12 +65,12 @@ protected:
     }
 
 private:
-    QObject *const m_spared;
+    const StillTakesInput m_spared;
 };
 
 } // namespace
 
-void waitWithoutInput(QEventLoop &loop, QObject *stillTakesInput)
+void waitWithoutInput(QEventLoop &loop, const StillTakesInput &stillTakesInput)
 {
     const InputDropped dropped(stillTakesInput);
     loop.exec();
@@ -101,9 +100,9 @@ void onItsOwnThread(const std::function<void()> &work, const std::function<void(
 
 } // namespace
 
-void runOffThread(const std::function<void()> &work, QObject *stillTakesInput)
+void runOffThread(const std::function<void()> &work, const StillTakesInput &stillTakesInput)
 {
-    onItsOwnThread(work, [stillTakesInput](QEventLoop &loop) { waitWithoutInput(loop, stillTakesInput); });
+    onItsOwnThread(work, [&stillTakesInput](QEventLoop &loop) { waitWithoutInput(loop, stillTakesInput); });
 }
 
 void runOffThreadTakingInput(const std::function<void()> &work)

@@ -3,13 +3,18 @@
 #include <functional>
 #include <memory>
 
+class QEvent;
 class QEventLoop;
 class QObject;
+
+// Whether an event a wait would drop still goes where it is sent (to a
+// wait's "Cancelar": see ui::takesInput).
+using StillTakesInput = std::function<bool(QObject *receiver, QEvent *event)>;
 
 // Runs `work` on a thread of its own while this thread's event loop turns
 // as waitWithoutInput says; raises its error here. For work that touches no
 // widget and nothing a widget follows.
-void runOffThread(const std::function<void()> &work, QObject *stillTakesInput = nullptr);
+void runOffThread(const std::function<void()> &work, const StillTakesInput &stillTakesInput = {});
 
 // Runs `work` on a thread of its own while this thread's event loop turns
 // with the user's input delivered as it comes, as in the waits for the
@@ -21,8 +26,8 @@ void runOffThreadTakingInput(const std::function<void()> &work);
 // Turns this thread's event loop until `loop` quits: the windows keep
 // painting, and what the user does meanwhile (clicks, keys, the wheel, a
 // window's close button) is dropped, not delivered once the wait is over;
-// only `stillTakesInput` and its children (a wait's "Cancelar") take it.
-void waitWithoutInput(QEventLoop &loop, QObject *stillTakesInput = nullptr);
+// only the events `stillTakesInput` answers for go on.
+void waitWithoutInput(QEventLoop &loop, const StillTakesInput &stillTakesInput = {});
 
 // Lets `held` go on a thread of the program's pool, so that what its
 // destruction costs (a large file closed, which waits for the disk while

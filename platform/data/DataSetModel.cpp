@@ -508,9 +508,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         switch (role) {
         case Qt::DisplayRole:
         case DisplayTextRole: {
-            DataSet::RowScope scope(*set, row);
             const int entry = m_columnEntry.value(index.column(), -1);
-            return entry >= 0 && m_columnList[entry].text ? m_columnList[entry].text() : field->listText();
+            return displayText(*set, row, *field, entry >= 0 ? m_columnList[entry].text : nullptr);
         }
         case Qt::EditRole: {
             DataSet::RowScope scope(*set, row);
@@ -536,6 +535,37 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     } catch (const std::exception &) {
         return {}; // a failing get-text or calcFields handler shows an empty cell
     }
+}
+
+QString DataSetModel::displayText(DataSet &set, int row, Field &field, const std::function<QString()> &text)
+{
+    DataSet::RowScope scope(set, row);
+    return text ? text() : field.listText();
+}
+
+std::function<QString(int row, int column)> DataSetModel::displayTexts() const
+{
+    DataSet *set = dataSet();
+    QList<Field *> fields;
+    QList<std::function<QString()>> texts;
+    QList<int> rows; // the dataset row of each model row
+    for (qsizetype column = 0; column < m_columns.size(); ++column) {
+        const int entry = m_columnEntry.value(column, -1);
+        fields.append(m_columns[column]);
+        texts.append(entry >= 0 ? m_columnList[entry].text : nullptr);
+    }
+    for (int row = 0; row < rowCount(); ++row)
+        rows.append(dataSetRow(row));
+    return [set, fields, texts, rows](int row, int column) -> QString {
+        Field *field = fields.value(column);
+        if (!set || !field || row < 0 || row >= rows.size() || rows[row] >= set->fetchedRowCount())
+            return {};
+        try {
+            return displayText(*set, rows[row], *field, texts[column]);
+        } catch (const std::exception &) {
+            return {}; // as the grid shows it
+        }
+    };
 }
 
 QString DataSetModel::caption(int section) const

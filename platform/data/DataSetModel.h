@@ -110,6 +110,12 @@ public:
     // Posts the pending record; false (and operationFailed) when refused.
     bool submitRow();
 
+    // The display texts (DisplayRole) of the rows and columns shown now, by
+    // row and column, read from the dataset itself: for another thread,
+    // while nothing else reads or moves the dataset (its data sources
+    // detached: DataSourcesDetached) and it keeps its fields.
+    std::function<QString(int row, int column)> displayTexts() const;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -164,6 +170,8 @@ private:
     void endRowRemove();
     // Dataset row of a model row (RowScope::ActiveRecord for the insert row).
     int dataSetRow(int modelRow) const;
+    // A cell's display text: the column's own text, else the field's listText.
+    static QString displayText(DataSet &set, int row, Field &field, const std::function<QString()> &text);
     int modelRow(int dataSetRow) const;
     template<typename Function>
     bool guarded(Function &&function);

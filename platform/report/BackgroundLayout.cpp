@@ -51,6 +51,11 @@ BackgroundLayout::BackgroundLayout(const Report &report, QObject *parent)
     m_thread->start();
 }
 
+QList<DataSet *> BackgroundLayout::dataSets() const
+{
+    return m_report.dataSets();
+}
+
 BackgroundLayout::~BackgroundLayout()
 {
     m_stop = true;

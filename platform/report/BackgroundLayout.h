@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class DataSet;
 class DataSourcesDetached;
 class QThread;
 
@@ -44,6 +45,8 @@ public:
     // first page is in.
     const ReportDocument &document() const { return m_document; }
     bool isRunning() const { return m_running; }
+    // The report's datasets: what its texts read.
+    QList<DataSet *> dataSets() const;
 
     // Turn the event loop, the user's input dropped, under the busy cursor, until
     // the first page is in / until the layout ends.

@@ -1,11 +1,14 @@
 #include "platform/report/ReportPreview.h"
 
 #include "platform/core/OffThread.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
 #include "platform/report/BackgroundLayout.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportUnits.h"
 #include "platform/ui/ThemeIcon.h"
+#include "platform/ui/WaitInput.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractListModel>
@@ -14,17 +17,21 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -34,7 +41,6 @@
 #include <QStandardPaths>
 #include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -97,6 +103,22 @@ void paintPageInto(QPainter &painter, const ReportDocument &document, int page, 
         painter.fillRect(QRectF(x, box.top(), width, box.height()), kHighlight);
     }
     painter.restore();
+}
+
+// A new file beside `target`, for a print to be put in its place once
+// whole; empty when none can be made. Made as QSaveFile makes its own: as
+// the user's other files (his umask), or as the file it will replace.
+QString newFileBeside(const QString &target)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QFile file(target + u'.' + QString::number(QRandomGenerator::global()->generate(), 36));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            continue;
+        if (const QFileInfo there(target); there.exists())
+            file.setPermissions(there.permissions());
+        return file.fileName();
+    }
+    return {};
 }
 
 QString csvField(const QString &value)
@@ -442,28 +464,90 @@ private:
     std::function<void(int)> m_onPageChanged;
 };
 
-QByteArray reportCsv(QAbstractItemModel &model)
+namespace {
+
+// What "Exportar CSV" writes of a model: its captions, then its rows, as
+// reportCsv says. A DataSetModel's rows are read from its dataset itself,
+// so that another thread may write them while the dataset's sources are
+// detached; another model is read through it, and nothing may change it
+// meanwhile.
+class CsvTable
 {
-    while (model.canFetchMore({}))
-        model.fetchMore({});
-    QString text;
-    const auto addLine = [&text](const QStringList &fields) {
+public:
+    explicit CsvTable(QAbstractItemModel &model)
+    {
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        for (int column = 0; column < model.columnCount(); ++column)
+            m_captions.append(model.headerData(column, Qt::Horizontal).toString());
+        m_rows = model.rowCount();
+        auto *data = qobject_cast<DataSetModel *>(&model);
+        m_dataSet = data && data->dataSource() ? data->dataSource()->dataSet() : nullptr;
+        if (m_dataSet)
+            m_cell = data->displayTexts();
+        else
+            m_cell = [&model](int row, int column) { return model.index(row, column).data().toString(); };
+    }
+
+    int rowCount() const { return m_rows; }
+    // The dataset the rows are read from, if any.
+    DataSet *dataSet() const { return m_dataSet; }
+    // The byte order mark and the captions' line.
+    QByteArray head() const { return "\xEF\xBB\xBF" + line(m_captions); }
+    QByteArray row(int row) const
+    {
+        QStringList fields;
+        for (int column = 0; column < m_captions.size(); ++column)
+            fields.append(m_cell(row, column));
+        return line(fields);
+    }
+
+private:
+    static QByteArray line(const QStringList &fields)
+    {
         QStringList escaped;
         for (const QString &field : fields)
             escaped.append(csvField(field));
-        text += escaped.join(u';') + u"\r\n"_s;
-    };
-    QStringList fields;
-    for (int column = 0; column < model.columnCount(); ++column)
-        fields.append(model.headerData(column, Qt::Horizontal).toString());
-    addLine(fields);
-    for (int row = 0; row < model.rowCount(); ++row) {
-        fields.clear();
-        for (int column = 0; column < model.columnCount(); ++column)
-            fields.append(model.index(row, column).data().toString());
-        addLine(fields);
+        return (escaped.join(u';') + u"\r\n"_s).toUtf8();
     }
-    return "\xEF\xBB\xBF" + text.toUtf8();
+
+    QStringList m_captions;
+    int m_rows = 0;
+    DataSet *m_dataSet = nullptr;
+    std::function<QString(int row, int column)> m_cell;
+};
+
+// Writes the table to the file, whole or not at all (one already there
+// stays as it was); `going` is told each row before it is written.
+bool writeCsv(const CsvTable &table, const QString &fileName, const PageGoing &going)
+{
+    constexpr qsizetype kChunk = 1 << 16;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk = table.head();
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (!going(row))
+            return false;
+        chunk += table.row(row);
+        if (chunk.size() >= kChunk) {
+            if (file.write(chunk) < 0)
+                return false;
+            chunk.clear();
+        }
+    }
+    return file.write(chunk) >= 0 && file.commit();
+}
+
+} // namespace
+
+QByteArray reportCsv(QAbstractItemModel &model)
+{
+    const CsvTable table(model);
+    QByteArray csv = table.head();
+    for (int row = 0; row < table.rowCount(); ++row)
+        csv += table.row(row);
+    return csv;
 }
 
 ReportPreview::ReportPreview(const ReportDocument &document, QAbstractItemModel *csvData, QWidget *parent)
@@ -512,6 +596,7 @@ ReportPreview::ReportPreview(const ReportDocument &document, QAbstractItemModel 
 ReportPreview::ReportPreview(BackgroundLayout &layout, QAbstractItemModel *csvData, QWidget *parent)
     : ReportPreview(layout.document(), csvData, parent)
 {
+    m_csvDataSets = layout.dataSets();
     if (!layout.isRunning())
         return;
     m_layout = &layout;
@@ -686,7 +771,6 @@ void ReportPreview::createLayout()
     lblStatus->setObjectName(u"lblStatus"_s);
     lblStatus->setContentsMargins(6, 2, 6, 2);
     pbWriting->setObjectName(u"pbWriting"_s);
-    pbWriting->setFormat(u"Página %v de %m"_s);
     pbWriting->setMaximumWidth(320);
     pbWriting->hide();
     btnCancel->setObjectName(u"btnCancel"_s);
@@ -862,14 +946,20 @@ void ReportPreview::findFromEdit(bool backward)
 bool ReportPreview::savePdf(const QString &fileName)
 {
     waitForLayout();
-    const Written written = writePages(pageCount(), [this, &fileName](const std::function<bool(int)> &going) {
-        return exportReportPdf(m_document, fileName, going);
-    });
-    const QString name = QDir::toNativeSeparators(fileName);
-    setStatus(written == Written::Done         ? u"Arquivo gravado: %1"_s.arg(name)
-                  : written == Written::Failed ? u"Não foi possível gravar o arquivo %1."_s.arg(name)
-                                               : u"Gravação cancelada."_s);
+    const Written written
+        = writeOffThread(pageCount(), u"Página %v de %m"_s, [this, &fileName](const PageGoing &going) {
+              return exportReportPdf(m_document, fileName, going);
+          });
+    setStatus(savedStatus(written, fileName));
     return written == Written::Done;
+}
+
+QString ReportPreview::savedStatus(Written written, const QString &fileName)
+{
+    const QString name = QDir::toNativeSeparators(fileName);
+    return written == Written::Done  ? u"Arquivo gravado: %1"_s.arg(name)
+        : written == Written::Failed ? u"Não foi possível gravar o arquivo %1."_s.arg(name)
+                                     : u"Gravação cancelada."_s;
 }
 
 bool ReportPreview::saveCsv(const QString &fileName)
@@ -877,11 +967,17 @@ bool ReportPreview::saveCsv(const QString &fileName)
     if (!m_csvData)
         return false;
     waitForLayout(); // the rows are the layout's until then
-    QSaveFile file(fileName);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(reportCsv(*m_csvData)) >= 0 && file.commit();
-    setStatus(saved ? u"Arquivo gravado: %1"_s.arg(QDir::toNativeSeparators(fileName))
-                    : u"Não foi possível gravar o arquivo %1."_s.arg(QDir::toNativeSeparators(fileName)));
-    return saved;
+    const CsvTable table(*m_csvData);
+    Written written = Written::Failed;
+    {
+        // The rows are read on another thread: nothing else reads them meanwhile.
+        const DataSourcesDetached detached(m_csvDataSets + QList<DataSet *>{ table.dataSet() });
+        written = writeOffThread(table.rowCount(), u"Linha %v de %m"_s, [&table, &fileName](const PageGoing &going) {
+            return writeCsv(table, fileName, going);
+        });
+    }
+    setStatus(savedStatus(written, fileName));
+    return written == Written::Done;
 }
 
 QString ReportPreview::reportTitle() const
@@ -973,48 +1069,57 @@ void ReportPreview::print()
     // A print to a file goes to another one beside it, put in its place once
     // whole: a cancelled or failed one leaves no file (one there stays).
     const QString target = printer.outputFileName();
-    std::optional<QTemporaryFile> partial;
+    QString partial;
     if (!target.isEmpty()) {
-        partial.emplace(target + u".XXXXXX"_s);
-        if (!partial->open()) {
+        partial = newFileBeside(target);
+        if (partial.isEmpty()) {
             setStatus(u"Não foi possível imprimir."_s);
             return;
         }
-        printer.setOutputFileName(partial->fileName());
-        partial->close();
+        printer.setOutputFileName(partial);
     }
+    const auto removePartial = qScopeGuard([&partial] {
+        if (!partial.isEmpty())
+            QFile::remove(partial);
+    });
     Written written
-        = writePages(last - first + 1, [this, &printer, first, last](const std::function<bool(int)> &going) {
+        = writeOffThread(last - first + 1, u"Página %v de %m"_s, [this, &printer, first, last](const PageGoing &going) {
               return paintReportDocument(m_document, printer, first, last,
                                          [&going, first](int page) { return going(page - first); });
           });
-    if (partial && written == Written::Done) {
+    if (!partial.isEmpty() && written == Written::Done) {
         std::error_code error;
-        std::filesystem::rename(partial->fileName().toStdU16String(), target.toStdU16String(), error);
+        std::filesystem::rename(partial.toStdU16String(), target.toStdU16String(), error);
         if (error)
             written = Written::Failed;
         else
-            partial->setAutoRemove(false); // it is the target now
+            partial.clear(); // it is the target now
     }
     setStatus(written == Written::Done         ? QString()
                   : written == Written::Failed ? u"Não foi possível imprimir."_s
                                                : u"Impressão cancelada."_s);
 }
 
-ReportPreview::Written ReportPreview::writePages(int pages,
-                                                 const std::function<bool(const std::function<bool(int)> &)> &write)
+ReportPreview::Written ReportPreview::writeOffThread(int steps, const QString &format,
+                                                     const std::function<bool(const PageGoing &going)> &write)
 {
     std::atomic<int> done = 0;
     std::atomic<bool> cancelled = false;
-    pbWriting->setRange(0, std::max(1, pages));
+    setStatus({}); // the last write's outcome is not this one's
+    pbWriting->setFormat(format);
+    pbWriting->setRange(0, std::max(1, steps));
     pbWriting->setValue(0);
     // Its text on one line, at its widest.
-    const QString widest = u"Página %1 de %1"_s.arg(pbWriting->maximum());
+    const QString widest
+        = QString(format).replace(u"%v"_s, u"%m"_s).replace(u"%m"_s, QString::number(pbWriting->maximum()));
     pbWriting->setMinimumWidth(
         std::min(pbWriting->maximumWidth(), pbWriting->fontMetrics().horizontalAdvance(widest) + 32));
     pbWriting->show();
     btnCancel->setEnabled(true);
     btnCancel->show();
+    // Space or Enter stop it too; the focus goes back where it was.
+    const QPointer<QWidget> focused = focusWidget();
+    btnCancel->setFocus();
     const QMetaObject::Connection cancel = connect(btnCancel, &QPushButton::clicked, this, [&] {
         cancelled = true;
         btnCancel->setEnabled(false);
@@ -1027,18 +1132,20 @@ ReportPreview::Written ReportPreview::writePages(int pages,
     const auto restore = qScopeGuard([&] {
         QGuiApplication::restoreOverrideCursor();
         disconnect(cancel);
+        if (focused)
+            focused->setFocus();
         pbWriting->hide();
         btnCancel->hide();
     });
     bool written = false;
     runOffThread(
         [&] {
-            written = write([&](int page) {
-                done = page;
+            written = write([&](int step) {
+                done = step;
                 return !cancelled;
             });
         },
-        btnCancel);
+        ui::takesInput(btnCancel));
     return written ? Written::Done : cancelled ? Written::Cancelled : Written::Failed;
 }
 

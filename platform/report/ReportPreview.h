@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
+class DataSet;
 class QDate;
 
 namespace report {
@@ -115,11 +116,14 @@ public:
 
     // The whole document as PDF / the data as CSV; false (the status says
     // why) when the file cannot be written or the user cancelled it. Their
-    // actions ask for the file in a file dialog named "dlgSaveFile". The PDF
-    // is written off the window's thread, which keeps painting under the
-    // busy cursor, the pages done shown beside "Cancelar" (the only control
-    // that takes input meanwhile); a cancelled or failed file leaves no
-    // file of its name. Printing goes so too.
+    // actions ask for the file in a file dialog named "dlgSaveFile". Both
+    // are written off the window's thread, which keeps painting under the
+    // busy cursor, the pages (rows) done shown beside "Cancelar", which has
+    // the focus and is the only control that takes input meanwhile (a
+    // click, Space or Enter); a cancelled or failed file leaves no file of
+    // its name (one already there stays as it was). The CSV's rows are
+    // read meanwhile with the data sources that follow their datasets
+    // detached. Printing goes so too.
     bool savePdf(const QString &fileName);
     bool saveCsv(const QString &fileName);
 
@@ -144,8 +148,12 @@ private:
     void findFromEdit(bool backward);
     void print();
     enum class Written { Done, Failed, Cancelled };
-    // Runs `write` on a thread of its own, showing the pages it reached.
-    Written writePages(int pages, const std::function<bool(const std::function<bool(int)> &going)> &write);
+    // Runs `write` on a thread of its own, showing the step it reached (of
+    // `steps`, in `format`: "Página %v de %m") beside "Cancelar", which
+    // `going` answers.
+    Written writeOffThread(int steps, const QString &format,
+                           const std::function<bool(const std::function<bool(int step)> &going)> &write);
+    static QString savedStatus(Written written, const QString &fileName);
     void askPdf();
     void askCsv();
     QString askFileName(const QString &caption, const QString &filter, const QString &suffix);
@@ -154,6 +162,7 @@ private:
     const ReportDocument &m_document;
     QPointer<BackgroundLayout> m_layout; // while it lays the document out
     QAbstractItemModel *const m_csvData;
+    QList<DataSet *> m_csvDataSets; // what the CSV's columns read besides the model's dataset
     std::optional<FindHit> m_hit;
     QString m_findText;
 

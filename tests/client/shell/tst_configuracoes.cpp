@@ -14,12 +14,15 @@
 #include "qn/messagebox/QNMessageDlg.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -493,7 +496,7 @@ private slots:
         QTest::newRow("case matters") << u"12 - NORTE"_qs << u"abc"_qs << true << QString()
                                       << TResultadoEntrada::SenhaIncorreta;
         QTest::newRow("master code") << u"12 - NORTE"_qs << u"4321"_qs << true << u"4321"_qs
-                                     << TResultadoEntrada::Aceita;
+                                     << TResultadoEntrada::CodigoMestre;
         QTest::newRow("empty never passes as the code")
             << u"12 - NORTE"_qs << QString() << true << QString() << TResultadoEntrada::SenhaIncorreta;
     }
@@ -519,7 +522,7 @@ private slots:
         QTest::newRow("right") << u"ABC"_qs << TResultadoEntrada::Aceita;
         QTest::newRow("wrong") << u"ABD"_qs << TResultadoEntrada::SenhaIncorreta;
         QTest::newRow("the verifier typed") << QString() << TResultadoEntrada::SenhaIncorreta;
-        QTest::newRow("master code") << u"4321"_qs << TResultadoEntrada::Aceita;
+        QTest::newRow("master code") << u"4321"_qs << TResultadoEntrada::CodigoMestre;
     }
     void loginAgainstAVerifier()
     {
@@ -609,6 +612,40 @@ private slots:
         QTest::keyClicks(dialogo.edSenha, digitada.toLower());
         QCOMPARE(dialogo.edSenha->text(), digitada); // typed in capitals
         dialogo.bOk->click();
+        QCOMPARE(m_mensagens, erro.isEmpty() ? QStringList() : QStringList{ erro });
+        QCOMPARE(dialogo.result() == QDialog::Accepted, erro.isEmpty());
+    }
+
+    // Against a company server's verifier the check runs off the window's
+    // thread, under the hourglass; "OK" clicked again during it runs
+    // nothing: the password is taken, or refused with its message, once.
+    void accessPasswordChecksTheVerifierWithoutFreezing_data()
+    {
+        QTest::addColumn<QString>("digitada");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("right") << u"ABC"_qs << QString();
+        QTest::newRow("wrong") << u"XYZ"_qs << u"Senha incorreta. Tente novamente!"_qs;
+    }
+
+    void accessPasswordChecksTheVerifierWithoutFreezing()
+    {
+        QFETCH(QString, digitada);
+        QFETCH(QString, erro);
+        TFSenhaAcesso dialogo(PasswordVerifier::make(u"ABC"_qs), QString());
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        QTest::keyClicks(dialogo.edSenha, digitada);
+        // A click where the user clicks: at the button's place in the window.
+        const QPoint ok = dialogo.bOk->mapTo(&dialogo, dialogo.bOk->rect().center());
+        bool ampulheta = false;
+        QTimer::singleShot(0, &dialogo, [&] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            ampulheta = cursor && cursor->shape() == Qt::WaitCursor;
+            QTest::mouseClick(dialogo.windowHandle(), Qt::LeftButton, {}, ok);
+        });
+        QTest::mouseClick(dialogo.windowHandle(), Qt::LeftButton, {}, ok);
+        QVERIFY(ampulheta);
+        QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(m_mensagens, erro.isEmpty() ? QStringList() : QStringList{ erro });
         QCOMPARE(dialogo.result() == QDialog::Accepted, erro.isEmpty());
     }

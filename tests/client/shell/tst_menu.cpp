@@ -6,6 +6,7 @@
 #include "client/shell/MenuRegras.h"
 #include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/PasswordVerifier.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -31,10 +32,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -507,6 +510,66 @@ private slots:
         QTEST(m_mensagens, "mensagens");
         QVERIFY(menu->isLogged());
         QCOMPARE(menu->SenhaLogin(), u"ABC"_qs);
+    }
+
+    // The password is checked against a company server's verifier (a slow
+    // hash) off the window's thread: the dialog keeps painting under the
+    // hourglass, and "Ok" clicked again or Enter during the check run
+    // nothing: the password is taken, or refused with its message, once.
+    void loginChecksTheVerifierWithoutFreezing_data()
+    {
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<bool>("logado");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::newRow("right") << u"abc"_qs << true << QStringList();
+        QTest::newRow("wrong") << u"abd"_qs << false << QStringList{ u"Senha Incorreta !"_qs };
+    }
+
+    void loginChecksTheVerifierWithoutFreezing()
+    {
+        QFETCH(QString, senha);
+        QFETCH(bool, logado);
+        Dialogos dialogos;
+        {
+            auto menu = novoMenu(dialogos);
+            menu->FormShow();
+            usuarioPrincipal(*menu);
+            executar(*menu, u"UPDATE USUARIO SET SENHA = '%1'"_qs.arg(PasswordVerifier::make(u"ABC"_qs)));
+        }
+        TIniFile(caminho(u"Tavimor-ZorirOdedoza.ini"_qs)).WriteInteger(u"ID_EQUIPAMENTO"_qs, u"ID_EQUIPAMENTO"_qs, 4);
+        m_mensagens.clear();
+
+        // A click where the user clicks: at the button's place in the window.
+        const auto clicar = [](QPushButton *botao) {
+            QWidget *janela = botao->window();
+            QTest::mouseClick(janela->windowHandle(), Qt::LeftButton, {}, botao->mapTo(janela, botao->rect().center()));
+        };
+        bool ampulheta = false;
+        dialogos.respostas[u"FEntrada"_qs] = [&](QDialog &dialogo) {
+            auto &entrada = static_cast<TFEntrada &>(dialogo);
+            entrada.show();
+            if (!QTest::qWaitForWindowExposed(&entrada))
+                return int(QDialog::Rejected);
+            entrada.selecionarRegiao(u"12 - NORTE"_qs);
+            entrada.edSenha->setFocus();
+            QTest::keyClicks(entrada.edSenha, senha);
+            // Runs once the window's thread turns its event loop: during the check.
+            QTimer::singleShot(0, &entrada, [&] {
+                const QCursor *cursor = QGuiApplication::overrideCursor();
+                ampulheta = cursor && cursor->shape() == Qt::WaitCursor;
+                clicar(entrada.btnOk);
+                QTest::keyClick(entrada.windowHandle(), Qt::Key_Return);
+            });
+            clicar(entrada.btnOk);
+            return entrada.result();
+        };
+        auto menu = novoMenu(dialogos);
+        menu->FormShow();
+        QVERIFY(ampulheta);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QTEST(m_mensagens, "mensagens");
+        QCOMPARE(menu->isLogged(), logado);
+        QCOMPARE(menu->SenhaLogin(), logado ? u"ABC"_qs : QString());
     }
 
     void standardFormOpensFromTheMenu()

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +49,10 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -186,6 +190,67 @@ QToolButton *button(ReportPreview &preview, QAction *action)
     auto *bar = preview.findChild<QToolBar *>(u"barPreview"_s);
     return qobject_cast<QToolButton *>(bar->widgetForAction(action));
 }
+
+// Answers the print dialog, when one is open, with a print to the PDF file
+// `fileName`.
+bool printToFile(const QString &fileName)
+{
+    auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+    if (!dialog)
+        return false;
+    dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog->printer()->setOutputFileName(fileName);
+    dialog->done(QDialog::Accepted); // as the dialog leaves the printer
+    return true;
+}
+
+// A click where the user clicks: the window system's, given to the window
+// at the control's place.
+void clickThroughTheWindow(QWidget *control)
+{
+    QWidget *window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+}
+
+// Rows for a CSV export: "Número" and "Texto" ("LINHA n"), the text read
+// through the column's own text, whose reading off the window's thread
+// stops at row `holdAt` (from 0) until released.
+struct HeldCsv
+{
+    HeldCsv(int rows, int holdAt)
+        : rows(rows)
+    {
+        QList<QVariantList> values;
+        for (int row = 1; row <= rows; ++row)
+            values.append({ row, u"LINHA %1"_s.arg(row) });
+        table = memTable({ { u"NUMERO"_s, FieldType::Integer }, { u"TEXTO"_s, FieldType::String, 20 } }, values);
+        source.setDataSet(table.get());
+        const QString held = u"LINHA %1"_s.arg(holdAt + 1);
+        model.setColumns(
+            { { u"NUMERO"_s, u"Número"_s }, { u"TEXTO"_s, u"Texto"_s, 0, true, [this, held] {
+                                                 const QString text = table->fieldByName(u"TEXTO").asString();
+                                                 if (text == held && QThread::currentThread() != qApp->thread()
+                                                     && !holding.exchange(true))
+                                                     release.tryAcquire(1, 10000);
+                                                 return text;
+                                             } } });
+    }
+
+    QByteArray whole() const
+    {
+        QString text = u"Número;Texto\r\n"_s;
+        for (int row = 1; row <= rows; ++row)
+            text += u"%1;LINHA %1\r\n"_s.arg(row);
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    }
+
+    const int rows;
+    std::unique_ptr<MemTable> table;
+    DataSource source;
+    DataSetModel model{ &source };
+    std::atomic<bool> holding = false;
+    QSemaphore release;
+};
 
 // Pixels of the page view darker than the paper: text painted.
 int inkedPixels(ReportPreview &preview)
@@ -623,11 +688,9 @@ private slots:
         bool cancelled = false;
         QTimer answer;
         connect(&answer, &QTimer::timeout, &preview, [&] {
-            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
-                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-                dialog->printer()->setOutputFileName(fileName);
-                dialog->done(QDialog::Accepted); // as the dialog leaves the printer
-            } else if (cancel && !cancelled && preview.pbWriting->isVisible() && preview.pbWriting->value() > 0) {
+            if (printToFile(fileName))
+                return;
+            if (cancel && !cancelled && preview.pbWriting->isVisible() && preview.pbWriting->value() > 0) {
                 cancelled = true;
                 QTest::mouseClick(preview.btnCancel, Qt::LeftButton);
             }
@@ -656,6 +719,216 @@ private slots:
         QVERIFY(info.waitForFinished(60000));
         const QRegularExpression count(u"^Pages:\\s+(\\d+)$"_s, QRegularExpression::MultilineOption);
         QCOMPARE(count.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1), u"1500"_s);
+    }
+
+    // "Cancelar" clicked where the user clicks it (the window system's click
+    // at its place), or Space or Enter on it (it has the focus while the
+    // pages or rows are written, also after another window took the focus
+    // and gave it back), stops the writing: no file is left, the one there
+    // before stays as it was. Meanwhile another click and Esc run nothing;
+    // the focus goes back where it was.
+    void cancelThroughTheWindow_data()
+    {
+        QTest::addColumn<QString>("writing");
+        QTest::addColumn<QString>("how");
+        for (const QString &writing : { u"pdf"_s, u"print"_s, u"csv"_s })
+            for (const QString &how : { u"click"_s, u"space"_s, u"enter"_s })
+                QTest::addRow("%s, %s", qPrintable(writing), qPrintable(how)) << writing << how;
+        QTest::newRow("csv, space after another window") << u"csv"_s << u"space after another window"_s;
+    }
+
+    void cancelThroughTheWindow()
+    {
+        QFETCH(QString, writing);
+        QFETCH(QString, how);
+        QList<QStringList> pages;
+        for (int page = 1; page <= 1500; ++page)
+            pages << QStringList(25, u"PÁGINA %1"_s.arg(page));
+        const ReportDocument doc = document(pages);
+        HeldCsv rows(2000, 10);
+        ShownPreview shown(doc, &rows.model);
+        ReportPreview &preview = shown.preview;
+        QWidget *focused = preview.focusWidget();
+        QVERIFY(focused);
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(writing == u"csv" ? u"relatorio.csv"_s : u"relatorio.pdf"_s);
+        {
+            QFile before(fileName);
+            QVERIFY(before.open(QIODevice::WriteOnly));
+            before.write("antes");
+        }
+
+        bool acted = false;
+        bool focusOnCancel = false;
+        int printDialogs = 0;
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, &preview, [&] {
+            if (printToFile(fileName)) {
+                ++printDialogs;
+                return;
+            }
+            if (acted || !preview.pbWriting->isVisible() || preview.pbWriting->value() == 0)
+                return;
+            acted = true;
+            focusOnCancel = preview.focusWidget() == preview.btnCancel;
+            clickThroughTheWindow(button(preview, preview.actPrint));
+            QTest::keyClick(preview.windowHandle(), Qt::Key_Escape);
+            std::unique_ptr<QLineEdit> other; // takes the focus, then gives it back
+            if (how == u"space after another window") {
+                other = std::make_unique<QLineEdit>();
+                other->show();
+                other->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(other.get()));
+                preview.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&preview));
+            }
+            if (how == u"click")
+                clickThroughTheWindow(preview.btnCancel);
+            else
+                QTest::keyClick(preview.windowHandle(), how == u"enter" ? Qt::Key_Return : Qt::Key_Space);
+            rows.release.release();
+        });
+        beat.start(10);
+        if (writing == u"pdf")
+            QVERIFY(!preview.savePdf(fileName));
+        else if (writing == u"csv")
+            QVERIFY(!preview.saveCsv(fileName));
+        else
+            clickThroughTheWindow(button(preview, preview.actPrint));
+        beat.stop();
+
+        QVERIFY(acted);
+        QVERIFY(focusOnCancel);
+        QCOMPARE(printDialogs, writing == u"print" ? 1 : 0);
+        QVERIFY(preview.isVisible());
+        QCOMPARE(preview.statusText(), writing == u"print" ? u"Impressão cancelada."_s : u"Gravação cancelada."_s);
+        QCOMPARE(preview.focusWidget(), focused);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList{ QFileInfo(fileName).fileName() });
+        QFile after(fileName);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), QByteArray("antes"));
+    }
+
+    // The same where a window manager frames and activates the preview.
+    void cancelThroughTheWindowUnderAWindowManager_data()
+    {
+        QTest::addColumn<QString>("writing");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("pdf, click") << u"pdf"_s << u"click"_s;
+        QTest::newRow("print, space") << u"print"_s << u"space"_s;
+        QTest::newRow("csv, enter") << u"csv"_s << u"enter"_s;
+        QTest::newRow("csv, space after another window") << u"csv"_s << u"space after another window"_s;
+    }
+
+    void cancelThroughTheWindowUnderAWindowManager()
+    {
+        if (!WindowManagerRun::inside()) {
+            WindowManagerRun::again(*this);
+            return;
+        }
+        cancelThroughTheWindow();
+    }
+
+    // "Exportar CSV" of a long preview writes off the window's thread as
+    // "Salvar PDF" does: the window keeps turning under the busy cursor, the
+    // rows done shown beside "Cancelar", another click dropped, and a grid
+    // showing the same rows is left without them meanwhile, then given them
+    // back. The file holds every row.
+    void exportCsvOfALongPreviewKeepsTheWindowTurning()
+    {
+        HeldCsv rows(3000, 10);
+        DataSource gridSource(rows.table.get());
+        QTableView grid;
+        grid.setModel(new DataSetModel(&gridSource, &grid));
+        const int gridRows = grid.model()->rowCount();
+        QVERIFY(gridRows > 0);
+        const ReportDocument doc = document({ { u"linha"_s } });
+        ShownPreview shown(doc, &rows.model);
+        ReportPreview &preview = shown.preview;
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(u"dados.csv"_s);
+        QVERIFY(!preview.saveCsv(u"/nonexistent-folder/dados.csv"_s)); // a status the next write clears
+
+        int turns = 0;
+        QString progress;
+        QString status = u"?"_s;
+        bool busy = false;
+        bool detached = false;
+        bool printIgnored = true;
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, &preview, [&] {
+            if (!preview.pbWriting->isVisible() || preview.pbWriting->value() == 0 || ++turns > 1)
+                return;
+            progress = preview.pbWriting->text();
+            status = preview.statusText();
+            busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            detached = !gridSource.dataSet() && grid.model()->rowCount() == 0;
+            clickThroughTheWindow(button(preview, preview.actPrint));
+            printIgnored = !qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            rows.release.release();
+        });
+        beat.start(10);
+        const bool saved = preview.saveCsv(fileName);
+        beat.stop();
+
+        QVERIFY(saved);
+        QVERIFY(turns > 0);
+        QCOMPARE(progress, u"Linha 10 de 3000"_s);
+        QCOMPARE(status, QString());
+        QVERIFY(busy);
+        QVERIFY(detached);
+        QVERIFY(printIgnored);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!preview.pbWriting->isVisible());
+        QCOMPARE(preview.statusText(), u"Arquivo gravado: %1"_s.arg(fileName));
+        QCOMPARE(gridSource.dataSet(), rows.table.get());
+        QCOMPARE(grid.model()->rowCount(), gridRows);
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), rows.whole());
+    }
+
+    // A printed or saved file is made as the user's other files: readable
+    // as his umask lets them be.
+    void writtenFilesFollowTheUmask_data()
+    {
+        QTest::addColumn<QString>("writing");
+        QTest::addColumn<int>("umask");
+        QTest::newRow("print, 022") << u"print"_s << 0022;
+        QTest::newRow("print, 027") << u"print"_s << 0027;
+        QTest::newRow("pdf, 022") << u"pdf"_s << 0022;
+        QTest::newRow("pdf, 027") << u"pdf"_s << 0027;
+        QTest::newRow("csv, 027") << u"csv"_s << 0027;
+    }
+
+    void writtenFilesFollowTheUmask()
+    {
+        QFETCH(QString, writing);
+        QFETCH(int, umask);
+        const mode_t before = ::umask(mode_t(umask));
+        const auto restore = qScopeGuard([before] { ::umask(before); });
+        const ReportDocument doc = document({ { u"linha"_s } });
+        QStandardItemModel *data = model({ u"A"_s }, { { u"1"_s } }, this);
+        ShownPreview shown(doc, data);
+        ReportPreview &preview = shown.preview;
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(u"relatorio"_s);
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &preview, [&] { printToFile(fileName); });
+        answer.start(10);
+        if (writing == u"pdf")
+            QVERIFY(preview.savePdf(fileName));
+        else if (writing == u"csv")
+            QVERIFY(preview.saveCsv(fileName));
+        else
+            QTest::mouseClick(button(preview, preview.actPrint), Qt::LeftButton);
+        answer.stop();
+
+        QVERIFY(QFileInfo::exists(fileName));
+        struct stat status = {};
+        QCOMPARE(::stat(QFile::encodeName(fileName).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 0777), 0666 & ~umask);
     }
 
     void saveFailureSaysSo()
