@@ -813,8 +813,7 @@ Turno medir(Medida medida, int escala)
     std::unique_ptr<report::BackgroundLayout> paginasLongas;
     std::unique_ptr<report::ReportPreview> previa;
     // The rows "Exportar CSV" writes, as a printout's preview is given them.
-    DataSource fonteCsv;
-    DataSetModel linhasCsv(&fonteCsv);
+    std::optional<report::PrintedRowsModel> linhasCsv;
     QTemporaryDir pasta;
     if (medida == PreviaPdf || medida == PreviaImprimir || medida == PreviaCsv) {
         abrir(query, relacaoDaRegiao());
@@ -823,9 +822,8 @@ Turno medir(Medida medida, int escala)
         paginasLongas = std::make_unique<report::BackgroundLayout>(*relatorioLongo);
         paginasLongas->waitForEnd();
         paginasLongas->raiseError();
-        linhasCsv.setColumns(report::printedColumns(*relatorioLongo));
-        fonteCsv.setDataSet(&query);
-        previa = std::make_unique<report::ReportPreview>(*paginasLongas, &linhasCsv);
+        linhasCsv.emplace(*relatorioLongo);
+        previa = std::make_unique<report::ReportPreview>(*paginasLongas, &*linhasCsv);
         previa->show();
         previa->grab();
     }

@@ -4,6 +4,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/report/BackgroundLayout.h"
+#include "platform/report/ReportColumns.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportUnits.h"
@@ -967,8 +968,21 @@ bool ReportPreview::saveCsv(const QString &fileName)
     if (!m_csvData)
         return false;
     waitForLayout(); // the rows are the layout's until then
-    const CsvTable table(*m_csvData);
     Written written = Written::Failed;
+    // The printed rows are read off the window's thread as well (no view
+    // shows them); a grid's own rows are fetched here, beside its view.
+    if (auto *printed = dynamic_cast<PrintedRowsModel *>(m_csvData); printed && printed->canFetchMore({})) {
+        const DataSourcesDetached detached(m_csvDataSets);
+        written = writeOffThread(0, u"Lendo as linhas"_s, [printed](const PageGoing &going) {
+            printed->fetchMore({});
+            return going(0);
+        });
+        if (written != Written::Done) {
+            setStatus(savedStatus(written, fileName));
+            return false;
+        }
+    }
+    const CsvTable table(*m_csvData);
     {
         // The rows are read on another thread: nothing else reads them meanwhile.
         const DataSourcesDetached detached(m_csvDataSets + QList<DataSet *>{ table.dataSet() });

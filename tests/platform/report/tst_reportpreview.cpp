@@ -889,6 +889,52 @@ private slots:
         QCOMPARE(file.readAll(), rows.whole());
     }
 
+    // A printout's rows are read for its CSV off the window's thread too,
+    // under the progress and its "Cancelar".
+    void exportCsvReadsPrintedRowsOffTheWindowsThread()
+    {
+        HeldCsv rows(3000, 10);
+        Report report;
+        report.addDataSet(u"T"_s, rows.table.get());
+        report.addFunction(u"TEXTO_LIDO"_s, [&rows](const ReportContext &) -> QVariant {
+            const QString text = rows.table->fieldByName(u"TEXTO").asString();
+            if (text == u"LINHA 11"_s && QThread::currentThread() != qApp->thread() && !rows.holding.exchange(true))
+                rows.release.tryAcquire(1, 10000);
+            return text;
+        });
+        DataBand band{ .dataSet = u"T"_s };
+        band.header.add(Text{ QRectF(0, 0, 20, 4), u"Texto"_s });
+        band.row.add(Text{ QRectF(0, 0, 20, 4), u"[TEXTO_LIDO]"_s });
+        report.dataBands.push_back(std::move(band));
+        PrintedRowsModel printed(report);
+        const ReportDocument doc = document({ { u"linha"_s } });
+        ShownPreview shown(doc, &printed);
+        ReportPreview &preview = shown.preview;
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(u"dados.csv"_s);
+
+        QString progress;
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, &preview, [&] {
+            if (!preview.pbWriting->isVisible() || !progress.isEmpty())
+                return;
+            progress = preview.pbWriting->text();
+            rows.release.release();
+        });
+        beat.start(10);
+        const bool saved = preview.saveCsv(fileName);
+        beat.stop();
+
+        QVERIFY(saved);
+        QCOMPARE(progress, u"Lendo as linhas"_s);
+        QString whole = u"Texto\r\n"_s;
+        for (int row = 1; row <= 3000; ++row)
+            whole += u"LINHA %1\r\n"_s.arg(row);
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "\xEF\xBB\xBF" + whole.toUtf8());
+    }
+
     // A printed or saved file is made as the user's other files: readable
     // as his umask lets them be.
     void writtenFilesFollowTheUmask_data()
