@@ -48,6 +48,21 @@ public:
         QPointer<QTcpSocket> m_socket;
     };
 
+    // While it lives, a request of the socket is held by the server to be
+    // answered later: its connection is not idle, however long it waits.
+    class Park
+    {
+    public:
+        Park(TStandInConnections &connections, QTcpSocket *socket);
+        ~Park();
+        Park(const Park &) = delete;
+        Park &operator=(const Park &) = delete;
+
+    private:
+        TStandInConnections &m_connections;
+        QPointer<QTcpSocket> m_socket;
+    };
+
 private:
     TConnectionLimits m_limits;
     std::optional<QSslConfiguration> m_tls; // set: HTTPS only
