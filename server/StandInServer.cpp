@@ -113,19 +113,23 @@ QStringList TStandInServer::codedRequests() const
     return list;
 }
 
-QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype cap) const
+QByteArray TStandInServer::readBody(const QByteArray &raw, bool deflated, qsizetype cap)
 {
     const Refused tooLarge{ 413, u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap) };
-    const QByteArray &raw = request.body();
     if (raw.size() > cap)
         throw tooLarge;
-    if (request.value("Content-Encoding").trimmed().compare("deflate", Qt::CaseInsensitive) != 0)
+    if (!deflated)
         return raw;
     // Counted as it inflates, straight into the one copy: a bomb stops at the cap.
     Wire::Inflater inflater(cap);
     QByteArray body;
     try {
-        inflater.feed(raw, [&body](QByteArrayView block) { body.append(block); });
+        inflater.feed(raw, [&body](QByteArrayView block) {
+            // Grown by doubling: each byte is copied about twice, not once per block.
+            if (body.capacity() - body.size() < block.size())
+                body.reserve(std::max(2 * body.capacity(), body.size() + block.size()));
+            body.append(block);
+        });
     } catch (const Wire::TooLarge &) {
         throw tooLarge;
     }
@@ -134,12 +138,12 @@ QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype
     return body;
 }
 
-QByteArray TStandInServer::readRequest(const QHttpServerRequest &request, TStandInRequest &record) const
+QByteArray TStandInServer::readRequest(const Body &read, TStandInRequest &record) const
 {
     const bool login = record.path == u"/login";
     QByteArray body;
     try {
-        body = readBody(request, login ? MaxLoginBodySize : m_maxBodySize);
+        body = read(login ? MaxLoginBodySize : m_maxBodySize);
         if (login) {
             const QVariantMap fields = Wire::decodeMap(body);
             record.action = fields.value(u"usuario"_s).toString();
@@ -222,12 +226,59 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     if (answerCopy(token, id, requestDigest, session, responder))
         return;
 
+    const bool deflated = request.value("Content-Encoding").trimmed().compare("deflate", Qt::CaseInsensitive) == 0;
+    const Incoming incoming{ path, id, token, requestDigest, request.remoteAddress().toString() };
+    if (!login && deflated && request.body().size() > InflatedAsideBytes) {
+        // A large body (a table's rows) is inflated off this thread, a few
+        // of one user's at a time, and handled once it is.
+        const auto held = std::make_shared<Held>(m_connections, responder);
+        m_inflating.run(
+            user, [this, held, incoming, record, raw = request.body(), cap = m_maxBodySize]() -> std::function<void()> {
+                auto body = std::make_shared<QByteArray>();
+                std::exception_ptr error;
+                try {
+                    *body = readBody(raw, true, cap);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                return [this, held, incoming, record, body, error] {
+                    TStandInSession *session = m_sessions.find(incoming.token);
+                    if (!held->socket)
+                        return;
+                    const TStandInConnections::Charge charge(m_connections, held->socket,
+                                                             session ? session->user : QString());
+                    if (!session) {
+                        sendReply(held->responder, 401, errorBody(u"Sessão inválida: faça o login."_s));
+                        return;
+                    }
+                    proceed(incoming, record, session, held->responder, [body, error](qsizetype) {
+                        if (error)
+                            std::rethrow_exception(error);
+                        return std::move(*body);
+                    });
+                };
+            });
+        return;
+    }
+    proceed(incoming, record, session, responder,
+            [&request, deflated](qsizetype cap) { return readBody(request.body(), deflated, cap); });
+}
+
+void TStandInServer::proceed(const Incoming &incoming, TStandInRequest record, TStandInSession *session,
+                             QHttpServerResponder &responder, const Body &read)
+{
+    const QString &path = incoming.path;
+    const QByteArray &id = incoming.id;
+    const QByteArray &token = incoming.token;
+    const QByteArray &requestDigest = incoming.digest;
+    const bool login = path == u"/login";
+    const QString user = session ? session->user : QString();
     int status = 200;
     int wait = 0; // seconds a busy server's answer tells to wait
     QByteArray reply;
     TStandInFault fault;
     try {
-        const QByteArray body = readRequest(request, record);
+        const QByteArray body = readRequest(read, record);
         const Wire::Params params = record.params;
         keepRecord(record);
         if (m_faults)
@@ -264,8 +315,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                 answerLater(held, outcome.status, reply, outcome.wait, std::max(outcome.delayMs, fault.delayMs), {});
             };
             try {
-                m_logins.login(body, request.remoteAddress().toString(), fault.kind == TStandInFault::RefuseLogin,
-                               answered);
+                m_logins.login(body, incoming.address, fault.kind == TStandInFault::RefuseLogin, answered);
             } catch (...) {
                 const auto [failed, text] = failureAnswer(path);
                 answerLater(held, failed, text, 0, 0, {});

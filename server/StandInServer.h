@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/FbAttachment.h"
+#include "server/FilaJusta.h"
 #include "server/StandInAcoes.h"
 #include "server/StandInConexoes.h"
 #include "server/StandInDownloads.h"
@@ -163,13 +164,30 @@ public:
     }
 
 private:
-    // A request read, recorded, answered.
+    // What a request came with, kept while its body is read.
+    struct Incoming
+    {
+        QString path;
+        QByteArray id; // X-Pedido
+        QByteArray token;
+        QByteArray digest; // of the path and body
+        QString address;
+    };
+    // A request's body, inflated, at most so many bytes: throws past them.
+    using Body = std::function<QByteArray(qsizetype cap)>;
+    // Bodies larger than this, deflated, are inflated off the event loop.
+    static constexpr qsizetype InflatedAsideBytes = 64 * 1024;
+
+    // A request read, recorded, answered: authenticated, a copy answered as
+    // its request was, else proceeded with once its body is read.
     void handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path);
-    QByteArray readBody(const QHttpServerRequest &request, qsizetype cap) const;
+    void proceed(const Incoming &incoming, TStandInRequest record, TStandInSession *session,
+                 QHttpServerResponder &responder, const Body &read);
+    static QByteArray readBody(const QByteArray &raw, bool deflated, qsizetype cap);
     // Decodes the request's body into `record` (refused with 400 when it
     // cannot); gives back the body of a login or a coded request, whose
     // bytes (a send's rows) are read where they lie, else nothing.
-    QByteArray readRequest(const QHttpServerRequest &request, TStandInRequest &record) const;
+    QByteArray readRequest(const Body &read, TStandInRequest &record) const;
     // Recorded without the bytes a request carried.
     void keepRecord(TStandInRequest &record);
     // Answers a copy of a request already handled (a login: `session` null)
@@ -219,4 +237,5 @@ private:
     TStandInSends m_sends;
     TStandInActions m_actions;
     TStandInDownloads m_downloads;
+    TFairQueue m_inflating{ 4, 2 }; // large bodies, by user
 };
