@@ -437,7 +437,13 @@ void BM_ChecagemDeEstagio(benchmark::State &state)
         const double before = cpuSeconds();
         Repeat senders(company.server->port(), int(stages.size()),
                        [&](int slot, int) { return stages[std::size_t(slot)]; });
-        std::tie(served, waits) = demoDownloads(company, BenchSupport::size(20, 3));
+        // DEMO's downloads while several of the tables are checked.
+        const int wanted = BenchSupport::size(8, 2);
+        for (int round = 0; round < 50 && (round == 0 || senders.answered < wanted); ++round) {
+            auto [more, times] = demoDownloads(company, BenchSupport::size(20, 3));
+            served += more;
+            waits.insert(waits.end(), times.begin(), times.end());
+        }
         checked = senders.answered;
         cpu = cpuSeconds() - before;
     }
@@ -445,6 +451,7 @@ void BM_ChecagemDeEstagio(benchmark::State &state)
     state.counters["estagios_checados"] = checked;
     state.counters["cpu_s"] = cpu;
     state.counters["demo_servidos"] = served;
+    state.counters["demo_pedidos"] = double(waits.size());
     state.counters["demo_mediana_ms"] = median(waits);
     state.counters["demo_max_ms"] = waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end());
 }
@@ -502,9 +509,9 @@ bool notebook(const Company &company, int number, int tables, int edits)
 // The honest crowd's sync, one notebook after another, alone and then
 // beside one hostile user of region 20 (OUTRO) and an outsider: blank-line
 // connections, wrong passwords for a company login, OUTRO's big table sent
-// again and again, and OUTRO's sends from 4 equipments in a loop. Every
-// edit is written once; the ratio is the crowd's time beside them over its
-// time alone.
+// again and again, and OUTRO's sends from 4 equipments in a loop; two
+// turns of each, alone then beside. Every edit is written once; the ratio
+// is the crowd's time beside them over its time alone.
 void BM_MultidaoAoLadoDoHostil(benchmark::State &state)
 {
     Company company;
@@ -515,13 +522,14 @@ void BM_MultidaoAoLadoDoHostil(benchmark::State &state)
     const int rows = BenchSupport::size(50000, 2000);
     const QByteArray big = bigStage(token, 650, rows);
     double alone = 0, beside = 0;
-    int synced = 0, written = 0;
+    int synced = 0, written = 0, turn = 0;
     for (auto _ : state) {
+        const int first = 2 * crowd * turn++;
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < crowd; ++i)
-            synced += notebook(company, i, tables, edits);
-        alone = double(clock.elapsed()) / 1000;
+            synced += notebook(company, first + i, tables, edits);
+        alone += double(clock.elapsed()) / 1000;
 
         std::vector<std::unique_ptr<QTcpSocket>> blank;
         for (int i = 0; i < BenchSupport::size(256, 16); ++i) {
@@ -571,24 +579,24 @@ void BM_MultidaoAoLadoDoHostil(benchmark::State &state)
         });
         clock.restart();
         for (int i = 0; i < crowd; ++i)
-            synced += notebook(company, crowd + i, tables, edits);
-        beside = double(clock.elapsed()) / 1000;
-        FbTransaction read(company.server->database());
-        FbStatement count(read, u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA BETWEEN ? AND -8000001"_s);
-        count.setValue(0, qint64(-8000001 - 2 * crowd * 1000));
-        count.open();
-        count.fetch();
-        written = int(count.getInt64(0));
+            synced += notebook(company, first + crowd + i, tables, edits);
+        beside += double(clock.elapsed()) / 1000;
     }
-    state.counters["cadernos"] = 2 * crowd;
+    FbTransaction read(company.server->database());
+    FbStatement count(read, u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA BETWEEN ? AND -8000001"_s);
+    count.setValue(0, qint64(-8000001 - 2 * crowd * turn * 1000));
+    count.open();
+    count.fetch();
+    written = int(count.getInt64(0));
+    state.counters["cadernos"] = 2 * crowd * turn;
     state.counters["sincronizados"] = synced;
     state.counters["edicoes_escritas"] = written;
-    state.counters["edicoes_enviadas"] = 2 * crowd * edits;
+    state.counters["edicoes_enviadas"] = 2 * crowd * turn * edits;
     state.counters["so_s"] = alone;
     state.counters["ao_lado_s"] = beside;
     state.counters["razao"] = beside / std::max(alone, 0.001);
 }
-BENCHMARK(BM_MultidaoAoLadoDoHostil)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultidaoAoLadoDoHostil)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

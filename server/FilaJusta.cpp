@@ -2,7 +2,23 @@
 
 #include <QMetaObject>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+
+namespace {
+
+// The pool's threads yield to the event loop's: what they do for one user
+// never starves the loop that answers the others.
+void yieldToTheLoop()
+{
+    thread_local const bool lowered = setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10) == 0;
+    (void)lowered;
+}
+
+} // namespace
 
 TFairQueue::TFairQueue(int threads, int perOwner)
 {
@@ -55,6 +71,7 @@ void TFairQueue::next()
         ++m_running;
         ++m_runningOf[owner];
         m_pool.start([this, owner, work = std::move(work)]() mutable {
+            yieldToTheLoop();
             std::function<void()> then = work();
             // The piece and what it holds go back too, let go on this queue's
             // thread: what a socket or a timer holds is not for a pool thread.

@@ -75,15 +75,15 @@ TStandInConnections::Charge::~Charge()
 }
 
 TStandInConnections::Park::Park(TStandInConnections &connections, QTcpSocket *socket)
-    : m_connections(connections)
+    : m_server(connections.m_server)
     , m_socket(socket)
 {
-    if (m_connections.m_server && m_socket)
-        m_connections.m_server->park(m_socket, true);
+    if (m_server && m_socket)
+        m_server->park(m_socket, true);
 }
 
 TStandInConnections::Park::~Park()
 {
-    if (m_connections.m_server && m_socket)
-        m_connections.m_server->park(m_socket, false);
+    if (m_server && m_socket)
+        m_server->park(m_socket, false);
 }

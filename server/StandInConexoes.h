@@ -59,7 +59,7 @@ public:
         Park &operator=(const Park &) = delete;
 
     private:
-        TStandInConnections &m_connections;
+        QPointer<GuardedServer> m_server; // may go first: a held request can outlive the server
         QPointer<QTcpSocket> m_socket;
     };
 
