@@ -73,20 +73,33 @@ Wire::Params iniciar(qint64 equipamento, qint64 sincronismo)
              { u"${PID_SINCRONISMO}"_s, sincronismo } };
 }
 
-Wire::Params clientes(qint64 equipamento, qint64 regiao, qint64 primeira, qint64 linhas)
+// `comNomes`: with their names too (about 250 bytes a row).
+Wire::Params clientes(qint64 equipamento, qint64 regiao, qint64 primeira, qint64 linhas, bool comNomes = false)
 {
     QByteArray dados;
     Wire::DataSetWriter escritor(&dados);
-    escritor.begin({ Wire::Column{ u"ID_PESSOA"_s, u"integer"_s }, Wire::Column{ u"ID_REGIAO"_s, u"integer"_s } });
+    QList<Wire::Column> colunas{ Wire::Column{ u"ID_PESSOA"_s, u"integer"_s },
+                                 Wire::Column{ u"ID_REGIAO"_s, u"integer"_s } };
+    if (comNomes)
+        colunas += { Wire::Column{ u"RAZAO_SOCIAL"_s, u"text"_s }, Wire::Column{ u"FANTASIA"_s, u"text"_s } };
+    escritor.begin(colunas);
     for (qint64 i = 0; i < linhas; ++i)
-        escritor.addRow({ primeira - i, regiao });
+        escritor.addRow(comNomes
+                            ? QVariantList{ primeira - i, regiao, u"RAZÃO SOCIAL %1 "_s.arg(i).repeated(8).left(240),
+                                            u"FANTASIA %1 "_s.arg(i).repeated(4).left(120) }
+                            : QVariantList{ primeira - i, regiao });
     escritor.end();
-    return { { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
-             { u"DATASET"_s, dados },
-             { u"${PID_EQUIPAMENTO}"_s, equipamento },
-             { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
-             { u"PARAM_1"_s, u"ID_PESSOA"_s },
-             { u"PARAM_2"_s, u"ID_REGIAO"_s } };
+    Wire::Params params{ { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
+                         { u"DATASET"_s, dados },
+                         { u"${PID_EQUIPAMENTO}"_s, equipamento },
+                         { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
+                         { u"PARAM_1"_s, u"ID_PESSOA"_s },
+                         { u"PARAM_2"_s, u"ID_REGIAO"_s } };
+    if (comNomes) {
+        params.add(u"PARAM_3"_s, u"RAZAO_SOCIAL"_s);
+        params.add(u"PARAM_4"_s, u"FANTASIA"_s);
+    }
+    return params;
 }
 
 Wire::Params finalizar(qint64 equipamento, qint64 sincronismo)
@@ -94,27 +107,6 @@ Wire::Params finalizar(qint64 equipamento, qint64 sincronismo)
     return { { u"ACTION_NAME"_s, u"Finalizar TRANSACAO"_s },
              { u"${PID_EQUIPAMENTO}"_s, equipamento },
              { u"${PID_SINCRONISMO}"_s, sincronismo } };
-}
-
-// 50,000 new customers of region 10 with their names (12 MB), keys from `primeira` down.
-Wire::Params clientesComTextos(qint64 equipamento, qint64 primeira)
-{
-    QByteArray dados;
-    Wire::DataSetWriter escritor(&dados);
-    escritor.begin({ Wire::Column{ u"ID_PESSOA"_s, u"integer"_s }, Wire::Column{ u"ID_REGIAO"_s, u"integer"_s },
-                     Wire::Column{ u"RAZAO_SOCIAL"_s, u"text"_s }, Wire::Column{ u"FANTASIA"_s, u"text"_s } });
-    for (qint64 i = 0; i < 50000; ++i)
-        escritor.addRow({ primeira - i, 10, u"RAZÃO SOCIAL %1 "_s.arg(i).repeated(8).left(240),
-                          u"FANTASIA %1 "_s.arg(i).repeated(4).left(120) });
-    escritor.end();
-    return { { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
-             { u"DATASET"_s, dados },
-             { u"${PID_EQUIPAMENTO}"_s, equipamento },
-             { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
-             { u"PARAM_1"_s, u"ID_PESSOA"_s },
-             { u"PARAM_2"_s, u"ID_REGIAO"_s },
-             { u"PARAM_3"_s, u"RAZAO_SOCIAL"_s },
-             { u"PARAM_4"_s, u"FANTASIA"_s } };
 }
 
 // The token of a login from the loopback address; empty when refused.
@@ -270,7 +262,7 @@ private slots:
         const QByteArray demo = token(porta, u"DEMO"_s, u"DEMO"_s);
         const QByteArray outro = token(porta, u"OUTRO"_s, u"OUTRA"_s);
         QCOMPARE(resposta(porta, demo, 9001, iniciar(79, 1)), u"OK"_s);
-        const auto estagio = pedir(porta, demo, 9001, clientesComTextos(79, -5000001));
+        const auto estagio = pedir(porta, demo, 9001, clientes(79, 10, -5000001, 50000, true));
         QTRY_VERIFY(m_servidor->stagesBeingChecked() > 0);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(resposta(porta, outro, 9004, { { u"ACTION_NAME"_s, u"Verificar ROTA"_s } }).left(3), u"OK;"_s);
