@@ -61,8 +61,8 @@ public:
             timer->setSingleShot(true);
             timer->setInterval(ms);
             connect(timer, &QTimer::timeout, this, [this, timer = timer, what = what] {
-                // A request whose answer has not begun is the server's wait, not the client's.
-                if (unread() || (timer == &m_idleTimer && m_answered < m_requests && m_socket->bytesToWrite() == 0)) {
+                // A request the server parked is the server's wait, not the client's.
+                if (unread() || (timer == &m_idleTimer && m_parked > 0 && m_socket->bytesToWrite() == 0)) {
                     timer->start();
                     return;
                 }
@@ -99,8 +99,8 @@ public:
 
     ~BodyGuard() override { settle(); }
 
-    // A request came whole and its reply is not all written.
-    bool serving() const { return m_answered < m_requests || m_socket->bytesToWrite() > 0; }
+    // A request is parked by the server, or a reply is not all written.
+    bool serving() const { return m_parked > 0 || m_socket->bytesToWrite() > 0; }
     // A reply waits to be written and the client has taken none of it since `moved()`.
     bool stalled() const { return m_socket->bytesToWrite() > 0; }
     qint64 moved() const { return std::max(m_moved, m_since); }
@@ -133,6 +133,15 @@ public:
         return bytes;
     }
 
+    // The server holds one more of the connection's requests for later
+    // (`on`), or has let one go: while any is held, the connection is not idle.
+    void park(bool on)
+    {
+        m_parked += on ? 1 : -1;
+        if (m_parked == 0)
+            m_idleTimer.start();
+    }
+
     // Qt HTTP Server takes one request a time and signals again for the
     // rest: what it leaves unread was read here already.
     void followServer()
@@ -160,7 +169,6 @@ private:
     void read()
     {
         const qsizetype available = qsizetype(m_socket->bytesAvailable());
-        m_idleTimer.start();
         QByteArray peeked;
         qsizetype at = std::min(m_ahead, available);
         while (at < available) {
@@ -168,6 +176,7 @@ private:
                 const qsizetype taken = qsizetype(std::min<qint64>(m_bodyLeft, available - at));
                 m_bodyLeft -= taken;
                 m_floorBytes += taken;
+                m_idleTimer.start();
                 at += taken;
                 if (m_bodyLeft == 0) {
                     // Handled by Qt HTTP Server as this piece is read, and let go.
@@ -176,25 +185,31 @@ private:
                 }
                 continue;
             }
-            if (m_head.isEmpty()) {
-                m_since = steadyMs();
-                if (!m_headerTimer.isActive())
-                    m_headerTimer.start();
-            }
             const qsizetype before = m_head.size();
             // All that is left, unless past the cap.
             const qsizetype last = std::min(available, at + MaxHeadSize + 4 - before);
             if (peeked.size() < last)
                 peeked = m_socket->peek(std::max(last, std::min(available, 2 * peeked.size())));
-            const QByteArrayView fresh = QByteArrayView(peeked).sliced(at, last - at);
+            QByteArrayView fresh = QByteArrayView(peeked).sliced(at, last - at);
             qsizetype end = -1;
             if (before == 0) {
+                // Blank lines before a request line, skipped as the parser
+                // skips them: neither a request nor traffic.
+                const qsizetype blank = blankLines(fresh);
+                at += blank;
+                if (blank == fresh.size())
+                    continue;
+                fresh = fresh.sliced(blank);
+                m_since = steadyMs();
+                if (!m_headerTimer.isActive())
+                    m_headerTimer.start();
                 end = fresh.indexOf("\r\n\r\n");
                 m_head = (end < 0 ? fresh : fresh.first(end + 4)).toByteArray();
             } else {
                 m_head += fresh;
                 end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, before - 3));
             }
+            m_idleTimer.start();
             if (end < 0) {
                 if (m_head.size() > MaxHeadSize)
                     refuse(431, "Request Header Fields Too Large", u"Cabeçalhos do pedido grandes demais."_s);
@@ -215,14 +230,30 @@ private:
         }
     }
 
+    static qsizetype blankLines(QByteArrayView bytes)
+    {
+        qsizetype blank = 0;
+        while (blank < bytes.size() && (bytes[blank] == '\r' || bytes[blank] == '\n'))
+            ++blank;
+        return blank;
+    }
+
+    // "METHOD target HTTP/1.x": a request the server will answer.
+    static bool requestLine(const QList<QByteArray> &parts)
+    {
+        if (parts.size() != 3 || parts[1].isEmpty() || !parts[2].startsWith("HTTP/1.") || parts[2].size() != 8)
+            return false;
+        return !parts[0].isEmpty()
+            && std::all_of(parts[0].begin(), parts[0].end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    }
+
     // False when the request was refused.
     bool readHead()
     {
-        QByteArray head = m_head;
-        while (head.startsWith("\r\n")) // blank lines between requests
-            head.remove(0, 2);
-        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> lines = m_head.split('\n');
         const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
+        if (!requestLine(request))
+            return refuse(400, "Bad Request", u"Pedido malformado (linha do pedido)."_s);
         QByteArray path = request.value(1);
         path.truncate(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
         qint64 length = 0;
@@ -328,6 +359,7 @@ private:
     qint64 m_ahead = 0; // bytes available that were read here, left by the server for its next turn
     qint64 m_requests = 0; // received whole
     qint64 m_answered = 0; // of them, with their reply all written
+    int m_parked = 0; // of them, held by the server to be answered later
     qint64 m_since = steadyMs();
     qint64 m_moved = 0; // steadyMs of the last bytes written
     QByteArray m_token;
@@ -471,6 +503,12 @@ void GuardedServer::charge(QTcpSocket *socket, const QString &user)
 {
     if (const auto open = m_sockets.constFind(socket); open != m_sockets.cend() && open->guard)
         open->guard->charge(user);
+}
+
+void GuardedServer::park(QTcpSocket *socket, bool on)
+{
+    if (const auto open = m_sockets.constFind(socket); open != m_sockets.cend() && open->guard)
+        open->guard->park(on);
 }
 
 void GuardedServer::release(QTcpSocket *socket)

@@ -20,8 +20,9 @@ struct TConnectionLimits
     // Judged on what the server has read: bytes that arrived while it was
     // busy past a limit are read before the connection is judged.
     int headerMs = 10000; // a request's header, whole, from its first byte
-    // Nothing received or sent; a body still arriving is not idle, nor a
-    // request whose answer has not begun (a send waiting for its apply).
+    // Nothing received or sent (blank lines are nothing); a body still
+    // arriving is not idle, nor a request the server parked (a send waiting
+    // for its apply, a login being verified).
     int idleMs = 120000;
     int handshakeMs = 5000; // TLS
     int perAddress = 256;
@@ -78,6 +79,9 @@ public:
     // What is written on `socket` from now on is charged to `user` ("": to
     // no one's share) until it is written, whatever the connection asks next.
     void charge(QTcpSocket *socket, const QString &user);
+    // A request of `socket` held by the server to be answered later (`on`),
+    // or let go: a connection holding one is not idle, however long.
+    void park(QTcpSocket *socket, bool on);
 
 protected:
     void incomingConnection(qintptr descriptor) override;

@@ -117,7 +117,7 @@ Wire::Params TStandInActions::handle(TStandInSession &session, int code, const W
             session.newTransaction = true;
             return answer(u"OK"_s);
         }
-        return m_sends.stage(session, action, params, body);
+        return m_sends.stage(session, action, params, body, later);
     default:
         break;
     }

@@ -73,3 +73,17 @@ TStandInConnections::Charge::~Charge()
     if (m_connections.m_server && m_socket)
         m_connections.m_server->charge(m_socket, {});
 }
+
+TStandInConnections::Park::Park(TStandInConnections &connections, QTcpSocket *socket)
+    : m_server(connections.m_server)
+    , m_socket(socket)
+{
+    if (m_server && m_socket)
+        m_server->park(m_socket, true);
+}
+
+TStandInConnections::Park::~Park()
+{
+    if (m_server && m_socket)
+        m_server->park(m_socket, false);
+}

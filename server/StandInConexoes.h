@@ -48,6 +48,21 @@ public:
         QPointer<QTcpSocket> m_socket;
     };
 
+    // While it lives, a request of the socket is held by the server to be
+    // answered later: its connection is not idle, however long it waits.
+    class Park
+    {
+    public:
+        Park(TStandInConnections &connections, QTcpSocket *socket);
+        ~Park();
+        Park(const Park &) = delete;
+        Park &operator=(const Park &) = delete;
+
+    private:
+        QPointer<GuardedServer> m_server; // may go first: a held request can outlive the server
+        QPointer<QTcpSocket> m_socket;
+    };
+
 private:
     TConnectionLimits m_limits;
     std::optional<QSslConfiguration> m_tls; // set: HTTPS only

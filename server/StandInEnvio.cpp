@@ -24,6 +24,7 @@ TStandInSends::TStandInSends(FbAttachment &database, const std::function<qint64(
     : m_database(database)
     , m_clock(clock)
     , m_tables(database)
+    , m_checks(4, 2)
 {
     m_measures.setMaxThreadCount(1);
 }
@@ -135,7 +136,7 @@ void TStandInSends::discard(const TStandInUser &user, qint64 equipment)
 }
 
 Wire::Params TStandInSends::stage(const TStandInUser &user, const QString &action, const Wire::Params &params,
-                                  const QByteArray &body)
+                                  const QByteArray &body, Done done)
 {
     TSyncronismTable entry;
     for (const TSyncronismTable &table : MontarTabelasSincronismo())
@@ -190,44 +191,79 @@ Wire::Params TStandInSends::stage(const TStandInUser &user, const QString &actio
     }
     // One send holds at most so many rows: it is written all at once, in
     // one database transaction. Counted first, refused past the bound
-    // before any value is checked (or the rest counted).
+    // before any value is checked (or the rest counted); counted and checked
+    // off this thread, a few of a user's tables at a time.
     qint64 sentRows = 0;
     for (const TStagedTable &earlier : std::as_const(staging->tables))
         if (earlier.table != entry.TableName)
             sentRows += earlier.rowCount;
-    qint64 tableRows = 0;
-    QVariantList row;
-    for (Wire::DataSetReader counter(rows); sentRows <= m_limits.rows && counter.next(row);) {
-        ++tableRows;
-        ++sentRows;
-    }
+    const qint64 allowed = m_limits.rows - sentRows;
+    m_checks.run(
+        user.user,
+        [this, user, table = entry.TableName, kept, positions, types, key = m_tables.primaryKey(entry.TableName), rows,
+         body, equipment, allowed, done]() -> std::function<void()> {
+            std::exception_ptr error;
+            std::optional<Wire::Params> refused;
+            qint64 tableRows = 0;
+            try {
+                QVariantList row;
+                for (Wire::DataSetReader counter(rows); tableRows <= allowed && counter.next(row);)
+                    ++tableRows;
+                if (tableRows <= allowed) {
+                    // Read through here, so that a malformed one refuses this request; kept
+                    // as they came (a view of the body) and checked at "Finalizar
+                    // TRANSACAO": a row's link may arrive later in the send.
+                    // Each value fits its column, or the send is refused naming the column and its limit.
+                    Wire::DataSetReader reader(rows);
+                    refused = RecusarValoresEnviados(table, kept, positions, types, key, reader);
+                }
+            } catch (...) {
+                error = std::current_exception();
+            }
+            return [this, user, table, kept, positions, rows, body, equipment, tableRows, error, refused, done] {
+                if (error) {
+                    done(error, {});
+                    return;
+                }
+                if (refused) {
+                    done({}, *refused);
+                    return;
+                }
+                done({}, staged(user, TStagedTable{ table, kept, positions, body, rows, tableRows }, equipment));
+            };
+        });
+    return {};
+}
+
+Wire::Params TStandInSends::staged(const TStandInUser &user, const TStagedTable &staged, qint64 equipment)
+{
+    const auto staging = m_staging.find(key(user, equipment));
+    if (staging == m_staging.end())
+        return answer(u"Nenhuma transação iniciada para o equipamento."_s);
+    qint64 sentRows = staged.rowCount;
+    for (const TStagedTable &earlier : std::as_const(staging->tables))
+        if (earlier.table != staged.table)
+            sentRows += earlier.rowCount;
     if (sentRows > m_limits.rows) {
         qWarning("Envio recusado de %s: mais de %lld linhas num só envio", qPrintable(user.user),
                  static_cast<long long>(m_limits.rows));
         return answer(u"Envio recusado: o envio passa do limite de %1 linhas do servidor."_s.arg(m_limits.rows));
     }
-    // Read through here, so that a malformed one refuses this request; kept
-    // as they came (a view of the body) and checked at "Finalizar
-    // TRANSACAO": a row's link may arrive later in the send.
-    // Each value fits its column, or the send is refused naming the column and its limit.
-    if (auto recusa
-        = RecusarValoresEnviados(entry.TableName, kept, positions, types, m_tables.primaryKey(entry.TableName), reader))
-        return *recusa;
     // The user's staged sends (and those waiting for their apply) together
     // hold at most so many bytes; a table sent again within one transaction
     // replaces what came before.
     qint64 held = bytesOf(user.user);
     for (const TStagedTable &earlier : std::as_const(staging->tables))
-        if (earlier.table == entry.TableName)
+        if (earlier.table == staged.table)
             held -= earlier.body.size();
-    if (held + body.size() > m_limits.bytes) {
+    if (held + staged.body.size() > m_limits.bytes) {
         qWarning("Envio recusado de %s: %lld bytes em envios em andamento", qPrintable(user.user),
-                 static_cast<long long>(held + body.size()));
+                 static_cast<long long>(held + staged.body.size()));
         return answer(u"Envio recusado: os envios em andamento do usuário passariam de %1 MB. Conclua um "
                       u"deles ou aguarde %2 minutos e sincronize de novo."_s.arg(m_limits.bytes >> 20)
                           .arg((m_limits.idleMs + 59999) / 60000));
     }
-    const TStagedTable staged{ entry.TableName, kept, positions, body, rows, tableRows };
+    staging->lastUsed = m_clock();
     staging->tables.removeIf([&](const TStagedTable &earlier) { return earlier.table == staged.table; });
     staging->tables += staged;
     staging->bytes = 0;

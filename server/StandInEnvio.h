@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/middleware/Wire.h"
+#include "server/FilaJusta.h"
 #include "server/StandInSessoes.h"
 #include "server/StandInTabelas.h"
 
@@ -93,6 +94,8 @@ public:
     qsizetype count() const { return m_staging.size(); }
     // Sends finished and not yet applied (or being applied).
     qsizetype pending() const;
+    // Tables whose rows are being checked or wait for it.
+    int checking() const { return m_checks.pending(); }
     // Ends the sends idle past their time.
     void sweep();
 
@@ -101,11 +104,14 @@ public:
     QString start(const TStandInUser &user, qint64 equipment, qint64 transaction);
     // A send of the equipment, started and not finished, let go.
     void discard(const TStandInUser &user, qint64 equipment);
-    // A table's rows staged; `body` holds the bytes of the params' DATASET.
-    Wire::Params stage(const TStandInUser &user, const QString &action, const Wire::Params &params,
-                       const QByteArray &body);
-    // The outcome of an apply: "OK" or the answer refusing the send, or what it threw.
+    // The outcome of an apply or a stage: "OK" or the answer refusing it, or what it threw.
     using Done = std::function<void(std::exception_ptr error, const Wire::Params &answer)>;
+    // A table's rows staged; `body` holds the bytes of the params' DATASET.
+    // Refused at once, or answered through `done` (on this thread, never
+    // before this returns) once its rows are counted and checked off this
+    // thread, a few of one user's tables at a time: nothing is returned.
+    Wire::Params stage(const TStandInUser &user, const QString &action, const Wire::Params &params,
+                       const QByteArray &body, Done done);
     // Queues the send for its apply; `done` is called on this thread once it
     // is applied or refused, never before this returns. Throws Refused (409)
     // when the transaction was not started.
@@ -151,6 +157,8 @@ private:
     // other than `except`'s, and their bytes.
     int sendsOf(const QString &user, const QString &except) const;
     qint64 bytesOf(const QString &user) const;
+    // A table checked, staged within the send's bounds; the answer.
+    Wire::Params staged(const TStandInUser &user, const TStagedTable &staged, qint64 equipment);
     // The send of this transaction waiting for or in its apply; null when none.
     std::shared_ptr<Apply> pendingApply(const TStandInUser &user, qint64 equipment, qint64 transaction) const;
     // Works out the send's footprint off this thread, then schedules.
@@ -176,4 +184,5 @@ private:
     std::mutex m_dates; // the tables' change dates, moved one apply at a time
     QThreadPool m_measures; // one thread
     QThreadPool m_pool; // a thread a lane; waited for before the attachments go
+    TFairQueue m_checks; // of the rows staged, by user
 };

@@ -40,24 +40,22 @@ qint64 verificationMs()
     return milliseconds;
 }
 
-// The wait after `failures` failed logins, once `free` of them have passed.
-qint64 throttleSeconds(int failures, int free)
-{
-    if (failures <= free)
-        return 0;
-    return std::min<qint64>(qint64(1) << std::min(failures - free - 1, 20), 300);
-}
-
-constexpr int FreeFailuresPerLogin = 2; // a mistyped password or two
-constexpr int FreeFailuresPerAddress = 10; // several users may share one address
 constexpr qint64 ForgetFailuresSeconds = 3600; // after the last wait imposed ended
+constexpr qsizetype LoginLength = 250; // USUARIO.LOGIN
 
 } // namespace
 
 TStandInLogins::TStandInLogins(FbAttachment &database)
     : m_database(database)
+    , m_verifications(TLoginLimits{}.verifiers, TLoginLimits{}.verifiers)
 {
     verificationMs(); // measured before the first login waits for it
+}
+
+void TStandInLogins::setLimits(const TLoginLimits &limits)
+{
+    m_limits = limits;
+    m_verifications.setLimits(limits.verifiers, limits.verifiers);
 }
 
 void TStandInLogins::clear()
@@ -73,102 +71,124 @@ void TStandInLogins::sweep()
         return logins.value().since.secsTo(now) >= window;
     });
     m_failures.removeIf(
-        [now](const auto &failures) { return failures.value().until.secsTo(now) >= ForgetFailuresSeconds; });
+        [now](const auto &failures) { return failures.value().line.secsTo(now) >= ForgetFailuresSeconds; });
 }
 
-bool TStandInLogins::throttled(const QStringList &keys, int &seconds) const
+int TStandInLogins::recordFailure(const QStringList &keys)
 {
     const QDateTime now = Clock::now();
-    seconds = 0;
-    for (const QString &key : keys) {
-        const auto found = m_failures.find(key);
-        if (found != m_failures.end() && found->until > now)
-            seconds = std::max(seconds, int((now.msecsTo(found->until) + 999) / 1000));
-    }
-    return seconds > 0;
-}
-
-void TStandInLogins::recordFailure(const QStringList &keys)
-{
-    const QDateTime now = Clock::now();
+    QDateTime at = now;
+    qint64 wait = 0;
     for (const QString &key : keys) {
         Failures &failures = m_failures[key];
         ++failures.count;
-        const int free = key.startsWith(u'@') ? FreeFailuresPerAddress : FreeFailuresPerLogin;
-        failures.until = now.addSecs(throttleSeconds(failures.count, free));
+        const int free = key.startsWith(u'@') ? m_limits.freePerAddress : m_limits.freePerName;
+        if (failures.count > free) {
+            const int doublings = std::min(failures.count - free - 1, 20);
+            wait = std::max(wait, std::min<qint64>(qint64(m_limits.wrongWaitMs) << doublings, m_limits.maxWrongWaitMs));
+        }
+        if (failures.line.isValid() && failures.line > at)
+            at = failures.line;
     }
+    // In line after the tries before it, never further than the line's reach.
+    at = std::min(at.addMSecs(wait), now.addMSecs(m_limits.lineMs));
+    for (const QString &key : keys)
+        if (!m_failures[key].line.isValid() || m_failures[key].line < at)
+            m_failures[key].line = at;
+    return int(now.msecsTo(at));
 }
 
-TStandInLogins::Outcome TStandInLogins::login(const QByteArray &body, const QString &address, bool refused)
+void TStandInLogins::login(const QByteArray &body, const QString &address, bool refused, Done done)
 {
-    Outcome outcome;
     const QVariantMap login = Wire::decodeMap(body);
     // As logins are kept: the database ignores trailing blanks, the throttle must too.
     const QString user = login.value(u"usuario"_s).toString().trimmed().toUpper();
+    // A login the column cannot hold names no user: refused as any unknown
+    // one, and counted for its address alone.
+    const bool storable = Windows1252::unmappableIndex(user) < 0 && user.size() <= LoginLength;
     // Per address, and per login from that address: wrong tries from one
-    // address never lock the login out of another.
-    const QStringList keys{ user + u'@' + address, u'@' + address };
-    if (throttled(keys, outcome.wait)) {
-        outcome.status = 429;
-        outcome.reply
-            = errorBody(u"Muitas tentativas de login sem sucesso: tente novamente em %1 s."_s.arg(outcome.wait));
-        return outcome;
-    }
-    // Correct logins too, per user: each costs a verification and a session.
+    // address slow nobody's elsewhere.
+    const QStringList keys
+        = storable ? QStringList{ user + u'@' + address, u'@' + address } : QStringList{ u'@' + address };
+    // Correct logins, per user: each costs a verification and a session.
     const QDateTime now = Clock::now();
     const auto counted = m_logins.constFind(user);
     if (counted != m_logins.cend() && counted->since.secsTo(now) < m_limits.windowSeconds
         && counted->count >= m_limits.perUser) {
+        Outcome outcome;
         outcome.wait = int(std::max<qint64>(1, m_limits.windowSeconds - counted->since.secsTo(now)));
         qWarning("Login recusado: %s com %d logins em %d s", qPrintable(user), counted->count, m_limits.windowSeconds);
         outcome.status = 429;
         outcome.reply
             = errorBody(u"Muitos logins do usuário em pouco tempo: tente novamente em %1 s."_s.arg(outcome.wait));
-        return outcome;
+        done(outcome);
+        return;
     }
-    const QString typed = login.value(u"senha"_s).toString();
-    QVariant idUsuario;
-    // A login the column cannot hold names no user: refused as any unknown one.
-    constexpr qsizetype LoginLength = 250; // USUARIO.LOGIN
-    const bool storable = Windows1252::unmappableIndex(user) < 0 && user.size() <= LoginLength;
-    bool verified = false;
-    if (!refused && !user.isEmpty() && storable) {
+    auto attempt
+        = std::make_shared<Try>(Try{ user, address, keys, login.value(u"senha"_s).toString(), refused, {}, done });
+    if (refused) {
+        conclude(*attempt, {});
+        return;
+    }
+    if (!user.isEmpty() && storable) {
         FbTransaction transaction(m_database, { FbTransactionOptions::Isolation::ReadCommitted, true, true, 0, true });
         FbStatement query(transaction, u"SELECT ID_USUARIO, SENHA FROM USUARIO WHERE LOGIN = :LOGIN"_s);
         query.setString(u"LOGIN", user);
         query.open();
-        while (query.fetch()) {
-            // A verifier, or a password kept as it is by an older company database.
-            const QString stored = query.isNull(1) ? QString() : query.getString(1);
-            const bool argon = stored.startsWith(u"$argon2");
-            verified = verified || argon;
-            const bool right
-                = argon ? PasswordVerifier::verify(typed, stored) : sameSecret(stored.toUtf8(), typed.toUtf8());
-            if (!stored.isEmpty() && right && idUsuario.isNull())
-                idUsuario = query.value(0);
-        }
+        while (query.fetch())
+            attempt->stored += { query.value(0), query.isNull(1) ? QString() : query.getString(1) };
     }
-    // An unknown login is answered as late as a verification would be, its
-    // time telling nothing, but costs none: a flood of unknown logins takes
-    // no turns from the other requests.
-    if (!verified && !refused)
-        outcome.delayMs = int(verificationMs());
-    if (idUsuario.isNull()) {
-        if (!refused) // a scripted refusal guessed nothing
-            recordFailure(keys);
-        qWarning("Login recusado: %s de %s", qPrintable(user), qPrintable(address));
+    const bool verifier = std::any_of(attempt->stored.cbegin(), attempt->stored.cend(),
+                                      [](const auto &stored) { return stored.second.startsWith(u"$argon2"); });
+    if (!verifier) {
+        // A password kept as it is by an older company database, or no user:
+        // compared here; an unknown login is answered as late as a
+        // verification would be, its time telling nothing, but costs none.
+        QVariant id;
+        for (const auto &[userId, stored] : std::as_const(attempt->stored))
+            if (!stored.isEmpty() && id.isNull() && sameSecret(stored.toUtf8(), attempt->typed.toUtf8()))
+                id = userId;
+        conclude(*attempt, id);
+        return;
+    }
+    // Verified off this thread, the addresses taking turns.
+    m_verifications.run(address, [this, attempt]() -> std::function<void()> {
+        QVariant id;
+        for (const auto &[userId, stored] : std::as_const(attempt->stored)) {
+            const bool right = stored.startsWith(u"$argon2") ? PasswordVerifier::verify(attempt->typed, stored)
+                                                             : sameSecret(stored.toUtf8(), attempt->typed.toUtf8());
+            if (!stored.isEmpty() && right && id.isNull())
+                id = userId;
+        }
+        return [this, attempt, id] { conclude(*attempt, id); };
+    });
+}
+
+void TStandInLogins::conclude(const Try &login, const QVariant &userId)
+{
+    Outcome outcome;
+    if (userId.isNull()) {
+        // A scripted refusal guessed nothing.
+        const int wait = login.refused ? 0 : recordFailure(login.keys);
+        // An unknown login is answered as late as a verification would be, its time telling nothing.
+        const bool verified = std::any_of(login.stored.cbegin(), login.stored.cend(),
+                                          [](const auto &stored) { return stored.second.startsWith(u"$argon2"); });
+        outcome.delayMs = std::max(wait, verified || login.refused ? 0 : int(verificationMs()));
+        qWarning("Login recusado: %s de %s", qPrintable(login.user.left(64)), qPrintable(login.address));
         outcome.status = 403;
         outcome.reply = errorBody(u"Usuário ou senha incorretos."_s);
-        return outcome;
+        login.done(outcome);
+        return;
     }
-    for (const QString &key : keys)
-        m_failures.remove(key);
-    Logins &logins = m_logins[user];
+    // The name's count from this address forgotten, not the address's: a
+    // holder of one account cannot clear the way to guess the others.
+    m_failures.remove(login.keys.first());
+    Logins &logins = m_logins[login.user];
     if (!logins.since.isValid() || logins.since.secsTo(Clock::now()) >= m_limits.windowSeconds)
         logins = Logins{ 0, Clock::now() };
     ++logins.count;
-    outcome.user = this->user(user, idUsuario);
-    return outcome;
+    outcome.user = user(login.user, userId);
+    login.done(outcome);
 }
 
 TStandInUser TStandInLogins::user(const QString &login, const QVariant &userId)

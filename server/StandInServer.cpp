@@ -113,19 +113,23 @@ QStringList TStandInServer::codedRequests() const
     return list;
 }
 
-QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype cap) const
+QByteArray TStandInServer::readBody(const QByteArray &raw, bool deflated, qsizetype cap)
 {
     const Refused tooLarge{ 413, u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap) };
-    const QByteArray &raw = request.body();
     if (raw.size() > cap)
         throw tooLarge;
-    if (request.value("Content-Encoding").trimmed().compare("deflate", Qt::CaseInsensitive) != 0)
+    if (!deflated)
         return raw;
     // Counted as it inflates, straight into the one copy: a bomb stops at the cap.
     Wire::Inflater inflater(cap);
     QByteArray body;
     try {
-        inflater.feed(raw, [&body](QByteArrayView block) { body.append(block); });
+        inflater.feed(raw, [&body](QByteArrayView block) {
+            // Grown by doubling: each byte is copied about twice, not once per block.
+            if (body.capacity() - body.size() < block.size())
+                body.reserve(std::max(2 * body.capacity(), body.size() + block.size()));
+            body.append(block);
+        });
     } catch (const Wire::TooLarge &) {
         throw tooLarge;
     }
@@ -134,12 +138,12 @@ QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype
     return body;
 }
 
-QByteArray TStandInServer::readRequest(const QHttpServerRequest &request, TStandInRequest &record) const
+QByteArray TStandInServer::readRequest(const Body &read, TStandInRequest &record) const
 {
     const bool login = record.path == u"/login";
     QByteArray body;
     try {
-        body = readBody(request, login ? MaxLoginBodySize : m_maxBodySize);
+        body = read(login ? MaxLoginBodySize : m_maxBodySize);
         if (login) {
             const QVariantMap fields = Wire::decodeMap(body);
             record.action = fields.value(u"usuario"_s).toString();
@@ -222,13 +226,59 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     if (answerCopy(token, id, requestDigest, session, responder))
         return;
 
+    const bool deflated = request.value("Content-Encoding").trimmed().compare("deflate", Qt::CaseInsensitive) == 0;
+    const Incoming incoming{ path, id, token, requestDigest, request.remoteAddress().toString() };
+    if (!login && deflated && request.body().size() > InflatedAsideBytes) {
+        // A large body (a table's rows) is inflated off this thread, a few
+        // of one user's at a time, and handled once it is.
+        const auto held = std::make_shared<Held>(m_connections, responder);
+        m_inflating.run(
+            user, [this, held, incoming, record, raw = request.body(), cap = m_maxBodySize]() -> std::function<void()> {
+                auto body = std::make_shared<QByteArray>();
+                std::exception_ptr error;
+                try {
+                    *body = readBody(raw, true, cap);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                return [this, held, incoming, record, body, error] {
+                    TStandInSession *session = m_sessions.find(incoming.token);
+                    if (!held->socket)
+                        return;
+                    const TStandInConnections::Charge charge(m_connections, held->socket,
+                                                             session ? session->user : QString());
+                    if (!session) {
+                        sendReply(held->responder, 401, errorBody(u"Sessão inválida: faça o login."_s));
+                        return;
+                    }
+                    proceed(incoming, record, session, held->responder, [body, error](qsizetype) {
+                        if (error)
+                            std::rethrow_exception(error);
+                        return std::move(*body);
+                    });
+                };
+            });
+        return;
+    }
+    proceed(incoming, record, session, responder,
+            [&request, deflated](qsizetype cap) { return readBody(request.body(), deflated, cap); });
+}
+
+void TStandInServer::proceed(const Incoming &incoming, TStandInRequest record, TStandInSession *session,
+                             QHttpServerResponder &responder, const Body &read)
+{
+    const QString &path = incoming.path;
+    const QByteArray &id = incoming.id;
+    const QByteArray &token = incoming.token;
+    const QByteArray &requestDigest = incoming.digest;
+    const bool login = path == u"/login";
+    const QString user = session ? session->user : QString();
     int status = 200;
-    int wait = 0; // seconds a throttled login is told to wait
-    int delayMs = 0;
+    int wait = 0; // seconds a busy server's answer tells to wait
     QByteArray reply;
     TStandInFault fault;
     try {
-        const QByteArray body = readRequest(request, record);
+        const QByteArray body = readRequest(read, record);
         const Wire::Params params = record.params;
         keepRecord(record);
         if (m_faults)
@@ -250,22 +300,36 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         if (!login && !m_connections.room(user, 1))
             throw Refused{ 503, Ocupado };
         if (login) {
-            TStandInLogins::Outcome outcome
-                = m_logins.login(body, request.remoteAddress().toString(), fault.kind == TStandInFault::RefuseLogin);
-            status = outcome.status;
-            wait = outcome.wait;
-            delayMs = outcome.delayMs;
-            reply = outcome.user
-                ? Wire::encodeMap({ { u"token"_s, QString::fromLatin1(m_sessions.open(*outcome.user)) } })
-                : outcome.reply;
+            // Answered once its password is verified, off this thread.
+            const auto held = std::make_shared<Held>(m_connections, responder);
+            const auto answered = [this, held, fault](const TStandInLogins::Outcome &outcome) {
+                if (!held->socket)
+                    return;
+                if (fault.kind == TStandInFault::DropAfter) {
+                    held->socket->abort();
+                    return;
+                }
+                const QByteArray reply = outcome.user
+                    ? Wire::encodeMap({ { u"token"_s, QString::fromLatin1(m_sessions.open(*outcome.user)) } })
+                    : outcome.reply;
+                answerLater(held, outcome.status, reply, outcome.wait, std::max(outcome.delayMs, fault.delayMs), {});
+            };
+            try {
+                m_logins.login(body, incoming.address, fault.kind == TStandInFault::RefuseLogin, answered);
+            } catch (...) {
+                const auto [failed, text] = failureAnswer(path);
+                answerLater(held, failed, text, 0, 0, {});
+            }
+            return;
         } else if (fault.kind == TStandInFault::ErrorText && path == u"/pedido") {
             reply = Wire::encodeParams(answer(fault.text));
         } else if (fault.kind == TStandInFault::ErrorText) {
             status = 500;
             reply = errorBody(fault.text);
         } else if (path == u"/pedido") {
-            // A send finished is applied off this thread, answered when it
-            // is, and so are the copies of its request that came meanwhile.
+            // A send finished is applied, a table's rows checked, off this
+            // thread, answered when done, and so are the copies of its
+            // request that came meanwhile.
             const auto waiting = std::make_shared<Waiting>();
             const QByteArray key = token + '\n' + id;
             const auto later = [this, waiting, key, token, id, path, fault, user](std::exception_ptr error,
@@ -290,17 +354,12 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                         held->socket->abort();
                         continue;
                     }
-                    QTimer::singleShot(fault.delayMs, this, [this, held, status, reply, user] {
-                        if (!held->socket)
-                            return;
-                        const TStandInConnections::Charge charge(m_connections, held->socket, user);
-                        sendReply(held->responder, status, reply);
-                    });
+                    answerLater(held, status, reply, 0, fault.delayMs, user);
                 }
             };
             const Wire::Params answer = m_actions.handle(*session, record.code, params, body, later);
             if (answer.isEmpty()) {
-                waiting->append(std::make_shared<Held>(responder));
+                waiting->append(std::make_shared<Held>(m_connections, responder));
                 if (!id.isEmpty())
                     m_applying.insert(key, waiting);
                 return;
@@ -326,20 +385,26 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     }
     if (!login)
         m_sessions.keepReply(*session, id, status, reply);
-    delayMs = std::max(delayMs, fault.delayMs);
-    if (delayMs > 0) {
-        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        // Not written to a connection that closed meanwhile.
-        QTimer::singleShot(delayMs, this,
-                           [this, held, socket = QPointer<QTcpSocket>(held->socket()), status, reply, wait, user] {
-                               if (!socket)
-                                   return;
-                               const TStandInConnections::Charge charge(m_connections, socket, user);
-                               sendReply(*held, status, reply, wait);
-                           });
+    if (fault.delayMs > 0) {
+        answerLater(std::make_shared<Held>(m_connections, responder), status, reply, wait, fault.delayMs, user);
         return;
     }
     sendReply(responder, status, reply, wait);
+}
+
+void TStandInServer::answerLater(const std::shared_ptr<Held> &held, int status, const QByteArray &reply, int wait,
+                                 int delayMs, const QString &user)
+{
+    const auto answer = [this, held, status, reply, wait, user] {
+        if (!held->socket)
+            return;
+        const TStandInConnections::Charge charge(m_connections, held->socket, user);
+        sendReply(held->responder, status, reply, wait);
+    };
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, this, answer);
+    else
+        answer();
 }
 
 bool TStandInServer::answerCopy(const QByteArray &token, const QByteArray &id, const QByteArray &digest,
@@ -366,7 +431,7 @@ bool TStandInServer::answerCopy(const QByteArray &token, const QByteArray &id, c
         return true;
     // Its request still being applied: answered with it.
     if (const auto applying = m_applying.constFind(token + '\n' + id); cached && applying != m_applying.cend()) {
-        (*applying)->append(std::make_shared<Held>(responder));
+        (*applying)->append(std::make_shared<Held>(m_connections, responder));
         return true;
     }
     m_sessions.forget(*session, id); // never answered, or its reply not kept: handled afresh
@@ -382,21 +447,21 @@ void TStandInServer::streamReply(TStandInSession &session, const QByteArray &tok
         m_downloads.history(session, record.action, params, responder.socket(), drop);
     } else if (fault.delayMs > 0) {
         // A server slow to prepare its rows: nothing goes before them.
-        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(fault.delayMs, this,
-                           [this, held, token, path = record.path, sql = record.sql, params,
-                            socket = QPointer<QTcpSocket>(held->socket()), drop] {
-                               const TStandInSession *later = m_sessions.find(token);
-                               if (!socket || !later)
-                                   return;
-                               const TStandInConnections::Charge charge(m_connections, socket, later->user);
-                               try {
-                                   m_downloads.query(*later, sql, params, socket, drop);
-                               } catch (...) {
-                                   const auto [status, body] = failureAnswer(path);
-                                   sendReply(*held, status, body);
-                               }
-                           });
+        auto held = std::make_shared<Held>(m_connections, responder);
+        QTimer::singleShot(
+            fault.delayMs, this,
+            [this, held, token, path = record.path, sql = record.sql, params, socket = held->socket, drop] {
+                const TStandInSession *later = m_sessions.find(token);
+                if (!socket || !later)
+                    return;
+                const TStandInConnections::Charge charge(m_connections, socket, later->user);
+                try {
+                    m_downloads.query(*later, sql, params, socket, drop);
+                } catch (...) {
+                    const auto [status, body] = failureAnswer(path);
+                    sendReply(held->responder, status, body);
+                }
+            });
     } else {
         m_downloads.query(session, record.sql, params, responder.socket(), drop);
     }

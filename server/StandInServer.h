@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/FbAttachment.h"
+#include "server/FilaJusta.h"
 #include "server/StandInAcoes.h"
 #include "server/StandInConexoes.h"
 #include "server/StandInDownloads.h"
@@ -123,6 +124,8 @@ public:
     using StagingLimits = TStagingLimits;
     void setStagingLimits(const StagingLimits &limits) { m_sends.setLimits(limits); }
     qsizetype stagedSends() const { return m_sends.count(); }
+    // Tables whose rows are being checked off the event loop, or wait for it.
+    int stagesBeingChecked() const { return m_sends.checking(); }
     // The steady clock sessions age by, in milliseconds (tests move it).
     void setSessionClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // How long a connection may take and hold, and how many one address,
@@ -145,12 +148,15 @@ public:
     // The bytes of replies waiting in the connections to be written, all or a user's.
     qint64 pendingReplyBytes() const { return m_connections.pendingBytes(); }
     qint64 pendingReplyBytes(const QString &user) const { return m_connections.pendingBytes(user); }
-    // Correct logins one user may make in a window of so many seconds: past
-    // it a login gets 429 until the window ends, as failed ones do.
+    // Correct logins one user may make in a window of so many seconds (past
+    // it 429 until the window ends), how wrong ones are slowed, and how many
+    // passwords are verified at a time.
     using LoginLimits = TLoginLimits;
     void setLoginLimits(const LoginLimits &limits) { m_logins.setLimits(limits); }
     // Forgets failed and counted logins and the waits they imposed.
     void clearLoginFailures() { m_logins.clear(); }
+    // Logins whose password is being verified off the event loop, or waits for it.
+    int loginsBeingVerified() const { return m_logins.verifying(); }
     // Serves HTTPS with this certificate and key (PEM); throws Exception
     // when either cannot be read. Before listen().
     void setTls(const QByteArray &certificatePem, const QByteArray &keyPem)
@@ -159,13 +165,30 @@ public:
     }
 
 private:
-    // A request read, recorded, answered.
+    // What a request came with, kept while its body is read.
+    struct Incoming
+    {
+        QString path;
+        QByteArray id; // X-Pedido
+        QByteArray token;
+        QByteArray digest; // of the path and body
+        QString address;
+    };
+    // A request's body, inflated, at most so many bytes: throws past them.
+    using Body = std::function<QByteArray(qsizetype cap)>;
+    // Bodies larger than this, deflated, are inflated off the event loop.
+    static constexpr qsizetype InflatedAsideBytes = 64 * 1024;
+
+    // A request read, recorded, answered: authenticated, a copy answered as
+    // its request was, else proceeded with once its body is read.
     void handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path);
-    QByteArray readBody(const QHttpServerRequest &request, qsizetype cap) const;
+    void proceed(const Incoming &incoming, TStandInRequest record, TStandInSession *session,
+                 QHttpServerResponder &responder, const Body &read);
+    static QByteArray readBody(const QByteArray &raw, bool deflated, qsizetype cap);
     // Decodes the request's body into `record` (refused with 400 when it
     // cannot); gives back the body of a login or a coded request, whose
     // bytes (a send's rows) are read where they lie, else nothing.
-    QByteArray readRequest(const QHttpServerRequest &request, TStandInRequest &record) const;
+    QByteArray readRequest(const Body &read, TStandInRequest &record) const;
     // Recorded without the bytes a request carried.
     void keepRecord(TStandInRequest &record);
     // Answers a copy of a request already handled (a login: `session` null)
@@ -187,17 +210,23 @@ private:
     std::function<TStandInFault(const TStandInRequest &)> m_faults;
     QList<std::shared_ptr<QHttpServerResponder>> m_silent;
     QHash<QByteArray, TStandInFault> m_loginFaults; // by X-Pedido: a resent login copy meets the same fault
-    // A request answered later, and the connection it came on.
+    // A request answered later, and the connection it came on, parked
+    // there until answered (its wait the server's, not the client's).
     struct Held
     {
-        explicit Held(QHttpServerResponder &from)
+        Held(TStandInConnections &connections, QHttpServerResponder &from)
             : socket(from.socket())
+            , park(connections, from.socket())
             , responder(std::move(from))
         {
         }
         QPointer<QTcpSocket> socket;
+        TStandInConnections::Park park;
         QHttpServerResponder responder;
     };
+    // Answers a held request after `delayMs`, charged to `user`, unless its connection closed meanwhile.
+    void answerLater(const std::shared_ptr<Held> &held, int status, const QByteArray &reply, int wait, int delayMs,
+                     const QString &user);
     using Waiting = QList<std::shared_ptr<Held>>;
     // The requests whose send is being applied, by token and X-Pedido: the request, then its copies.
     QHash<QByteArray, std::shared_ptr<Waiting>> m_applying;
@@ -209,4 +238,5 @@ private:
     TStandInSends m_sends;
     TStandInActions m_actions;
     TStandInDownloads m_downloads;
+    TFairQueue m_inflating{ 4, 2 }; // large bodies, by user
 };

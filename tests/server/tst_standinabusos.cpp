@@ -8,7 +8,6 @@
 #include "support/FbTestDatabase.h"
 #include "support/RawHttpReply.h"
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -74,20 +73,33 @@ Wire::Params iniciar(qint64 equipamento, qint64 sincronismo)
              { u"${PID_SINCRONISMO}"_s, sincronismo } };
 }
 
-Wire::Params clientes(qint64 equipamento, qint64 regiao, qint64 primeira, qint64 linhas)
+// `comNomes`: with their names too (about 250 bytes a row).
+Wire::Params clientes(qint64 equipamento, qint64 regiao, qint64 primeira, qint64 linhas, bool comNomes = false)
 {
     QByteArray dados;
     Wire::DataSetWriter escritor(&dados);
-    escritor.begin({ Wire::Column{ u"ID_PESSOA"_s, u"integer"_s }, Wire::Column{ u"ID_REGIAO"_s, u"integer"_s } });
+    QList<Wire::Column> colunas{ Wire::Column{ u"ID_PESSOA"_s, u"integer"_s },
+                                 Wire::Column{ u"ID_REGIAO"_s, u"integer"_s } };
+    if (comNomes)
+        colunas += { Wire::Column{ u"RAZAO_SOCIAL"_s, u"text"_s }, Wire::Column{ u"FANTASIA"_s, u"text"_s } };
+    escritor.begin(colunas);
     for (qint64 i = 0; i < linhas; ++i)
-        escritor.addRow({ primeira - i, regiao });
+        escritor.addRow(comNomes
+                            ? QVariantList{ primeira - i, regiao, u"RAZÃO SOCIAL %1 "_s.arg(i).repeated(8).left(240),
+                                            u"FANTASIA %1 "_s.arg(i).repeated(4).left(120) }
+                            : QVariantList{ primeira - i, regiao });
     escritor.end();
-    return { { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
-             { u"DATASET"_s, dados },
-             { u"${PID_EQUIPAMENTO}"_s, equipamento },
-             { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
-             { u"PARAM_1"_s, u"ID_PESSOA"_s },
-             { u"PARAM_2"_s, u"ID_REGIAO"_s } };
+    Wire::Params params{ { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
+                         { u"DATASET"_s, dados },
+                         { u"${PID_EQUIPAMENTO}"_s, equipamento },
+                         { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
+                         { u"PARAM_1"_s, u"ID_PESSOA"_s },
+                         { u"PARAM_2"_s, u"ID_REGIAO"_s } };
+    if (comNomes) {
+        params.add(u"PARAM_3"_s, u"RAZAO_SOCIAL"_s);
+        params.add(u"PARAM_4"_s, u"FANTASIA"_s);
+    }
+    return params;
 }
 
 Wire::Params finalizar(qint64 equipamento, qint64 sincronismo)
@@ -213,51 +225,88 @@ private slots:
 
     void init() { m_servidor->clearLoginFailures(); }
 
-    // Wrong passwords for OUTRO from another address, however its name is
-    // typed, throttle that address; OUTRO's correct password from its own
-    // address, which has not failed, is never refused.
-    void wrongLoginsElsewhereLockNoOneOut()
+    // An outsider behind the team's address (an office's, a carrier's)
+    // tries 40 names at once: none is refused, the tries past the address's
+    // free ones wait in line, and the team's correct passwords from that
+    // address are answered meanwhile.
+    void teamLogsInBesideOutsider()
     {
-        const QDateTime inicio(QDate(2026, 5, 4), QTime(10, 0));
-        std::unique_ptr<Clock::Fixed> relogio;
         const quint16 porta = m_servidor->port();
-        QList<int> intruso;
-        for (int i = 0; i < 20; ++i) {
-            relogio.reset();
-            relogio = std::make_unique<Clock::Fixed>(inicio.addSecs(i * 15));
-            intruso += statusDe(u"127.0.0.2"_s, porta, i % 2 ? u" outro"_s : u"Outro "_s, u"X%1"_s.arg(i));
-        }
-        QVERIFY2(intruso.contains(429), qPrintable(QString::number(intruso.count(403))));
-        QCOMPARE(statusDe(u"127.0.0.2"_s, porta, u"OUTRO"_s, u"OUTRA"_s), 429);
-        QCOMPARE(statusDe(u"127.0.0.3"_s, porta, u"OUTRO"_s, u"OUTRA"_s), 200);
-        QCOMPARE(statusDe(u"127.0.0.1"_s, porta, u"outro "_s, u"OUTRA"_s), 200);
+        std::vector<std::unique_ptr<QTcpSocket>> intruso;
+        for (int i = 0; i < 40; ++i)
+            intruso.push_back(logarDe(u"127.0.0.5"_s, porta, u"NOME%1"_s.arg(i), u"X"_s));
+        QList<int> respostas;
+        const auto respondidas = [&] {
+            for (const auto &conexao : intruso)
+                if (conexao->bytesAvailable() > 0) {
+                    respostas += conexao->readAll().mid(9, 3).toInt();
+                    conexao->close();
+                }
+            return respostas.size();
+        };
+        QTRY_VERIFY(respondidas() >= 10); // the address's free ones
+        QCOMPARE(statusDe(u"127.0.0.5"_s, porta, u"DEMO"_s, u"DEMO"_s), 200);
+        QCOMPARE(statusDe(u"127.0.0.5"_s, porta, u"OUTRO"_s, u"OUTRA"_s), 200);
+        QCOMPARE(statusDe(u"127.0.0.6"_s, porta, u"DEMO"_s, u"DEMO"_s), 200);
+        respondidas();
+        QVERIFY2(respostas.size() < 40, "the outsider's tries went first");
+        QCOMPARE(respostas.count(403), respostas.size());
     }
 
-    // Wrong logins of unknown names, one from each of many addresses, cost
-    // no verification: a logged-in user's request meanwhile is served at once.
-    void unknownLoginFloodLeavesOthersServed()
+    // A table's rows of one user (50,000 customers, 12 MB) checked off the
+    // event loop: OUTRO's requests meanwhile are answered before the
+    // stage's answer; the rows are staged all the same.
+    void stageCheckedWhileOthersServed()
     {
-        TMiddlewareClient demo;
-        demo.setServer(u"127.0.0.1"_s, m_servidor->port());
-        demo.setTimeout(30000);
-        QCOMPARE(demo.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        const quint16 porta = m_servidor->port();
+        const QByteArray demo = token(porta, u"DEMO"_s, u"DEMO"_s);
+        const QByteArray outro = token(porta, u"OUTRO"_s, u"OUTRA"_s);
+        QCOMPARE(resposta(porta, demo, 9001, iniciar(79, 1)), u"OK"_s);
+        const auto estagio = pedir(porta, demo, 9001, clientes(79, 10, -5000001, 50000, true));
+        QTRY_VERIFY(m_servidor->stagesBeingChecked() > 0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(resposta(porta, outro, 9004, { { u"ACTION_NAME"_s, u"Verificar ROTA"_s } }).left(3), u"OK;"_s);
+        QVERIFY2(estagio->bytesAvailable() == 0, "the stage answered before OUTRO");
+        QByteArray corpo;
+        QCOMPARE(readRawHttpReply(*estagio, &corpo, 120000), 200);
+        QCOMPARE(Wire::decodeParams(corpo).value(u"RESPOSTA").toString(), u"OK"_s);
+        QCOMPARE(resposta(porta, demo, 9003, {}), u"OK"_s); // let go
+    }
+
+    // A flood of wrong logins, each from an address of its own: of unknown
+    // names (they cost no verification), or of a company's login (login
+    // names are no secret), whose passwords are verified off the event
+    // loop. DEMO's request meanwhile is answered before most of them, and
+    // each is answered 403 in the end.
+    void loginFloodLeavesOthersServed_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<int>("quantos");
+        QTest::newRow("unknown names") << u"NINGUEM%1"_s << 150;
+        QTest::newRow("a company's login") << u"DEMO"_s << 40;
+    }
+    void loginFloodLeavesOthersServed()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(int, quantos);
+        const quint16 porta = m_servidor->port();
+        const QByteArray demo = token(porta, u"DEMO"_s, u"DEMO"_s);
         std::vector<std::unique_ptr<QTcpSocket>> inundacao;
-        for (int i = 0; i < 150; ++i)
-            inundacao.push_back(logarDe(u"127.0.1.%1"_s.arg(i + 1), m_servidor->port(), u"NINGUEM%1"_s.arg(i), u"X"_s));
-        QElapsedTimer tempo;
-        tempo.start();
-        const auto resposta = demo.request(9000, { { u"ACTION_NAME"_s, u"Buscar CLIENTES 3.0"_s } });
-        const qint64 ms = tempo.elapsed();
-        QVERIFY2(resposta, qPrintable(demo.lastError()));
-        QCOMPARE(resposta->value(u"RESPOSTA").toString(), u"OK"_s);
-        qInfo("DEMO served in %lld ms", static_cast<long long>(ms));
-        QVERIFY2(ms < 1500, qPrintable(u"%1 ms"_s.arg(ms)));
+        for (int i = 0; i < quantos; ++i)
+            inundacao.push_back(logarDe(u"127.0.%1.%2"_s.arg(1 + i / 200).arg(1 + i % 200), porta,
+                                        usuario.contains(u'%') ? usuario.arg(i) : usuario, u"X%1"_s.arg(i)));
+        if (!usuario.contains(u'%'))
+            QTRY_VERIFY(m_servidor->loginsBeingVerified() >= quantos / 2);
+        QCOMPARE(resposta(porta, demo, 9004, { { u"ACTION_NAME"_s, u"Verificar ROTA"_s } }).left(3), u"OK;"_s);
+        const auto antes = std::count_if(inundacao.begin(), inundacao.end(),
+                                         [](const auto &conexao) { return conexao->bytesAvailable() > 0; });
+        QVERIFY2(antes < quantos / 2, qPrintable(u"%1 of the %2 answered first"_s.arg(antes).arg(quantos)));
         for (const auto &conexao : inundacao)
-            QCOMPARE(readRawHttpReply(*conexao, nullptr, 30000), 403);
+            QCOMPARE(readRawHttpReply(*conexao, nullptr, 60000), 403);
     }
 
     // A send at the row bound is applied off the event loop: while it is,
-    // another user's requests are served at once; it is still written whole.
+    // another user's requests are answered before it; it is written whole.
     void sendAppliedWhileOthersServed()
     {
         const quint16 porta = m_servidor->port();
@@ -270,22 +319,14 @@ private slots:
         QCOMPARE(resposta(porta, demo, 9001, iniciar(77, 1)), u"OK"_s);
         QCOMPARE(resposta(porta, demo, 9001, clientes(77, 10, -7000001, 50000)), u"OK"_s);
         const auto envio = pedir(porta, demo, 9004, finalizar(77, 1));
-        QVERIFY(envio->waitForBytesWritten(5000)); // read before OUTRO's requests
 
-        QElapsedTimer tempo;
-        tempo.start();
-        QList<qint64> esperas;
-        for (int i = 0; i < 5; ++i) {
-            tempo.restart();
+        QTRY_COMPARE(m_servidor->stagedSends(), 0); // taken for its apply
+        for (int i = 0; i < 5; ++i)
             QCOMPARE(resposta(porta, outro, 9004, rota), rotas);
-            esperas += tempo.elapsed();
-        }
+        QVERIFY2(envio->bytesAvailable() == 0, "the send answered before OUTRO");
         QByteArray corpo;
         QCOMPARE(readRawHttpReply(*envio, &corpo, 120000), 200);
         QCOMPARE(Wire::decodeParams(corpo).value(u"RESPOSTA").toString(), u"OK"_s);
-        qInfo("OUTRO served in %s ms", qPrintable(QString::number(*std::max_element(esperas.begin(), esperas.end()))));
-        for (const qint64 espera : esperas)
-            QVERIFY2(espera < 1000, qPrintable(QString::number(espera)));
         FbTransaction leitura(m_servidor->database());
         QCOMPARE(queryValue(leitura, u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA <= -7000001"_s).toInt(), 50000);
     }
@@ -326,7 +367,8 @@ private slots:
     // OUTRO sends from eight equipments in a loop while DEMO synchronises
     // (its login and every table), on a server whose connections may wait
     // half a second for a header or in silence: every send is answered, and
-    // every download of DEMO's is served, each within seconds.
+    // every download of DEMO's is served, none behind more than one turn of
+    // OUTRO's sends.
     void sendLoopLeavesSyncServed()
     {
         TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
@@ -346,13 +388,14 @@ private slots:
         demo.setServer(u"127.0.0.1"_s, porta);
         QCOMPARE(demo.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
         QStringList falhas;
-        qint64 maisLonga = 0;
+        int maisFinalizados = 0; // OUTRO's sends answered during one of DEMO's downloads, at the most
         int baixadas = 0;
+        int tabelas = 0;
         for (const TSyncronismTable &tabela : MontarTabelasSincronismo()) {
             if (tabela.ImportActionName.isEmpty())
                 continue;
-            QElapsedTimer tempo;
-            tempo.start();
+            ++tabelas;
+            const int finalizados = envios.finalizados;
             const auto sql = demo.request(9000, { { u"ACTION_NAME"_s, tabela.ImportActionName } });
             try {
                 if (!sql || sql->value(u"RESPOSTA").toString() != u"OK")
@@ -363,12 +406,12 @@ private slots:
             } catch (const std::exception &erro) {
                 falhas += tabela.ImportActionName + u": "_s + QString::fromUtf8(erro.what());
             }
-            maisLonga = std::max(maisLonga, tempo.elapsed());
+            maisFinalizados = std::max(maisFinalizados, envios.finalizados - finalizados);
         }
-        qInfo("DEMO's %d downloads: the longest %lld ms; OUTRO's sends finished meanwhile: %d", baixadas,
-              static_cast<long long>(maisLonga), envios.finalizados);
         QCOMPARE(falhas, QStringList());
-        QVERIFY2(maisLonga < 5000, qPrintable(QString::number(maisLonga)));
+        QCOMPARE(baixadas, tabelas);
+        // No download waited for more than one turn of the eight equipments' sends.
+        QVERIFY2(maisFinalizados <= 8, qPrintable(QString::number(maisFinalizados)));
         // Each equipment's "Finalizar" waited its turn, past the silence allowed, and was answered.
         QTRY_VERIFY_WITH_TIMEOUT(envios.finalizados >= 8 || !envios.falhas.isEmpty(), 120000);
         QCOMPARE(envios.falhas, QStringList());

@@ -6,7 +6,6 @@
 #include "support/FbTestDatabase.h"
 #include "support/RawHttpReply.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -14,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,13 +29,18 @@ QByteArray pedido(const QByteArray &caminho, const QByteArray &corpo, const QByt
         + "Content-Length: " + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo;
 }
 
+QByteArray pedidoDeLogin(const QString &usuario, const QString &senha)
+{
+    return pedido("/login",
+                  Wire::deflate(Wire::encodeMap(
+                      { { u"usuario"_s, usuario }, { u"senha"_s, senha }, { u"aplicacao"_s, u"teste"_s } })));
+}
+
 QByteArray entrar(quint16 porta, const QString &usuario, const QString &senha)
 {
     QTcpSocket conexao;
     conexao.connectToHost(QHostAddress::LocalHost, porta);
-    conexao.write(pedido("/login",
-                         Wire::deflate(Wire::encodeMap(
-                             { { u"usuario"_s, usuario }, { u"senha"_s, senha }, { u"aplicacao"_s, u"teste"_s } }))));
+    conexao.write(pedidoDeLogin(usuario, senha));
     QByteArray corpo;
     readRawHttpReply(conexao, &corpo, 10000);
     return Wire::decodeMap(corpo).value(u"token"_s).toByteArray();
@@ -65,11 +70,9 @@ class tst_StandInConexoes : public QObject
     std::unique_ptr<TStandInServer> m_servidor;
     qint64 m_atendimento = 0;
 
-    // OUTRO's downloads of its customers and its logins: how many were served, and in how long.
-    std::pair<int, qint64> outroServido(int vezes)
+    // OUTRO's downloads of its customers and its logins: how many were served.
+    int outroServido(int vezes)
     {
-        QElapsedTimer relogio;
-        relogio.start();
         int servidos = 0;
         for (int i = 0; i < vezes; ++i) {
             TMiddlewareClient cliente;
@@ -91,7 +94,7 @@ class tst_StandInConexoes : public QObject
             }
             servidos += linhas == 1;
         }
-        return { servidos, relogio.elapsed() };
+        return servidos;
     }
 
 private slots:
@@ -123,7 +126,7 @@ private slots:
     // DEMO asks for a 60 KB attachment 30 times on each of 8 connections
     // and reads nothing, each closed by a request that would leave its bytes
     // to no one: they stay DEMO's, DEMO holds its share (1 MB) and a reply
-    // at the most, and OUTRO is served 5 of 5 within seconds.
+    // at the most, and OUTRO is served 5 of 5.
     void waitingBytesStayTheirUsers_data()
     {
         QTest::addColumn<QByteArray>("caminho");
@@ -157,12 +160,11 @@ private slots:
             maiorTotal = std::max(maiorTotal, m_servidor->pendingReplyBytes());
         });
         medida.start(10);
-        QTest::qWait(1000);
+        // DEMO's replies wait to be written, up to its share.
+        QTRY_VERIFY(m_servidor->pendingReplyBytes(u"DEMO"_s) >= 512 * 1024);
 
-        const auto [servidos, ms] = outroServido(5);
+        QCOMPARE(outroServido(5), 5);
         medida.stop();
-        QCOMPARE(servidos, 5);
-        QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
         // What waited was DEMO's but the answers to the closing requests, and within its share.
         QVERIFY2(maiorDoUsuario > 0 && maiorDoUsuario >= maiorTotal - 8 * 1024,
                  qPrintable(u"%1 de %2"_s.arg(maiorDoUsuario).arg(maiorTotal)));
@@ -181,10 +183,8 @@ private slots:
         QCOMPARE(uma.size(), 55);
         auto conexao = conexaoQueNaoLe(m_servidor->port());
         conexao->write(uma.repeated(20000));
-        const auto [servidos, ms] = outroServido(3);
-        QCOMPARE(servidos, 3);
-        QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
-        // Its answers (401), then 429 and the end.
+        QCOMPARE(outroServido(3), 3);
+        // Its answers (401), at most the requests one may have waiting, then 429 and the end.
         conexao->setReadBufferSize(0);
         QByteArray lido;
         QTRY_VERIFY((lido += conexao->readAll(), conexao->state() == QAbstractSocket::UnconnectedState));
@@ -192,6 +192,80 @@ private slots:
         const qsizetype ultima = lido.lastIndexOf("HTTP/1.1 ");
         QCOMPARE(lido.mid(ultima, lido.indexOf("\r\n", ultima) - ultima), "HTTP/1.1 429 Too Many Requests");
         QVERIFY(lido.count("HTTP/1.1 401") <= 32);
+    }
+
+    // Connections that send no request (blank lines, or a line that is no
+    // request) hold no place: at the address's limit they end once idle and
+    // the address's next connection is served; at the total, a newcomer
+    // from elsewhere takes the place of one past the grace.
+    void headsWithoutRequestHoldNoPlace_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("noTotal");
+        for (const bool total : { false, true }) {
+            const char *onde = total ? "total" : "endereço";
+            QTest::addRow("linha em branco, %s", onde) << QByteArray("\r\n\r\n") << total;
+            QTest::addRow("muitas linhas em branco, %s", onde) << QByteArray("\r\n").repeated(40000) << total;
+            QTest::addRow("linha que não é pedido, %s", onde) << QByteArray("XYZ\r\n\r\n") << total;
+            QTest::addRow("pedido sem versão, %s", onde) << QByteArray("POST /login\r\n\r\n") << total;
+        }
+    }
+    void headsWithoutRequestHoldNoPlace()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, noTotal);
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.perAddress = 4;
+        limites.total = noTotal ? 4 : 1024;
+        limites.idleMs = noTotal ? 600000 : 300;
+        limites.graceMs = 200;
+        servidor.setConnectionLimits(limites);
+        QVERIFY(servidor.listen() != 0);
+        std::vector<std::unique_ptr<QTcpSocket>> vazias;
+        for (int i = 0; i < 4; ++i) {
+            auto &conexao = vazias.emplace_back(std::make_unique<QTcpSocket>());
+            conexao->bind(QHostAddress(u"127.0.0.7"_s));
+            conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
+            conexao->write(bytes);
+        }
+        QTRY_VERIFY(std::all_of(vazias.begin(), vazias.end(), [](const auto &conexao) {
+            return conexao->state() != QAbstractSocket::ConnectingState && conexao->bytesToWrite() == 0;
+        }));
+        const auto login = [&servidor](const QString &endereco) {
+            QTcpSocket conexao;
+            conexao.bind(QHostAddress(endereco));
+            conexao.connectToHost(QHostAddress::LocalHost, servidor.port());
+            conexao.write(pedidoDeLogin(u"DEMO"_s, u"DEMO"_s));
+            return readRawHttpReply(conexao, nullptr, 10000);
+        };
+        if (!noTotal)
+            QTRY_VERIFY(std::all_of(vazias.begin(), vazias.end(), [](const auto &conexao) {
+                return conexao->state() == QAbstractSocket::UnconnectedState;
+            }));
+        QTRY_COMPARE(login(noTotal ? u"127.0.0.8"_s : u"127.0.0.7"_s), 200);
+    }
+
+    // Logins waiting for their verification past the idle limit are the
+    // server's wait: each is answered.
+    void loginsVerifiedPastTheIdleLimit()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.idleMs = 100;
+        servidor.setConnectionLimits(limites);
+        TStandInServer::LoginLimits logins;
+        logins.verifiers = 1;
+        servidor.setLoginLimits(logins);
+        QVERIFY(servidor.listen() != 0);
+        std::vector<std::unique_ptr<QTcpSocket>> conexoes;
+        for (int i = 0; i < 12; ++i) {
+            auto &conexao = conexoes.emplace_back(std::make_unique<QTcpSocket>());
+            conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
+            conexao->write(pedidoDeLogin(u"DEMO"_s, u"DEMO"_s));
+        }
+        for (const auto &conexao : conexoes)
+            QCOMPARE(readRawHttpReply(*conexao, nullptr, 60000), 200);
     }
 
     // The server's thread busy past a connection's time while its request
@@ -244,10 +318,7 @@ private slots:
     {
         QTcpSocket conexao;
         conexao.connectToHost(QHostAddress::LocalHost, m_servidor->port());
-        conexao.write(pedido(
-            "/login",
-            Wire::deflate(Wire::encodeMap(
-                { { u"usuario"_s, QString(3900, u'D') }, { u"senha"_s, u"X"_s }, { u"aplicacao"_s, u"teste"_s } }))));
+        conexao.write(pedidoDeLogin(QString(3900, u'D'), u"X"_s));
         QByteArray corpo;
         QCOMPARE(readRawHttpReply(conexao, &corpo, 10000), 403);
         QCOMPARE(Wire::decodeMap(corpo).value(u"erro"_s).toString(), u"Usuário ou senha incorretos."_s);

@@ -1449,48 +1449,80 @@ private slots:
         QVERIFY(m_servidor->requests().last().params.value(u"DATASET").toByteArray().isEmpty());
     }
 
-    // Failed logins make the next wait longer, per login and per address;
-    // a success resets them. The clock is fixed, nothing sleeps.
-    void loginThrottled()
+    // Wrong tries are answered later, never refused: past the free ones of
+    // a name from an address (2) and of an address (10), the first waits
+    // 10 s, each next twice as long, in line after the tries before it of
+    // the address and of the name from it. A correct password is answered
+    // at once, whatever the address's count, and clears its name's count,
+    // not the address's. The clock is fixed: every try is at one moment, as
+    // parallel ones are. Each try: "name|password|address|status|wait ms".
+    void wrongTriesWaitInLine_data()
     {
-        const QDateTime inicio(QDate(2026, 5, 4), QTime(10, 0));
-        std::unique_ptr<Clock::Fixed> relogio;
-        const auto acertar = [&](int segundos) {
-            relogio.reset(); // one fixed clock at a time: each restores the one before it
-            relogio = std::make_unique<Clock::Fixed>(inicio.addSecs(segundos));
-        };
-        acertar(0);
-        const auto tentar = [this](const QString &usuario, const QString &senha) {
-            return postar(m_servidor->port(), u"/login"_s, login(usuario, senha)).status;
-        };
-        QCOMPARE(tentar(u"DEMO"_s, u"X"_s), 403);
-        QCOMPARE(tentar(u"DEMO"_s, u"Y"_s), 403); // two mistakes go free
-        QCOMPARE(tentar(u"DEMO"_s, u"Z"_s), 403);
-        QCOMPARE(tentar(u"DEMO"_s, u"DEMO"_s), 429); // 1 s after the third
-        acertar(1);
-        QCOMPARE(tentar(u"DEMO"_s, u"W"_s), 403);
-        acertar(2);
-        const Resposta espera = postar(m_servidor->port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s));
-        QCOMPARE(espera.status, 429); // 2 s after the fourth
-        QVERIFY2(espera.erro().contains(u"tentativas"_s), qPrintable(espera.erro()));
-        TMiddlewareClient cliente; // told the wait, which a try while throttled does not lengthen
-        cliente.setServer(u"127.0.0.1"_s, m_servidor->port());
-        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Throttled);
-        QCOMPARE(cliente.loginWait(), 1); // what is left of the 2 s
-        acertar(3);
-        QCOMPARE(tentar(u"DEMO"_s, u"DEMO"_s), 200);
-        // Reset by the success: two mistakes go free again.
-        QCOMPARE(tentar(u"DEMO"_s, u"X"_s), 403);
-        QCOMPARE(tentar(u"DEMO"_s, u"Y"_s), 403);
-        QCOMPARE(tentar(u"DEMO"_s, u"DEMO"_s), 200);
+        QTest::addColumn<QStringList>("tentativas");
+        const QString longo(3900, u'D');
+        QTest::newRow("a name's mistakes, then its password")
+            << QStringList{ u"DEMO|X|A|403|0"_s, u"DEMO|Y|A|403|0"_s, u"DEMO|Z|A|403|10000"_s, u"DEMO|W|A|403|30000"_s,
+                            u"DEMO|DEMO|A|200|0"_s,
+                            // its count cleared; the address's tries still in line
+                            u"DEMO|V|A|403|30000"_s, u"DEMO|X|B|403|0"_s };
+        QTest::newRow("typed otherwise, one name") << QStringList{ u"DEMO|X|A|403|0"_s, u" demo|Y|A|403|0"_s,
+                                                                   u"Demo  |Z|A|403|10000"_s, u"demo|DEMO|A|200|0"_s };
+        QStringList estranho;
+        for (int i = 0; i < 10; ++i)
+            estranho += u"NINGUEM%1|X|A|403|0"_s.arg(i);
+        estranho += QStringList{ u"NINGUEM10|X|A|403|10000"_s,
+                                 // the team behind the same address
+                                 u"DEMO|DEMO|A|200|0"_s, u"OUTRO|OUTRA|A|200|0"_s,
+                                 // a holder of an account has not cleared the address's count
+                                 u"NINGUEM11|X|A|403|30000"_s, u"DEMO|X|A|403|70000"_s,
+                                 // elsewhere, nothing
+                                 u"NINGUEM12|X|B|403|0"_s };
+        QTest::newRow("an outsider behind the team's address") << estranho;
+        QStringList semUsuario;
+        for (int i = 0; i < 10; ++i)
+            semUsuario += (i % 2 ? longo : u"DEMO\u4E2D"_s) + u"|X|A|403|0"_s;
+        semUsuario += QStringList{ longo + u"|X|A|403|10000"_s, u"DEMO|DEMO|A|200|0"_s };
+        QTest::newRow("names no user can have: counted for the address") << semUsuario;
+        QStringList linha;
+        for (int i = 0; i < 8; ++i)
+            linha += u"DEMO|X|A|403|%1"_s.arg(std::min(i < 2 ? 0 : (10000 << (i - 1)) - 10000, 120000));
+        QTest::newRow("the line reaches two minutes at most") << linha;
+    }
+    void wrongTriesWaitInLine()
+    {
+        QFETCH(QStringList, tentativas);
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
+        TStandInLogins logins(m_servidor->database());
+        TStandInServer::LoginLimits limites;
+        limites.wrongWaitMs = 10000;
+        logins.setLimits(limites);
+        for (const QString &tentativa : tentativas) {
+            const QStringList campos = tentativa.split(u'|');
+            std::optional<TStandInLogins::Outcome> resultado;
+            logins.login(login(campos[0], campos[1]), campos[2], false,
+                         [&resultado](const TStandInLogins::Outcome &outcome) { resultado = outcome; });
+            QTRY_VERIFY(resultado.has_value());
+            const int espera = campos[4].toInt();
+            const QString visto
+                = u"%1: %2, %3 ms"_s.arg(tentativa.left(40)).arg(resultado->status).arg(resultado->delayMs);
+            QVERIFY2(resultado->status == campos[3].toInt(), qPrintable(visto));
+            // An unknown name waits as long as a verification would, no more.
+            QVERIFY2(espera > 0 ? resultado->delayMs == espera : resultado->delayMs < limites.wrongWaitMs,
+                     qPrintable(visto));
+        }
+    }
 
-        // Per address: guesses spread over logins slow the address down too.
-        acertar(100);
-        for (int i = 0; i < 11; ++i)
-            QCOMPARE(tentar(u"NINGUEM%1"_s.arg(i), u"X"_s), 403);
-        QCOMPARE(tentar(u"OUTRO"_s, u"OUTRA"_s), 429);
-        acertar(101);
-        QCOMPARE(tentar(u"OUTRO"_s, u"OUTRA"_s), 200);
+    // Wrong logins of names no user can have (longer than the column)
+    // are kept for their address alone, however many.
+    void namesNoUserCanHaveKeptByAddress()
+    {
+        TStandInLogins logins(m_servidor->database());
+        int respondidos = 0;
+        for (int i = 0; i < 20; ++i)
+            logins.login(login(QString(3900, QChar(u'A' + i)), u"X"_s), u"127.0.0.9"_s, false,
+                         [&respondidos](const TStandInLogins::Outcome &) { ++respondidos; });
+        QTRY_COMPARE(respondidos, 20);
+        QCOMPARE(logins.failuresKept(), 1);
     }
 
     // A company database that keeps verifiers: the password opens, the
@@ -1847,41 +1879,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Exception, cliente->fetchBlob(u"USUARIO"_s, u"SENHA"_s, u"ID_USUARIO"_s, 1));
         QCOMPARE(cliente->lastError(), u"Conteúdo não disponível."_s);
         QCOMPARE(status(), u"código HTTP 400"_s);
-    }
-
-    // A login the company's column cannot hold (outside Windows-1252) is
-    // refused as a wrong one, and counted by the throttle.
-    void loginOutsideTheCodePageRefused()
-    {
-        const Clock::Fixed relogio(QDateTime(QDate(2026, 5, 6), QTime(10, 0)));
-        const auto tentar = [this](const QString &usuario) {
-            return postar(m_servidor->port(), u"/login"_s, login(usuario, u"X"_s));
-        };
-        for (const QString &usuario : { u"DEMO\u4E2D"_s, u"demo\u4e2d "_s, u"DEMO\u4E2D"_s }) {
-            const Resposta r = tentar(usuario);
-            QCOMPARE(r.status, 403);
-            QCOMPARE(r.erro(), u"Usuário ou senha incorretos."_s);
-        }
-        QCOMPARE(tentar(u"DEMO\u4E2D"_s).status, 429);
-    }
-
-    // The login is the same whatever blanks or case it is typed with: so
-    // is its throttle, known login or not.
-    void paddedLoginThrottled()
-    {
-        const Clock::Fixed relogio(QDateTime(QDate(2026, 5, 5), QTime(10, 0)));
-        const auto tentar = [this](const QString &usuario, const QString &senha) {
-            return postar(m_servidor->port(), u"/login"_s, login(usuario, senha)).status;
-        };
-        for (const QString &senha : { u"X"_s, u"Y"_s, u"Z"_s })
-            QCOMPARE(tentar(u"DEMO"_s, senha), 403);
-        for (const QString &usuario : { u"DEMO"_s, u"DEMO "_s, u" demo"_s, u"Demo  "_s })
-            QCOMPARE(tentar(usuario, u"DEMO"_s), 429);
-        for (const QString &senha : { u"X"_s, u"Y"_s, u"Z"_s })
-            QCOMPARE(tentar(u"NINGUEM"_s, senha), 403);
-        QCOMPARE(tentar(u"ninguem "_s, u"X"_s), 429);
-        m_servidor->clearLoginFailures();
-        QCOMPARE(tentar(u"demo "_s, u"DEMO"_s), 200);
     }
 
     // A token ends at logout, and after a long pause; the client logs in

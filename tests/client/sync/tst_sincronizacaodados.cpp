@@ -851,24 +851,40 @@ void tst_SincronizacaoDados::cancelarInterrompeAConexao()
     QVERIFY(janela.Conectado());
 }
 
-// Too many failed logins: the window says how long to wait, not that the
-// server cannot be reached. The clock stands still.
+// Wrong passwords are answered as wrong, never refused for their number;
+// a user past his correct logins of a minute is told how long to wait, not
+// that the server cannot be reached. The clock stands still.
 void tst_SincronizacaoDados::loginBloqueadoNaJanela()
 {
     const Clock::Fixed relogio(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
     Ambiente a;
     a.usuarioPrincipal();
-    a.servicos.SenhaLogin = [] { return u"ERRADA"_s; };
-    a.servicos.Login = [](const QString &) { return std::optional(std::pair{ u"REP"_s, u"ERRADA"_s }); };
+    TStandInServer::LoginLimits limites;
+    limites.perUser = 1;
+    limites.wrongWaitMs = 10;
+    a.servidor->setLoginLimits(limites);
+    QString senha = u"ERRADA"_s;
+    a.servicos.SenhaLogin = [&senha] { return senha; };
+    a.servicos.Login = [&senha](const QString &) { return std::optional(std::pair{ u"REP"_s, senha }); };
     MessageAnswers caixas;
-    TFSincronizacaoDados janela(a.contexto, a.servicos);
-    for (int i = 0; i < 4; ++i)
+    {
+        TFSincronizacaoDados janela(a.contexto, a.servicos);
+        for (int i = 0; i < 4; ++i)
+            janela.Conectar();
+        QVERIFY(!janela.Conectado());
+        senha = u"S1"_s;
         janela.Conectar();
+        QVERIFY(janela.Conectado());
+    }
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    janela.Conectar();
     QVERIFY(!janela.Conectado());
     QVERIFY(janela.bConectar->isEnabled());
+    const QString errada = u"Usuário ou Senha Incorretos !"_s;
     QCOMPARE(caixas.texts(),
-             QStringList({ u"Usuário ou Senha Incorretos !"_s, u"Usuário ou Senha Incorretos !"_s,
-                           u"Muitas tentativas de login sem sucesso. Aguarde 1 segundo e tente novamente."_s }));
+             QStringList({ errada, errada,
+                           u"Muitas tentativas de login sem sucesso. Aguarde 1 minuto e tente "
+                           u"novamente."_s }));
 }
 
 void tst_SincronizacaoDados::respostaMalformadaDoLogin_data()

@@ -1,0 +1,91 @@
+#include "server/FilaJusta.h"
+
+#include <QMetaObject>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+// The pool's threads yield to the event loop's: what they do for one user
+// never starves the loop that answers the others.
+void yieldToTheLoop()
+{
+    thread_local const bool lowered = setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10) == 0;
+    (void)lowered;
+}
+
+} // namespace
+
+TFairQueue::TFairQueue(int threads, int perOwner)
+{
+    setLimits(threads, perOwner);
+}
+
+TFairQueue::~TFairQueue()
+{
+    m_pool.waitForDone();
+}
+
+void TFairQueue::setLimits(int threads, int perOwner)
+{
+    m_threads = std::max(1, threads);
+    m_perOwner = std::max(1, perOwner);
+    m_pool.setMaxThreadCount(m_threads);
+}
+
+void TFairQueue::run(const QString &owner, Work work)
+{
+    auto &queued = m_queued[owner];
+    if (queued.empty())
+        m_turns.push_back(owner);
+    queued.push_back(std::move(work));
+    ++m_waiting;
+    next();
+}
+
+void TFairQueue::next()
+{
+    // The owners in turn, passing those with their share running.
+    std::size_t passed = 0;
+    while (m_running < m_threads && passed < m_turns.size()) {
+        const QString owner = m_turns.front();
+        m_turns.pop_front();
+        if (m_runningOf.value(owner) >= m_perOwner) {
+            m_turns.push_back(owner);
+            ++passed;
+            continue;
+        }
+        passed = 0;
+        auto &queued = m_queued[owner];
+        Work work = std::move(queued.front());
+        queued.pop_front();
+        if (queued.empty())
+            m_queued.remove(owner);
+        else
+            m_turns.push_back(owner);
+        --m_waiting;
+        ++m_running;
+        ++m_runningOf[owner];
+        m_pool.start([this, owner, work = std::move(work)]() mutable {
+            yieldToTheLoop();
+            std::function<void()> then = work();
+            // The piece and what it holds go back too, let go on this queue's
+            // thread: what a socket or a timer holds is not for a pool thread.
+            QMetaObject::invokeMethod(
+                &m_here,
+                [this, owner, then = std::move(then), work = std::move(work)] {
+                    --m_running;
+                    if (--m_runningOf[owner] <= 0)
+                        m_runningOf.remove(owner);
+                    if (then)
+                        then();
+                    next();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <deque>
+#include <functional>
+
+// Work done off the event loop's thread, a few pieces at a time: the owners
+// (users, addresses) take turns, each with at most so many pieces running,
+// so one owner's many pieces only make that owner wait. What a piece gives
+// back is called on the thread that made the queue.
+class TFairQueue
+{
+public:
+    // A piece of work, run on a pool thread, that throws nothing; what it
+    // returns runs after it on the queue's thread (empty: nothing).
+    using Work = std::function<std::function<void()>()>;
+
+    TFairQueue(int threads, int perOwner);
+    // Waits for the pieces running; those waiting are dropped.
+    ~TFairQueue();
+    TFairQueue(const TFairQueue &) = delete;
+    TFairQueue &operator=(const TFairQueue &) = delete;
+
+    void setLimits(int threads, int perOwner);
+    void run(const QString &owner, Work work);
+    // Pieces running and waiting.
+    int pending() const { return m_running + m_waiting; }
+
+private:
+    void next();
+
+    int m_threads;
+    int m_perOwner;
+    QHash<QString, std::deque<Work>> m_queued; // by owner
+    QHash<QString, int> m_runningOf; // by owner
+    std::deque<QString> m_turns; // owners with work queued, the next first
+    int m_waiting = 0;
+    int m_running = 0;
+    QObject m_here;
+    QThreadPool m_pool;
+};
