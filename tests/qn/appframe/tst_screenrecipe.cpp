@@ -195,8 +195,16 @@ private slots:
         QCOMPARE(form.grdEndereco->dataModel()->rowCount(), 1);
         QTest::keyClick(&form, Qt::Key_F3);
         QCOMPARE(form.dados().TCliente().state(), DataSetState::Edit);
-        DataSetModel &grid = *form.grdEndereco->dataModel();
-        QVERIFY(grid.setData(grid.index(0, 0), u"RUA NOVA"_s));
+        // The street typed over in the grid's cell.
+        const QModelIndex celula = form.grdEndereco->model()->index(0, 0);
+        form.grdEndereco->setCurrentIndex(celula);
+        form.grdEndereco->edit(celula);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != form.grdEndereco);
+        QTest::keyClicks(editor, u"RUA NOVA"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell's value is handed over from a queued call
+        QCOMPARE(form.dados().TEndereco().state(), DataSetState::Edit);
         MessageAnswers answers({ mrYes, mrOk });
         QTest::keyClick(&form, Qt::Key_F9);
         QStringList esperadas{ u"Gravar os Dados ?"_s };
