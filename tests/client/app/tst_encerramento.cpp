@@ -1,5 +1,3 @@
-#include "support/ProcessState.h"
-
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -35,15 +33,13 @@ private slots:
         cliente.start(QStringLiteral(CLIENT_PROGRAM), {});
         QVERIFY(cliente.waitForStarted());
         // The first start creates the database; the engine attaches to it.
-        // Signalled once the handler is in place and the file is held.
-        const qint64 pid = cliente.processId();
-        QTRY_VERIFY_WITH_TIMEOUT(ProcessState::CatchesSignal(pid, signal) && ProcessState::HoldsFile(pid, banco),
-                                 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(banco), 30000);
+        QTest::qWait(1500);
         QCOMPARE(cliente.state(), QProcess::Running);
 
-        QCOMPARE(::kill(pid_t(pid), signal), 0);
+        QCOMPARE(::kill(pid_t(cliente.processId()), signal), 0);
 
-        QVERIFY2(cliente.waitForFinished(120000), "still running after the signal");
+        QVERIFY2(cliente.waitForFinished(5000), "still running 5 s after the signal");
         QCOMPARE(cliente.exitStatus(), QProcess::NormalExit);
         QCOMPARE(cliente.exitCode(), 128 + signal);
         QProcess gfix;
