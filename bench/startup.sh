@@ -101,6 +101,13 @@ fi
 residentMb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 peakMb() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 stopProgram() { kill -TERM "$1" 2>/dev/null; wait "$1" 2>/dev/null || true; }
+# The client's own code resident (its executable's code mapping), in megabytes.
+codeMb() { awk -v exe="$(readlink -f "$client")" '/^[0-9a-f]+-/ { mine = ($6 == exe && $2 ~ /x/) }
+    mine && /^Rss:/ { kb += $2 } END { printf "%.2f", kb / 1024 }' "/proc/$1/smaps"; }
+# The size of the section that holds the start's functions (tools/profile-start).
+startSection=$(readelf -SW "$client" | awk '{ sub(/^ *\[ *[0-9]+\] */, "") } $1 == ".text.inicio" { print $5 }')
+startSectionMb=
+[ -n "$startSection" ] && startSectionMb=$(awk -v b=$((16#$startSection)) 'BEGIN { printf "%.2f", b / 1048576 }')
 : >"$work/memory"
 engineStart() { "$emptyEngine" "$work/vazio.fdb" "$TAVIMOR_HOME/fb" >/dev/null 2>&1 & }
 # its empty database made once, untimed
@@ -145,8 +152,9 @@ for run in $(seq 1 "$runs"); do
     sleep 3
     c=$(residentMb "$pid")
     most=$(peakMb "$pid")
+    code=$(codeMb "$pid")
     stopProgram "$pid"
-    echo "$e $m $c $most" >>"$work/memory"
+    echo "$e $m $c $most $code" >>"$work/memory"
 done
 # min / median / max of a column of numbers
 spread() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
@@ -156,6 +164,10 @@ printf '  empty program, window shown    %8.1f\n' "$(cut -d' ' -f1 "$work/memory
 printf '  the same with the engine       %8.1f\n' "$(cut -d' ' -f2 "$work/memory" | median)"
 printf '  client, logged in, after 3 s   %8.1f\n' "$(cut -d' ' -f3 "$work/memory" | median)"
 printf '  client, peak during the login  %8.1f\n' "$(cut -d' ' -f4 "$work/memory" | median)"
+# Resident code well past the start's section: the start runs functions the
+# section does not hold (new or renamed since tools/profile-start last ran).
+printf '  client, its own code resident  %8.2f   (the start'"'"'s section %s)\n' \
+    "$(cut -d' ' -f5 "$work/memory" | median)" "${startSectionMb:-none}"
 printf '== ratios (min / median / max)\n'
 printf '  logged in / empty              %s\n' "$(awk '{ print $3 / $1 }' "$work/memory" | spread)"
 printf '  logged in / empty with engine  %s   (target at most 1.4)\n' "$(awk '{ print $3 / $2 }' "$work/memory" | spread)"

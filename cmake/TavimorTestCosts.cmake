@@ -18,6 +18,24 @@ set(TAVIMOR_TEST_COSTS
   tst_escritasincronizada 11 tst_dialogosantigos 10 tst_pedidos 10 tst_manutencaobancodados 10
   bench_memoria_rapido 10)
 
+# tavimor_test_timeout(<test> <variable>)
+# Sets <variable> to the seconds the test may run: ten times its COST, 600 at least. The machines
+# that run the suite are shared (builds, other suites): a test three times slower than on two quiet
+# cores is ordinary there, and it is no failure.
+function(tavimor_test_timeout test variable)
+  set(timeout 600)
+  list(FIND TAVIMOR_TEST_COSTS ${test} at)
+  if(at GREATER_EQUAL 0)
+    math(EXPR at "${at} + 1")
+    list(GET TAVIMOR_TEST_COSTS ${at} cost)
+    math(EXPR scaled "${cost} * 10")
+    if(scaled GREATER timeout)
+      set(timeout ${scaled})
+    endif()
+  endif()
+  set(${variable} ${timeout} PARENT_SCOPE)
+endfunction()
+
 function(tavimor_test_costs)
   get_property(deferred DIRECTORY PROPERTY TAVIMOR_TEST_COSTS_DEFERRED)
   if(NOT deferred)

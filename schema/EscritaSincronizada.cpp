@@ -98,12 +98,25 @@ bool novaSemMascara(const QString &tabela)
     return tabela == u"TELEFONE" || tabela == u"ENDERECO_EMAIL";
 }
 
+// The dynamic property that holds a dataset's TMarcador (none: Aguardando).
+constexpr char PropriedadeMarcador[] = "marcadorDeEnvio";
+
+// A post whose change could never reach the company: refused by name, so
+// that the first save of the screen shows it.
+[[noreturn]] void recusarConsulta(const QueryDataSet &dataSet, const QString &tabela, const QString &coluna)
+{
+    const QString nome = dataSet.objectName().isEmpty() ? QString() : u" \""_s + dataSet.objectName() + u'"';
+    throw Exception(u"Gravação recusada: a consulta%1 grava %2, uma tabela enviada, sem ler %3; a alteração não "
+                    u"chegaria à empresa. Inclua %3 na consulta."_s.arg(nome, tabela, coluna));
+}
+
 // The rule every dataset with an update table runs on the record it posts.
 void regraDoDataSet(QueryDataSet &dataSet)
 {
     const QString tabela = dataSet.updateTable().trimmed().toUpper();
     if (!tabelasEnviadas().contains(tabela) || !dataSet.transaction())
         return;
+    const bool comoDigitado = dataSet.property(PropriedadeMarcador).toInt() == int(TMarcador::Manutencao);
     const bool novo = dataSet.state() == DataSetState::Insert;
     bool mudou = novo;
     const QHash<QString, TFaixaNumerica> faixas = DeclaredNumerics(*dataSet.transaction(), tabela);
@@ -116,15 +129,18 @@ void regraDoDataSet(QueryDataSet &dataSet)
         if (faixa != faixas.cend() && !CabeNaFaixa(campo->value(), *faixa))
             throw Exception(TextoForaDaFaixa(u"\""_s + campo->displayLabel() + u'"', *faixa));
     }
-    // A dataset that reads only some columns and not the marker writes none.
+    if (comoDigitado)
+        return;
+    // What the rule writes must be read, or the row would stay as received.
     Field *marcador = dataSet.findField(EstadoSincronismo::Coluna);
     if (!marcador)
-        return;
+        recusarConsulta(dataSet, tabela, EstadoSincronismo::Coluna);
+    const bool mascarada = !CamposAlterados::CamposRastreados(tabela).isEmpty();
+    if (mascarada && !dataSet.findField(u"CAMPOS_ALTERADOS"_s))
+        recusarConsulta(dataSet, tabela, u"CAMPOS_ALTERADOS"_s);
     // A load composed and not yet released is released by its own step.
     if (!marcador->isNull() && marcador->asLargeInt() == EstadoSincronismo::CargaComposta)
         return;
-    const bool mascarada
-        = !CamposAlterados::CamposRastreados(tabela).isEmpty() && dataSet.findField(u"CAMPOS_ALTERADOS"_s) != nullptr;
     if (mascarada && !(novo && novaSemMascara(tabela)))
         CamposAlterados::applyMaskOnSave(dataSet, tabela);
     else if (mudou)
@@ -138,6 +154,13 @@ void regraDoDataSet(QueryDataSet &dataSet)
 void Instalar()
 {
     SetQueryWriteRule(regraDoDataSet);
+}
+
+void DefinirMarcador(QueryDataSet &dataSet, TMarcador marcador)
+{
+    if (marcador != TMarcador::Aguardando && marcador != TMarcador::Manutencao)
+        throw Exception(u"Um conjunto de dados só grava aguardando envio ou como digitado."_s);
+    dataSet.setProperty(PropriedadeMarcador, int(marcador));
 }
 
 std::optional<TFaixaNumerica> FaixaNumerica(FbTransaction &transacao, const QString &tabela, const QString &coluna)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class FbTransaction;
+class QueryDataSet;
 
 // How every writer of a sent table writes it, installed by the catalogue of
 // synchronised tables so that no screen has to remember it:
@@ -17,7 +18,11 @@ class FbTransaction;
 //     waits to be sent (ID_SINCRONISMO -1): a new row always, an edited one
 //     when a column of the table changed; the five masked tables get their
 //     change mask as CamposAlterados builds it (a new phone or e-mail
-//     without one). A load composed and not yet released keeps its state;
+//     without one). A load composed and not yet released keeps its state.
+//     The dataset's query reads ID_SINCRONISMO, and CAMPOS_ALTERADOS in a
+//     masked table, or the post is refused with a message naming the
+//     column (a query listing its columns without them would save a change
+//     the company never gets);
 //   - a statement that writes a sent table goes through TEscritaSincronizada,
 //     which marks the rows it writes the same way;
 //   - a number stored in a NUMERIC column of a sent table, by either way,
@@ -62,7 +67,14 @@ enum class TMarcador {
     Cancelamento, // "Cancelar alterações não enviadas": back to as received, written by the statement
     Carga, // a load's rows, whose state (composed, released) the load's own steps write
     EnvioConcluido, // what the send and the opening do to rows the company holds (the card code erased)
+    Manutencao, // the maintenance viewer: support's look into the table itself, written as typed
 };
+
+// The marker a dataset's posts follow: TMarcador::Aguardando (the rule, the
+// default) or TMarcador::Manutencao (what is typed is written, marker and
+// mask included; numbers still kept within their columns). Raises
+// Exception for any other.
+void DefinirMarcador(QueryDataSet &dataSet, TMarcador marcador);
 
 // One INSERT, UPDATE OR INSERT or UPDATE of a sent table. With
 // TMarcador::Aguardando the marker is added to what it writes, and in the

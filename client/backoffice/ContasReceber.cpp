@@ -2,6 +2,7 @@
 
 #include "client/backoffice/ContasReceberDados.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -111,7 +112,7 @@ void TFContasReceber::montarTela()
                    { edTotalGeral, "VL_TOTAL", "Total Geral", TotalGeral } };
     int coluna = 1;
     for (const auto &caixa : caixas) {
-        caixa.edit->setDisplayFormat(u"###,###,##0.00"_s);
+        caixa.edit->setDisplayFormat(MoneyFormat);
         caixa.edit->setDataSource(&m_dados->dsTotalgeral());
         caixa.edit->setDataField(QString::fromLatin1(caixa.campo));
         caixa.edit->setReadOnly(true);

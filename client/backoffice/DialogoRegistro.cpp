@@ -2,6 +2,7 @@
 
 #include "client/backoffice/DadosLeitura.h"
 
+#include "platform/Exception.h"
 #include "platform/data/DataSet.h"
 #include "qn/appframe/ScreenContext.h"
 #include "qn/controls/edits/QNDataBinding.h"
@@ -94,6 +95,17 @@ bool Recusado(const TScreenContext &context, const std::optional<TelefoneEmailRe
 QVariantMap Valores(DataSet &dataSet)
 {
     return valoresRegistro(dataSet);
+}
+
+bool LinhaAceita(const TScreenContext &context, DataSet &linha, QWidget &form,
+                 const std::function<std::optional<TelefoneEmailRegras::TRecusa>(const QVariantMap &)> &verificar)
+{
+    try {
+        return !Recusado(context, verificar(Valores(linha)), form);
+    } catch (const Exception &error) {
+        context.ShowError(error, QNMessageDlg::mtWarning);
+        return false;
+    }
 }
 
 } // namespace DialogoRegistro

@@ -4,6 +4,7 @@
 
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class DataSet;
@@ -31,5 +32,11 @@ bool Recusado(const TScreenContext &context, const std::optional<TelefoneEmailRe
 // The active record's values by field name, after the controls wrote what
 // was typed.
 QVariantMap Valores(DataSet &dataSet);
+
+// The OK of a dialog that checks its row and leaves the post to its caller
+// (phone, e-mail): `verificar` on the row's values, a refusal or an error
+// shown through the context. True when the row passes.
+bool LinhaAceita(const TScreenContext &context, DataSet &linha, QWidget &form,
+                 const std::function<std::optional<TelefoneEmailRegras::TRecusa>(const QVariantMap &)> &verificar);
 
 } // namespace DialogoRegistro

@@ -69,16 +69,9 @@ void TFEmail::accept()
 
 void TFEmail::bOkClick()
 {
-    try {
-        DataSet &email = *dsEmail->dataSet();
-        const QVariantMap valores = DialogoRegistro::Valores(email);
-        const auto recusa = TelefoneEmailRegras::VerificaEmail(valores.value(u"DS_EMAIL"_s).toString(),
-                                                               valores.value(u"TP_FINALIDADE"_s).toString());
-        if (DialogoRegistro::Recusado(m_context, recusa, *this))
-            return;
-    } catch (const Exception &error) {
-        m_context.ShowError(error, QNMessageDlg::mtWarning);
-        return;
-    }
-    QDialog::accept();
+    if (DialogoRegistro::LinhaAceita(m_context, *dsEmail->dataSet(), *this, [](const QVariantMap &valores) {
+            return TelefoneEmailRegras::VerificaEmail(valores.value(u"DS_EMAIL"_s).toString(),
+                                                      valores.value(u"TP_FINALIDADE"_s).toString());
+        }))
+        QDialog::accept();
 }

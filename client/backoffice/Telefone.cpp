@@ -48,16 +48,9 @@ void TFTelefone::accept()
 
 void TFTelefone::bOkClick()
 {
-    try {
-        DataSet &telefone = *dsTelefone->dataSet();
-        const QVariantMap valores = DialogoRegistro::Valores(telefone);
-        const auto recusa = TelefoneEmailRegras::VerificaTelefone(valores.value(u"NUMERO"_s).toString(),
-                                                                  valores.value(u"TP_TELEFONE"_s).toString());
-        if (DialogoRegistro::Recusado(m_context, recusa, *this))
-            return;
-    } catch (const Exception &error) {
-        m_context.ShowError(error, QNMessageDlg::mtWarning);
-        return;
-    }
-    QDialog::accept();
+    if (DialogoRegistro::LinhaAceita(m_context, *dsTelefone->dataSet(), *this, [](const QVariantMap &valores) {
+            return TelefoneEmailRegras::VerificaTelefone(valores.value(u"NUMERO"_s).toString(),
+                                                         valores.value(u"TP_TELEFONE"_s).toString());
+        }))
+        QDialog::accept();
 }

@@ -11,6 +11,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/SqlIdentifier.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "schema/EscritaSincronizada.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -104,6 +105,8 @@ void TFManutTabelas::Visualizar()
         if (!chave.isEmpty()) {
             dados.setUpdateTable(tabela);
             dados.setKeyFields(chave.join(u';'));
+            // Support's look into the table itself: what is typed is stored.
+            EscritaSincronizada::DefinirMarcador(dados, EscritaSincronizada::TMarcador::Manutencao);
         }
         dados.open();
         TFManutencaoTabelasVis visualizador(dados, this);

@@ -159,8 +159,11 @@ void TFResumoPedidos::abrirLista(const QString &ordem)
 void TFResumoPedidos::showEvent(QShowEvent *event)
 {
     TFStandardTemplateForm::showEvent(event);
-    if (!std::exchange(m_selecionado, true))
+    // The list is read once, as the screen first shows.
+    if (!OnSelect()) {
+        setOnSelect(true);
         runShowingErrors([this] { Selecionar(); });
+    }
 }
 
 void TFResumoPedidos::Selecionar()

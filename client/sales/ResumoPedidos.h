@@ -69,5 +69,4 @@ private:
 
     std::function<void(QWidget *)> m_abrir;
     Visualizar m_visualizar;
-    bool m_selecionado = false;
 };

@@ -6,7 +6,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -40,25 +40,38 @@ QString linhasInteiras(Journey &j, const QString &tabela, const QString &chave, 
 
 } // namespace
 
-// J18: three notebooks of the demo region, this one driven through its
-// window (equipment 77) and two others (88 and 89). After "Cancelar
-// alterações não enviadas" and a run, this notebook's customer and addresses
-// equal the company's, whole. A colleague's change of a column the change
-// mask has no place for (an address's status, a SUFRAMA date, a contact's
-// status) survives this notebook's send of the same row made one run behind
-// (its change of another column is taken), and every notebook ends with the
-// company's row.
+// The demo region's company and three of its notebooks, synchronised: this
+// one driven through its window (equipment 77) and two others (88 and 89).
+struct Equipe
+{
+    Journey j;
+    std::optional<CadernoSemJanela> b;
+    std::optional<CadernoSemJanela> c;
+
+    // The value of `sql` at the company, on this notebook, on 88 and on 89.
+    QStringList nasQuatro(const QString &sql)
+    {
+        return { j.serverValue(sql).toString(), j.clientValue(sql).toString(), b->valor(sql).toString(),
+                 c->valor(sql).toString() };
+    }
+};
+
+// J18: after "Cancelar alterações não enviadas" and a run, this notebook's
+// customer and addresses equal the company's, whole. A colleague's change of
+// a column the change mask has no place for (an address's status, a SUFRAMA
+// date, a contact's status) survives this notebook's send of the same row
+// made one run behind (its change of another column is taken), and every
+// notebook ends with the company's row.
 class tst_J18CadernosDaEquipe : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void cancelAndStaleCopies()
+    // The three notebooks after their first runs, with a city of a tax
+    // benefit, which shows the SUFRAMA fields.
+    static void preparar(Equipe &e)
     {
-        Journey j;
         {
-            // A city with a tax benefit, which shows the SUFRAMA fields.
-            FbTransaction empresa(j.companyServer().database());
+            FbTransaction empresa(e.j.companyServer().database());
             empresa.executeImmediate(
                 u"UPDATE ENDERECO SET INSC_ESTADUAL = 'ISENTO' WHERE ID_PESSOA = %1"_s.arg(Cliente));
             empresa.executeImmediate(u"UPDATE ENDERECO SET INSC_SUFRAMA = '100000000', DT_VALIDADE_SUFRAMA = "
@@ -67,25 +80,32 @@ private slots:
                                      u"(SELECT CODCID FROM ENDERECO WHERE ID_ENDERECO = %1)"_s.arg(Endereco));
             empresa.commit();
         }
-        CadernoSemJanela b(j.companyServer(), 88);
-        CadernoSemJanela c(j.companyServer(), 89);
-        QVERIFY(j.firstSynchronisation());
-        QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
-        QCOMPARE(c.sincronizar(), QList<TFalhaSincronismo>());
+        e.b.emplace(e.j.companyServer(), 88);
+        e.c.emplace(e.j.companyServer(), 89);
+        QVERIFY(e.j.firstSynchronisation());
+        QCOMPARE(e.b->sincronizar(), QList<TFalhaSincronismo>());
+        QCOMPARE(e.c->sincronizar(), QList<TFalhaSincronismo>());
+    }
 
-        const QString cliente = linhasInteiras(j, u"CLIENTE"_s, u"ID_PESSOA"_s, u"ID_PESSOA = %1"_s.arg(Cliente));
-        const QString enderecos = linhasInteiras(j, u"ENDERECO"_s, u"ID_ENDERECO"_s, u"ID_PESSOA = %1"_s.arg(Cliente));
-        const QString contato = linhasInteiras(j, u"CONTATO"_s, u"ID_CONTATO"_s, u"ID_CONTATO = %1"_s.arg(Contato));
-        const auto iguais = [&](const QString &sql) {
-            const QString daEmpresa = j.serverValue(sql).toString();
-            QVERIFY(!daEmpresa.isEmpty());
-            QCOMPARE(j.clientValue(sql).toString(), daEmpresa);
-            QCOMPARE(b.valor(sql).toString(), daEmpresa);
-            QCOMPARE(c.valor(sql).toString(), daEmpresa);
-        };
+    // The rows `sql` gives are the same at the company and on the three
+    // notebooks.
+    static void iguais(Equipe &e, const QString &sql)
+    {
+        const QStringList valores = e.nasQuatro(sql);
+        QVERIFY(!valores.first().isEmpty());
+        QCOMPARE(valores, QStringList(4, valores.first()));
+    }
 
-        // The trade name and an address's status edited, saved, cancelled:
-        // the next run brings the company's rows back, nothing sent.
+private slots:
+    // The trade name and an address's status edited, saved, cancelled: the
+    // next run brings the company's rows back, nothing sent.
+    void cancelBringsTheCompanysRowsBack()
+    {
+        Equipe e;
+        preparar(e);
+        if (QTest::currentTestFailed())
+            return;
+        Journey &j = e.j;
         {
             QWidget *registro = j.openCustomer(u"alvorada"_s);
             QVERIFY(registro);
@@ -115,69 +135,76 @@ private slots:
         QCOMPARE(j.messages.texts(), QStringList{ u"Sincronismo concluído!"_s });
         QCOMPARE(j.serverValue(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(Cliente)).toString(),
                  u"ALVORADA"_s);
-        iguais(cliente);
-        iguais(enderecos);
+        iguais(e, linhasInteiras(j, u"CLIENTE"_s, u"ID_PESSOA"_s, u"ID_PESSOA = %1"_s.arg(Cliente)));
+        iguais(e, linhasInteiras(j, u"ENDERECO"_s, u"ID_ENDERECO"_s, u"ID_PESSOA = %1"_s.arg(Cliente)));
+    }
 
-        // A colleague's change on notebook 88, sent; then this notebook, one
-        // run behind, changes another column of the same row and sends.
-        struct Caso
-        {
-            QString nome;
-            QString colega; // the colleague's change, as its register saves it
-            QString dialogo;
-            QString acao;
-            std::function<void(FormDriver &)> editar;
-            QString valores; // the company's columns afterwards: the colleague's, then this notebook's
-            QString consulta;
-        };
+    // A colleague's change on notebook 88, sent; then this notebook, one run
+    // behind, changes another column of the same row and sends.
+    void staleCopyKeepsTheColleaguesChange_data()
+    {
+        QTest::addColumn<QString>("colega"); // the colleague's change, as its register saves it
+        QTest::addColumn<QString>("dialogo");
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QString>("valores"); // the colleague's column, then this notebook's
         const QString doEndereco = u" FROM ENDERECO WHERE ID_ENDERECO = %1"_s.arg(Endereco);
-        const QList<Caso> casos{
-            { u"an address set INATIVO, its street edited elsewhere"_s,
-              u"UPDATE ENDERECO SET TP_STATUS = 'INATIVO', ID_SINCRONISMO = -1 WHERE ID_ENDERECO = %1"_s.arg(Endereco),
-              u"FPessoaEndereco"_s, u"actEnderecoEditar"_s,
-              [](FormDriver &d) { d.type(u"dbDS_LOGRADOURO"_s, u"das palmeiras"_s); }, u"INATIVO|DAS PALMEIRAS"_s,
-              u"SELECT TP_STATUS || '|' || DS_LOGRADOURO"_s + doEndereco },
-            { u"a SUFRAMA date, the SUFRAMA number edited elsewhere"_s,
-              u"UPDATE ENDERECO SET DT_VALIDADE_SUFRAMA = '2031-06-30', ID_SINCRONISMO = -1 WHERE ID_ENDERECO = %1"_s
-                  .arg(Endereco),
-              u"FPessoaEndereco"_s, u"actEnderecoEditar"_s,
-              [](FormDriver &d) { d.type(u"dbInscSuframa"_s, u"200000000"_s); }, u"2031-06-30|200000000"_s,
-              u"SELECT CAST(CAST(DT_VALIDADE_SUFRAMA AS DATE) AS VARCHAR(10)) || '|' || INSC_SUFRAMA"_s + doEndereco },
-            { u"a contact set INATIVO, its name edited elsewhere"_s,
-              u"UPDATE CONTATO SET TP_STATUS = 'INATIVO', ID_SINCRONISMO = -1 WHERE ID_CONTATO = %1"_s.arg(Contato),
-              u"FContato"_s, u"actContatoEditar"_s, [](FormDriver &d) { d.type(u"dbNomeContato"_s, u"joana"_s); },
-              u"INATIVO|JOANA"_s,
-              u"SELECT TP_STATUS || '|' || DS_NOME FROM CONTATO WHERE ID_CONTATO = %1"_s.arg(Contato) },
-        };
-        for (const Caso &caso : casos) {
-            b.banco->run(caso.colega);
-            QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
-            QCOMPARE(b.avisos, QStringList());
+        QTest::newRow("an address set INATIVO, its street edited elsewhere")
+            << u"UPDATE ENDERECO SET TP_STATUS = 'INATIVO', ID_SINCRONISMO = -1 WHERE ID_ENDERECO = %1"_s.arg(Endereco)
+            << u"FPessoaEndereco"_s << u"actEnderecoEditar"_s << u"dbDS_LOGRADOURO"_s << u"das palmeiras"_s
+            << u"SELECT TP_STATUS || '|' || DS_LOGRADOURO"_s + doEndereco << u"INATIVO|DAS PALMEIRAS"_s;
+        QTest::newRow("a SUFRAMA date, the SUFRAMA number edited elsewhere")
+            << u"UPDATE ENDERECO SET DT_VALIDADE_SUFRAMA = '2031-06-30', ID_SINCRONISMO = -1 WHERE ID_ENDERECO = %1"_s
+                   .arg(Endereco)
+            << u"FPessoaEndereco"_s << u"actEnderecoEditar"_s << u"dbInscSuframa"_s << u"200000000"_s
+            << u"SELECT CAST(CAST(DT_VALIDADE_SUFRAMA AS DATE) AS VARCHAR(10)) || '|' || INSC_SUFRAMA"_s + doEndereco
+            << u"2031-06-30|200000000"_s;
+        QTest::newRow("a contact set INATIVO, its name edited elsewhere")
+            << u"UPDATE CONTATO SET TP_STATUS = 'INATIVO', ID_SINCRONISMO = -1 WHERE ID_CONTATO = %1"_s.arg(Contato)
+            << u"FContato"_s << u"actContatoEditar"_s << u"dbNomeContato"_s << u"joana"_s
+            << u"SELECT TP_STATUS || '|' || DS_NOME FROM CONTATO WHERE ID_CONTATO = %1"_s.arg(Contato)
+            << u"INATIVO|JOANA"_s;
+    }
+    void staleCopyKeepsTheColleaguesChange()
+    {
+        QFETCH(QString, colega);
+        QFETCH(QString, dialogo);
+        QFETCH(QString, acao);
+        QFETCH(QString, campo);
+        QFETCH(QString, digitado);
+        QFETCH(QString, consulta);
+        QFETCH(QString, valores);
+        Equipe e;
+        preparar(e);
+        if (QTest::currentTestFailed())
+            return;
+        Journey &j = e.j;
+        e.b->banco->run(colega);
+        QCOMPARE(e.b->sincronizar(), QList<TFalhaSincronismo>());
+        QCOMPARE(e.b->avisos, QStringList());
 
-            QWidget *registro = j.openCustomer(u"alvorada"_s);
-            QVERIFY(registro);
-            FormDriver pessoa(*registro);
-            pessoa.trigger(u"actEdit"_s);
-            j.whenOpens(caso.dialogo, [&caso](FormDriver &d) {
-                caso.editar(d);
-                d.click(u"bOk"_s);
-            });
-            if (caso.dialogo == u"FContato")
-                qobject_cast<QTabWidget *>(pessoa.widget(u"pgcDadosPessoa"_s))->setCurrentIndex(1);
-            pessoa.trigger(caso.acao);
-            Journey::saveAndClose(pessoa);
-            j.messages.shown.clear();
-            QVERIFY(j.synchronise());
-            QCOMPARE(j.messages.texts(), QStringList{ u"Sincronismo concluído!"_s });
-
-            QCOMPARE(j.serverValue(caso.consulta).toString(), caso.valores);
-            QCOMPARE(j.clientValue(caso.consulta).toString(), caso.valores);
-            QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
-            QCOMPARE(c.sincronizar(), QList<TFalhaSincronismo>());
-            QCOMPARE(b.valor(caso.consulta).toString(), caso.valores);
-            iguais(enderecos);
-            iguais(contato);
-        }
+        QWidget *registro = j.openCustomer(u"alvorada"_s);
+        QVERIFY(registro);
+        FormDriver pessoa(*registro);
+        pessoa.trigger(u"actEdit"_s);
+        j.whenOpens(dialogo, [&](FormDriver &d) {
+            d.type(campo, digitado);
+            d.click(u"bOk"_s);
+        });
+        if (dialogo == u"FContato")
+            qobject_cast<QTabWidget *>(pessoa.widget(u"pgcDadosPessoa"_s))->setCurrentIndex(1);
+        pessoa.trigger(acao);
+        Journey::saveAndClose(pessoa);
+        j.messages.shown.clear();
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.messages.texts(), QStringList{ u"Sincronismo concluído!"_s });
+        QCOMPARE(e.c->sincronizar(), QList<TFalhaSincronismo>());
+        QCOMPARE(e.b->sincronizar(), QList<TFalhaSincronismo>());
+        QCOMPARE(e.nasQuatro(consulta), QStringList(4, valores));
+        iguais(e, linhasInteiras(j, u"ENDERECO"_s, u"ID_ENDERECO"_s, u"ID_PESSOA = %1"_s.arg(Cliente)));
+        iguais(e, linhasInteiras(j, u"CONTATO"_s, u"ID_CONTATO"_s, u"ID_CONTATO = %1"_s.arg(Contato)));
     }
 };
 

@@ -445,6 +445,102 @@ private slots:
         QCOMPARE(marca(tabela, chave + u" = -8"_s), (QStringList{ mascara, u"-1"_s }));
     }
 
+    // A dataset posts only what its query reads: one of a sent table that
+    // lists its own columns without the marker, or without the change mask
+    // in a masked table, is refused by name, nothing stored; read under the
+    // table's alias they are written as by a whole row.
+    void datasetShapes_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("colunas");
+        QTest::addColumn<bool>("novo");
+        QTest::addColumn<QString>("falta");
+        QTest::newRow("order listing its columns")
+            << u"PEDIDO"_s << u"ID_PEDIDO, NR_ORDEMCOMPRA"_s << false << u"ID_SINCRONISMO"_s;
+        QTest::newRow("new order listing its columns")
+            << u"PEDIDO"_s << u"ID_PEDIDO, NR_ORDEMCOMPRA"_s << true << u"ID_SINCRONISMO"_s;
+        QTest::newRow("e-mails listing their columns")
+            << u"ENDERECO_EMAIL"_s << u"ID_ENDERECO_EMAIL, DS_EMAIL, TP_FINALIDADE"_s << false << u"ID_SINCRONISMO"_s;
+        QTest::newRow("e-mail with the marker, without the mask")
+            << u"ENDERECO_EMAIL"_s << u"ID_ENDERECO_EMAIL, DS_EMAIL, TP_FINALIDADE, ID_SINCRONISMO"_s << false
+            << u"CAMPOS_ALTERADOS"_s;
+        QTest::newRow("new phone with the marker, without the mask")
+            << u"TELEFONE"_s << u"ID_TELEFONE, NUMERO, TP_STATUS, ID_SINCRONISMO"_s << true << u"CAMPOS_ALTERADOS"_s;
+        QTest::newRow("customer's marker under another name")
+            << u"CLIENTE"_s << u"ID_PESSOA, FANTASIA, CAMPOS_ALTERADOS, ID_SINCRONISMO AS ESTADO"_s << false
+            << u"ID_SINCRONISMO"_s;
+        QTest::newRow("e-mail's columns under the table's alias")
+            << u"ENDERECO_EMAIL"_s << u"X.ID_ENDERECO_EMAIL, X.TP_FINALIDADE, X.ID_SINCRONISMO, X.CAMPOS_ALTERADOS"_s
+            << false << QString();
+    }
+    void datasetShapes()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(QString, colunas);
+        QFETCH(bool, novo);
+        QFETCH(QString, falta);
+        TLinha linha;
+        for (const TLinha &l : linhasDasTabelas())
+            if (l.tabela == tabela)
+                linha = l;
+        receber(tabela, linha.recebida);
+        const QString onde = novo ? linha.chave + u" = -7"_s : linha.onde;
+        const QStringList antes = marca(tabela, linha.onde);
+        QueryDataSet dados;
+        dados.setObjectName(u"TLinhas"_s);
+        dados.setTransaction(&transacao());
+        dados.setSql(u"SELECT %1 FROM %2 X WHERE %3"_s.arg(colunas, tabela, onde));
+        dados.setUpdateTable(tabela);
+        dados.setKeyFields(linha.chave);
+        dados.open();
+        if (novo) {
+            dados.append();
+            dados.fieldByName(linha.chave).setValue(-7);
+        } else {
+            dados.edit();
+        }
+        dados.fieldByName(linha.coluna).setValue(linha.valor);
+        try {
+            dados.post();
+            QVERIFY2(falta.isEmpty(), "posted");
+        } catch (const Exception &recusa) {
+            QCOMPARE(recusa.message(),
+                     u"Gravação recusada: a consulta \"TLinhas\" grava %1, uma tabela enviada, sem ler %2; a alteração "
+                     u"não chegaria à empresa. Inclua %2 na consulta."_s.arg(tabela, falta));
+            QCOMPARE(dados.state(), novo ? DataSetState::Insert : DataSetState::Edit);
+            QCOMPARE(m_banco->linha(u"SELECT COUNT(*) FROM %1 WHERE %2 = -7"_s.arg(tabela, linha.chave)).first(),
+                     u"0"_s);
+            QCOMPARE(marca(tabela, linha.onde), antes);
+            return;
+        }
+        QCOMPARE(marca(tabela, onde), (QStringList{ linha.mascara, u"-1"_s }));
+    }
+
+    // The maintenance viewer's dataset writes what support types: no marker
+    // or mask of its own, the one typed kept; numbers still within range.
+    void maintenanceWritesWhatIsTyped()
+    {
+        receber(u"CLIENTE"_s, u"(ID_PESSOA, RAZAO_SOCIAL, CAMPOS_ALTERADOS) VALUES (7, 'A', 'NNNNNNNNNNN')"_s);
+        auto linhas = dados(u"CLIENTE"_s, u"ID_PESSOA"_s, u"ID_PESSOA IN (7, 8)"_s);
+        DefinirMarcador(*linhas, TMarcador::Manutencao);
+        linhas->edit();
+        linhas->fieldByName(u"FANTASIA").setValue(u"B"_s);
+        linhas->post();
+        linhas->append();
+        linhas->fieldByName(u"ID_PESSOA").setValue(8);
+        linhas->fieldByName(u"CAMPOS_ALTERADOS").setValue(u"S"_s);
+        linhas->fieldByName(u"ID_SINCRONISMO").setValue(4242);
+        linhas->post();
+        QCOMPARE(marca(u"CLIENTE"_s, u"ID_PESSOA = 7"_s), (QStringList{ u"NNNNNNNNNNN"_s, u"0"_s }));
+        QCOMPARE(marca(u"CLIENTE"_s, u"ID_PESSOA = 8"_s), (QStringList{ u"S"_s, u"4242"_s }));
+        linhas->edit();
+        linhas->fieldByName(u"VL_CAPITAL").setValue(1500000.0);
+        QVERIFY_THROWS_EXCEPTION(Exception, linhas->post());
+        linhas->cancel();
+        // The statements' exceptions are no dataset's.
+        QVERIFY_THROWS_EXCEPTION(Exception, DefinirMarcador(*linhas, TMarcador::DonoDosItens));
+    }
+
     // Statements of another kind or table, or that write the marker
     // themselves where it is added, are refused before they run.
     void refusedStatements_data()

@@ -9,6 +9,7 @@
 #include "qn/update/QNUpdateServer.h"
 #include "qn/utils/QNEnvironment.h"
 #include "support/HttpStub.h"
+#include "support/ProcessState.h"
 #include "support/ProgramStub.h"
 #include "support/TestSigning.h"
 
@@ -593,12 +594,14 @@ private slots:
         atualizador.setProcessEnvironment(ambiente);
         atualizador.start(QStringLiteral(UPDATER_PROGRAM), {});
         QVERIFY(atualizador.waitForStarted());
-        QTest::qWait(1500);
+        // Signalled once its handler is in place.
+        const qint64 pid = atualizador.processId();
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessState::CatchesSignal(pid, sinal), 120000);
         QCOMPARE(atualizador.state(), QProcess::Running);
 
-        QCOMPARE(::kill(pid_t(atualizador.processId()), sinal), 0);
+        QCOMPARE(::kill(pid_t(pid), sinal), 0);
 
-        QVERIFY2(atualizador.waitForFinished(5000), "still running 5 s after the signal");
+        QVERIFY2(atualizador.waitForFinished(120000), "still running after the signal");
         QCOMPARE(atualizador.exitCode(), 128 + sinal);
         QVERIFY(QFile::exists(arquivo("BANCODADOS/TAVIMOR.GDB")));
         QCOMPARE(ProgramStub::Contents(arquivo("TavimorZorirOdedoza")), ProgramaAnterior);

@@ -10,14 +10,18 @@
 #include "server/CopiasDemo.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
+#include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -118,6 +122,61 @@ private slots:
         QCOMPARE(tabelas, ordenadas);
         QCOMPARE(ManutTabelasRegras::ChavePrimaria(m_db->context.transaction(), u"PEDIDO_ITEM"_s),
                  QStringList{ u"ID_PEDIDO_ITEM"_s });
+    }
+
+    // The viewer is support's look into the table itself: a row of a sent
+    // table changed, given a marker by hand or inserted there is stored as
+    // typed, marker and change mask included; nothing waits to be sent.
+    void tableViewerWritesWhatIsTyped()
+    {
+        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
+                  u"VALUES (7, 'RECEBIDO', 'NNNNNNNNNNN', 0)"_s);
+        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
+                  u"VALUES (8, 'PENDENTE', 'SNNNNNNNNNN', -1)"_s);
+        TFManutTabelas manutencao(m_db->attachment);
+        const QAbstractItemModel &tabelas = *manutencao.grdTabelas->model();
+        const QModelIndexList cliente
+            = tabelas.match(tabelas.index(0, 0), Qt::DisplayRole, u"CLIENTE"_s, 1, Qt::MatchExactly);
+        QCOMPARE(cliente.size(), 1);
+        manutencao.grdTabelas->setCurrentIndex(cliente.first());
+        QStringList erros;
+        QTimer::singleShot(0, &manutencao, [&erros] {
+            auto *visualizador = qobject_cast<TFManutencaoTabelasVis *>(QApplication::activeModalWidget());
+            if (!visualizador) {
+                erros << u"no viewer"_s;
+                return;
+            }
+            DataSet &dados = *visualizador->dsDados->dataSet();
+            const auto clicar = [visualizador](const char *botao) {
+                visualizador->findChild<QToolButton *>(QString::fromLatin1(botao))->click();
+            };
+            const auto alterar = [&](int id, const char *coluna, const QVariant &valor) {
+                for (dados.first(); !dados.eof() && dados.fieldByName(u"ID_PESSOA").asInteger() != id;)
+                    dados.next();
+                clicar("btnAlterar");
+                dados.fieldByName(QString::fromLatin1(coluna)).setValue(valor);
+                clicar("btnGravar");
+            };
+            alterar(7, "FANTASIA", u"DIGITADO"_s);
+            alterar(8, "ID_SINCRONISMO", 0);
+            clicar("btnIncluir");
+            dados.fieldByName(u"ID_PESSOA").setValue(9);
+            dados.fieldByName(u"RAZAO_SOCIAL").setValue(u"INCLUIDO"_s);
+            clicar("btnGravar");
+            if (dados.state() != DataSetState::Browse)
+                erros << u"not stored"_s;
+            visualizador->btnOK->click();
+        });
+        ShownErrors mostrados;
+        manutencao.btnVisualizar->click();
+        QCOMPARE(erros, QStringList());
+        QCOMPARE(mostrados.messages, QStringList());
+        QCOMPARE(m_db->committedValue(u"SELECT LIST(ID_PESSOA || '|' || RAZAO_SOCIAL || '|' || "
+                                      u"COALESCE(FANTASIA, '') || '|' || COALESCE(CAMPOS_ALTERADOS, '') || '|' || "
+                                      u"COALESCE(ID_SINCRONISMO, 'null'), ' ') FROM "
+                                      u"(SELECT * FROM CLIENTE ORDER BY ID_PESSOA)"_s)
+                     .toString(),
+                 u"7|RECEBIDO|DIGITADO|NNNNNNNNNNN|0 8|PENDENTE||SNNNNNNNNNN|0 9|INCLUIDO|||null"_s);
     }
 
     void demoServerCopiesAreListedAndRestored()

@@ -827,7 +827,9 @@ private slots:
             m_db->run(u"INSERT INTO ASSISTENCIA_PRODUTO (ID_ASSISTENCIA_PRODUTO) VALUES (10)"_s);
         QueryDataSet linha;
         linha.setTransaction(&m_db->context.transaction());
-        linha.setSql(u"SELECT %1, %2 FROM %3 WHERE %1 = 10"_s.arg(chave, coluna, tabela));
+        // A sent table's row: its marker read, and its mask where it has one.
+        const QString marca = tabela == u"CLIENTE" ? u"ID_SINCRONISMO, CAMPOS_ALTERADOS"_s : u"ID_SINCRONISMO"_s;
+        linha.setSql(u"SELECT %1, %2, %4 FROM %3 WHERE %1 = 10"_s.arg(chave, coluna, tabela, marca));
         linha.setUpdateTable(tabela);
         linha.setKeyFields(chave);
         linha.open();

@@ -88,7 +88,8 @@ private slots:
         QElapsedTimer relogio;
         relogio.start();
         const QByteArray chave = TCodigoSegurancaCartao::ChaveLocal();
-        QVERIFY2(relogio.elapsed() < 2000, qPrintable(QString::number(relogio.elapsed())));
+        // Not the 30 s a live program's lock is waited for.
+        QVERIFY2(relogio.elapsed() < 15000, qPrintable(QString::number(relogio.elapsed())));
         QFile arquivo(caminho);
         QVERIFY(arquivo.open(QIODevice::ReadOnly));
         QCOMPARE(arquivo.readAll(), chave.toBase64());

@@ -1300,8 +1300,7 @@ void tst_Sincronizacao::interromperLiberaEspera()
     QVERIFY(f.conectar());
     f.servidor->setFaultHandler(falhaNoPedido(0, TStandInFault::NoReply));
     QTimer::singleShot(200, &f.dm, [&f] { f.dm.Interromper(); });
-    QElapsedTimer relogio;
-    relogio.start();
+    // Released by the click, not by the answer's limit (minutes): the message says which.
     try {
         f.dm.VerificarRota(SyncFixture::Equipamento);
         QFAIL("the route check should fail");
@@ -1311,7 +1310,6 @@ void tst_Sincronizacao::interromperLiberaEspera()
                                            u"problema"_s),
                  qPrintable(erro.message()));
     }
-    QVERIFY(relogio.elapsed() < 1000);
 }
 
 void tst_Sincronizacao::sqlNaoEntregueERecusado()

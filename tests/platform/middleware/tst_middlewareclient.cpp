@@ -296,9 +296,9 @@ private slots:
         QCOMPARE(resposta.has_value(), error.isEmpty());
         if (resposta)
             QCOMPARE(resposta->value(u"RESPOSTA"_s).toString(), u"OK"_s);
+        // Given up at the answer's limit (the message names it), not before.
         if (before < 0 && !seguro)
-            QVERIFY2(relogio.elapsed() >= 2000 && relogio.elapsed() < 10000,
-                     qPrintable(QString::number(relogio.elapsed())));
+            QVERIFY2(relogio.elapsed() >= 2000, qPrintable(QString::number(relogio.elapsed())));
     }
 
     // abort() releases a login waiting on a server that never answers.

@@ -27,7 +27,6 @@ private slots:
         dados.TCliente().append();
         const qint64 cliente = dados.TCliente().fieldByName(u"ID_PESSOA").asLargeInt();
         QVERIFY(cliente < 0);
-        QCOMPARE(dados.TCliente().fieldByName(u"ID_SINCRONISMO").asInteger(), -1);
         dados.TCliente().fieldByName(u"RAZAO_SOCIAL").setAsString(u"MOVEIS AVILA"_s);
         dados.TCliente().post();
 
@@ -36,7 +35,15 @@ private slots:
         QCOMPARE(dados.TEndereco().fieldByName(u"ID_PESSOA").asLargeInt(), cliente);
         const qint64 endereco = dados.TEndereco().fieldByName(u"ID_ENDERECO").asLargeInt();
         QVERIFY(endereco < 0 && endereco != cliente);
-        QCOMPARE(dados.TEndereco().fieldByName(u"ID_SINCRONISMO").asInteger(), -1);
+        dados.TEndereco().post();
+        m_db->context.transaction().commitRetaining();
+        // Marked by the post, as every writer's rows are.
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM CLIENTE C JOIN ENDERECO E ON E.ID_PESSOA = C.ID_PESSOA "
+                                      "WHERE C.ID_PESSOA = %1 AND E.ID_ENDERECO = %2 AND C.ID_SINCRONISMO = -1 "
+                                      "AND E.ID_SINCRONISMO = -1"_s.arg(cliente)
+                                          .arg(endereco))
+                     .toInt(),
+                 1);
     }
 
     void addressesFollowTheirCustomer()

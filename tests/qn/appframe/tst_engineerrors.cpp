@@ -32,8 +32,8 @@ struct ClienteEditor
         db->run(InsertCliente);
         other.attach(db->params());
         clientes.setTransaction(&transaction());
-        clientes.setSql(
-            QStringLiteral("SELECT ID_PESSOA, RAZAO_SOCIAL, ID_SINCRONISMO FROM CLIENTE ORDER BY ID_PESSOA"));
+        clientes.setSql(QStringLiteral(
+            "SELECT ID_PESSOA, RAZAO_SOCIAL, ID_SINCRONISMO, CAMPOS_ALTERADOS FROM CLIENTE ORDER BY ID_PESSOA"));
         clientes.setUpdateTable(QStringLiteral("CLIENTE"));
         clientes.setKeyFields(QStringLiteral("ID_PESSOA"));
         control.setActionList(&group);

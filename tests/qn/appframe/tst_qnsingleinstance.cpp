@@ -4,7 +4,6 @@
 #include "qn/utils/QNInstanceLock.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,7 +24,9 @@ int runCopy(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(ProgramName);
-    if (!QNSingleInstance::StartUpCheck())
+    // A hand-over that waited for the running copy's answer would take this
+    // long, well past startCopy's wait.
+    if (!QNSingleInstance::StartUpCheck(std::chrono::minutes(10)))
         return 0;
     if (qstrcmp(argv[2], "crash") == 0)
         std::_Exit(3);
@@ -75,7 +76,7 @@ int TstQNSingleInstance::startCopy(const QString &home, const QString &mode, con
     copy.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
                { QString::fromLatin1(CopyOption), mode });
     // Blocks this process's event loop: the hand-over must not wait for the running copy.
-    if (!copy.waitForFinished(2000))
+    if (!copy.waitForFinished(180000))
         return -1;
     return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -2;
 }
@@ -83,10 +84,7 @@ int TstQNSingleInstance::startCopy(const QString &home, const QString &mode, con
 void TstQNSingleInstance::secondCopyHandsOverAndEnds()
 {
     m_mainForm.hide();
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(startCopy(m_home.path(), QStringLiteral("probe")), 0);
-    QVERIFY(clock.elapsed() < 2000);
     QTRY_VERIFY(m_mainForm.isVisible());
 }
 

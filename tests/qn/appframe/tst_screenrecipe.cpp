@@ -159,6 +159,76 @@ private slots:
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 2);
     }
 
+    // A received address changed in the grid and saved: the module's query
+    // (marker and mask read) sends the change; a query listing its own
+    // columns without them is refused by name at the save, nothing written,
+    // the screen left in edit to cancel.
+    void changedAddressIsSentOrRefused_data()
+    {
+        QTest::addColumn<QString>("colunas");
+        QTest::addColumn<QString>("recusa");
+        QTest::addColumn<QString>("gravado");
+        QTest::newRow("marker and mask read")
+            << u"ID_SINCRONISMO, CAMPOS_ALTERADOS"_s << QString() << u"RUA NOVA|NSNNNNNNNNNNNNNN|-1"_s;
+        QTest::newRow("neither read") << QString() << u"ID_SINCRONISMO"_s << u"RUA VELHA|NNNNNNNNNNNNNNNN|0"_s;
+        QTest::newRow("marker without the mask")
+            << u"ID_SINCRONISMO"_s << u"CAMPOS_ALTERADOS"_s << u"RUA VELHA|NNNNNNNNNNNNNNNN|0"_s;
+    }
+    void changedAddressIsSentOrRefused()
+    {
+        QFETCH(QString, colunas);
+        QFETCH(QString, recusa);
+        QFETCH(QString, gravado);
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
+                  "VALUES (1, 'ALFA', 'NNNNNNNNNNN', 0); "
+                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
+                  "VALUES (10, 1, 'RUA VELHA', 'NNNNNNNNNNNNNNNN', 0); END"_s);
+        m_form = &m_db->openScreen<TFClienteTeste>();
+        TFClienteTeste &form = *m_form;
+        form.dados().TEndereco().setSql(
+            u"SELECT ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, NR_LOGRADOURO, BAIRRO%1 FROM ENDERECO "
+            "WHERE ID_PESSOA = :ID_PESSOA"_s.arg(colunas.isEmpty() ? QString() : u", "_s + colunas));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.dados().TEndereco().open(); // closed by the new SQL
+        QCOMPARE(form.grdEndereco->dataModel()->rowCount(), 1);
+        QTest::keyClick(&form, Qt::Key_F3);
+        QCOMPARE(form.dados().TCliente().state(), DataSetState::Edit);
+        // The street typed over in the grid's cell.
+        const QModelIndex celula = form.grdEndereco->model()->index(0, 0);
+        form.grdEndereco->setCurrentIndex(celula);
+        form.grdEndereco->edit(celula);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != form.grdEndereco);
+        QTest::keyClicks(editor, u"RUA NOVA"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell's value is handed over from a queued call
+        QCOMPARE(form.dados().TEndereco().state(), DataSetState::Edit);
+        MessageAnswers answers({ mrYes, mrOk });
+        QTest::keyClick(&form, Qt::Key_F9);
+        QStringList esperadas{ u"Gravar os Dados ?"_s };
+        if (!recusa.isEmpty())
+            esperadas << u"Gravação recusada: a consulta \"TEndereco\" grava ENDERECO, uma tabela enviada, sem ler "
+                         "%1; a alteração não chegaria à empresa. Inclua %1 na consulta."_s.arg(recusa);
+        QCOMPARE(answers.texts(), esperadas);
+        QCOMPARE(form.rules().Saving(), !recusa.isEmpty());
+        QCOMPARE(m_db->committedValue(u"SELECT DS_LOGRADOURO || '|' || CAMPOS_ALTERADOS || '|' || ID_SINCRONISMO "
+                                      "FROM ENDERECO WHERE ID_ENDERECO = 10"_s)
+                     .toString(),
+                 gravado);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_SINCRONISMO = 0"_s), 1);
+        if (recusa.isEmpty())
+            return;
+        // The refused edit is cancelled as any other.
+        MessageAnswers cancelar({ mrYes });
+        form.actCancel->trigger();
+        QCOMPARE(cancelar.texts(), QStringList{ u"Cancelar as alterações ?"_s });
+        QCOMPARE(form.dados().TEndereco().state(), DataSetState::Browse);
+        QCOMPARE(form.dados().TEndereco().fieldByName(u"DS_LOGRADOURO").asString(), u"RUA VELHA"_s);
+        QVERIFY(!form.rules().EditPending());
+    }
+
     // Built on the heap, the screen releases itself when closed, as every
     // screen does; the context deletes only those still open.
     void closedScreenReleasesItself()
