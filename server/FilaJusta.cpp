@@ -73,19 +73,15 @@ void TFairQueue::next()
         m_pool.start([this, owner, work = std::move(work)]() mutable {
             yieldToTheLoop();
             std::function<void()> then = work();
-            // The piece and what it holds go back too, let go on this queue's
-            // thread: what a socket or a timer holds is not for a pool thread.
-            QMetaObject::invokeMethod(
-                &m_here,
-                [this, owner, then = std::move(then), work = std::move(work)] {
-                    --m_running;
-                    if (--m_runningOf[owner] <= 0)
-                        m_runningOf.remove(owner);
-                    if (then)
-                        then();
-                    next();
-                },
-                Qt::QueuedConnection);
+            // The piece and what it holds go back too.
+            PostBack(m_here, [this, owner, then = std::move(then), work = std::move(work)] {
+                --m_running;
+                if (--m_runningOf[owner] <= 0)
+                    m_runningOf.remove(owner);
+                if (then)
+                    then();
+                next();
+            });
         });
     }
 }

@@ -7,6 +7,24 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+
+// Calls `call` on `here`'s thread and lets it go there, with what it holds
+// (a socket's or a timer's owner is not for a pool thread): a call posted by
+// QMetaObject::invokeMethod may be let go by the posting thread instead,
+// once the loop has run it.
+template<typename Call>
+void PostBack(QObject &here, Call call)
+{
+    auto *held = new Call(std::move(call));
+    QMetaObject::invokeMethod(
+        &here,
+        [held] {
+            std::unique_ptr<Call> own(held);
+            (*own)();
+        },
+        Qt::QueuedConnection);
+}
 
 // Work done off the event loop's thread, a few pieces at a time: the owners
 // (users, addresses) take turns, each with at most so many pieces running,

@@ -316,7 +316,7 @@ void TStandInSends::measure(const std::shared_ptr<Apply> &apply)
             positions.clear();
         keys += positions;
     }
-    m_measures.start([this, apply, keys] {
+    m_measures.start([this, apply, keys]() mutable {
         auto footprint = std::make_shared<Footprint>();
         for (qsizetype i = 0; i < apply->staging.tables.size(); ++i) {
             const TStagedTable &table = apply->staging.tables[i];
@@ -333,13 +333,10 @@ void TStandInSends::measure(const std::shared_ptr<Apply> &apply)
             });
         }
         std::sort(footprint->rows.begin(), footprint->rows.end());
-        QMetaObject::invokeMethod(
-            &m_here,
-            [this, apply, footprint] {
-                apply->footprint = footprint;
-                applyNext();
-            },
-            Qt::QueuedConnection);
+        PostBack(m_here, [this, apply = std::move(apply), footprint] {
+            apply->footprint = footprint;
+            applyNext();
+        });
     });
 }
 
@@ -395,7 +392,7 @@ void TStandInSends::applyNext()
             lane.database->attach(m_database.params());
             lane.tables = std::make_unique<TStandInTables>(*lane.database);
         }
-        m_pool.start([this, &lane, apply = next] {
+        m_pool.start([this, &lane, apply = next]() mutable {
             std::exception_ptr error;
             Wire::Params refused;
             try {
@@ -411,8 +408,9 @@ void TStandInSends::applyNext()
                     qWarning("Datas das tabelas de um envio não movidas: %s", failure.what());
                 }
             }
-            QMetaObject::invokeMethod(
-                &m_here, [this, &lane, error, refused] { applied(lane, error, refused); }, Qt::QueuedConnection);
+            // The send (its answers' callers) is let go on this thread.
+            PostBack(m_here,
+                     [this, &lane, error, refused, apply = std::move(apply)] { applied(lane, error, refused); });
         });
     }
 }
