@@ -1,6 +1,7 @@
 #include "schema/EscritaSincronizada.h"
 
 #include "schema/CamposAlterados.h"
+#include "schema/ColunasAlteradas.h"
 #include "schema/EstadoSincronismo.h"
 #include "schema/LegendasTabelas.h"
 #include "schema/TabelasSincronismo.h"
@@ -98,6 +99,20 @@ bool novaSemMascara(const QString &tabela)
     return tabela == u"TELEFONE" || tabela == u"ENDERECO_EMAIL";
 }
 
+// The columns without a place in the mask that an edit changes, recorded
+// with their values before (ColunasAlteradas).
+void registrarSemPosicao(QueryDataSet &dataSet, const QString &tabela)
+{
+    const Field *chave = dataSet.findField(ColunasAlteradas::ColunaChave(tabela));
+    if (!chave || chave->isNull())
+        return;
+    for (const Field *campo : dataSet.fields()) {
+        const QString coluna = colunaDoCampo(*campo, tabela);
+        if (ColunasAlteradas::SemPosicao(tabela, coluna) && campoAlterado(*campo))
+            ColunasAlteradas::Registrar(*dataSet.transaction(), tabela, chave->value(), coluna, campo->oldValue());
+    }
+}
+
 // The rule every dataset with an update table runs on the record it posts.
 void regraDoDataSet(QueryDataSet &dataSet)
 {
@@ -125,6 +140,8 @@ void regraDoDataSet(QueryDataSet &dataSet)
         return;
     const bool mascarada
         = !CamposAlterados::CamposRastreados(tabela).isEmpty() && dataSet.findField(u"CAMPOS_ALTERADOS"_s) != nullptr;
+    if (mascarada && !novo)
+        registrarSemPosicao(dataSet, tabela);
     if (mascarada && !(novo && novaSemMascara(tabela)))
         CamposAlterados::applyMaskOnSave(dataSet, tabela);
     else if (mudou)
