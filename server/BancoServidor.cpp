@@ -26,10 +26,10 @@ bool contaLinhas(FbTransaction &transaction, const QString &sql, const QString &
 void criarTabelasServidor(FbTransaction &transaction)
 {
     const QList<std::pair<QString, QString>> tables{
-        // The sends finished, by the user and equipment that started them.
+        // The last send finished of each user's equipment, and when (NR_MOMENTO, of SERVIDOR_MOMENTO).
         { u"SERVIDOR_TRANSACAO"_s,
           u"CREATE TABLE SERVIDOR_TRANSACAO (ID_USUARIO NUMERIC(18), ID_EQUIPAMENTO NUMERIC(18) NOT NULL, "
-          u"ID_SINCRONISMO NUMERIC(18) NOT NULL)"_s },
+          u"ID_SINCRONISMO NUMERIC(18) NOT NULL, NR_MOMENTO NUMERIC(18))"_s },
         { u"SERVIDOR_USUARIO_REGIAO"_s,
           u"CREATE TABLE SERVIDOR_USUARIO_REGIAO (ID_USUARIO NUMERIC(18) NOT NULL PRIMARY KEY, "
           u"ID_REGIAO NUMERIC(18) NOT NULL)"_s },
@@ -128,12 +128,61 @@ void moverDataUsuarios(FbTransaction &transaction)
     transaction.commit();
 }
 
+// The sends finished are looked up by equipment and number ("Verificar
+// TRANSACAO") and by user and equipment (the older ones let go).
+void indexarTransacoes(FbTransaction &transaction)
+{
+    if (!contaLinhas(transaction,
+                     u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SERVIDOR_TRANSACAO' "
+                     u"AND RDB$FIELD_NAME = :N"_s,
+                     u"NR_MOMENTO"_s))
+        transaction.executeImmediate(u"ALTER TABLE SERVIDOR_TRANSACAO ADD NR_MOMENTO NUMERIC(18)"_s);
+    transaction.commit();
+    const QList<std::pair<QString, QString>> indices{
+        { u"SERVIDOR_TRANSACAO_NUMERO"_s, u"SERVIDOR_TRANSACAO (ID_EQUIPAMENTO, ID_SINCRONISMO)"_s },
+        { u"SERVIDOR_TRANSACAO_USUARIO"_s, u"SERVIDOR_TRANSACAO (ID_USUARIO, ID_EQUIPAMENTO)"_s },
+    };
+    for (const auto &[name, columns] : indices) {
+        if (!contaLinhas(transaction, u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"_s, name))
+            transaction.executeImmediate(u"CREATE INDEX "_s + name + u" ON "_s + columns);
+        transaction.commit();
+    }
+}
+
 void criarOuAtualizarTabelasServidor(FbTransaction &transaction)
 {
     criarTabelasServidor(transaction);
     atualizarOrigens(transaction);
     atualizarServidas(transaction);
+    indexarTransacoes(transaction);
     moverDataUsuarios(transaction);
+}
+
+// The user's equipments in `table` past EquipamentosGuardados, those
+// recorded least recently first, forgotten.
+void esquecerEquipamentos(FbTransaction &transaction, const QString &table, const QVariant &user)
+{
+    if (user.isNull())
+        return;
+    FbStatement equipments(transaction,
+                           u"SELECT ID_EQUIPAMENTO FROM "_s + table
+                               + u" WHERE ID_USUARIO = :U GROUP BY ID_EQUIPAMENTO "
+                                 u"ORDER BY MAX(NR_MOMENTO) DESC NULLS LAST"_s);
+    equipments.setValue(u"U", user);
+    equipments.open();
+    QList<qint64> older;
+    for (int kept = 0; equipments.fetch();)
+        if (++kept > EquipamentosGuardados)
+            older += equipments.getInt64(0);
+    equipments.close();
+    if (older.isEmpty())
+        return;
+    FbStatement forget(transaction, u"DELETE FROM "_s + table + u" WHERE ID_USUARIO = :U AND ID_EQUIPAMENTO = :E"_s);
+    for (const qint64 equipment : older) {
+        forget.setValue(u"U", user);
+        forget.setInt64(u"E", equipment);
+        forget.execute();
+    }
 }
 
 } // namespace
@@ -174,4 +223,48 @@ void ExecutarBancoServidor(FbAttachment &database, const QString &sql, const QVa
         statement.setValue(i, values[i]);
     statement.execute();
     transaction.commit();
+}
+
+void RegistrarTransacao(FbTransaction &transaction, const QVariant &user, qint64 equipment, qint64 sync)
+{
+    FbStatement older(transaction, u"DELETE FROM SERVIDOR_TRANSACAO WHERE ID_USUARIO = :U AND ID_EQUIPAMENTO = :E"_s);
+    older.setValue(u"U", user);
+    older.setInt64(u"E", equipment);
+    older.execute();
+    FbStatement done(transaction,
+                     u"INSERT INTO SERVIDOR_TRANSACAO (ID_USUARIO, ID_EQUIPAMENTO, ID_SINCRONISMO, NR_MOMENTO) "
+                     u"VALUES (:U, :E, :S, GEN_ID(SERVIDOR_MOMENTO, 1))"_s);
+    done.setValue(u"U", user);
+    done.setInt64(u"E", equipment);
+    done.setInt64(u"S", sync);
+    done.execute();
+    esquecerEquipamentos(transaction, u"SERVIDOR_TRANSACAO"_s, user);
+}
+
+void RegistrarServida(FbAttachment &database, const QVariant &user, qint64 equipment, const QString &table,
+                      qint64 moment)
+{
+    FbTransaction write(database);
+    const bool known = [&] {
+        FbStatement held(write,
+                         u"SELECT COUNT(*) FROM SERVIDOR_TABELA_SERVIDA WHERE ID_USUARIO = :U "
+                         u"AND ID_EQUIPAMENTO = :E"_s);
+        held.setValue(u"U", user);
+        held.setInt64(u"E", equipment);
+        held.open();
+        held.fetch();
+        return held.getInt64(0) > 0;
+    }();
+    FbStatement served(write,
+                       u"UPDATE OR INSERT INTO SERVIDOR_TABELA_SERVIDA (ID_USUARIO, ID_EQUIPAMENTO, DS_TABELA, "
+                       u"NR_MOMENTO, DT_SERVIDA) VALUES (:U, :E, :T, :M, CURRENT_TIMESTAMP) "
+                       u"MATCHING (ID_USUARIO, ID_EQUIPAMENTO, DS_TABELA)"_s);
+    served.setValue(u"U", user);
+    served.setInt64(u"E", equipment);
+    served.setString(u"T", table);
+    served.setInt64(u"M", moment);
+    served.execute();
+    if (!known)
+        esquecerEquipamentos(write, u"SERVIDOR_TABELA_SERVIDA"_s, user);
+    write.commit();
 }

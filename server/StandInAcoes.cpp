@@ -103,7 +103,7 @@ Wire::Params TStandInActions::handle(TStandInSession &session, int code, const W
             return answer(u"OK;"_s + QString::number(count));
         }
         if (action == u"Verificar TRANSACAO")
-            return answer(m_sends.finished(session, equipment, transaction) ? u"OK"_s : u"NÃO"_s);
+            return m_sends.verify(session, equipment, transaction, later); // empty: answered when applied
         if (action == u"Finalizar TRANSACAO") {
             m_sends.finish(session, equipment, transaction, later);
             return {};

@@ -29,7 +29,8 @@ public:
     QString actionSql(const QString &action);
 
     // `body` holds the bytes of the params' DATASET, a send's rows. A send
-    // finished is answered later, through `later`: nothing is returned.
+    // finished, and a check of one waiting for its apply, are answered
+    // later, through `later`: nothing is returned.
     Wire::Params handle(TStandInSession &session, int code, const Wire::Params &params, const QByteArray &body,
                         const std::function<void(std::exception_ptr, const Wire::Params &)> &later);
 

@@ -6,6 +6,7 @@
 #include "platform/data/FbTransaction.h"
 #include "schema/CamposAlterados.h"
 #include "schema/TabelasSincronismo.h"
+#include "server/BancoServidor.h"
 #include "server/ColunasSemPosicao.h"
 #include "server/EscopoRegiao.h"
 #include "server/RespostasServidor.h"
@@ -398,12 +399,7 @@ Wire::Params TSendApply::writeTable(const TStagedTable &table)
             throw;
         }
     });
-    if (!refused.isEmpty())
-        return refused;
-    FbStatement date(write, u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = CURRENT_TIMESTAMP WHERE DS_NOME = :N"_s);
-    date.setString(u"N", table.table);
-    date.execute();
-    return {};
+    return refused;
 }
 
 Wire::Params TSendApply::apply()
@@ -431,17 +427,22 @@ Wire::Params TSendApply::apply()
                 return refused;
             }
         }
-        FbStatement done(write,
-                         u"INSERT INTO SERVIDOR_TRANSACAO (ID_USUARIO, ID_EQUIPAMENTO, ID_SINCRONISMO) "
-                         u"VALUES (:U, :E, :S)"_s);
-        done.setValue(u"U", m_user.userId);
-        done.setInt64(u"E", m_staging.equipment);
-        done.setInt64(u"S", m_staging.transaction);
-        done.execute();
+        RegistrarTransacao(write, m_user.userId, m_staging.equipment, m_staging.transaction);
         write.commit();
     } catch (...) {
         write.rollback();
         throw;
     }
     return {};
+}
+
+void MoverDatasTabelas(FbAttachment &database, const TStagedSend &staging)
+{
+    FbTransaction write(database);
+    FbStatement date(write, u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = CURRENT_TIMESTAMP WHERE DS_NOME = :N"_s);
+    for (const TStagedTable &table : staging.tables) {
+        date.setString(u"N", table.table);
+        date.execute();
+    }
+    write.commit();
 }

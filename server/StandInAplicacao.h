@@ -19,7 +19,9 @@ struct TStandInUser;
 // One send applied: each staged row checked against the company as it was
 // before the send (the row it replaces and its links the sender's, its key
 // not another device's) and written, all in one database transaction with
-// the record of the send finished. Lives for one "Finalizar TRANSACAO".
+// the record of the send finished. Lives for one "Finalizar TRANSACAO". The
+// tables' change dates move after (MoverDatasTabelas): sends applied side
+// by side would each wait for the other's date row.
 class TSendApply
 {
 public:
@@ -62,3 +64,8 @@ private:
     // The keys' origins and the tables served, on m_write.
     std::unique_ptr<FbStatement> m_origin, m_record, m_served;
 };
+
+// Moves the change date of each table of a send applied, in a transaction
+// of its own, so that the notebooks reload them. Once its rows are
+// committed: a notebook that reads the rows before the date reads them again.
+void MoverDatasTabelas(FbAttachment &database, const TStagedSend &staging);

@@ -62,11 +62,7 @@ void TStandInDownloads::query(const TStandInSession &session, const QString &sql
     }
     const TServe served = serve != session.serves.cend() ? *serve : TServe{};
     if (streamRows(session, sql, params, socket, dropMidway, true) && moment > 0)
-        ExecutarBancoServidor(
-            m_database,
-            u"UPDATE OR INSERT INTO SERVIDOR_TABELA_SERVIDA (ID_USUARIO, ID_EQUIPAMENTO, DS_TABELA, NR_MOMENTO, "
-            u"DT_SERVIDA) VALUES (?, ?, ?, ?, CURRENT_TIMESTAMP) MATCHING (ID_USUARIO, ID_EQUIPAMENTO, DS_TABELA)"_s,
-            { session.userId, served.equipment, served.table, moment });
+        RegistrarServida(m_database, session.userId, served.equipment, served.table, moment);
 }
 
 void TStandInDownloads::history(const TStandInUser &user, const QString &kind, const Wire::Params &params,

@@ -12,6 +12,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace StandIn;
 
@@ -23,12 +25,21 @@ TStandInSends::TStandInSends(FbAttachment &database, const std::function<qint64(
     , m_clock(clock)
     , m_tables(database)
 {
-    m_pool.setMaxThreadCount(1);
+    m_measures.setMaxThreadCount(1);
 }
 
 TStandInSends::~TStandInSends()
 {
+    m_measures.waitForDone();
     m_pool.waitForDone();
+}
+
+qsizetype TStandInSends::pending() const
+{
+    qsizetype applying = 0;
+    for (const Lane &lane : m_lanes)
+        applying += lane.apply != nullptr;
+    return m_waiting.size() + applying;
 }
 
 int TStandInSends::sendsOf(const QString &user, const QString &except) const
@@ -38,7 +49,9 @@ int TStandInSends::sendsOf(const QString &user, const QString &except) const
         sends += staged.key() != except && staged.key().startsWith(user + u'\n');
     for (const auto &waiting : m_waiting)
         sends += waiting->user.user == user;
-    return sends + (m_applying && m_applying->user.user == user);
+    for (const Lane &lane : m_lanes)
+        sends += lane.apply && lane.apply->user.user == user;
+    return sends;
 }
 
 qint64 TStandInSends::bytesOf(const QString &user) const
@@ -50,9 +63,26 @@ qint64 TStandInSends::bytesOf(const QString &user) const
     for (const auto &waiting : m_waiting)
         if (waiting->user.user == user)
             bytes += waiting->staging.bytes;
-    if (m_applying && m_applying->user.user == user)
-        bytes += m_applying->staging.bytes;
+    for (const Lane &lane : m_lanes)
+        if (lane.apply && lane.apply->user.user == user)
+            bytes += lane.apply->staging.bytes;
     return bytes;
+}
+
+std::shared_ptr<TStandInSends::Apply> TStandInSends::pendingApply(const TStandInUser &user, qint64 equipment,
+                                                                  qint64 transaction) const
+{
+    const auto same = [&](const std::shared_ptr<Apply> &apply) {
+        return apply && apply->user.user == user.user && apply->staging.equipment == equipment
+            && apply->staging.transaction == transaction;
+    };
+    for (const auto &waiting : m_waiting)
+        if (same(waiting))
+            return waiting;
+    for (const Lane &lane : m_lanes)
+        if (same(lane.apply))
+            return lane.apply;
+    return nullptr;
 }
 
 QString TStandInSends::key(const TStandInUser &user, qint64 equipment)
@@ -75,6 +105,13 @@ void TStandInSends::sweep()
 
 QString TStandInSends::start(const TStandInUser &user, qint64 equipment, qint64 transaction)
 {
+    // Started again while it waits for its apply, it would be written twice.
+    if (pendingApply(user, equipment, transaction)) {
+        qWarning("Envio recusado de %s: transação %lld ainda em aplicação", qPrintable(user.user),
+                 static_cast<long long>(transaction));
+        return u"A transação %1 ainda está sendo gravada no servidor. Aguarde alguns instantes e sincronize "
+               u"de novo."_s.arg(transaction);
+    }
     const QString key = TStandInSends::key(user, equipment);
     // Those waiting for their apply count as started.
     const int others = sendsOf(user.user, key);
@@ -202,62 +239,182 @@ void TStandInSends::finish(const TStandInUser &user, qint64 equipment, qint64 tr
     const auto staging = m_staging.find(key(user, equipment));
     if (staging == m_staging.end() || staging->transaction != transaction)
         throw Refused{ 409, u"Transação não iniciada."_s };
-    m_waiting += std::make_shared<Apply>(Apply{ user, std::move(*staging), std::move(done) });
+    const auto apply = std::make_shared<Apply>(Apply{ user, std::move(*staging), std::move(done), {}, {} });
     m_staging.erase(staging);
-    QMetaObject::invokeMethod(
-        &m_here, [this] { applyNext(); }, Qt::QueuedConnection);
+    m_waiting += apply;
+    measure(apply);
 }
 
-void TStandInSends::applyNext()
+bool TStandInSends::Footprint::meets(const Footprint &other) const
 {
-    if (m_applying || m_waiting.isEmpty())
-        return;
-    qsizetype next = 0;
-    while (next < m_waiting.size() && m_waiting[next]->user.user == m_lastUser)
-        ++next;
-    m_applying = m_waiting.takeAt(next < m_waiting.size() ? next : 0);
-    m_lastUser = m_applying->user.user;
-    if (!m_applyDatabase) {
-        m_applyDatabase = std::make_unique<FbAttachment>();
-        m_applyDatabase->attach(m_database.params());
-        m_applyTables = std::make_unique<TStandInTables>(*m_applyDatabase);
+    for (const QString &table : whole)
+        if (other.tables.contains(table))
+            return true;
+    for (const QString &table : other.whole)
+        if (tables.contains(table))
+            return true;
+    auto mine = rows.cbegin();
+    auto theirs = other.rows.cbegin();
+    while (mine != rows.cend() && theirs != other.rows.cend()) {
+        if (*mine == *theirs)
+            return true;
+        if (*mine < *theirs)
+            ++mine;
+        else
+            ++theirs;
     }
-    m_pool.start([this, apply = m_applying] {
-        std::exception_ptr error;
-        Wire::Params refused;
-        try {
-            refused = TSendApply(*m_applyDatabase, *m_applyTables, apply->user, apply->staging).apply();
-        } catch (...) {
-            error = std::current_exception();
+    return false;
+}
+
+void TStandInSends::measure(const std::shared_ptr<Apply> &apply)
+{
+    // The key columns of each table, where its rows carry them whole.
+    QList<QList<int>> keys;
+    for (const TStagedTable &table : std::as_const(apply->staging.tables)) {
+        QList<int> positions;
+        for (const QString &column : m_tables.primaryKey(table.table))
+            positions += int(table.columns.indexOf(column));
+        if (positions.isEmpty() || positions.contains(-1))
+            positions.clear();
+        keys += positions;
+    }
+    m_measures.start([this, apply, keys] {
+        auto footprint = std::make_shared<Footprint>();
+        for (qsizetype i = 0; i < apply->staging.tables.size(); ++i) {
+            const TStagedTable &table = apply->staging.tables[i];
+            footprint->tables.insert(table.table);
+            if (keys[i].isEmpty()) {
+                footprint->whole.insert(table.table);
+                continue;
+            }
+            table.forEachRow([&](const QVariantList &row) {
+                size_t hash = qHash(table.table);
+                for (const int position : keys[i])
+                    hash = qHashMulti(hash, row.value(position).toString());
+                footprint->rows.push_back(hash);
+            });
         }
+        std::sort(footprint->rows.begin(), footprint->rows.end());
         QMetaObject::invokeMethod(
             &m_here,
-            [this, apply, error, refused] {
-                m_applying.reset();
-                if (error || !refused.isEmpty()) {
-                    // Refused: kept as staged, unless the equipment started another since.
-                    apply->staging.lastUsed = m_clock();
-                    const QString key = TStandInSends::key(apply->user, apply->staging.equipment);
-                    if (!m_staging.contains(key))
-                        m_staging.insert(key, apply->staging);
-                }
-                apply->done(error, refused.isEmpty() && !error ? answer(u"OK"_s) : refused);
+            [this, apply, footprint] {
+                apply->footprint = footprint;
                 applyNext();
             },
             Qt::QueuedConnection);
     });
 }
 
-bool TStandInSends::finished(const TStandInUser &user, qint64 equipment, qint64 transaction)
+std::shared_ptr<TStandInSends::Apply> TStandInSends::nextApply() const
 {
+    QSet<QString> applying, seen;
+    for (const Lane &lane : m_lanes)
+        if (lane.apply)
+            applying.insert(lane.apply->user.user);
+    std::shared_ptr<Apply> next;
+    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+        const std::shared_ptr<Apply> &candidate = m_waiting[i];
+        // A user's sends in their order, one at a time.
+        const QString &user = candidate->user.user;
+        if (seen.contains(user) || applying.contains(user)) {
+            seen.insert(user);
+            continue;
+        }
+        seen.insert(user);
+        if (!candidate->footprint)
+            continue;
+        if (next && m_turns.value(user, -1) >= m_turns.value(next->user.user, -1))
+            continue;
+        // The first to reach the company wins: after every earlier send of the same rows.
+        bool clear = true;
+        for (const Lane &lane : m_lanes)
+            clear = clear && !(lane.apply && lane.apply->footprint->meets(*candidate->footprint));
+        for (qsizetype earlier = 0; clear && earlier < i; ++earlier)
+            clear = m_waiting[earlier]->footprint && !m_waiting[earlier]->footprint->meets(*candidate->footprint);
+        if (clear)
+            next = candidate;
+    }
+    return next;
+}
+
+void TStandInSends::applyNext()
+{
+    if (m_lanes.size() < size_t(std::max(1, m_limits.applies))) {
+        m_lanes.resize(size_t(std::max(1, m_limits.applies)));
+        m_pool.setMaxThreadCount(int(m_lanes.size()));
+    }
+    for (Lane &lane : m_lanes) {
+        if (lane.apply)
+            continue;
+        const std::shared_ptr<Apply> next = nextApply();
+        if (!next)
+            return;
+        m_waiting.removeOne(next);
+        lane.apply = next;
+        m_turns.insert(next->user.user, ++m_started);
+        if (!lane.database) {
+            lane.database = std::make_unique<FbAttachment>();
+            lane.database->attach(m_database.params());
+            lane.tables = std::make_unique<TStandInTables>(*lane.database);
+        }
+        m_pool.start([this, &lane, apply = next] {
+            std::exception_ptr error;
+            Wire::Params refused;
+            try {
+                refused = TSendApply(*lane.database, *lane.tables, apply->user, apply->staging).apply();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (!error && refused.isEmpty()) {
+                try {
+                    const std::lock_guard<std::mutex> one(m_dates);
+                    MoverDatasTabelas(*lane.database, apply->staging);
+                } catch (const std::exception &failure) {
+                    qWarning("Datas das tabelas de um envio não movidas: %s", failure.what());
+                }
+            }
+            QMetaObject::invokeMethod(
+                &m_here, [this, &lane, error, refused] { applied(lane, error, refused); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+void TStandInSends::applied(Lane &lane, std::exception_ptr error, const Wire::Params &refused)
+{
+    const std::shared_ptr<Apply> apply = std::move(lane.apply);
+    const bool written = !error && refused.isEmpty();
+    const QString key = TStandInSends::key(apply->user, apply->staging.equipment);
+    if (!written && apply->checks.isEmpty()) {
+        // Refused: kept as staged, unless the equipment started another since.
+        apply->staging.lastUsed = m_clock();
+        if (!m_staging.contains(key))
+            m_staging.insert(key, apply->staging);
+    }
+    apply->done(error, written ? answer(u"OK"_s) : refused);
+    // Asked about meanwhile: not written now is never written (nothing is kept of it).
+    for (const Done &check : std::as_const(apply->checks))
+        check(nullptr, answer(written ? u"OK"_s : u"NÃO"_s));
+    applyNext();
+}
+
+Wire::Params TStandInSends::verify(const TStandInUser &user, qint64 equipment, qint64 transaction, const Done &done)
+{
+    if (const std::shared_ptr<Apply> apply = pendingApply(user, equipment, transaction)) {
+        apply->checks += done;
+        return {};
+    }
+    // Started and not finished: let go, so that a "Finalizar" still on its way finds it no more.
+    const auto staged = m_staging.find(key(user, equipment));
+    if (staged != m_staging.end() && staged->transaction == transaction)
+        m_staging.erase(staged);
     FbTransaction read(m_database);
     FbStatement query(read,
-                      u"SELECT COUNT(*) FROM SERVIDOR_TRANSACAO WHERE (ID_USUARIO = :U OR ID_USUARIO IS NULL) "
-                      u"AND ID_EQUIPAMENTO = :E AND ID_SINCRONISMO = :S"_s);
+                      u"SELECT COUNT(*) FROM SERVIDOR_TRANSACAO WHERE ID_EQUIPAMENTO = :E AND ID_SINCRONISMO = :S "
+                      u"AND (ID_USUARIO = :U OR ID_USUARIO IS NULL)"_s);
     query.setValue(u"U", user.userId);
     query.setInt64(u"E", equipment);
     query.setInt64(u"S", transaction);
     query.open();
     query.fetch();
-    return query.getInt64(0) > 0;
+    return answer(query.getInt64(0) > 0 ? u"OK"_s : u"NÃO"_s);
 }

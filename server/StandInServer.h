@@ -118,7 +118,8 @@ public:
     // Sends started and not finished: one ends when unused for idleMs (by
     // the session clock, at the sweep); a user holds them for at most so
     // many equipments and bytes, one send at most so many rows, refused
-    // past any with a text.
+    // past any with a text. Sends finished: at most `applies` applied side
+    // by side, each of another user.
     using StagingLimits = TStagingLimits;
     void setStagingLimits(const StagingLimits &limits) { m_sends.setLimits(limits); }
     qsizetype stagedSends() const { return m_sends.count(); }

@@ -1291,7 +1291,9 @@ private slots:
         QCOMPARE(enviarTudo(*outro, 77, 7701, {}), u"OK"_s);
         QCOMPARE(verificar(*outro, 77, 7701), u"OK"_s);
         QCOMPARE(verificar(*demo, 77, 7701), u"NÃO"_s);
-        // DEMO's own send finishes as his; the other's start of the same number clears nothing of it.
+        // DEMO's own send finishes as his (started again: its "NÃO" let the one started go); the
+        // other's start of the same number clears nothing of it.
+        QCOMPARE(iniciar(*demo, 77, 7701), u"OK"_s);
         QCOMPARE(enviar(*demo, 77, u"Executar INSERIR CLIENTE 2.26"_s, { u"ID_PESSOA"_s, u"ID_REGIAO"_s },
                         { { -8771, 10 } }),
                  u"OK"_s);
@@ -1302,13 +1304,14 @@ private slots:
         // Nor may the other finish DEMO's send started on the same equipment.
         QCOMPARE(iniciar(*demo, 77, 7702), u"OK"_s);
         QCOMPARE(finalizar(*outro, 77, 7702), u"Transação não iniciada."_s);
-        QCOMPARE(verificar(*demo, 77, 7702), u"NÃO"_s);
         QCOMPARE(finalizar(*demo, 77, 7702), u"OK"_s);
         QCOMPARE(verificar(*demo, 77, 7702), u"OK"_s);
+        QCOMPARE(verificar(*outro, 77, 7702), u"NÃO"_s);
     }
 
     // A file made before transactions and servings kept their user gains
-    // the column at open; its older rows answer for their equipment.
+    // the column (and the sends' moment and indexes) at open; its older
+    // rows answer for their equipment.
     void olderFileGainsTheUser()
     {
         QTemporaryDir pasta;
@@ -1318,6 +1321,8 @@ private slots:
             for (const QString &sql :
                  { u"DROP INDEX SERVIDOR_TABELA_SERVIDA_UK"_s, u"ALTER TABLE SERVIDOR_TABELA_SERVIDA DROP ID_USUARIO"_s,
                    u"ALTER TABLE SERVIDOR_TABELA_SERVIDA ADD PRIMARY KEY (ID_EQUIPAMENTO, DS_TABELA)"_s,
+                   u"DROP INDEX SERVIDOR_TRANSACAO_USUARIO"_s, u"DROP INDEX SERVIDOR_TRANSACAO_NUMERO"_s,
+                   u"ALTER TABLE SERVIDOR_TRANSACAO DROP NR_MOMENTO"_s,
                    u"ALTER TABLE SERVIDOR_TRANSACAO DROP ID_USUARIO"_s,
                    u"INSERT INTO SERVIDOR_TRANSACAO (ID_EQUIPAMENTO, ID_SINCRONISMO) VALUES (61, 601)"_s,
                    u"INSERT INTO SERVIDOR_TABELA_SERVIDA (ID_EQUIPAMENTO, DS_TABELA, NR_MOMENTO) "
@@ -1332,6 +1337,10 @@ private slots:
                             u"AND RDB$RELATION_NAME IN ('SERVIDOR_TRANSACAO', 'SERVIDOR_TABELA_SERVIDA')"_s)
                      .toLongLong(),
                  2);
+        QCOMPARE(
+            queryValue(leitura, u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'SERVIDOR_TRANSACAO'"_s)
+                .toLongLong(),
+            2);
         QCOMPARE(queryValue(leitura,
                             u"SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = "
                             u"'SERVIDOR_TABELA_SERVIDA' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"_s)

@@ -1075,12 +1075,13 @@ private:
         }
     }
 
+    // When the notebook's last send was written (the server keeps only the last): grows with each one.
     qint64 envioAplicados(const Caderno &caderno)
     {
         FbTransaction leitura(servidor->database());
         return queryValue(leitura,
-                          u"SELECT COUNT(*) FROM SERVIDOR_TRANSACAO WHERE ID_USUARIO = %1 AND ID_EQUIPAMENTO = %2"_s
-                              .arg(caderno.idUsuario)
+                          u"SELECT COALESCE(MAX(NR_MOMENTO), 0) FROM SERVIDOR_TRANSACAO WHERE ID_USUARIO = %1 "
+                          u"AND ID_EQUIPAMENTO = %2"_s.arg(caderno.idUsuario)
                               .arg(caderno.equipamento))
             .toLongLong();
     }

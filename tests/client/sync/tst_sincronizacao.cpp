@@ -8,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
 #include "platform/data/Numeric.h"
 #include "platform/middleware/NetworkText.h"
 
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <typeinfo>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -170,6 +172,7 @@ private slots:
     void envioNaOrdemDoCatalogo();
     void nadaPendente();
     void falhaNaTerceiraTabelaReenviaComOMesmoId();
+    void respostaPerdidaDuranteAAplicacao();
     void quedaEmCadaPedido_data();
     void quedaEmCadaPedido();
     void primeiraSincronizacaoCortada_data();
@@ -407,6 +410,41 @@ void tst_Sincronizacao::falhaNaTerceiraTabelaReenviaComOMesmoId()
     QCOMPARE(f.servidor->requests()[2].params.value(u"${PID_SINCRONISMO}").toLongLong(), id);
     servidorTemTudoUmaVez(f);
     QCOMPARE(pendentesNoCliente(f), 0);
+}
+
+// The reply to "Finalizar" lost (the wait released) while the send waits
+// for its apply, held by the company's lock on one of its rows: the next
+// run's check is answered when the apply ends, "OK", so that run starts a
+// new transaction and sends no row again.
+void tst_Sincronizacao::respostaPerdidaDuranteAAplicacao()
+{
+    SyncFixture f;
+    pendentes(f);
+    QVERIFY(f.conectar());
+    FbTransaction trava(f.servidor->database());
+    trava.executeImmediate(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO) VALUES (-3001, -2001)"_s);
+    bool perdeu = false;
+    f.servidor->setFaultHandler([&](const TStandInRequest &pedido) {
+        if (pedido.action == u"Finalizar TRANSACAO" && !std::exchange(perdeu, true))
+            QTimer::singleShot(0, &f.dm, [&f] { f.dm.Interromper(); });
+        if (pedido.action == u"Verificar TRANSACAO")
+            QTimer::singleShot(0, &f.dm, [&trava] { trava.rollback(); });
+        return TStandInFault{};
+    });
+    QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
+    const qint64 perdida = f.ini.GetCurrentIdSincronismo();
+    QVERIFY(perdida != 0);
+    QVERIFY(trava.isActive());
+    f.servidor->clearRequests();
+    f.sincronizacao().EnviarDados();
+    f.servidor->setFaultHandler({});
+    QCOMPARE(f.servidor->codedRequests(),
+             QStringList({ u"9003"_s, u"9004 Verificar TRANSACAO"_s, u"9001 Iniciar TRANSACAO 2.21"_s,
+                           u"9004 Finalizar TRANSACAO"_s }));
+    QVERIFY(f.servidor->requests()[2].params.value(u"${PID_SINCRONISMO}").toLongLong() != perdida);
+    servidorTemTudoUmaVez(f);
+    QCOMPARE(pendentesNoCliente(f), 0);
+    QCOMPARE(f.ini.GetCurrentIdSincronismo(), qint64(0));
 }
 
 void tst_Sincronizacao::quedaEmCadaPedido_data()
