@@ -689,6 +689,7 @@ public:
     // notebook, once that request is handled.
     std::unique_ptr<FbTransaction> portao;
     bool portaoArmado = false;
+    int aberturas = 0; // of the hold
     Caderno *perdendo = nullptr; // whose "Finalizar TRANSACAO" reply is lost
     std::function<TStandInFault(const TStandInRequest &)> falhaDaVez; // the run's failure at a request
     std::map<int, Envio> retidos; // by notebook: a send taken whose reply was lost, not yet applied
@@ -735,6 +736,8 @@ private:
 
     void abrirPortao()
     {
+        if (portao)
+            ++aberturas;
         portao.reset();
         portaoArmado = false;
     }
@@ -1229,6 +1232,11 @@ private:
         }
         const qsizetype detalhes = caderno.detalhes.size();
         const qsizetype avisos = caderno.avisos.size();
+        // A send held at the company that the run let go, or one taken with
+        // its reply lost, ends beside the run: its rows and dates may come
+        // after the run's receive.
+        const bool aoLado = !retidos.empty() || portao;
+        const int abertas = aberturas;
         const auto [recebidas, limpo] = caderno.sincronizar();
         falhaDaVez = {};
 
@@ -1323,7 +1331,7 @@ private:
             throw Falha{ u"caderno %1: alterações não mantidas avisadas [%2], devidas [%3]"_s.arg(caderno.numero)
                              .arg(lista(avisadas), lista(devidas)) };
         }
-        if (limpo) {
+        if (limpo && !aoLado && abertas == aberturas) {
             // After a run without failure the notebook holds what the company holds.
             for (const TabelaModelo &tabela : tabelasModelo())
                 if (const QString d
@@ -1424,10 +1432,20 @@ private:
     // The company equals the model.
     void conferirEmpresa(const QString &quando)
     {
-        registrarAplicacoes();
+        // Read again when a send was written meanwhile (one whose reply was lost ends on its own).
+        std::map<QString, Linhas> daEmpresa;
+        for (size_t vistasAntes = 0;;) {
+            registrarAplicacoes();
+            vistasAntes = vistas.size();
+            for (const TabelaModelo &tabela : tabelasModelo())
+                daEmpresa[tabela.nome] = lerTabela(servidor->database(), tabela);
+            registrarAplicacoes();
+            if (vistas.size() == vistasAntes)
+                break;
+        }
         for (const TabelaModelo &tabela : tabelasModelo())
-            if (const QString d = diferenca(tabela.nome, empresa[tabela.nome], lerTabela(servidor->database(), tabela),
-                                            u"empresa após o "_s + quando);
+            if (const QString d
+                = diferenca(tabela.nome, empresa[tabela.nome], daEmpresa[tabela.nome], u"empresa após o "_s + quando);
                 !d.isEmpty())
                 throw Falha{ d };
     }
