@@ -1,6 +1,7 @@
 #include "schema/EscritaSincronizada.h"
 
 #include "schema/CamposAlterados.h"
+#include "schema/ColunasAlteradas.h"
 #include "schema/EstadoSincronismo.h"
 #include "schema/LegendasTabelas.h"
 #include "schema/TabelasSincronismo.h"
@@ -110,6 +111,20 @@ constexpr char PropriedadeMarcador[] = "marcadorDeEnvio";
                     u"chegaria à empresa. Inclua %3 na consulta."_s.arg(nome, tabela, coluna));
 }
 
+// The columns without a place in the mask that an edit changes, recorded
+// with their values before (ColunasAlteradas).
+void registrarSemPosicao(QueryDataSet &dataSet, const QString &tabela)
+{
+    const Field *chave = dataSet.findField(ColunasAlteradas::ColunaChave(tabela));
+    if (!chave || chave->isNull())
+        return;
+    for (const Field *campo : dataSet.fields()) {
+        const QString coluna = colunaDoCampo(*campo, tabela);
+        if (ColunasAlteradas::SemPosicao(tabela, coluna) && campoAlterado(*campo))
+            ColunasAlteradas::Registrar(*dataSet.transaction(), tabela, chave->value(), coluna, campo->oldValue());
+    }
+}
+
 // The rule every dataset with an update table runs on the record it posts.
 void regraDoDataSet(QueryDataSet &dataSet)
 {
@@ -141,6 +156,8 @@ void regraDoDataSet(QueryDataSet &dataSet)
     // A load composed and not yet released is released by its own step.
     if (!marcador->isNull() && marcador->asLargeInt() == EstadoSincronismo::CargaComposta)
         return;
+    if (mascarada && !novo)
+        registrarSemPosicao(dataSet, tabela);
     if (mascarada && !(novo && novaSemMascara(tabela)))
         CamposAlterados::applyMaskOnSave(dataSet, tabela);
     else if (mudou)

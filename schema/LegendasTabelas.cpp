@@ -43,6 +43,18 @@ QString LegendaColuna(const QString &tabela, const QString &coluna)
         { u"PEDIDO", u"VL_TOTAL_BRUTO", u"Total Bruto" },
         { u"PEDIDO", u"VL_TOTAL_LIQUIDO", u"Total Liquido" },
         { u"ASSISTENCIA_PRODUTO", u"QT_PRODUTO", u"Quantidade" },
+        // The register's columns without a place in the change mask.
+        { u"CLIENTE", u"TP_CLIENTE", u"Tipo Pessoa" },
+        { u"CLIENTE", u"TP_SEXO", u"Sexo" },
+        { u"CLIENTE", u"CNPJ", u"CNPJ" },
+        { u"CLIENTE", u"CPF", u"CPF" },
+        { u"CLIENTE", u"RG", u"RG" },
+        { u"CLIENTE", u"BO_CLIENTEPOTENCIAL", u"Cliente Potencial" },
+        { u"ENDERECO", u"INSC_ESTADUAL", u"Insc. Estadual" },
+        { u"ENDERECO", u"INSC_SUFRAMA", u"Insc. Suframa" },
+        { u"ENDERECO", u"DT_VALIDADE_SUFRAMA", u"Data validade" },
+        { u"ENDERECO", u"TP_STATUS", u"Status" },
+        { u"CONTATO", u"TP_STATUS", u"Status" },
     };
     for (const Legenda &legenda : legendas)
         if (tabela.compare(legenda.tabela, Qt::CaseInsensitive) == 0

@@ -4,6 +4,7 @@
 #include "client/shell/EquipamentoSincronizado.h"
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/MenuServicos.h"
+#include "client/sync/AlteracoesNaoMantidas.h"
 #include "client/sync/CartaoBNDESCodigo.h"
 #include "client/sync/GravacaoLinhas.h"
 #include "client/sync/RecusaEnvio.h"
@@ -317,11 +318,13 @@ qint64 TSincronizacao::RenovarChave(const QString &tabela, qint64 chave, qint64 
     return nova;
 }
 
-// The server has what the send carried: the card's security codes go, and
-// the customers made here leave the record of those not sent.
+// The server has what the send carried: the card's security codes go, the
+// customers made here leave the record of those not sent, and the columns
+// changed here keep the values sent.
 void TSincronizacao::ApagarCodigosEnviados(qint64 idSincronismo)
 {
     ClientesNaoEnviados::EnvioConfirmado(m_transacao, idSincronismo);
+    AlteracoesNaoMantidas::EnvioConfirmado(m_transacao, idSincronismo);
     EscritaSincronizada::TEscritaSincronizada apagar(m_transacao,
                                                      u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
                                                      u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s,
@@ -516,6 +519,7 @@ QList<TFalhaSincronismo> TSincronizacao::Executar(const Passos &passos)
     };
     m_interromper = false;
     m_recebidas.clear();
+    bool conferidas = false;
     try {
         EquipamentoSincronizado::Conferir(m_transacao, m_idEquipamento);
         // A waiting row whose parent is gone would block the send.
@@ -525,10 +529,20 @@ QList<TFalhaSincronismo> TSincronizacao::Executar(const Passos &passos)
         EnviarDados();
         if (rota)
             ReceberDados();
+        conferidas = true;
+        AvisarAlteracoesNaoMantidas();
         if (passos.Mensagem)
             passos.Mensagem(u"Sincronismo concluído!"_s, QNMessageDlg::mtInformation);
     } catch (const std::exception &erro) {
         erros += falha(erro);
+        // The tables received before the failure are the company's rows all the same.
+        if (!conferidas && !m_recebidas.isEmpty()) {
+            try {
+                AvisarAlteracoesNaoMantidas();
+            } catch (const std::exception &erro) {
+                erros += falha(erro);
+            }
+        }
     }
     try {
         if (passos.RecriarLog)
@@ -542,6 +556,15 @@ QList<TFalhaSincronismo> TSincronizacao::Executar(const Passos &passos)
     }
     m_interromper = false;
     return erros;
+}
+
+void TSincronizacao::AvisarAlteracoesNaoMantidas()
+{
+    const QList<AlteracoesNaoMantidas::TAlteracao> alteracoes
+        = AlteracoesNaoMantidas::Conferir(m_transacao, m_recebidas, m_ini.GetCurrentIdSincronismo());
+    m_transacao.commitRetaining();
+    if (!alteracoes.isEmpty())
+        m_dm.Avisar(AlteracoesNaoMantidas::Texto(alteracoes), AlteracoesNaoMantidas::Detalhe(alteracoes));
 }
 
 // ---------------------------------------------------------------- receive

@@ -128,6 +128,10 @@ public:
         std::function<void()> BuscarVersao; // raises Exception
     };
     QList<TFalhaSincronismo> Executar(const Passos &passos);
+    // After a receive: the user is told the changes of columns without a
+    // place in the mask that he saved and sent and the company did not keep
+    // (another's reached it first), as the rows the run received show them.
+    void AvisarAlteracoesNaoMantidas();
 
     // --- Receive
     void ReceberDados();

@@ -46,6 +46,20 @@ CREATE TABLE CLIENTE_NAO_ENVIADO (
     CONSTRAINT PK_CLIENTE_NAO_ENVIADO PRIMARY KEY (ID_PESSOA)
 );
 
+-- A column a change mask has no place for, changed on this machine in a
+-- row of the company's: its value before the first change, and the value a
+-- send the company confirmed carried; kept until the company's row is
+-- received again. Never synchronised.
+CREATE TABLE COLUNA_ALTERADA (
+    DS_TABELA   VARCHAR(31) NOT NULL,
+    ID_CHAVE    NUMERIC(18) NOT NULL,
+    DS_COLUNA   VARCHAR(31) NOT NULL,
+    VL_RECEBIDO VARCHAR(255),
+    ID_ENVIO    NUMERIC(18),
+    VL_ENVIADO  VARCHAR(255),
+    CONSTRAINT PK_COLUNA_ALTERADA PRIMARY KEY (DS_TABELA, ID_CHAVE, DS_COLUNA)
+);
+
 -- The equipment number this database last synchronised under (one row);
 -- never synchronised.
 CREATE TABLE EQUIPAMENTO_SINCRONIZADO (

@@ -209,9 +209,10 @@ private slots:
             if (!tabela.isEmpty() && !complementares.contains(tabela))
                 complementares += tabela;
         }
-        // 1 + 1 + 1: the card codes, the customers made here not yet sent, the
-        // equipment number synchronised under
-        QCOMPARE(complementares.size(), 3 + 2 + 1 + 1 + 1 + olderTablesCount);
+        // 1 + 1 + 1 + 1: the card codes, the customers made here not yet sent,
+        // the columns without a place in the mask changed here, the equipment
+        // number synchronised under
+        QCOMPARE(complementares.size(), 3 + 2 + 1 + 1 + 1 + 1 + olderTablesCount);
         QCOMPARE(tabelasCriadas(), esperadas + complementares);
     }
 

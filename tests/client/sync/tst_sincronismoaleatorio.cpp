@@ -21,10 +21,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -32,14 +34,31 @@ using namespace Qt::StringLiterals;
 // region 10, equipments 77, 78 and 79) save rows through the register's data
 // module and its save steps, synchronise with and without a failure at a
 // random request, stop between a save and a sync, and make colliding keys.
+// Two notebooks change the same column the change mask has no place for,
+// one a run behind the other. A run loses the reply of its "Finalizar
+// TRANSACAO" after the company took the send, while the send waits for its
+// apply behind another (the apply held at the company until the next
+// transaction request of any notebook), and the notebook asks again and
+// resends at its next run; dropped connections make copies of requests.
 // Beside them a model of what each notebook saved and what the company must
-// hold; after a last synchronisation of every notebook the company equals the
-// model and every notebook equals the company. A failure prints the seed and
-// the shortest list of steps found that still fails.
+// hold, in the order the company applied the sends. After every step: every
+// transaction written at most once, the company equal to the model (no
+// colleague's later change undone by a resend), a notebook equal to the
+// company after a run without failure, and every change of a column without
+// a place in the mask that the company did not keep told to its user in the
+// run that received it back (and none other told). After a last
+// synchronisation of every notebook the same, and nothing left waiting. A
+// failure prints the seed and the shortest list of steps found that still
+// fails.
 //
-// Quick mode under ctest; TAVIMOR_ALEATORIO_SEMENTES (how many seeds, from
-// TAVIMOR_ALEATORIO_PRIMEIRA, 1 unless set) and TAVIMOR_ALEATORIO_PASSOS
-// (steps per seed) make the long one.
+// Quick mode under ctest: a few seeds of a few dozen steps. The long mode:
+//   QTEST_FUNCTION_TIMEOUT=36000000 TAVIMOR_ALEATORIO_SEMENTES=20 \
+//   TAVIMOR_ALEATORIO_PRIMEIRA=<first seed> TAVIMOR_ALEATORIO_PASSOS=500 \
+//   QT_QPA_PLATFORM=offscreen build/tests/client/sync/tst_sincronismoaleatorio passosAleatorios
+// (SEMENTES: how many seeds, from PRIMEIRA, 1 unless set; PASSOS: steps per
+// seed, 500 unless set). QTEST_FUNCTION_TIMEOUT (milliseconds) is needed: the
+// test library's watchdog ends a test function after 5 minutes, and one of
+// 300 steps takes longer. TAVIMOR_ALEATORIO_REDUCAO_S bounds the shrinking.
 
 namespace {
 
@@ -52,7 +71,9 @@ enum class Acao {
     ChavesIguais,
     Atendimento,
     Cancelar,
-    CopiaVelha
+    CopiaVelha,
+    MesmaColuna,
+    RespostaPerdida
 };
 
 const char *nomeAcao(Acao acao)
@@ -76,6 +97,10 @@ const char *nomeAcao(Acao acao)
         return "Cancelar";
     case Acao::CopiaVelha:
         return "CopiaVelha";
+    case Acao::MesmaColuna:
+        return "MesmaColuna";
+    case Acao::RespostaPerdida:
+        return "RespostaPerdida";
     }
     return "";
 }
@@ -104,13 +129,15 @@ QList<Passo> gerarPassos(quint32 semente, int quantos)
     QList<Passo> passos;
     for (int i = 0; i < quantos; ++i) {
         const int sorteio = int(rng.bounded(100));
-        const Acao acao = sorteio < 26 ? Acao::Editar
-            : sorteio < 31             ? Acao::CopiaVelha
+        const Acao acao = sorteio < 22 ? Acao::Editar
+            : sorteio < 26             ? Acao::CopiaVelha
+            : sorteio < 31             ? Acao::MesmaColuna
             : sorteio < 34             ? Acao::Cancelar
-            : sorteio < 48             ? Acao::Incluir
-            : sorteio < 54             ? Acao::Atendimento
-            : sorteio < 72             ? Acao::Sincronizar
-            : sorteio < 87             ? Acao::SincronizarComFalha
+            : sorteio < 46             ? Acao::Incluir
+            : sorteio < 51             ? Acao::Atendimento
+            : sorteio < 67             ? Acao::Sincronizar
+            : sorteio < 80             ? Acao::SincronizarComFalha
+            : sorteio < 88             ? Acao::RespostaPerdida
             : sorteio < 94             ? Acao::Reiniciar
                                        : Acao::ChavesIguais;
         const int caderno = int(rng.bounded(3));
@@ -260,6 +287,21 @@ struct CadernoModelo
     std::map<QString, std::set<QString>> marcadas; // table|key -> masked columns changed here since received
     std::set<QString> pendentes; // table|key saved here since the last send the company applied
     std::set<QString> criadas; // table|key made here
+    // table|key -> a column without a place in the mask changed here since
+    // the row was received -> its value before the first change
+    std::map<QString, std::map<QString, QString>> semPosicao;
+    // table|key -> such a column -> the value a send the company applied carried
+    std::map<QString, std::map<QString, QString>> enviados;
+};
+
+// What one send of a notebook carried: the rows saved there since the last
+// send the company applied, as they were when the run stamped them.
+struct Envio
+{
+    qint64 transacao = 0;
+    qint64 momento = 0; // when the company wrote it
+    std::map<QString, Linhas> linhas; // by table, the rows sent
+    std::map<QString, std::set<QString>> marcadas;
 };
 
 QString id(const QString &tabela, const QString &chave)
@@ -319,18 +361,20 @@ public:
         return contexto;
     }
 
-    // A whole run as the window starts it; the tables it received.
-    QStringList sincronizar()
+    // A whole run as the window starts it; the tables it received, and
+    // whether it ended without a failure.
+    std::pair<QStringList, bool> sincronizar()
     {
         // The run reads the process clock (a refused key's new key): the notebook's.
         const Clock::Fixed agora(relogio);
         TSincronizacao sincronizacao(banco, *dm, ini, equipamento, u"1.0.0.0"_s);
+        bool limpo = false;
         if (dm->Conectar(u"127.0.0.1"_s, m_servidor.port(), banco.defaultTransaction())) {
             TSincronizacao::Passos passos;
             passos.Desconectar = [this] { dm->Desconectar(); };
-            sincronizacao.Executar(passos);
+            limpo = sincronizacao.Executar(passos).isEmpty();
         }
-        return sincronizacao.TabelasRecebidas();
+        return { sincronizacao.TabelasRecebidas(), limpo };
     }
 
     const int numero;
@@ -342,6 +386,7 @@ public:
     TSincronismoIni ini{ pasta.filePath(u"SINCRONISMO.INI"_s) };
     QDateTime relogio;
     QStringList detalhes; // behind the warnings' and errors' "Detalhes"
+    QList<std::pair<QString, QString>> avisos; // the warnings, with their details
     std::unique_ptr<TdmAtualizacaoDadosDM> dm;
 
 private:
@@ -358,9 +403,15 @@ private:
             {},
             {},
             [] { return u"SEGREDO"_s; },
-            [this](const QString &, const QString &d, bool) { detalhes += d; },
+            [this](const QString &t, const QString &d, bool erro) {
+                detalhes += d;
+                if (!erro)
+                    avisos += { t, d };
+            },
         });
         dm->ClienteSocket().setTimeout(4000);
+        // A request the company never answers fails in seconds, not minutes.
+        dm->ClienteSocket().setAnswerTimeout(10000);
     }
 
     TStandInServer &m_servidor;
@@ -564,6 +615,18 @@ public:
         if (servidor->listen() == 0)
             qFatal("The stand-in server could not listen");
         semearEmpresa(*servidor);
+        // Every send the company writes, in its order (its own record keeps
+        // only an equipment's last).
+        servidor->run(u"CREATE TABLE TESTE_APLICACAO (NR INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+                      u"ID_USUARIO NUMERIC(18), ID_EQUIPAMENTO NUMERIC(18), ID_SINCRONISMO NUMERIC(18), "
+                      u"NR_MOMENTO NUMERIC(18))"_s);
+        // With the company's moment of the apply's end (its changes' moments
+        // are before it), on the clock of the tables served.
+        servidor->run(u"CREATE TRIGGER TESTE_APLICACAO_GRAVADA FOR SERVIDOR_TRANSACAO AFTER INSERT AS BEGIN "
+                      u"INSERT INTO TESTE_APLICACAO (ID_USUARIO, ID_EQUIPAMENTO, ID_SINCRONISMO, NR_MOMENTO) "
+                      u"VALUES (NEW.ID_USUARIO, NEW.ID_EQUIPAMENTO, NEW.ID_SINCRONISMO, GEN_ID(SERVIDOR_MOMENTO, 1)); "
+                      u"END"_s);
+        servidor->setFaultHandler([this](const TStandInRequest &pedido) { return falhaDoPedido(pedido); });
         for (const TabelaModelo &tabela : tabelasModelo())
             empresa[tabela.nome] = lerTabela(servidor->database(), tabela);
         cadernos.push_back(std::make_unique<Caderno>(*servidor, 0, 77, u"REP"_s, 1));
@@ -576,6 +639,11 @@ public:
         }
     }
 
+    ~Rodada()
+    {
+        abrirPortao(); // a held apply ends before the company does
+    }
+
     // Runs the steps, then the last synchronisations and the comparison.
     std::optional<QString> executar(const QList<Passo> &passos)
     {
@@ -585,13 +653,17 @@ public:
                 QElapsedTimer relogio;
                 relogio.start();
                 passo(passos[i], i + 1);
+                conferirEmpresa(u"passo %1 (%2)"_s.arg(i + 1).arg(QString::fromLatin1(nomeAcao(passos[i].acao))));
                 if (tempos)
                     qInfo("%s %lld ms", nomeAcao(passos[i].acao), relogio.elapsed());
             }
             // Every notebook sends, then every notebook receives the others' sends.
             for (int volta = 0; volta < 2; ++volta)
-                for (auto &caderno : cadernos)
+                for (auto &caderno : cadernos) {
+                    // Each run of a notebook at a moment of its own: a send's number is made from it.
+                    caderno->relogio = momento(int(passos.size()) + 1 + volta, caderno->numero);
                     sincronizar(*caderno, false, int(passos.size()) + 1);
+                }
             return conferir();
         } catch (const Falha &falha) {
             return falha.texto;
@@ -607,12 +679,22 @@ public:
     std::map<QString, int> origem; // table|key -> the notebook that stored it first
     std::vector<CadernoModelo> modelos;
     int aplicadas = 0; // sends the stand-in applied
-    // The order of what the company saw: sends applied and tables served.
-    qint64 ordem = 0;
     std::map<std::pair<int, QString>, qint64> servida; // notebook, table -> when it last received the table
     // table|key|column -> the notebook and moment of the last change of a
     // column without a place in the mask, at the company.
     std::map<QString, std::pair<int, qint64>> alteradas;
+    // The apply of a send held at the company (as behind another user's big
+    // one): a transaction of the test's holding the rows of
+    // TABELA_SINCRONISMO. Released at the next transaction request of any
+    // notebook, once that request is handled.
+    std::unique_ptr<FbTransaction> portao;
+    bool portaoArmado = false;
+    int aberturas = 0; // of the hold
+    Caderno *perdendo = nullptr; // whose "Finalizar TRANSACAO" reply is lost
+    std::function<TStandInFault(const TStandInRequest &)> falhaDaVez; // the run's failure at a request
+    std::map<int, Envio> retidos; // by notebook: a send taken whose reply was lost, not yet applied
+    std::set<qint64> vistas; // the sends written that the model took (TESTE_APLICACAO.NR)
+    std::set<std::tuple<qint64, qint64, qint64>> gravadas; // user, equipment, transaction
 
 private:
     static QDateTime momento(int passo, int caderno, int milissegundos = -1)
@@ -620,6 +702,44 @@ private:
         return QDateTime(QDate(2026, 12, 17), QTime(8, 0))
             .addSecs(passo)
             .addMSecs(milissegundos >= 0 ? milissegundos : 107 + 100 * caderno);
+    }
+
+    TStandInFault falhaDoPedido(const TStandInRequest &pedido)
+    {
+        const bool transacao = pedido.action == u"Verificar TRANSACAO" || pedido.action == u"Iniciar TRANSACAO 2.21"
+            || pedido.action == u"Finalizar TRANSACAO";
+        // Nothing waits on the held apply but the held notebook's own send:
+        // any other transaction request, and any check of a transaction (its
+        // last one's, which may still be held), releases it.
+        const bool doRetido
+            = perdendo && pedido.params.value(u"${PID_EQUIPAMENTO}").toLongLong() == perdendo->equipamento;
+        if (portao && transacao && (portaoArmado || !doRetido || pedido.action == u"Verificar TRANSACAO"))
+            QTimer::singleShot(0, servidor.get(), [this] { abrirPortao(); });
+        if (perdendo && pedido.action == u"Finalizar TRANSACAO"
+            && pedido.params.value(u"${PID_EQUIPAMENTO}").toLongLong() == perdendo->equipamento) {
+            // The connection is gone as the company takes the send: the
+            // notebook hears nothing of it, whatever the apply's outcome.
+            perdendo->dm->ClienteSocket().abort();
+        }
+        return falhaDaVez ? falhaDaVez(pedido) : TStandInFault{};
+    }
+
+    // Holds the applies that write rows: each moves the dates of the tables
+    // it wrote, before its commit or after it, and is answered after that.
+    void fecharPortao()
+    {
+        if (portao)
+            return;
+        portao = std::make_unique<FbTransaction>(servidor->database());
+        portao->executeImmediate(u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = DT_SINCRONISMO"_s);
+    }
+
+    void abrirPortao()
+    {
+        if (portao)
+            ++aberturas;
+        portao.reset();
+        portaoArmado = false;
     }
 
     void passo(const Passo &passo, int numero)
@@ -650,7 +770,17 @@ private:
             cancelar(caderno, rng);
             break;
         case Acao::CopiaVelha:
-            copiaVelha(caderno, *cadernos[passo.outro], rng, numero);
+            colegaAntes(caderno, *cadernos[passo.outro], rng, numero, false);
+            break;
+        case Acao::MesmaColuna:
+            colegaAntes(caderno, *cadernos[passo.outro], rng, numero, true);
+            break;
+        case Acao::RespostaPerdida:
+            fecharPortao();
+            perdendo = &caderno;
+            sincronizar(caderno, false, numero);
+            perdendo = nullptr;
+            portaoArmado = portao != nullptr;
             break;
         case Acao::ChavesIguais: {
             // Both at the same moment: the same new key on both.
@@ -781,10 +911,13 @@ private:
         editarLinha(caderno, tabela, escolhida, mudadas, rng, numero);
     }
 
-    // A colleague (`outro`) changes a column the mask has no place for and
-    // sends; then `caderno`, one run behind, changes another column of the
-    // same row and sends, its copy of the colleague's column going with it.
-    void copiaVelha(Caderno &caderno, Caderno &outro, QRandomGenerator &rng, int numero)
+    // A colleague (`outro`) changes a column the mask has no place for of a
+    // row both notebooks hold, and sends; then `caderno`, one run behind,
+    // changes the same row and saves, its send going at its next run: another
+    // column (`mesmaColuna` false: its copy of the colleague's column goes
+    // with it), or the same column (the colleague's change reached the
+    // company first).
+    void colegaAntes(Caderno &caderno, Caderno &outro, QRandomGenerator &rng, int numero, bool mesmaColuna)
     {
         static const QStringList tabelas{ u"CLIENTE"_s, u"ENDERECO"_s, u"CONTATO"_s };
         const QString tabela = tabelas.at(int(rng.bounded(int(tabelas.size()))));
@@ -802,13 +935,14 @@ private:
             if (!mascarada(tabela, coluna))
                 semPosicao += coluna;
         const QString doColega = semPosicao.at(int(rng.bounded(int(semPosicao.size()))));
+        outro.relogio = momento(numero, outro.numero);
         if (!editarLinha(outro, tabela, dele.find(chave), { doColega }, rng, numero))
             return;
         sincronizar(outro, false, numero);
         QStringList outras = colunasEditaveis(tabela);
         outras.removeAll(doColega);
-        editarLinha(caderno, tabela, minhas.find(chave), { outras.at(int(rng.bounded(int(outras.size())))) }, rng,
-                    numero);
+        const QString minha = mesmaColuna ? doColega : outras.at(int(rng.bounded(int(outras.size()))));
+        editarLinha(caderno, tabela, minhas.find(chave), { minha }, rng, numero);
     }
 
     // Changes `mudadas` of a notebook's row through the register and its
@@ -852,6 +986,8 @@ private:
             escolhida->second.insert(coluna, valor);
             if (mascarada(tabela, coluna))
                 modelo.marcadas[id(tabela, chave)].insert(coluna);
+            else if (!CamposAlterados::CamposRastreados(tabela).isEmpty())
+                modelo.semPosicao[id(tabela, chave)].try_emplace(coluna, antes.value(coluna));
             modelo.pendentes.insert(id(tabela, chave));
         }
         return true;
@@ -1075,17 +1211,6 @@ private:
         }
     }
 
-    // When the notebook's last send was written (the server keeps only the last): grows with each one.
-    qint64 envioAplicados(const Caderno &caderno)
-    {
-        FbTransaction leitura(servidor->database());
-        return queryValue(leitura,
-                          u"SELECT COALESCE(MAX(NR_MOMENTO), 0) FROM SERVIDOR_TRANSACAO WHERE ID_USUARIO = %1 "
-                          u"AND ID_EQUIPAMENTO = %2"_s.arg(caderno.idUsuario)
-                              .arg(caderno.equipamento))
-            .toLongLong();
-    }
-
     void sincronizar(Caderno &caderno, bool comFalha, int numero, QRandomGenerator *rng = nullptr)
     {
         Q_UNUSED(numero);
@@ -1093,7 +1218,7 @@ private:
             const int alvo = int(rng->bounded(36));
             const int tipo = int(rng->bounded(10));
             auto contador = std::make_shared<int>(0);
-            servidor->setFaultHandler([alvo, tipo, contador](const TStandInRequest &) {
+            falhaDaVez = [alvo, tipo, contador](const TStandInRequest &) {
                 TStandInFault falha;
                 if ((*contador)++ != alvo)
                     return falha;
@@ -1103,13 +1228,17 @@ private:
                                       : TStandInFault::NoReply;
                 falha.text = u"ORA-20001: Falha simulada no servidor."_s;
                 return falha;
-            });
+            };
         }
-        const qint64 antes = envioAplicados(caderno);
         const qsizetype detalhes = caderno.detalhes.size();
-        const QStringList recebidas = caderno.sincronizar();
-        servidor->setFaultHandler({});
-        const bool aplicado = envioAplicados(caderno) > antes;
+        const qsizetype avisos = caderno.avisos.size();
+        // A send held at the company that the run let go, or one taken with
+        // its reply lost, ends beside the run: its rows and dates may come
+        // after the run's receive.
+        const bool aoLado = !retidos.empty() || portao;
+        const int abertas = aberturas;
+        const auto [recebidas, limpo] = caderno.sincronizar();
+        falhaDaVez = {};
 
         CadernoModelo &modelo = modelos[caderno.numero];
         // Rows given a new key because another device sent the key first.
@@ -1122,15 +1251,46 @@ private:
                 renovarChave(caderno.numero, m.captured(1), m.captured(2), m.captured(3));
             }
         }
-        if (aplicado) {
-            ++aplicadas;
-            aplicarEnvio(caderno.numero);
+        registrarAplicacoes(&caderno);
+        // A send not confirmed and not written: taken by the company and not
+        // yet applied (its reply lost), or not taken; either way the rows it
+        // stamped go with it, now or when it is sent again.
+        if (const qint64 transacao = caderno.ini.GetCurrentIdSincronismo();
+            transacao != 0 && !gravadas.count({ caderno.idUsuario, caderno.equipamento, transacao })) {
+            Envio envio = envioAtual(caderno.numero);
+            envio.transacao = transacao;
+            // Sent again under the same number (the company refused the one
+            // held before): its rows go again with those saved since.
+            if (const auto antes = retidos.find(caderno.numero);
+                antes != retidos.end() && antes->second.transacao == transacao) {
+                for (const auto &[tabela, linhas] : antes->second.linhas)
+                    for (const auto &[chave, linha] : linhas)
+                        envio.linhas[tabela].try_emplace(chave, linha);
+                for (const auto &[linhaId, marcadas] : antes->second.marcadas)
+                    envio.marcadas[linhaId].insert(marcadas.begin(), marcadas.end());
+            }
+            retidos[caderno.numero] = envio;
+            modelo.pendentes.clear();
         }
+
+        // What the run told of changes the company did not keep.
+        std::set<QString> avisadas;
+        static const QRegularExpression naoMantida(u"Tabela (\\w+), chave (-?\\d+), coluna (\\w+)\\."_s);
+        for (qsizetype i = avisos; i < caderno.avisos.size(); ++i) {
+            if (!caderno.avisos[i].first.startsWith(u"A empresa não manteve"))
+                continue;
+            auto encontradas = naoMantida.globalMatch(caderno.avisos[i].second);
+            while (encontradas.hasNext()) {
+                const QRegularExpressionMatch m = encontradas.next();
+                avisadas.insert(id(m.captured(1), m.captured(2)) + u'|' + m.captured(3));
+            }
+        }
+        std::set<QString> devidas;
         for (const QString &tabela : recebidas) {
             if (!std::any_of(tabelasModelo().begin(), tabelasModelo().end(),
                              [&](const TabelaModelo &t) { return t.nome == tabela; }))
                 continue;
-            servida[{ caderno.numero, tabela }] = ++ordem;
+            servida[{ caderno.numero, tabela }] = momentoServido(caderno, tabela);
             Linhas &locais = linhasDe(caderno.numero, tabela);
             Linhas novas;
             for (const auto &[chave, linha] : locais)
@@ -1142,8 +1302,152 @@ private:
                 novas[chave] = linha;
                 modelo.marcadas.erase(id(tabela, chave));
             }
+            // A column changed here and sent that came back with another
+            // value (another's change reached the company first) is told.
+            for (auto alterada = modelo.semPosicao.begin(); alterada != modelo.semPosicao.end();) {
+                const QString linhaId = alterada->first;
+                if (!linhaId.startsWith(tabela + u'|') || modelo.pendentes.count(linhaId)) {
+                    ++alterada;
+                    continue;
+                }
+                const QString chave = linhaId.mid(tabela.size() + 1);
+                const auto daEmpresa = empresa[tabela].find(chave);
+                const std::map<QString, QString> &enviados = modelo.enviados[linhaId];
+                for (const auto &[coluna, antes] : alterada->second) {
+                    const auto enviado = enviados.find(coluna);
+                    if (daEmpresa != empresa[tabela].end() && enviado != enviados.end() && enviado->second != antes
+                        && daEmpresa->second.value(coluna) != enviado->second)
+                        devidas.insert(linhaId + u'|' + coluna);
+                }
+                modelo.enviados.erase(linhaId);
+                alterada = modelo.semPosicao.erase(alterada);
+            }
             locais = novas;
         }
+        if (avisadas != devidas) {
+            const auto lista = [](const std::set<QString> &conjunto) {
+                return QStringList(conjunto.begin(), conjunto.end()).join(u", "_s);
+            };
+            throw Falha{ u"caderno %1: alterações não mantidas avisadas [%2], devidas [%3]"_s.arg(caderno.numero)
+                             .arg(lista(avisadas), lista(devidas)) };
+        }
+        if (limpo && !aoLado && abertas == aberturas) {
+            // After a run without failure the notebook holds what the company holds.
+            for (const TabelaModelo &tabela : tabelasModelo())
+                if (const QString d
+                    = diferenca(tabela.nome, lerTabela(servidor->database(), tabela), lerTabela(caderno.banco, tabela),
+                                u"caderno %1 após sincronizar"_s.arg(caderno.numero));
+                    !d.isEmpty())
+                    throw Falha{ d };
+        }
+    }
+
+    // The sends the company wrote since the last look, in its order: each
+    // written once, each applied to the model as the company applied it.
+    // `proprio`: the notebook whose run just ended: a send of its held at
+    // the company and refused there goes again under the same number with
+    // the rows saved since, one send.
+    void registrarAplicacoes(Caderno *proprio = nullptr)
+    {
+        struct Aplicacao
+        {
+            qint64 nr, usuario, equipamento, transacao, momento;
+        };
+        QList<Aplicacao> novas;
+        {
+            FbTransaction leitura(servidor->database());
+            // Applies side by side commit in any order: each is taken once, by its number.
+            FbStatement consulta(
+                leitura,
+                u"SELECT NR, ID_USUARIO, ID_EQUIPAMENTO, ID_SINCRONISMO, NR_MOMENTO FROM TESTE_APLICACAO "
+                u"ORDER BY NR"_s);
+            consulta.open();
+            while (consulta.fetch())
+                if (!vistas.count(consulta.getInt64(0)))
+                    novas += Aplicacao{ consulta.getInt64(0), consulta.getInt64(1), consulta.getInt64(2),
+                                        consulta.getInt64(3), consulta.getInt64(4) };
+        }
+        for (const Aplicacao &aplicacao : novas) {
+            vistas.insert(aplicacao.nr);
+            if (!gravadas.insert({ aplicacao.usuario, aplicacao.equipamento, aplicacao.transacao }).second)
+                throw Falha{ u"a transação %1 do equipamento %2 foi gravada duas vezes pela empresa"_s
+                                 .arg(aplicacao.transacao)
+                                 .arg(aplicacao.equipamento) };
+            const auto caderno = std::find_if(cadernos.begin(), cadernos.end(),
+                                              [&](const auto &c) { return c->equipamento == aplicacao.equipamento; });
+            if (caderno == cadernos.end())
+                throw Falha{ u"envio gravado de um equipamento fora do passeio: %1"_s.arg(aplicacao.equipamento) };
+            const int numero = (*caderno)->numero;
+            ++aplicadas;
+            const auto retido = retidos.find(numero);
+            if (retido != retidos.end() && retido->second.transacao == aplicacao.transacao) {
+                // Sent again under its number in this run ("NÃO": refused when
+                // it was held): the notebook keeps that number while the reply
+                // is lost, or it ended with no other send written.
+                const qint64 numeroAtual = proprio == caderno->get() ? proprio->ini.GetCurrentIdSincronismo() : -1;
+                const bool reenviado
+                    = numeroAtual == aplicacao.transacao
+                    || (numeroAtual == 0 && std::none_of(novas.begin(), novas.end(), [&](const Aplicacao &outra) {
+                            return outra.equipamento == aplicacao.equipamento && outra.transacao != aplicacao.transacao;
+                        }));
+                Envio envio = retido->second;
+                if (reenviado) {
+                    const Envio agora = envioAtual(numero);
+                    for (const auto &[tabela, linhas] : agora.linhas)
+                        for (const auto &[chave, linha] : linhas)
+                            envio.linhas[tabela][chave] = linha;
+                    for (const auto &[linhaId, marcadas] : agora.marcadas)
+                        envio.marcadas[linhaId] = marcadas;
+                    modelos[numero].pendentes.clear();
+                }
+                retidos.erase(retido);
+                envio.momento = aplicacao.momento;
+                aplicarEnvio(numero, envio);
+            } else {
+                Envio envio = envioAtual(numero);
+                envio.momento = aplicacao.momento;
+                aplicarEnvio(numero, envio);
+                modelos[numero].pendentes.clear();
+            }
+        }
+    }
+
+    // When the company last served the table to the notebook, on its clock.
+    qint64 momentoServido(const Caderno &caderno, const QString &tabela)
+    {
+        FbTransaction leitura(servidor->database());
+        FbStatement servida(leitura,
+                            u"SELECT FIRST 1 NR_MOMENTO FROM SERVIDOR_TABELA_SERVIDA WHERE (ID_USUARIO = :U OR "
+                            u"ID_USUARIO IS NULL) AND ID_EQUIPAMENTO = :E AND DS_TABELA = :T ORDER BY ID_USUARIO "
+                            u"NULLS LAST"_s);
+        servida.setInt64(u"U", caderno.idUsuario);
+        servida.setInt64(u"E", caderno.equipamento);
+        servida.setString(u"T", tabela);
+        servida.open();
+        if (!servida.fetch())
+            throw Falha{ u"caderno %1: recebeu %2 sem que a empresa o registrasse"_s.arg(caderno.numero).arg(tabela) };
+        return servida.getInt64(0);
+    }
+
+    // The company equals the model.
+    void conferirEmpresa(const QString &quando)
+    {
+        // Read again when a send was written meanwhile (one whose reply was lost ends on its own).
+        std::map<QString, Linhas> daEmpresa;
+        for (size_t vistasAntes = 0;;) {
+            registrarAplicacoes();
+            vistasAntes = vistas.size();
+            for (const TabelaModelo &tabela : tabelasModelo())
+                daEmpresa[tabela.nome] = lerTabela(servidor->database(), tabela);
+            registrarAplicacoes();
+            if (vistas.size() == vistasAntes)
+                break;
+        }
+        for (const TabelaModelo &tabela : tabelasModelo())
+            if (const QString d
+                = diferenca(tabela.nome, empresa[tabela.nome], daEmpresa[tabela.nome], u"empresa após o "_s + quando);
+                !d.isEmpty())
+                throw Falha{ d };
     }
 
     void renovarChave(int caderno, const QString &tabela, const QString &velha, const QString &nova)
@@ -1173,6 +1477,14 @@ private:
                         linha.insert(ligacao.coluna, nova);
                 const QString nomeNovo = chaveDe(t, linha);
                 if (nomeNovo != antiga) {
+                    if (const auto retido = retidos.find(caderno); retido != retidos.end()) {
+                        auto &doRetido = retido->second.linhas[t.nome];
+                        if (auto linhaRetida = doRetido.extract(antiga); !linhaRetida.empty()) {
+                            linhaRetida.key() = nomeNovo;
+                            linhaRetida.mapped() = linha;
+                            doRetido.insert(std::move(linhaRetida));
+                        }
+                    }
                     renomear(modelo.pendentes, id(t.nome, antiga), id(t.nome, nomeNovo));
                     renomear(modelo.criadas, id(t.nome, antiga), id(t.nome, nomeNovo));
                     auto marcadas = modelo.marcadas.extract(id(t.nome, antiga));
@@ -1189,16 +1501,38 @@ private:
         }
     }
 
-    // The send the stand-in applied: every row saved here since the last one.
-    void aplicarEnvio(int caderno)
+    // What a run of the notebook sends now: every row saved there since the
+    // last send the company applied.
+    Envio envioAtual(int caderno)
+    {
+        CadernoModelo &modelo = modelos[caderno];
+        Envio envio;
+        for (const TabelaModelo &tabela : tabelasModelo())
+            for (const auto &[chave, linha] : linhasDe(caderno, tabela.nome))
+                if (const QString linhaId = id(tabela.nome, chave); modelo.pendentes.count(linhaId)) {
+                    envio.linhas[tabela.nome][chave] = linha;
+                    if (modelo.marcadas.count(linhaId))
+                        envio.marcadas[linhaId] = modelo.marcadas[linhaId];
+                }
+        return envio;
+    }
+
+    // A send the stand-in applied.
+    void aplicarEnvio(int caderno, const Envio &envio)
     {
         CadernoModelo &modelo = modelos[caderno];
         for (const TabelaModelo &tabela : tabelasModelo()) {
             Linhas &daEmpresa = empresa[tabela.nome];
-            for (const auto &[chave, linha] : linhasDe(caderno, tabela.nome)) {
+            const auto enviadas = envio.linhas.find(tabela.nome);
+            if (enviadas == envio.linhas.end())
+                continue;
+            for (const auto &[chave, linha] : enviadas->second) {
                 const QString linhaId = id(tabela.nome, chave);
-                if (!modelo.pendentes.count(linhaId))
-                    continue;
+                // The columns without a place in the mask changed here go with their values sent.
+                if (const auto alteradasAqui = modelo.semPosicao.find(linhaId);
+                    alteradasAqui != modelo.semPosicao.end())
+                    for (const auto &[coluna, antes] : alteradasAqui->second)
+                        modelo.enviados[linhaId][coluna] = linha.value(coluna);
                 const auto existente = daEmpresa.find(chave);
                 if (existente == daEmpresa.end()) {
                     daEmpresa[chave] = linha;
@@ -1210,7 +1544,10 @@ private:
                                  u"%4, e o envio foi aceito sem nova chave"_s.arg(caderno)
                                      .arg(chave, tabela.nome)
                                      .arg(origem[linhaId]) };
-                const std::set<QString> &marcadas = modelo.marcadas[linhaId];
+                const auto marcadasDaLinha = envio.marcadas.find(linhaId);
+                const std::set<QString> nenhuma;
+                const std::set<QString> &marcadas
+                    = marcadasDaLinha == envio.marcadas.end() ? nenhuma : marcadasDaLinha->second;
                 const bool comMascara = !CamposAlterados::CamposRastreados(tabela.nome).isEmpty();
                 const auto servidaEm = servida.find({ caderno, tabela.nome });
                 for (auto coluna = linha.begin(); coluna != linha.end(); ++coluna) {
@@ -1234,11 +1571,10 @@ private:
                     if (existente->second.value(coluna.key()) == coluna.value())
                         continue;
                     existente->second.insert(coluna.key(), coluna.value());
-                    alteradas[onde] = { caderno, ++ordem };
+                    alteradas[onde] = { caderno, envio.momento };
                 }
             }
         }
-        modelo.pendentes.clear();
     }
 
     std::optional<QString> conferir()
@@ -1428,6 +1764,29 @@ void tst_SincronismoAleatorio::passosGuardados_data()
     QTest::newRow("a customer's changes cancelled") << QList<Passo>{
         { Acao::Editar, 0, 1, 1004u },
         { Acao::Cancelar, 0, 1, 1001u },
+    } << QString();
+    // A send taken by the company, its apply held, its reply lost: the next
+    // run asks about it while it is held, must learn it was written, and
+    // sends nothing of it again (a "NÃO" then made the company write it twice).
+    QTest::newRow("a reply lost while the send waits for its apply") << QList<Passo>{
+        { Acao::Incluir, 2, 1, 4144512734u },
+        { Acao::RespostaPerdida, 2, 0, 2437793497u },
+        { Acao::SincronizarComFalha, 2, 0, 1881052535u },
+    } << QString();
+    // Two notebooks change the same column without a place in the mask; the
+    // later one's run gets the other's value back and must tell its user
+    // (a customer's CNPJ, an address's state registration, its latitude).
+    QTest::newRow("a CNPJ changed on two notebooks") << QList<Passo>{
+        { Acao::MesmaColuna, 0, 1, 11u },
+        { Acao::Sincronizar, 0, 1, 12u },
+    } << QString();
+    QTest::newRow("a state registration changed on two notebooks") << QList<Passo>{
+        { Acao::MesmaColuna, 1, 0, 51u },
+        { Acao::Sincronizar, 1, 0, 52u },
+    } << QString();
+    QTest::newRow("a latitude changed on two notebooks") << QList<Passo>{
+        { Acao::MesmaColuna, 2, 1, 61u },
+        { Acao::Sincronizar, 2, 1, 62u },
     } << QString();
 }
 
