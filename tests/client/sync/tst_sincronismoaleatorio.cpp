@@ -302,6 +302,24 @@ struct Envio
     qint64 momento = 0; // when the company wrote it
     std::map<QString, Linhas> linhas; // by table, the rows sent
     std::map<QString, std::set<QString>> marcadas;
+    // Rows whose changes were cancelled on the notebook meanwhile: written
+    // if this send is, but no longer waiting, so not in a send made again
+    // under its number (a change saved since goes with its own mask).
+    std::set<QString> canceladas;
+
+    // The rows that go again when the send is made again under its number.
+    Envio deNovo() const
+    {
+        Envio envio = *this;
+        for (auto &[tabela, linhas] : envio.linhas) {
+            const QString prefixo = tabela + u'|';
+            std::erase_if(linhas, [&](const auto &linha) { return canceladas.count(prefixo + linha.first); });
+        }
+        for (const QString &linhaId : canceladas)
+            envio.marcadas.erase(linhaId);
+        envio.canceladas.clear();
+        return envio;
+    }
 };
 
 QString id(const QString &tabela, const QString &chave)
@@ -1022,6 +1040,8 @@ private:
                 return;
             modelo.pendentes.erase(id(tabela, linha));
             modelo.marcadas.erase(id(tabela, linha));
+            if (const auto retido = retidos.find(caderno.numero); retido != retidos.end())
+                retido->second.canceladas.insert(id(tabela, linha));
         };
         esquecer(u"CLIENTE"_s, chave);
         for (const auto &[endereco, linha] : linhasDe(caderno.numero, u"ENDERECO"_s))
@@ -1263,10 +1283,11 @@ private:
             // held before): its rows go again with those saved since.
             if (const auto antes = retidos.find(caderno.numero);
                 antes != retidos.end() && antes->second.transacao == transacao) {
-                for (const auto &[tabela, linhas] : antes->second.linhas)
+                const Envio deNovo = antes->second.deNovo();
+                for (const auto &[tabela, linhas] : deNovo.linhas)
                     for (const auto &[chave, linha] : linhas)
                         envio.linhas[tabela].try_emplace(chave, linha);
-                for (const auto &[linhaId, marcadas] : antes->second.marcadas)
+                for (const auto &[linhaId, marcadas] : deNovo.marcadas)
                     envio.marcadas[linhaId].insert(marcadas.begin(), marcadas.end());
             }
             retidos[caderno.numero] = envio;
@@ -1392,6 +1413,7 @@ private:
                         }));
                 Envio envio = retido->second;
                 if (reenviado) {
+                    envio = retido->second.deNovo();
                     const Envio agora = envioAtual(numero);
                     for (const auto &[tabela, linhas] : agora.linhas)
                         for (const auto &[chave, linha] : linhas)
@@ -1764,6 +1786,18 @@ void tst_SincronismoAleatorio::passosGuardados_data()
     QTest::newRow("a customer's changes cancelled") << QList<Passo>{
         { Acao::Editar, 0, 1, 1004u },
         { Acao::Cancelar, 0, 1, 1001u },
+    } << QString();
+    // A send refused for a key another notebook sent first, its reply lost,
+    // then the changes of one of its customers cancelled and the customer
+    // edited again: made again under its number, the send carries the
+    // customer with the new edit's mask alone (a cancelled change stays out).
+    QTest::newRow("a customer's changes cancelled while its send is refused") << QList<Passo>{
+        { Acao::ChavesIguais, 1, 0, 1136738018u },
+        { Acao::Editar, 0, 2, 529050436u },
+        { Acao::SincronizarComFalha, 1, 0, 1078077189u },
+        { Acao::RespostaPerdida, 0, 2, 3282383640u },
+        { Acao::Cancelar, 0, 1, 2181249904u },
+        { Acao::CopiaVelha, 2, 0, 2328465910u },
     } << QString();
     // A send taken by the company, its apply held, its reply lost: the next
     // run asks about it while it is held, must learn it was written, and
