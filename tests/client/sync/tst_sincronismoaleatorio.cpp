@@ -1368,7 +1368,9 @@ private:
     // `proprio`: the notebook whose run just ended: a send of its held at
     // the company and refused there goes again under the same number with
     // the rows saved since, one send.
-    void registrarAplicacoes(Caderno *proprio = nullptr)
+    // The sends the company wrote since the last look, in its order; with
+    // `ate`, only those before the first of that notebook's.
+    void registrarAplicacoes(Caderno *proprio = nullptr, const Caderno *ate = nullptr)
     {
         struct Aplicacao
         {
@@ -1389,6 +1391,8 @@ private:
                                         consulta.getInt64(3), consulta.getInt64(4) };
         }
         for (const Aplicacao &aplicacao : novas) {
+            if (ate && aplicacao.equipamento == ate->equipamento)
+                break;
             vistas.insert(aplicacao.nr);
             if (!gravadas.insert({ aplicacao.usuario, aplicacao.equipamento, aplicacao.transacao }).second)
                 throw Falha{ u"a transação %1 do equipamento %2 foi gravada duas vezes pela empresa"_s
@@ -1472,12 +1476,25 @@ private:
                 throw Falha{ d };
     }
 
+    bool emRetido(int caderno, const QString &tabela, const QString &chave) const
+    {
+        const auto retido = retidos.find(caderno);
+        if (retido == retidos.end())
+            return false;
+        const auto linhas = retido->second.linhas.find(tabela);
+        return linhas != retido->second.linhas.end() && linhas->second.count(chave);
+    }
+
     void renovarChave(int caderno, const QString &tabela, const QString &velha, const QString &nova)
     {
         CadernoModelo &modelo = modelos[caderno];
         if (!modelo.criadas.count(id(tabela, velha)))
             throw Falha{ u"caderno %1: a linha %2 de %3, que ele não criou, recebeu a chave %4"_s.arg(caderno).arg(
                 velha, tabela, nova) };
+        // The send that took the key first may have been let go by this
+        // run's request (held at the company): written before this one's.
+        if (!empresa[tabela].count(velha))
+            registrarAplicacoes(nullptr, cadernos[caderno].get());
         if (!empresa[tabela].count(velha))
             throw Falha{
                 u"caderno %1: a linha %2 de %3 recebeu a chave %4 sem que outro a tivesse enviado"_s.arg(caderno).arg(
@@ -1492,18 +1509,33 @@ private:
             Linhas novas;
             for (auto [chave, linha] : linhas) {
                 const QString antiga = chave;
-                if (t.nome == tabela && chave == velha)
-                    linha.insert(t.chave.first(), nova);
-                for (const Ligacao &ligacao : t.ligacoes)
-                    if (ligacao.pai == tabela && linha.value(ligacao.coluna) == velha)
-                        linha.insert(ligacao.coluna, nova);
+                // Only the rows waiting to be sent follow the new key: one
+                // received keeps its link, which names the company's row
+                // (another device's) of the old key.
+                const bool esperando = modelo.pendentes.count(id(t.nome, antiga)) || emRetido(caderno, t.nome, antiga);
+                const auto renovar = [&](Linha &l) {
+                    bool mudou = false;
+                    if (t.nome == tabela && antiga == velha) {
+                        l.insert(t.chave.first(), nova);
+                        mudou = true;
+                    }
+                    for (const Ligacao &ligacao : t.ligacoes)
+                        if (esperando && ligacao.pai == tabela && l.value(ligacao.coluna) == velha) {
+                            l.insert(ligacao.coluna, nova);
+                            mudou = true;
+                        }
+                    return mudou;
+                };
+                const bool mudou = renovar(linha);
                 const QString nomeNovo = chaveDe(t, linha);
-                if (nomeNovo != antiga) {
+                if (mudou) {
+                    // The copy in a send taken and held goes with it, its
+                    // own values kept.
                     if (const auto retido = retidos.find(caderno); retido != retidos.end()) {
                         auto &doRetido = retido->second.linhas[t.nome];
                         if (auto linhaRetida = doRetido.extract(antiga); !linhaRetida.empty()) {
                             linhaRetida.key() = nomeNovo;
-                            linhaRetida.mapped() = linha;
+                            renovar(linhaRetida.mapped());
                             doRetido.insert(std::move(linhaRetida));
                         }
                     }
