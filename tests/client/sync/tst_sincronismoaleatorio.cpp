@@ -302,6 +302,24 @@ struct Envio
     qint64 momento = 0; // when the company wrote it
     std::map<QString, Linhas> linhas; // by table, the rows sent
     std::map<QString, std::set<QString>> marcadas;
+    // Rows whose changes were cancelled on the notebook meanwhile: written
+    // if this send is, but no longer waiting, so not in a send made again
+    // under its number (a change saved since goes with its own mask).
+    std::set<QString> canceladas;
+
+    // The rows that go again when the send is made again under its number.
+    Envio deNovo() const
+    {
+        Envio envio = *this;
+        for (auto &[tabela, linhas] : envio.linhas) {
+            const QString prefixo = tabela + u'|';
+            std::erase_if(linhas, [&](const auto &linha) { return canceladas.count(prefixo + linha.first); });
+        }
+        for (const QString &linhaId : canceladas)
+            envio.marcadas.erase(linhaId);
+        envio.canceladas.clear();
+        return envio;
+    }
 };
 
 QString id(const QString &tabela, const QString &chave)
@@ -1022,6 +1040,8 @@ private:
                 return;
             modelo.pendentes.erase(id(tabela, linha));
             modelo.marcadas.erase(id(tabela, linha));
+            if (const auto retido = retidos.find(caderno.numero); retido != retidos.end())
+                retido->second.canceladas.insert(id(tabela, linha));
         };
         esquecer(u"CLIENTE"_s, chave);
         for (const auto &[endereco, linha] : linhasDe(caderno.numero, u"ENDERECO"_s))
@@ -1263,10 +1283,11 @@ private:
             // held before): its rows go again with those saved since.
             if (const auto antes = retidos.find(caderno.numero);
                 antes != retidos.end() && antes->second.transacao == transacao) {
-                for (const auto &[tabela, linhas] : antes->second.linhas)
+                const Envio deNovo = antes->second.deNovo();
+                for (const auto &[tabela, linhas] : deNovo.linhas)
                     for (const auto &[chave, linha] : linhas)
                         envio.linhas[tabela].try_emplace(chave, linha);
-                for (const auto &[linhaId, marcadas] : antes->second.marcadas)
+                for (const auto &[linhaId, marcadas] : deNovo.marcadas)
                     envio.marcadas[linhaId].insert(marcadas.begin(), marcadas.end());
             }
             retidos[caderno.numero] = envio;
@@ -1347,7 +1368,9 @@ private:
     // `proprio`: the notebook whose run just ended: a send of its held at
     // the company and refused there goes again under the same number with
     // the rows saved since, one send.
-    void registrarAplicacoes(Caderno *proprio = nullptr)
+    // The sends the company wrote since the last look, in its order; with
+    // `ate`, only those before the first of that notebook's.
+    void registrarAplicacoes(Caderno *proprio = nullptr, const Caderno *ate = nullptr)
     {
         struct Aplicacao
         {
@@ -1368,6 +1391,8 @@ private:
                                         consulta.getInt64(3), consulta.getInt64(4) };
         }
         for (const Aplicacao &aplicacao : novas) {
+            if (ate && aplicacao.equipamento == ate->equipamento)
+                break;
             vistas.insert(aplicacao.nr);
             if (!gravadas.insert({ aplicacao.usuario, aplicacao.equipamento, aplicacao.transacao }).second)
                 throw Falha{ u"a transação %1 do equipamento %2 foi gravada duas vezes pela empresa"_s
@@ -1392,6 +1417,7 @@ private:
                         }));
                 Envio envio = retido->second;
                 if (reenviado) {
+                    envio = retido->second.deNovo();
                     const Envio agora = envioAtual(numero);
                     for (const auto &[tabela, linhas] : agora.linhas)
                         for (const auto &[chave, linha] : linhas)
@@ -1450,12 +1476,25 @@ private:
                 throw Falha{ d };
     }
 
+    bool emRetido(int caderno, const QString &tabela, const QString &chave) const
+    {
+        const auto retido = retidos.find(caderno);
+        if (retido == retidos.end())
+            return false;
+        const auto linhas = retido->second.linhas.find(tabela);
+        return linhas != retido->second.linhas.end() && linhas->second.count(chave);
+    }
+
     void renovarChave(int caderno, const QString &tabela, const QString &velha, const QString &nova)
     {
         CadernoModelo &modelo = modelos[caderno];
         if (!modelo.criadas.count(id(tabela, velha)))
             throw Falha{ u"caderno %1: a linha %2 de %3, que ele não criou, recebeu a chave %4"_s.arg(caderno).arg(
                 velha, tabela, nova) };
+        // The send that took the key first may have been let go by this
+        // run's request (held at the company): written before this one's.
+        if (!empresa[tabela].count(velha))
+            registrarAplicacoes(nullptr, cadernos[caderno].get());
         if (!empresa[tabela].count(velha))
             throw Falha{
                 u"caderno %1: a linha %2 de %3 recebeu a chave %4 sem que outro a tivesse enviado"_s.arg(caderno).arg(
@@ -1470,18 +1509,33 @@ private:
             Linhas novas;
             for (auto [chave, linha] : linhas) {
                 const QString antiga = chave;
-                if (t.nome == tabela && chave == velha)
-                    linha.insert(t.chave.first(), nova);
-                for (const Ligacao &ligacao : t.ligacoes)
-                    if (ligacao.pai == tabela && linha.value(ligacao.coluna) == velha)
-                        linha.insert(ligacao.coluna, nova);
+                // Only the rows waiting to be sent follow the new key: one
+                // received keeps its link, which names the company's row
+                // (another device's) of the old key.
+                const bool esperando = modelo.pendentes.count(id(t.nome, antiga)) || emRetido(caderno, t.nome, antiga);
+                const auto renovar = [&](Linha &l) {
+                    bool mudou = false;
+                    if (t.nome == tabela && antiga == velha) {
+                        l.insert(t.chave.first(), nova);
+                        mudou = true;
+                    }
+                    for (const Ligacao &ligacao : t.ligacoes)
+                        if (esperando && ligacao.pai == tabela && l.value(ligacao.coluna) == velha) {
+                            l.insert(ligacao.coluna, nova);
+                            mudou = true;
+                        }
+                    return mudou;
+                };
+                const bool mudou = renovar(linha);
                 const QString nomeNovo = chaveDe(t, linha);
-                if (nomeNovo != antiga) {
+                if (mudou) {
+                    // The copy in a send taken and held goes with it, its
+                    // own values kept.
                     if (const auto retido = retidos.find(caderno); retido != retidos.end()) {
                         auto &doRetido = retido->second.linhas[t.nome];
                         if (auto linhaRetida = doRetido.extract(antiga); !linhaRetida.empty()) {
                             linhaRetida.key() = nomeNovo;
-                            linhaRetida.mapped() = linha;
+                            renovar(linhaRetida.mapped());
                             doRetido.insert(std::move(linhaRetida));
                         }
                     }
@@ -1764,6 +1818,18 @@ void tst_SincronismoAleatorio::passosGuardados_data()
     QTest::newRow("a customer's changes cancelled") << QList<Passo>{
         { Acao::Editar, 0, 1, 1004u },
         { Acao::Cancelar, 0, 1, 1001u },
+    } << QString();
+    // A send refused for a key another notebook sent first, its reply lost,
+    // then the changes of one of its customers cancelled and the customer
+    // edited again: made again under its number, the send carries the
+    // customer with the new edit's mask alone (a cancelled change stays out).
+    QTest::newRow("a customer's changes cancelled while its send is refused") << QList<Passo>{
+        { Acao::ChavesIguais, 1, 0, 1136738018u },
+        { Acao::Editar, 0, 2, 529050436u },
+        { Acao::SincronizarComFalha, 1, 0, 1078077189u },
+        { Acao::RespostaPerdida, 0, 2, 3282383640u },
+        { Acao::Cancelar, 0, 1, 2181249904u },
+        { Acao::CopiaVelha, 2, 0, 2328465910u },
     } << QString();
     // A send taken by the company, its apply held, its reply lost: the next
     // run asks about it while it is held, must learn it was written, and
