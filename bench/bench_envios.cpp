@@ -4,6 +4,7 @@
 // 10) looping sends of 50,000 new customers each; then DEMO2's edit of
 // 50,000 customers (their names) while OUTRO sends 3 rows.
 #include "BenchSupport.h"
+#include "EmpresaNoAr.h"
 
 #include "platform/middleware/MiddlewareClient.h"
 #include "platform/middleware/Wire.h"
@@ -25,13 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray post(const QByteArray &path, const QByteArray &body, const QByteArray &token = {})
-{
-    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-        + (token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token + "\r\n")
-        + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
 
 Wire::Params transaction(const QString &action, qint64 equipment, qint64 sync)
 {
@@ -97,7 +91,7 @@ private:
         finishing = m_step == 2;
         m_socket = std::make_unique<QTcpSocket>();
         m_socket->connectToHost(QHostAddress::LocalHost, m_port);
-        m_socket->write(post("/pedido", Wire::encodeRequest(m_step == 2 ? 9004 : 9001, params), m_token));
+        m_socket->write(PedidoBruto("/pedido", Wire::encodeRequest(m_step == 2 ? 9004 : 9001, params), m_token, false));
         m_received.clear();
         connect(m_socket.get(), &QIODevice::readyRead, this, [this] {
             m_received += m_socket->readAll();
@@ -136,29 +130,11 @@ private:
     QByteArray m_received;
 };
 
-struct Company
+struct Company : EmpresaNoAr
 {
-    QTemporaryDir folder;
-    std::unique_ptr<TStandInServer> server;
-
     Company()
+        : EmpresaNoAr(SemearDuasRegioes)
     {
-        server = std::make_unique<TStandInServer>(folder.filePath(u"servidor.fdb"_s));
-        SemearDuasRegioes(*server);
-        server->setRecording(false);
-        server->listen();
-    }
-
-    QByteArray token(const QString &user, const QString &password) const
-    {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, server->port());
-        socket.write(
-            post("/login",
-                 Wire::encodeMap({ { u"usuario"_s, user }, { u"senha"_s, password }, { u"aplicacao"_s, u"x"_s } })));
-        QByteArray reply;
-        readRawHttpReply(socket, &reply, 60000);
-        return Wire::decodeMap(reply).value(u"token"_s).toString().toLatin1();
     }
 
     // A whole send of `user`, request after request; the seconds from its

@@ -7,6 +7,7 @@
 // counters are the process's CPU time over the attack and what an honest
 // user got meanwhile: served of how many, and its waits.
 #include "BenchSupport.h"
+#include "EmpresaNoAr.h"
 
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -45,38 +46,11 @@ double cpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-QByteArray request(const QByteArray &path, const QByteArray &body, const QByteArray &token = {})
+struct Company : EmpresaNoAr
 {
-    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Encoding: deflate\r\n"
-        + (token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token + "\r\n")
-        + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
-struct Company
-{
-    QTemporaryDir folder;
-    std::unique_ptr<TStandInServer> server;
-
     explicit Company(const TStandInServer::ConnectionLimits &limits = {})
+        : EmpresaNoAr(SemearDuasRegioes, limits)
     {
-        server = std::make_unique<TStandInServer>(folder.filePath(u"servidor.fdb"_s));
-        SemearDuasRegioes(*server);
-        server->setRecording(false);
-        server->setConnectionLimits(limits);
-        server->listen();
-    }
-
-    QByteArray token(const QString &user, const QString &password) const
-    {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, server->port());
-        socket.write(request("/login",
-                             Wire::deflate(Wire::encodeMap(
-                                 { { u"usuario"_s, user }, { u"senha"_s, password }, { u"aplicacao"_s, u"x"_s } }))));
-        QByteArray reply;
-        if (readRawHttpReply(socket, &reply, 300000) != 200)
-            return {}; // refused, or the connection closed
-        return Wire::decodeMap(reply).value(u"token"_s).toString().toLatin1();
     }
 
     // OUTRO logs in and downloads its customers `times` times: how many were served, and the mean wait.
@@ -148,9 +122,9 @@ void BM_RespostasDeQuemPediu(benchmark::State &state)
                         u"'foto.jpg', ID_ATENDIMENTO, ? FROM ATENDIMENTO WHERE ID_REGIAO = 10"_s,
                         { attachment });
     const QByteArray token = company.token(u"DEMO"_s, u"DEMO"_s);
-    const QByteArray blob = request(
+    const QByteArray blob = PedidoBruto(
         "/blob", Wire::deflate(Wire::encodeBlobRequest({ u"ANEXO"_s, u"CONTEUDO"_s, u"ID_ANEXO"_s, 7801 })), token);
-    const QByteArray pipelined = blob.repeated(30) + request("/logout", Wire::deflate(Wire::encodeMap({})));
+    const QByteArray pipelined = blob.repeated(30) + PedidoBruto("/logout", Wire::deflate(Wire::encodeMap({})));
     const int connections = BenchSupport::size(24, 8);
     double demo = 0, all = 0, waited = 0;
     int served = 0;
@@ -186,9 +160,10 @@ std::unique_ptr<QTcpSocket> loginFrom(const QString &address, quint16 port, cons
     auto socket = std::make_unique<QTcpSocket>();
     socket->bind(QHostAddress(address));
     socket->connectToHost(QHostAddress::LocalHost, port);
-    socket->write(request("/login",
-                          Wire::deflate(Wire::encodeMap(
-                              { { u"usuario"_s, user }, { u"senha"_s, password }, { u"aplicacao"_s, u"bench"_s } }))));
+    socket->write(
+        PedidoBruto("/login",
+                    Wire::deflate(Wire::encodeMap(
+                        { { u"usuario"_s, user }, { u"senha"_s, password }, { u"aplicacao"_s, u"bench"_s } }))));
     return socket;
 }
 
@@ -365,10 +340,10 @@ void BM_SenhasErradas(benchmark::State &state)
             company.server->port(), load,
             [&](int, int) {
                 ++made;
-                return request("/login",
-                               Wire::deflate(Wire::encodeMap({ { u"usuario"_s, SegundoLoginDemo },
-                                                               { u"senha"_s, u"X%1"_s.arg(made) },
-                                                               { u"aplicacao"_s, u"bench"_s } })));
+                return PedidoBruto("/login",
+                                   Wire::deflate(Wire::encodeMap({ { u"usuario"_s, SegundoLoginDemo },
+                                                                   { u"senha"_s, u"X%1"_s.arg(made) },
+                                                                   { u"aplicacao"_s, u"bench"_s } })));
             },
             [&](int, int) { return u"127.0.%1.%2"_s.arg(3 + made / 2500).arg(1 + made / 10 % 250); });
         std::tie(served, waits) = demoDownloads(company, BenchSupport::size(20, 3));
@@ -404,12 +379,12 @@ QByteArray bigStage(const QByteArray &token, qint64 equipment, int rows)
                          { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
                          { u"PARAM_1"_s, u"ID_PESSOA"_s },
                          { u"PARAM_2"_s, u"ID_REGIAO"_s } };
-    return request("/pedido", Wire::deflate(Wire::encodeRequest(9001, params)), token);
+    return PedidoBruto("/pedido", Wire::deflate(Wire::encodeRequest(9001, params)), token);
 }
 
 QByteArray coded(const QByteArray &token, int code, const Wire::Params &params)
 {
-    return request("/pedido", Wire::deflate(Wire::encodeRequest(code, params)), token);
+    return PedidoBruto("/pedido", Wire::deflate(Wire::encodeRequest(code, params)), token);
 }
 
 // OUTRO sends its big table again and again on 4 connections (4 equipments);
@@ -542,10 +517,10 @@ void BM_MultidaoAoLadoDoHostil(benchmark::State &state)
         Repeat wrong(
             company.server->port(), 8,
             [&](int, int) {
-                return request("/login",
-                               Wire::deflate(Wire::encodeMap({ { u"usuario"_s, SegundoLoginDemo },
-                                                               { u"senha"_s, u"X%1"_s.arg(++guesses) },
-                                                               { u"aplicacao"_s, u"bench"_s } })));
+                return PedidoBruto("/login",
+                                   Wire::deflate(Wire::encodeMap({ { u"usuario"_s, SegundoLoginDemo },
+                                                                   { u"senha"_s, u"X%1"_s.arg(++guesses) },
+                                                                   { u"aplicacao"_s, u"bench"_s } })));
             },
             [&](int, int) { return u"127.0.4.%1"_s.arg(1 + guesses / 10 % 250); });
         Repeat staging(company.server->port(), 2, [&](int, int) { return big; });
