@@ -29,7 +29,7 @@ empty=$here/build/bench/bench_empty_window
 emptyEngine=$here/build/bench/bench_empty_engine
 probe=$here/build/bench/bench_window_probe
 synced=$here/build/bench/bench_synced_folder
-loginTitle='Tavimor Zorir Odedoza '
+. "$here/tools/real-login.sh"
 splashWaitsMs=2000
 command -v xdotool >/dev/null || { echo "startup.sh: xdotool is missing" >&2; exit 2; }
 for program in "$client" "$empty" "$emptyEngine" "$probe" "$synced"; do
@@ -40,10 +40,7 @@ work=$(mktemp -d)
 xpid=
 runtime=
 trap '[ -n "$xpid" ] && kill $xpid 2>/dev/null; rm -rf "$work" $runtime' EXIT
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")" QT_QPA_PLATFORM=xcb
+startDisplay "$work" || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
 export TAVIMOR_HOME=$work/home
 # A desktop session's runtime folder (the single-instance lock's) is in memory.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
@@ -135,20 +132,12 @@ for run in $(seq 1 "$runs"); do
     cp -a "$work/sincronizado" "$work/logado"
     TAVIMOR_HOME=$work/logado "$client" >/dev/null 2>&1 &
     pid=$!
-    timeout 30 xdotool search --sync --onlyvisible --name "^$loginTitle\$" >/dev/null
+    waitLoginWindow 30
     # the dialog's focus settled; the peak counted from here
     sleep 1
     echo 5 >"/proc/$pid/clear_refs"
-    # the region's list, its demo region, the password and OK
-    xdotool key F5 && sleep 0.5 && xdotool key Next && sleep 0.3 && xdotool key F5 && sleep 0.5
-    xdotool key Tab && sleep 0.3 && xdotool type DEMO && sleep 0.3
-    # Enter goes on to the next field, then to OK
-    for _ in 1 2 3; do
-        xdotool search --onlyvisible --name "^$loginTitle\$" >/dev/null || break
-        xdotool key Return && sleep 0.5
-    done
-    timeout 30 xdotool search --sync --onlyvisible --name '^Tavimor - ' >/dev/null ||
-        { echo "startup.sh: the client did not log in" >&2; exit 1; }
+    typeLogin 0.5
+    waitLoggedIn 30 || { echo "startup.sh: the client did not log in" >&2; exit 1; }
     sleep 3
     c=$(residentMb "$pid")
     most=$(peakMb "$pid")
@@ -165,7 +154,8 @@ printf '  the same with the engine       %8.1f\n' "$(cut -d' ' -f2 "$work/memory
 printf '  client, logged in, after 3 s   %8.1f\n' "$(cut -d' ' -f3 "$work/memory" | median)"
 printf '  client, peak during the login  %8.1f\n' "$(cut -d' ' -f4 "$work/memory" | median)"
 # Resident code well past the start's section: the start runs functions the
-# section does not hold (new or renamed since tools/profile-start last ran).
+# section does not hold (new or renamed since tools/profile-start last ran;
+# tools/profile-start --check-login names where they lie).
 printf '  client, its own code resident  %8.2f   (the start'"'"'s section %s)\n' \
     "$(cut -d' ' -f5 "$work/memory" | median)" "${startSectionMb:-none}"
 printf '== ratios (min / median / max)\n'

@@ -28,7 +28,7 @@ packages=(
   zlib1g-dev libzip-dev unzip libssl-dev libsane-dev sane-utils
   poppler-utils xvfb libbenchmark-dev libargon2-dev libxcb1-dev libicu-dev clang-format
   clang libclang-rt-14-dev
-  openbox x11-utils xauth
+  openbox x11-utils xauth xdotool
   fonts-liberation2
   qtkeychain-qt6-dev
   qt6-translations-l10n

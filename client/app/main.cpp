@@ -2,6 +2,7 @@
 #include "client/shell/Menu.h"
 #include "client/shell/Splash.h"
 #include "platform/core/HeapSettings.h"
+#include "platform/core/ProgramImage.h"
 #include "platform/core/SignalHandler.h"
 #include "platform/ui/Application.h"
 #include "qn/appframe/QNSingleInstance.h"
@@ -47,6 +48,8 @@ void mostrarJa(QWidget &janela)
 
 int main(int argc, char *argv[])
 {
+    // The loader is done with the program's symbols and relocations.
+    ProgramImage::releaseLoadTables();
     Application app(argc, argv);
     // SIGTERM, SIGINT, SIGHUP end the event loops; leaving main rolls back and
     // closes the database.
