@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -15,7 +16,7 @@ constexpr int Signals[] = { SIGTERM, SIGINT, SIGHUP };
 constexpr int CheckIntervalMs = 200;
 
 int pipeFds[2] = { -1, -1 };
-bool instanceAlive = false;
+std::atomic_bool instanceAlive{ false };
 volatile sig_atomic_t pending = 0; // signals written to the pipe and not yet handled
 
 // Async-signal-safe only: no Qt, no allocation.
@@ -82,6 +83,11 @@ void SignalHandler::reinstall()
     for (const int number : Signals)
         if (!ours(number))
             setHandler(number, &onSignal);
+}
+
+bool SignalHandler::exists()
+{
+    return instanceAlive;
 }
 
 bool SignalHandler::installed()

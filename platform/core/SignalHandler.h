@@ -16,9 +16,11 @@ class QTimer;
 // program has ended kills it at once with the signal's default action.
 //
 // The embedded database engine puts its own SIGINT and SIGTERM handlers in
-// place at its first attach; they shut the engine down and leave the program
-// running. Ours are checked and put back several times a second, and
-// reinstall() does it at once (after a database was opened, for instance).
+// place at its first attach; they call ours, then shut the engine down and
+// leave the program running, unless the program refuses (the database layer
+// does while an instance exists). Ours are checked and put back several
+// times a second, and reinstall() does it at once (after a database was
+// opened, for instance).
 // One instance per process, created after the application object.
 class SignalHandler : public QObject
 {
@@ -33,6 +35,9 @@ public:
     static void reinstall();
     // True while our handlers are in place for all three signals.
     static bool installed();
+    // True while an instance exists: the program ends itself on the signals.
+    // Safe from any thread.
+    static bool exists();
 
     // When false, received is only emitted and the program decides.
     void setEndApplication(bool end) { m_endApplication = end; }

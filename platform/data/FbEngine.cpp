@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/core/RuntimeLibrary.h"
+#include "platform/core/SignalHandler.h"
 
 #include <firebird/Interface.h>
 
@@ -92,6 +93,7 @@ struct Client
     decltype(&Firebird::fb_get_master_interface) masterInterface = nullptr;
     decltype(&isc_portable_integer) portableInteger = nullptr;
     decltype(&isc_sqlcode) sqlCode = nullptr;
+    decltype(&fb_shutdown_callback) shutdownCallback = nullptr;
 };
 
 // Raises Exception when the library cannot be opened.
@@ -103,11 +105,28 @@ const Client &client()
         library.resolve(loaded.masterInterface, "fb_get_master_interface");
         library.resolve(loaded.portableInteger, "isc_portable_integer");
         library.resolve(loaded.sqlCode, "isc_sqlcode");
+        library.resolve(loaded.shutdownCallback, "fb_shutdown_callback");
         return loaded;
     }();
     if (!library.isComplete())
         throw Exception(library.failureMessage(QStringLiteral("a biblioteca do Firebird")));
     return api;
+}
+
+// The engine's SIGINT and SIGTERM handlers, put in place at its first attach,
+// call the handler the program had then and shut the engine down on a thread
+// of their own: every attachment is closed under the program, which may be
+// creating its database. A program that ends itself on these signals refuses
+// that shutdown and ends in order, rolling back what it had begun.
+int refuseShutdownOnSignal(const int reason, const int, void *)
+{
+    return reason == fb_shutrsn_signal && SignalHandler::exists() ? 1 : 0;
+}
+
+void leaveSignalsToProgram(const Client &api)
+{
+    ISC_STATUS_ARRAY status{};
+    api.shutdownCallback(status, &refuseShutdownOnSignal, fb_shut_confirmation, nullptr);
 }
 
 } // namespace
@@ -148,7 +167,11 @@ Firebird::IMaster *FbEngine::master()
 {
     initialize();
     started = true;
-    static Firebird::IMaster *const master = client().masterInterface();
+    static Firebird::IMaster *const master = [] {
+        const Client &api = client();
+        leaveSignalsToProgram(api);
+        return api.masterInterface();
+    }();
     return master;
 }
 

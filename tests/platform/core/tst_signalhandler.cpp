@@ -57,24 +57,28 @@ private slots:
         QCOMPARE(received.first().first().toInt(), signal);
     }
 
-    // The embedded engine replaces SIGINT and SIGTERM at its first attach in
-    // the process and shuts itself down on them; ours come back, so the
-    // program keeps its connection and decides what happens.
+    // The embedded engine puts its SIGINT and SIGTERM handlers in place at
+    // its first attach in the process (the program may be creating its
+    // database): a signal then reaches ours through them and shuts nothing
+    // down. Ours come back, so the program keeps its connection and decides
+    // what happens.
     void winsOverTheEngine()
     {
         SignalHandler handler;
         handler.setEndApplication(false);
         QSignalSpy received(&handler, &SignalHandler::received);
         criarModelo();
-        QVERIFY(!SignalHandler::installed());
         FbConnectionParams params;
         params.database = m_modelo;
         FbAttachment banco;
         banco.attach(params);
+        QVERIFY(!SignalHandler::installed());
 
-        QTRY_VERIFY(SignalHandler::installed());
         QCOMPARE(raise(SIGTERM), 0);
         QTRY_COMPARE(received.size(), 1);
+        QTRY_VERIFY(SignalHandler::installed());
+        QCOMPARE(raise(SIGTERM), 0);
+        QTRY_COMPARE(received.size(), 2);
 
         FbStatement select(banco.defaultTransaction(), QStringLiteral("SELECT COUNT(*) FROM T"));
         select.open();
