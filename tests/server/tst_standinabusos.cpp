@@ -9,6 +9,7 @@
 #include "support/RawHttpReply.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,7 +224,12 @@ private slots:
         QVERIFY(m_servidor->listen() != 0);
     }
 
-    void init() { m_servidor->clearLoginFailures(); }
+    void init()
+    {
+        m_servidor->clearLoginFailures();
+        // A socket, timer or other object let go on a thread not its own.
+        QTest::failOnWarning(QRegularExpression(u"from another thread|in a different thread"_s));
+    }
 
     // An outsider behind the team's address (an office's, a carrier's)
     // tries 40 names at once: none is refused, the tries past the address's
