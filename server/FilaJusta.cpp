@@ -8,17 +8,11 @@
 
 #include <algorithm>
 
-namespace {
-
-// The pool's threads yield to the event loop's: what they do for one user
-// never starves the loop that answers the others.
-void yieldToTheLoop()
+void YieldToTheLoop()
 {
     thread_local const bool lowered = setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10) == 0;
     (void)lowered;
 }
-
-} // namespace
 
 TFairQueue::TFairQueue(int threads, int perOwner)
 {
@@ -73,7 +67,7 @@ void TFairQueue::next()
         // The pool borrows the piece; its answer comes back by PostBack.
         Piece *piece = &m_pieces.emplace_back(Piece{ owner, std::move(work) });
         m_pool.start([this, piece] {
-            yieldToTheLoop();
+            YieldToTheLoop();
             std::function<void()> then = piece->work();
             PostBack(m_here, [this, piece, then = std::move(then)] {
                 --m_running;

@@ -27,6 +27,11 @@ void PostBack(QObject &here, Call call)
         Qt::QueuedConnection);
 }
 
+// Called first on a thread working off the event loop: it yields to the
+// loop's thread, so that what it does for one user never starves the loop
+// that answers the others; every such thread yields alike.
+void YieldToTheLoop();
+
 // Work done off the event loop's thread, a few pieces at a time: the owners
 // (users, addresses) take turns, each with at most so many pieces running,
 // so one owner's many pieces only make that owner wait. What a piece gives

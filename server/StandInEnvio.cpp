@@ -319,6 +319,7 @@ void TStandInSends::measure(const std::shared_ptr<Apply> &apply)
     // The send stays with the loop's thread (its answers hold the requests'
     // connections): the pool reads its tables and hands back the footprint.
     m_measures.start([this, tables = apply->staging.tables, keys, sent = std::weak_ptr<Apply>(apply)] {
+        YieldToTheLoop();
         auto footprint = std::make_shared<Footprint>();
         for (qsizetype i = 0; i < tables.size(); ++i) {
             const TStagedTable &table = tables[i];
@@ -397,6 +398,7 @@ void TStandInSends::applyNext()
         }
         // The lane holds the send on the loop's thread; the pool only reads it.
         m_pool.start([this, &lane, apply = static_cast<const Apply *>(next.get())] {
+            YieldToTheLoop();
             std::exception_ptr error;
             Wire::Params refused;
             try {
