@@ -8,17 +8,11 @@
 
 #include <algorithm>
 
-namespace {
-
-// The pool's threads yield to the event loop's: what they do for one user
-// never starves the loop that answers the others.
-void yieldToTheLoop()
+void YieldToTheLoop()
 {
     thread_local const bool lowered = setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10) == 0;
     (void)lowered;
 }
-
-} // namespace
 
 TFairQueue::TFairQueue(int threads, int perOwner)
 {
@@ -70,14 +64,16 @@ void TFairQueue::next()
         --m_waiting;
         ++m_running;
         ++m_runningOf[owner];
-        m_pool.start([this, owner, work = std::move(work)]() mutable {
-            yieldToTheLoop();
-            std::function<void()> then = work();
-            // The piece and what it holds go back too.
-            PostBack(m_here, [this, owner, then = std::move(then), work = std::move(work)] {
+        // The pool borrows the piece; its answer comes back by PostBack.
+        Piece *piece = &m_pieces.emplace_back(Piece{ owner, std::move(work) });
+        m_pool.start([this, piece] {
+            YieldToTheLoop();
+            std::function<void()> then = piece->work();
+            PostBack(m_here, [this, piece, then = std::move(then)] {
                 --m_running;
-                if (--m_runningOf[owner] <= 0)
-                    m_runningOf.remove(owner);
+                if (--m_runningOf[piece->owner] <= 0)
+                    m_runningOf.remove(piece->owner);
+                m_pieces.remove_if([piece](const Piece &running) { return &running == piece; });
                 if (then)
                     then();
                 next();

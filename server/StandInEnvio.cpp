@@ -316,10 +316,13 @@ void TStandInSends::measure(const std::shared_ptr<Apply> &apply)
             positions.clear();
         keys += positions;
     }
-    m_measures.start([this, apply, keys]() mutable {
+    // The send stays with the loop's thread (its answers hold the requests'
+    // connections): the pool reads its tables and hands back the footprint.
+    m_measures.start([this, tables = apply->staging.tables, keys, sent = std::weak_ptr<Apply>(apply)] {
+        YieldToTheLoop();
         auto footprint = std::make_shared<Footprint>();
-        for (qsizetype i = 0; i < apply->staging.tables.size(); ++i) {
-            const TStagedTable &table = apply->staging.tables[i];
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            const TStagedTable &table = tables[i];
             footprint->tables.insert(table.table);
             if (keys[i].isEmpty()) {
                 footprint->whole.insert(table.table);
@@ -333,8 +336,9 @@ void TStandInSends::measure(const std::shared_ptr<Apply> &apply)
             });
         }
         std::sort(footprint->rows.begin(), footprint->rows.end());
-        PostBack(m_here, [this, apply = std::move(apply), footprint] {
-            apply->footprint = footprint;
+        PostBack(m_here, [this, sent, footprint] {
+            if (const std::shared_ptr<Apply> apply = sent.lock())
+                apply->footprint = footprint;
             applyNext();
         });
     });
@@ -392,7 +396,9 @@ void TStandInSends::applyNext()
             lane.database->attach(m_database.params());
             lane.tables = std::make_unique<TStandInTables>(*lane.database);
         }
-        m_pool.start([this, &lane, apply = next]() mutable {
+        // The lane holds the send on the loop's thread; the pool only reads it.
+        m_pool.start([this, &lane, apply = static_cast<const Apply *>(next.get())] {
+            YieldToTheLoop();
             std::exception_ptr error;
             Wire::Params refused;
             try {
@@ -408,9 +414,7 @@ void TStandInSends::applyNext()
                     qWarning("Datas das tabelas de um envio não movidas: %s", failure.what());
                 }
             }
-            // The send (its answers' callers) is let go on this thread.
-            PostBack(m_here,
-                     [this, &lane, error, refused, apply = std::move(apply)] { applied(lane, error, refused); });
+            PostBack(m_here, [this, &lane, error, refused] { applied(lane, error, refused); });
         });
     }
 }

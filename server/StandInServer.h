@@ -238,5 +238,7 @@ private:
     TStandInSends m_sends;
     TStandInActions m_actions;
     TStandInDownloads m_downloads;
-    TFairQueue m_inflating{ 4, 2 }; // large bodies, by user
+    // Large bodies, by user: a user's one at a time, so that its big sends
+    // never take the cores and memory the others' logins are verified with.
+    TFairQueue m_inflating{ 4, 1 };
 };

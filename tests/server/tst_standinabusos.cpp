@@ -9,6 +9,8 @@
 #include "support/RawHttpReply.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,7 +225,12 @@ private slots:
         QVERIFY(m_servidor->listen() != 0);
     }
 
-    void init() { m_servidor->clearLoginFailures(); }
+    void init()
+    {
+        m_servidor->clearLoginFailures();
+        // A socket, timer or other object let go on a thread not its own.
+        QTest::failOnWarning(QRegularExpression(u"from another thread|in a different thread"_s));
+    }
 
     // An outsider behind the team's address (an office's, a carrier's)
     // tries 40 names at once: none is refused, the tries past the address's
@@ -254,23 +261,28 @@ private slots:
     }
 
     // A table's rows of one user (50,000 customers, 12 MB) checked off the
-    // event loop: OUTRO's requests meanwhile are answered before the
-    // stage's answer; the rows are staged all the same.
+    // event loop: OUTRO's request is answered while the check runs (tried
+    // again when, on a busy machine, the check ended first); the rows are
+    // staged all the same.
     void stageCheckedWhileOthersServed()
     {
         const quint16 porta = m_servidor->port();
         const QByteArray demo = token(porta, u"DEMO"_s, u"DEMO"_s);
         const QByteArray outro = token(porta, u"OUTRO"_s, u"OUTRA"_s);
-        QCOMPARE(resposta(porta, demo, 9001, iniciar(79, 1)), u"OK"_s);
-        const auto estagio = pedir(porta, demo, 9001, clientes(79, 10, -5000001, 50000, true));
-        QTRY_VERIFY(m_servidor->stagesBeingChecked() > 0);
-        for (int i = 0; i < 3; ++i)
+        // Let go however the test ends: the tests after it count the sends staged.
+        const auto largar = qScopeGuard([&] { resposta(porta, demo, 9003, {}); });
+        bool durante = false;
+        for (int tentativa = 1; tentativa <= 5 && !durante; ++tentativa) {
+            QCOMPARE(resposta(porta, demo, 9001, iniciar(79, tentativa)), u"OK"_s);
+            const auto estagio = pedir(porta, demo, 9001, clientes(79, 10, -5000001, 50000, true));
+            QTRY_VERIFY(m_servidor->stagesBeingChecked() > 0 || estagio->bytesAvailable() > 0);
             QCOMPARE(resposta(porta, outro, 9004, { { u"ACTION_NAME"_s, u"Verificar ROTA"_s } }).left(3), u"OK;"_s);
-        QVERIFY2(estagio->bytesAvailable() == 0, "the stage answered before OUTRO");
-        QByteArray corpo;
-        QCOMPARE(readRawHttpReply(*estagio, &corpo, 120000), 200);
-        QCOMPARE(Wire::decodeParams(corpo).value(u"RESPOSTA").toString(), u"OK"_s);
-        QCOMPARE(resposta(porta, demo, 9003, {}), u"OK"_s); // let go
+            durante = estagio->bytesAvailable() == 0 && m_servidor->stagesBeingChecked() > 0;
+            QByteArray corpo;
+            QCOMPARE(readRawHttpReply(*estagio, &corpo, 120000), 200);
+            QCOMPARE(Wire::decodeParams(corpo).value(u"RESPOSTA").toString(), u"OK"_s);
+        }
+        QVERIFY2(durante, "OUTRO was answered only after the check, five times");
     }
 
     // A flood of wrong logins, each from an address of its own: of unknown

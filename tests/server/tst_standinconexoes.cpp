@@ -7,6 +7,7 @@
 #include "support/RawHttpReply.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,6 +99,12 @@ class tst_StandInConexoes : public QObject
     }
 
 private slots:
+    void init()
+    {
+        // A socket, timer or other object let go on a thread not its own.
+        QTest::failOnWarning(QRegularExpression(u"from another thread|in a different thread"_s));
+    }
+
     void initTestCase()
     {
         m_servidor = std::make_unique<TStandInServer>(m_pasta.filePath(u"servidor.fdb"_s));

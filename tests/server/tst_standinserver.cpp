@@ -342,6 +342,8 @@ private slots:
     {
         // Each test starts without throttled logins left by another.
         m_servidor->clearLoginFailures();
+        // A socket, timer or other object let go on a thread not its own.
+        QTest::failOnWarning(QRegularExpression(u"from another thread|in a different thread"_s));
     }
 
     // Oversized and malformed bodies get 413/400 with a text, before and
