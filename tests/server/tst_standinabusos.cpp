@@ -193,10 +193,17 @@ private:
             QMetaObject::invokeMethod(
                 this, [this, &equipamento] { proximo(equipamento); }, Qt::QueuedConnection);
         });
-        connect(conexao, &QAbstractSocket::disconnected, this, [this, respondido, numero = equipamento.numero] {
-            if (!*respondido)
-                falhas += u"equipamento %1: conexão encerrada sem resposta"_s.arg(numero);
-        });
+        // What of the request the server had not taken when the connection ended.
+        auto porEnviar = std::make_shared<qint64>(conexao->bytesToWrite());
+        connect(conexao, &QIODevice::bytesWritten, this, [porEnviar](qint64 bytes) { *porEnviar -= bytes; });
+        connect(conexao, &QAbstractSocket::disconnected, this,
+                [this, respondido, porEnviar, numero = equipamento.numero, passo = equipamento.passo] {
+                    if (!*respondido)
+                        falhas += u"equipamento %1, passo %2: conexão encerrada sem resposta (%3 bytes por enviar)"_s
+                                      .arg(numero)
+                                      .arg(passo)
+                                      .arg(*porEnviar);
+                });
     }
 
     quint16 m_porta;
@@ -426,7 +433,7 @@ private slots:
         QVERIFY2(maisFinalizados <= 8, qPrintable(QString::number(maisFinalizados)));
         // Each equipment's "Finalizar" waited its turn, past the silence allowed, and was answered.
         QTRY_VERIFY_WITH_TIMEOUT(envios.finalizados >= 8 || !envios.falhas.isEmpty(), 120000);
-        QCOMPARE(envios.falhas, QStringList());
+        QVERIFY2(envios.falhas.isEmpty(), qPrintable(envios.falhas.join(u"; "_s)));
     }
 };
 
