@@ -408,13 +408,13 @@ private slots:
             }
             maisFinalizados = std::max(maisFinalizados, envios.finalizados - finalizados);
         }
-        QCOMPARE(falhas, QStringList());
+        QCOMPARE(falhas.join(u'\n'), QString());
         QCOMPARE(baixadas, tabelas);
         // No download waited for more than one turn of the eight equipments' sends.
         QVERIFY2(maisFinalizados <= 8, qPrintable(QString::number(maisFinalizados)));
         // Each equipment's "Finalizar" waited its turn, past the silence allowed, and was answered.
         QTRY_VERIFY_WITH_TIMEOUT(envios.finalizados >= 8 || !envios.falhas.isEmpty(), 120000);
-        QCOMPARE(envios.falhas, QStringList());
+        QCOMPARE(envios.falhas.join(u'\n'), QString());
     }
 };
 
