@@ -62,7 +62,8 @@ public:
             timer->setInterval(ms);
             connect(timer, &QTimer::timeout, this, [this, timer = timer, what = what] {
                 // A request the server parked is the server's wait, not the client's.
-                if (unread() || (timer == &m_idleTimer && m_parked > 0 && m_socket->bytesToWrite() == 0)) {
+                if (unread() || unwritten()
+                    || (timer == &m_idleTimer && m_parked > 0 && m_socket->bytesToWrite() == 0)) {
                     timer->start();
                     return;
                 }
@@ -160,6 +161,11 @@ private:
         int waiting = 0;
         return ::ioctl(int(m_socket->socketDescriptor()), FIONREAD, &waiting) == 0 && waiting > 0;
     }
+
+    // A reply the event loop has not written yet, for the same reason: the
+    // client cannot have taken it. Written now, unless the client's window
+    // is full (a reader taking nothing).
+    bool unwritten() { return m_socket->bytesToWrite() > 0 && m_socket->flush(); }
 
     // What arrived since the last time, past what the server left unread. A
     // body's bytes are only counted, never copied here; a head's are peeked

@@ -9,13 +9,16 @@
 #include "support/RawHttpReply.h"
 
 #include <QHostAddress>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <stdexcept>
@@ -131,9 +134,11 @@ QString resposta(quint16 porta, const QByteArray &token, int codigo, const Wire:
 
 // One user's sends from several equipments, one after another on each for
 // as long as it lives: start, the rows, "Finalizar", each request on a
-// connection of its own, waited for without blocking. What any answered
-// but "OK", or a connection ended unanswered, is kept.
-class EnviosEmLaco : public QObject
+// connection of its own, waited for without blocking, on a thread of their
+// own: the server's silence limits meet what they send, never a wait of the
+// test's thread (where the server and the other user run). What any
+// answered but "OK", or a connection ended unanswered, is kept.
+class EnviosEmLaco
 {
 public:
     EnviosEmLaco(quint16 porta, const QList<QByteArray> &tokens, qint64 linhas)
@@ -142,12 +147,33 @@ public:
     {
         for (qsizetype i = 0; i < tokens.size(); ++i)
             m_equipamentos.push_back(Equipamento{ tokens[i], 501 + i, 0, 0, {} });
-        for (Equipamento &equipamento : m_equipamentos)
-            proximo(equipamento);
+        m_contexto.moveToThread(&m_linha);
+        m_linha.start();
+        QMetaObject::invokeMethod(&m_contexto, [this] {
+            for (Equipamento &equipamento : m_equipamentos)
+                proximo(equipamento);
+        });
+    }
+    ~EnviosEmLaco()
+    {
+        QThread *principal = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            &m_contexto,
+            [this, principal] {
+                m_equipamentos.clear();
+                m_contexto.moveToThread(principal);
+            },
+            Qt::BlockingQueuedConnection);
+        m_linha.quit();
+        m_linha.wait();
     }
 
-    int finalizados = 0;
-    QStringList falhas;
+    int finalizados() const { return m_finalizados; }
+    QStringList falhas() const
+    {
+        const QMutexLocker trava(&m_trava);
+        return m_falhas;
+    }
 
 private:
     struct Equipamento
@@ -159,6 +185,12 @@ private:
         std::unique_ptr<QTcpSocket> conexao;
     };
 
+    void falhou(const QString &texto)
+    {
+        const QMutexLocker trava(&m_trava);
+        m_falhas += texto;
+    }
+
     void proximo(Equipamento &equipamento)
     {
         const qint64 sincronismo = equipamento.numero * 1000 + equipamento.rodada;
@@ -169,46 +201,55 @@ private:
         QTcpSocket *conexao = equipamento.conexao.get();
         auto recebido = std::make_shared<QByteArray>();
         auto respondido = std::make_shared<bool>(false);
-        connect(conexao, &QIODevice::readyRead, this, [this, &equipamento, conexao, recebido, respondido] {
-            *recebido += conexao->readAll();
-            const qsizetype fim = recebido->indexOf("\r\n\r\n");
-            const qsizetype tamanho = recebido->toLower().indexOf("content-length:");
-            if (fim < 0 || tamanho < 0)
-                return;
-            const qsizetype corpo
-                = recebido->mid(tamanho + 15, recebido->indexOf("\r\n", tamanho) - tamanho - 15).trimmed().toLongLong();
-            if (recebido->size() < fim + 4 + corpo)
-                return;
-            const QString texto = recebido->startsWith("HTTP/1.1 200")
-                ? Wire::decodeParams(Wire::inflate(recebido->mid(fim + 4, corpo), 1 << 20))
-                      .value(u"RESPOSTA")
-                      .toString()
-                : QString::fromLatin1(recebido->left(12));
-            *respondido = true;
-            if (texto != u"OK")
-                falhas += texto;
-            finalizados += equipamento.passo == 2;
-            equipamento.passo = (equipamento.passo + 1) % 3;
-            equipamento.rodada += equipamento.passo == 0;
-            QMetaObject::invokeMethod(
-                this, [this, &equipamento] { proximo(equipamento); }, Qt::QueuedConnection);
-        });
+        QObject::connect(
+            conexao, &QIODevice::readyRead, &m_contexto, [this, &equipamento, conexao, recebido, respondido] {
+                *recebido += conexao->readAll();
+                const qsizetype fim = recebido->indexOf("\r\n\r\n");
+                const qsizetype tamanho = recebido->toLower().indexOf("content-length:");
+                if (fim < 0 || tamanho < 0)
+                    return;
+                const qsizetype corpo = recebido->mid(tamanho + 15, recebido->indexOf("\r\n", tamanho) - tamanho - 15)
+                                            .trimmed()
+                                            .toLongLong();
+                if (recebido->size() < fim + 4 + corpo)
+                    return;
+                const QString texto = recebido->startsWith("HTTP/1.1 200")
+                    ? Wire::decodeParams(Wire::inflate(recebido->mid(fim + 4, corpo), 1 << 20))
+                          .value(u"RESPOSTA")
+                          .toString()
+                    : QString::fromLatin1(recebido->left(12));
+                *respondido = true;
+                if (texto != u"OK")
+                    falhou(texto);
+                m_finalizados += equipamento.passo == 2;
+                equipamento.passo = (equipamento.passo + 1) % 3;
+                equipamento.rodada += equipamento.passo == 0;
+                QMetaObject::invokeMethod(
+                    &m_contexto, [this, &equipamento] { proximo(equipamento); }, Qt::QueuedConnection);
+            });
         // What of the request the server had not taken when the connection ended.
         auto porEnviar = std::make_shared<qint64>(conexao->bytesToWrite());
-        connect(conexao, &QIODevice::bytesWritten, this, [porEnviar](qint64 bytes) { *porEnviar -= bytes; });
-        connect(conexao, &QAbstractSocket::disconnected, this,
-                [this, respondido, porEnviar, numero = equipamento.numero, passo = equipamento.passo] {
-                    if (!*respondido)
-                        falhas += u"equipamento %1, passo %2: conexão encerrada sem resposta (%3 bytes por enviar)"_s
-                                      .arg(numero)
-                                      .arg(passo)
-                                      .arg(*porEnviar);
-                });
+        QObject::connect(conexao, &QIODevice::bytesWritten, &m_contexto,
+                         [porEnviar](qint64 bytes) { *porEnviar -= bytes; });
+        QObject::connect(
+            conexao, &QAbstractSocket::disconnected, &m_contexto,
+            [this, respondido, porEnviar, numero = equipamento.numero, passo = equipamento.passo] {
+                if (!*respondido)
+                    falhou(
+                        u"equipamento %1, passo %2: conexão encerrada sem resposta (%3 bytes por enviar)"_s.arg(numero)
+                            .arg(passo)
+                            .arg(*porEnviar));
+            });
     }
 
     quint16 m_porta;
     qint64 m_linhas;
-    std::deque<Equipamento> m_equipamentos;
+    std::deque<Equipamento> m_equipamentos; // used on m_linha alone
+    QThread m_linha;
+    QObject m_contexto; // on m_linha while it runs
+    std::atomic<int> m_finalizados = 0;
+    mutable QMutex m_trava;
+    QStringList m_falhas;
 };
 
 } // namespace
@@ -401,7 +442,7 @@ private slots:
             tokens += token(porta, u"OUTRO"_s, u"OUTRA"_s);
         QVERIFY(!tokens.contains(QByteArray()));
         EnviosEmLaco envios(porta, tokens, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(envios.finalizados > 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(envios.finalizados() > 0, 60000);
 
         TMiddlewareClient demo;
         demo.setServer(u"127.0.0.1"_s, porta);
@@ -414,7 +455,7 @@ private slots:
             if (tabela.ImportActionName.isEmpty())
                 continue;
             ++tabelas;
-            const int finalizados = envios.finalizados;
+            const int finalizados = envios.finalizados();
             const auto sql = demo.request(9000, { { u"ACTION_NAME"_s, tabela.ImportActionName } });
             try {
                 if (!sql || sql->value(u"RESPOSTA").toString() != u"OK")
@@ -425,15 +466,15 @@ private slots:
             } catch (const std::exception &erro) {
                 falhas += tabela.ImportActionName + u": "_s + QString::fromUtf8(erro.what());
             }
-            maisFinalizados = std::max(maisFinalizados, envios.finalizados - finalizados);
+            maisFinalizados = std::max(maisFinalizados, envios.finalizados() - finalizados);
         }
-        QCOMPARE(falhas, QStringList());
+        QCOMPARE(falhas.join(u'\n'), QString());
         QCOMPARE(baixadas, tabelas);
         // No download waited for more than one turn of the eight equipments' sends.
         QVERIFY2(maisFinalizados <= 8, qPrintable(QString::number(maisFinalizados)));
         // Each equipment's "Finalizar" waited its turn, past the silence allowed, and was answered.
-        QTRY_VERIFY_WITH_TIMEOUT(envios.finalizados >= 8 || !envios.falhas.isEmpty(), 120000);
-        QVERIFY2(envios.falhas.isEmpty(), qPrintable(envios.falhas.join(u"; "_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(envios.finalizados() >= 8 || !envios.falhas().isEmpty(), 120000);
+        QCOMPARE(envios.falhas().join(u'\n'), QString());
     }
 };
 

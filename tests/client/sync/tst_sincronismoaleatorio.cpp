@@ -9,7 +9,9 @@
 #include "platform/Exception.h"
 #include "platform/core/Clock.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/FbError.h"
 #include "platform/data/FbMetadata.h"
+#include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/Numeric.h"
 #include "platform/data/QueryDataSet.h"
@@ -748,8 +750,20 @@ private:
     {
         if (portao)
             return;
-        portao = std::make_unique<FbTransaction>(servidor->database());
-        portao->executeImmediate(u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = DT_SINCRONISMO"_s);
+        // An apply let go before may still be writing those rows: the update
+        // waits for its commit and then meets its rows as a conflict; the
+        // gate closes on the rows it left.
+        for (;;) {
+            portao = std::make_unique<FbTransaction>(servidor->database());
+            try {
+                portao->executeImmediate(u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = DT_SINCRONISMO"_s);
+                return;
+            } catch (const FbError &erro) {
+                portao.reset();
+                if (erro.kind() != FbError::Kind::LockConflict)
+                    throw;
+            }
+        }
     }
 
     void abrirPortao()

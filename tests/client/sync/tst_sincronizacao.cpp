@@ -582,7 +582,6 @@ void tst_Sincronizacao::servidorLentoParaComecar()
     QFETCH(int, vez);
     SyncFixture f;
     clienteNovoDaEmpresaDemo(f);
-    f.dm.ClienteSocket().setTimeout(300);
     auto contados = std::make_shared<int>(0);
     f.servidor->setFaultHandler([=](const TStandInRequest &pedido) {
         TStandInFault falha;
@@ -591,6 +590,8 @@ void tst_Sincronizacao::servidorLentoParaComecar()
         return falha;
     });
     QVERIFY(f.conectar());
+    // Short past the login: its password's verification takes its own time on a busy machine.
+    f.dm.ClienteSocket().setTimeout(300);
     QCOMPARE(f.sincronizacao().Executar({}), QList<TFalhaSincronismo>());
     QCOMPARE(*contados >= vez, true);
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM CLIENTE"_s), f.valorServidor(u"SELECT COUNT(*) FROM CLIENTE"_s));
