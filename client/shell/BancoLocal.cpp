@@ -430,7 +430,11 @@ bool TBancoLocal::CriarBancoDados(const QString &Server, const QString &Banco, c
     } catch (const Exception &erro) {
         m_servicos.Mensagem(TTipoMensagem::Aviso, erro.message());
         m_sessao.defaultTransaction().rollbackRetaining();
-        m_sessao.drop();
+        try {
+            m_sessao.drop();
+        } catch (const Exception &) {
+            // The connection is lost: the error shown is the one to report.
+        }
         return false;
     }
 }

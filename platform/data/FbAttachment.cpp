@@ -123,12 +123,22 @@ void FbAttachment::close(bool dropDatabase)
         return;
     rollbackActiveTransactions();
     FbStatus status;
-    status.run([&](auto *s) { // both release the handle on success
+    try {
+        status.run([&](auto *s) { // both release the handle on success
+            if (dropDatabase)
+                m_handle->dropDatabase(s);
+            else
+                m_handle->detach(s);
+        });
+    } catch (const FbError &error) {
+        if (!connectionLost(error))
+            throw; // refused: still attached
+        // Nothing left to close: forget the connection. A file to drop stays.
+        std::exchange(m_handle, nullptr)->release();
         if (dropDatabase)
-            m_handle->dropDatabase(s);
-        else
-            m_handle->detach(s);
-    });
+            throw;
+        return;
+    }
     m_handle = nullptr;
 }
 

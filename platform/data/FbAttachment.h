@@ -59,14 +59,16 @@ public:
     // exists. Raises FbError.
     void create(const FbConnectionParams &params, const FbCreateOptions &options = {});
     // Rolls back the transactions still active, then detaches. Does nothing
-    // when not attached.
+    // when not attached. A connection already lost is only forgotten.
     void detach();
     // Takes over other's connection, which then is detached; this one
     // detaches first. Other's transactions are rolled back and stay with it.
     void takeOver(FbAttachment &other);
     // Drops the database: the engine deletes the file and the attachment is
     // closed. While another attachment holds the file the engine refuses:
-    // FbError is raised, the file stays and this attachment stays open.
+    // FbError is raised, the file stays and this attachment stays open. On a
+    // connection already lost FbError is raised, the file stays and the
+    // attachment is closed.
     void drop();
 
     // Whether the engine writes every page to disk at once (forced writes):

@@ -44,6 +44,16 @@ private:
     Firebird::ThrowStatusWrapper m_wrapper;
 };
 
+// Whether the engine reports the connection itself gone (shut down, killed,
+// lost on the network): its handles then only wait to be released.
+inline bool connectionLost(const FbError &error)
+{
+    return error.codes().contains(isc_att_shutdown) || error.codes().contains(isc_shutdown)
+        || error.codes().contains(isc_lost_db_connection) || error.codes().contains(isc_network_error)
+        || error.codes().contains(isc_net_read_err) || error.codes().contains(isc_net_write_err)
+        || error.codes().contains(isc_bad_db_handle);
+}
+
 // The engine's texts are ASCII with, at times, a file path (UTF-8 on Linux)
 // or a value in the connection character set (ISO8859_1) in them.
 QString decodeEngineText(QByteArrayView text);

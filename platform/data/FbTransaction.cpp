@@ -5,6 +5,7 @@
 #include "platform/data/FbStatus.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -90,12 +91,17 @@ void FbTransaction::end(bool commit)
         return;
     closeCursors();
     FbStatus status;
-    status.run([&](auto *s) { // both release the handle on success
-        if (commit)
-            m_handle->commit(s);
-        else
-            m_handle->rollback(s);
-    });
+    try {
+        status.run([&](auto *s) { // both release the handle on success
+            if (commit)
+                m_handle->commit(s);
+            else
+                m_handle->rollback(s);
+        });
+    } catch (const FbError &error) {
+        forgetLostHandle(error, commit);
+        return;
+    }
     m_handle = nullptr;
     ++m_ends;
 }
@@ -105,7 +111,12 @@ void FbTransaction::commitRetaining()
     if (!m_handle)
         return;
     FbStatus status;
-    status.run([this](auto *s) { m_handle->commitRetaining(s); });
+    try {
+        status.run([this](auto *s) { m_handle->commitRetaining(s); });
+    } catch (const FbError &error) {
+        forgetLostHandle(error, true);
+        return;
+    }
     ++m_ends;
 }
 
@@ -114,8 +125,26 @@ void FbTransaction::rollbackRetaining()
     if (!m_handle)
         return;
     FbStatus status;
-    status.run([this](auto *s) { m_handle->rollbackRetaining(s); });
+    try {
+        status.run([this](auto *s) { m_handle->rollbackRetaining(s); });
+    } catch (const FbError &error) {
+        forgetLostHandle(error, false);
+        return;
+    }
     ++m_ends;
+}
+
+// Rethrows error unless the connection is gone; then the engine has ended
+// the transaction: its handle is released and a commit still fails.
+void FbTransaction::forgetLostHandle(const FbError &error, bool commit)
+{
+    if (!connectionLost(error))
+        throw error;
+    closeCursors();
+    std::exchange(m_handle, nullptr)->release();
+    ++m_ends;
+    if (commit)
+        throw error;
 }
 
 void FbTransaction::executeImmediate(const QString &sql)

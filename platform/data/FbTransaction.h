@@ -9,6 +9,7 @@ class ITransaction;
 }
 
 class FbAttachment;
+class FbError;
 class FbStatement;
 
 // Parameters of a transaction (its TPB).
@@ -52,7 +53,9 @@ public:
     void start();
     // Commit and rollback end the transaction and close the cursors opened in
     // it; the retaining forms keep it (and its open cursors) going. All four
-    // do nothing when the transaction is not active. Raise FbError.
+    // do nothing when the transaction is not active. Raise FbError. When the
+    // connection is lost the transaction ends all the same (a commit still
+    // raises: nothing was written).
     void commit();
     void rollback();
     void commitRetaining();
@@ -74,6 +77,7 @@ private:
     void unregisterCursor(FbStatement *statement);
     void closeCursors();
     void end(bool commit);
+    void forgetLostHandle(const FbError &error, bool commit);
 
     FbAttachment &m_attachment;
     const FbTransactionOptions m_options;

@@ -30,6 +30,21 @@ QStringList serverProcesses()
     return found;
 }
 
+// Ends the attachment's connection from a second one, as an administrator
+// does through the monitoring tables: its next call meets "connection
+// shutdown".
+void killConnection(FbTestDatabase &db)
+{
+    const QVariant id
+        = queryValue(db.attachment.defaultTransaction(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    FbAttachment killer;
+    killer.attach(db.params());
+    FbStatement kill(killer.defaultTransaction(),
+                     QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ") + id.toString());
+    kill.execute();
+    killer.defaultTransaction().commit();
+}
+
 } // namespace
 
 class tst_FbAttachment : public QObject
@@ -233,6 +248,73 @@ private slots:
         taker.detach();
         db.attachment.attach(db.params());
         QCOMPARE(countRows(db.attachment.defaultTransaction(), QStringLiteral("T")), 1);
+    }
+
+    // A lost connection ends every cleanup quietly: the handles are
+    // forgotten, nothing is raised from the catch that runs it, and the file
+    // opens again without what was not committed.
+    void cleanupOfALostConnection_data()
+    {
+        QTest::addColumn<std::function<void(FbAttachment &)>>("cleanup");
+        QTest::newRow("detach") << std::function<void(FbAttachment &)>([](FbAttachment &a) { a.detach(); });
+        QTest::newRow("rollback, detach") << std::function<void(FbAttachment &)>([](FbAttachment &a) {
+            a.defaultTransaction().rollback();
+            QVERIFY(!a.defaultTransaction().isActive());
+            a.detach();
+        });
+        QTest::newRow("rollback retaining, detach") << std::function<void(FbAttachment &)>([](FbAttachment &a) {
+            a.defaultTransaction().rollbackRetaining();
+            QVERIFY(!a.defaultTransaction().isActive());
+            a.detach();
+        });
+    }
+    void cleanupOfALostConnection()
+    {
+        QFETCH(std::function<void(FbAttachment &)>, cleanup);
+        FbTestDatabase db;
+        db.run(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+        FbTransaction other(db.attachment);
+        other.executeImmediate(QStringLiteral("INSERT INTO T VALUES (1)"));
+        FbStatement cursor(other, QStringLiteral("SELECT ID FROM T"));
+        cursor.open();
+        db.attachment.defaultTransaction().executeImmediate(QStringLiteral("INSERT INTO T VALUES (2)"));
+        killConnection(db);
+        try {
+            db.attachment.defaultTransaction().executeImmediate(QStringLiteral("INSERT INTO T VALUES (3)"));
+            QFAIL("the connection still works");
+        } catch (const FbError &error) {
+            QCOMPARE(error.iscCode(), 335544856); // connection shutdown
+        }
+
+        try {
+            cleanup(db.attachment);
+        } catch (const FbError &error) {
+            QFAIL(qPrintable(error.message()));
+        }
+        QVERIFY(!db.attachment.isAttached());
+        QVERIFY(!other.isActive());
+        QVERIFY(!cursor.isOpen());
+
+        db.attachment.attach(db.params());
+        QCOMPARE(countRows(db.attachment.defaultTransaction(), QStringLiteral("T")), 0);
+    }
+
+    // What did not happen is still said: a commit or a drop on a lost
+    // connection raises, yet leaves nothing to clean up.
+    void commitAndDropOfALostConnectionRaise()
+    {
+        FbTestDatabase db;
+        db.run(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+        db.attachment.defaultTransaction().executeImmediate(QStringLiteral("INSERT INTO T VALUES (1)"));
+        killConnection(db);
+        QVERIFY_THROWS_EXCEPTION(FbError, db.attachment.defaultTransaction().commit());
+        QVERIFY(!db.attachment.defaultTransaction().isActive());
+        QVERIFY_THROWS_EXCEPTION(FbError, db.attachment.drop());
+        QVERIFY(!db.attachment.isAttached());
+        QVERIFY(QFile::exists(db.path));
+
+        db.attachment.attach(db.params());
+        QCOMPARE(countRows(db.attachment.defaultTransaction(), QStringLiteral("T")), 0);
     }
 
     void pathWithAccents()
