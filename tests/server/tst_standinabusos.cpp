@@ -337,7 +337,9 @@ private slots:
     // names (they cost no verification), or of a company's login (login
     // names are no secret), whose passwords are verified off the event
     // loop. DEMO's request meanwhile is answered before most of them, and
-    // each is answered 403 in the end.
+    // each is answered 403 in the end. Every wrong try waits long here, so
+    // what DEMO's answer is held by is the server's work, not a busy
+    // machine's clock.
     void loginFloodLeavesOthersServed_data()
     {
         QTest::addColumn<QString>("usuario");
@@ -351,6 +353,12 @@ private slots:
         QFETCH(int, quantos);
         const quint16 porta = m_servidor->port();
         const QByteArray demo = token(porta, u"DEMO"_s, u"DEMO"_s);
+        TStandInServer::LoginLimits limites;
+        limites.freePerAddress = 0;
+        limites.freePerName = 0;
+        limites.wrongWaitMs = 10000;
+        m_servidor->setLoginLimits(limites);
+        const auto restaurar = qScopeGuard([this] { m_servidor->setLoginLimits({}); });
         std::vector<std::unique_ptr<QTcpSocket>> inundacao;
         for (int i = 0; i < quantos; ++i)
             inundacao.push_back(logarDe(u"127.0.%1.%2"_s.arg(1 + i / 200).arg(1 + i % 200), porta,
