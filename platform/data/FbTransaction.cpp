@@ -108,27 +108,28 @@ void FbTransaction::end(bool commit)
 
 void FbTransaction::commitRetaining()
 {
-    if (!m_handle)
-        return;
-    FbStatus status;
-    try {
-        status.run([this](auto *s) { m_handle->commitRetaining(s); });
-    } catch (const FbError &error) {
-        forgetLostHandle(error, true);
-        return;
-    }
-    ++m_ends;
+    retain(true);
 }
 
 void FbTransaction::rollbackRetaining()
+{
+    retain(false);
+}
+
+void FbTransaction::retain(bool commit)
 {
     if (!m_handle)
         return;
     FbStatus status;
     try {
-        status.run([this](auto *s) { m_handle->rollbackRetaining(s); });
+        status.run([&](auto *s) {
+            if (commit)
+                m_handle->commitRetaining(s);
+            else
+                m_handle->rollbackRetaining(s);
+        });
     } catch (const FbError &error) {
-        forgetLostHandle(error, false);
+        forgetLostHandle(error, commit);
         return;
     }
     ++m_ends;

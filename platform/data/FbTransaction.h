@@ -77,6 +77,7 @@ private:
     void unregisterCursor(FbStatement *statement);
     void closeCursors();
     void end(bool commit);
+    void retain(bool commit);
     void forgetLostHandle(const FbError &error, bool commit);
 
     FbAttachment &m_attachment;
